@@ -1,0 +1,33 @@
+#!/usr/bin/env bash
+# Installs every Debian 12 package needed to build, run and test Tessaline.
+# Safe to run again: apt-get skips what is already installed.
+set -euo pipefail
+
+packages=(
+  # build tools
+  build-essential cmake ninja-build pkg-config clang-format
+  # Qt 6 Widgets/Sql/Test, its SQLite and PostgreSQL drivers, Chinese translations
+  qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n libgl-dev
+  # password hashing, spreadsheet writers
+  libsodium-dev libgsf-1-dev libxlsxwriter-dev
+  # fonts so Chinese text renders
+  fonts-noto-cjk
+  # the shared-server backend, used by the tests
+  postgresql postgresql-contrib
+  # independent spreadsheet readers and a reference writer for tests and benchmarks
+  python3 python3-xlrd python3-xlwt python3-openpyxl
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

@@ -1,0 +1,22 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds, creates the embedded demo database beside the program
+# (with config.txt and tessaline.ini) if there is none yet, and starts Tessaline.
+set -euo pipefail
+here=$(cd "$(dirname "$0")/.." && pwd)
+build=${TESS_BUILD_DIR:-$here/build}
+
+"$here/scripts/install-deps.sh"
+cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --parallel
+
+bin="$build/bin"
+if [ ! -f "$bin/config.txt" ]; then
+  demo=(--driver sqlite --server local --database Velmora.db --user sa --password "")
+  if [ ! -f "$bin/Velmora.db" ]; then
+    "$bin/tessaline-db" "${demo[@]}" init
+    "$bin/tessaline-db" "${demo[@]}" demo
+  fi
+  # Four lines, CR LF, readable by the owner only: the file holds a password.
+  (umask 077; printf '%s\r\n' local Velmora.db sa "" >"$bin/config.txt")
+fi
+exec "$bin/tessaline" "$@"

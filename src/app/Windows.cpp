@@ -1,0 +1,10 @@
+#include "WindowRegistry.h"
+
+namespace tess {
+
+void registerWindows(WindowRegistry &registry)
+{
+    Q_UNUSED(registry)
+}
+
+} // namespace tess

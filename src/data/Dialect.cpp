@@ -1,0 +1,168 @@
+#include "Dialect.h"
+
+#include "Error.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <QSqlDriver>
+
+namespace tess {
+
+bool backendFromName(const QString &name, Backend *out)
+{
+    const QString n = name.trimmed().toLower();
+    if (n == QLatin1String("sqlite")) {
+        *out = Backend::Sqlite;
+        return true;
+    }
+    if (n == QLatin1String("postgresql") || n == QLatin1String("postgres")) {
+        *out = Backend::PostgreSql;
+        return true;
+    }
+    return false;
+}
+
+QString backendName(Backend backend)
+{
+    return backend == Backend::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
+}
+
+QString Dialect::dropTable(const QString &table) const
+{
+    return QStringLiteral("DROP TABLE IF EXISTS %1").arg(table);
+}
+
+QString Dialect::uniqueNonEmptyIndex(const QString &name, const QString &table,
+                                     const QString &column) const
+{
+    return QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3) WHERE %3 IS NOT NULL AND %3 <> ''")
+        .arg(name, table, column);
+}
+
+QDate Dialect::readDate(const QVariant &value) const
+{
+    if (value.isNull())
+        return {};
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate();
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().date();
+    return QDate::fromString(value.toString().left(10), Qt::ISODate);
+}
+
+QStringList Dialect::tableNames(QSqlDatabase &db) const
+{
+    QStringList names;
+    const QStringList tables = db.tables(QSql::Tables);
+    for (const QString &t : tables)
+        names << t.toLower();
+    return names;
+}
+
+namespace {
+
+class SqliteDialect final : public Dialect
+{
+public:
+    Backend backend() const override { return Backend::Sqlite; }
+    QString qtDriver() const override { return QStringLiteral("QSQLITE"); }
+
+    void configure(QSqlDatabase &db, const ConnSettings &s, const QString &programDir,
+                   bool mayCreate) const override
+    {
+        // The database setting is the file; server, user id and password do not apply to an
+        // embedded database. A missing file is a failed connection: opening it would quietly
+        // create an empty database.
+        if (s.database.isEmpty())
+            throw DbError(QStringLiteral("未指定数据库文件"));
+        const QString path = QDir(programDir).absoluteFilePath(s.database);
+        if (!mayCreate && !QFileInfo(path).isFile())
+            throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
+        db.setDatabaseName(path);
+        db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    }
+
+    QString textType(int width) const override
+    {
+        return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(width);
+    }
+    QString longTextType() const override { return QStringLiteral("TEXT COLLATE NOCASE"); }
+    // ISO text, so that ranges compare as dates do.
+    QString dateType() const override { return QStringLiteral("DATE"); }
+    QString blobType() const override { return QStringLiteral("BLOB"); }
+    QString floatType() const override { return QStringLiteral("DOUBLE PRECISION"); }
+    QString smallIntType() const override { return QStringLiteral("SMALLINT"); }
+
+    QVariant dateValue(const QDate &date) const override
+    {
+        return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
+    }
+};
+
+class PostgreSqlDialect final : public Dialect
+{
+public:
+    Backend backend() const override { return Backend::PostgreSql; }
+    QString qtDriver() const override { return QStringLiteral("QPSQL"); }
+
+    void configure(QSqlDatabase &db, const ConnSettings &s, const QString &, bool) const override
+    {
+        // The server is "host" or "host,port", as office users write it.
+        QString host = s.server;
+        const int comma = host.lastIndexOf(QLatin1Char(','));
+        if (comma >= 0) {
+            bool ok = false;
+            const int port = host.mid(comma + 1).trimmed().toInt(&ok);
+            if (!ok || port <= 0 || port > 65535)
+                throw DbError(QStringLiteral("服务器端口无效：%1").arg(host.mid(comma + 1)));
+            db.setPort(port);
+            host = host.left(comma);
+        }
+        if (host.trimmed().isEmpty() || s.database.isEmpty())
+            throw DbError(QStringLiteral("未指定服务器或数据库"));
+        db.setHostName(host.trimmed());
+        db.setDatabaseName(s.database);
+        db.setUserName(s.userId);
+        db.setPassword(s.password);
+        db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    }
+
+    QString textType(int width) const override
+    {
+        // citext takes no length; it holds at least the widths the program lets users type.
+        Q_UNUSED(width)
+        return QStringLiteral("CITEXT");
+    }
+    QString longTextType() const override { return QStringLiteral("CITEXT"); }
+    QString dateType() const override { return QStringLiteral("DATE"); }
+    QString blobType() const override { return QStringLiteral("BYTEA"); }
+    QString floatType() const override { return QStringLiteral("DOUBLE PRECISION"); }
+    QString smallIntType() const override { return QStringLiteral("SMALLINT"); }
+
+    QStringList schemaPreamble() const override
+    {
+        return { QStringLiteral("CREATE EXTENSION IF NOT EXISTS citext") };
+    }
+    QString dropTable(const QString &table) const override
+    {
+        return QStringLiteral("DROP TABLE IF EXISTS %1 CASCADE").arg(table);
+    }
+    QVariant dateValue(const QDate &date) const override
+    {
+        return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
+    }
+};
+
+} // namespace
+
+const Dialect &Dialect::forBackend(Backend backend)
+{
+    static const SqliteDialect sqlite;
+    static const PostgreSqlDialect postgres;
+    if (backend == Backend::Sqlite)
+        return sqlite;
+    return postgres;
+}
+
+} // namespace tess

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "ConnSettings.h"
+
+#include <QDate>
+#include <QStringList>
+#include <QVariant>
+
+class QSqlDatabase;
+
+namespace tess {
+
+// Everything that differs between the database products: how the four settings reach the
+// driver, the column types of the schema, and how dates travel to and from date columns.
+// Statements themselves are written once, in the SQL that every backend shares.
+class Dialect
+{
+public:
+    virtual ~Dialect() = default;
+
+    static const Dialect &forBackend(Backend backend);
+
+    virtual Backend backend() const = 0;
+    virtual QString qtDriver() const = 0;
+
+    // Hands the settings to a freshly added QSqlDatabase. `programDir` resolves relative
+    // file paths. Throws DbError when the settings cannot name a database at all.
+    virtual void configure(QSqlDatabase &db, const ConnSettings &settings,
+                           const QString &programDir, bool mayCreate) const = 0;
+
+    // Column types. Text compares without regard to letter case (`Admin` = `admin`, also
+    // under LIKE), as the office's original server did.
+    virtual QString textType(int width) const = 0;
+    virtual QString longTextType() const = 0;
+    virtual QString dateType() const = 0;
+    virtual QString blobType() const = 0;
+    virtual QString floatType() const = 0;
+    virtual QString smallIntType() const = 0;
+
+    // Statements run once on a new database before the tables are created.
+    virtual QStringList schemaPreamble() const { return {}; }
+    // Statements that remove every table of ours, in an order the product accepts.
+    virtual QString dropTable(const QString &table) const;
+    // A partial unique index on the non-empty values of one column.
+    virtual QString uniqueNonEmptyIndex(const QString &name, const QString &table,
+                                        const QString &column) const;
+
+    // The value to bind for a date column, and the date read back from one.
+    virtual QVariant dateValue(const QDate &date) const = 0;
+    QDate readDate(const QVariant &value) const;
+
+    // The tables the connected database has, in lower case.
+    QStringList tableNames(QSqlDatabase &db) const;
+};
+
+} // namespace tess

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+#include <QByteArray>
+#include <exception>
+
+class QSqlError;
+
+namespace tess {
+
+// A failure reported by the core library: what went wrong, in words a user can read, and
+// the native code of the component that failed (a database driver's error code, an errno).
+// Windows catch it and show text(); the core never shows anything itself.
+class Error : public std::exception
+{
+public:
+    explicit Error(QString text, QString code = {});
+
+    const QString &text() const { return m_text; }
+    const QString &code() const { return m_code; }
+    const char *what() const noexcept override { return m_utf8.constData(); }
+
+private:
+    QString m_text;
+    QString m_code;
+    QByteArray m_utf8;
+};
+
+// A failure of the database or its driver.
+class DbError : public Error
+{
+public:
+    using Error::Error;
+    static DbError fromSql(const QSqlError &error, const QString &context = {});
+};
+
+} // namespace tess

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+namespace tess {
+
+// A new 20-digit record key: the local date and time to the second (yyyyMMddhhmmss) followed
+// by a random number from 100000 to 999999. Keys made in different seconds sort in the order
+// they were made.
+QString NewRecordId();
+
+// The key for a given moment and a given draw r, 0 <= r < 1 (single precision, as drawn).
+QString recordIdFor(const QDateTime &localTime, float r);
+
+} // namespace tess

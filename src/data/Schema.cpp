@@ -1,0 +1,207 @@
+#include "Schema.h"
+
+#include "DbConn.h"
+#include "Dialect.h"
+#include "Error.h"
+
+namespace tess {
+namespace Schema {
+
+namespace {
+
+using K = ColumnDef::Kind;
+
+// Widths are those of the program's input boxes, so whatever can be typed fits. Titles and
+// transfer reasons are long text: a transfer copies its title of any length to the employee.
+const QVector<TableDef> kTables = {
+    { "Departments",
+      { { "DepId", K::Text, 20, true },
+        { "DepName", K::Text, 20, false },
+        { "UpperId", K::Text, 20, false },
+        { "Describes", K::LongText, 0, false } } },
+    { "Employees",
+      { { "EmpId", K::Text, 20, true },
+        { "DepId", K::Text, 20, false },
+        { "BadgeID", K::Text, 15, false },
+        { "EmpName", K::Text, 15, false },
+        { "Sex", K::Text, 10, false },
+        { "State", K::SmallInt, 0, false },
+        { "Nationality", K::Text, 15, false },
+        { "Birth", K::Text, 10, false },
+        { "Political_Party", K::Text, 15, false },
+        { "Culture_Level", K::Text, 15, false },
+        { "Graduate_Academy", K::Text, 15, false },
+        { "Marital_Condition", K::Text, 20, false },
+        { "Family_Place", K::Text, 15, false },
+        { "Id_Card", K::Text, 20, false },
+        { "Office_phone", K::Text, 15, false },
+        { "Mobile", K::Text, 15, false },
+        { "Files_Keep_Org", K::Text, 15, false },
+        { "Hukou", K::Text, 15, false },
+        { "HireDate", K::Text, 10, false },
+        { "Position1", K::Text, 15, false },
+        { "Title", K::LongText, 0, false },
+        { "UpperId", K::Text, 20, false },
+        { "BankName", K::Text, 15, false },
+        { "AccountNo", K::Text, 50, false },
+        { "Salary", K::Float, 0, false },
+        { "Memo1", K::Text, 100, false },
+        { "Fillin_Person", K::Text, 20, false },
+        { "Fillin_Time", K::Text, 16, false },
+        { "Photo", K::Blob, 0, false } } },
+    { "Family",
+      { { "ID", K::Text, 20, true },
+        { "EmpId", K::Text, 20, false },
+        { "Name", K::Text, 100, false },
+        { "Sex", K::Text, 10, false },
+        { "Age", K::Float, 0, false },
+        { "Relationship", K::Text, 20, false },
+        { "WorkingOrg", K::Text, 100, false } } },
+    { "DepTrans",
+      { { "ID", K::Text, 20, true },
+        { "EmpId", K::Text, 20, false },
+        { "OrgDepId", K::Text, 20, false },
+        { "NewDepId", K::Text, 20, false },
+        { "Title", K::LongText, 0, false },
+        { "Reason", K::LongText, 0, false },
+        { "TransDate", K::Text, 10, false } } },
+    { "Evaluation",
+      { { "ID", K::Text, 20, true },
+        { "EmpId", K::Text, 20, false },
+        { "EvaDate", K::Date, 0, false },
+        { "Subject", K::Text, 200, false },
+        { "Result", K::Text, 200, false },
+        { "Score", K::Float, 0, false },
+        { "EvaEmpId", K::Text, 20, false } } },
+    { "Prize",
+      { { "ID", K::Text, 20, true },
+        { "EmpId", K::Text, 20, false },
+        { "PDate", K::Date, 0, false },
+        { "TypeId", K::SmallInt, 0, false },
+        { "PReason", K::Text, 200, false },
+        { "PDetail", K::Text, 15, false } } },
+    { "Users",
+      { { "UserName", K::Text, 20, true },
+        { "UserPwd", K::Text, 255, false },
+        { "EmpId", K::Text, 20, false } } },
+};
+
+// Indexes for the lists' filters and orders. The two unique ones turn a race between two
+// desks that both passed the program's own check into an error instead of duplicate rows.
+struct IndexDef
+{
+    const char *name;
+    const char *table;
+    const char *columns;
+};
+
+const IndexDef kIndexes[] = {
+    { "IX_Departments_Upper", "Departments", "UpperId, DepName" },
+    { "IX_Departments_Name", "Departments", "DepName" },
+    { "UX_Employees_Badge", "Employees", "BadgeID" },
+    { "IX_Employees_Dep", "Employees", "DepId, State, BadgeID" },
+    { "IX_Employees_State", "Employees", "State, BadgeID" },
+    { "IX_Family_Emp", "Family", "EmpId" },
+    { "IX_DepTrans_Emp", "DepTrans", "EmpId" },
+    { "IX_DepTrans_Date", "DepTrans", "TransDate" },
+    { "IX_Evaluation_Date", "Evaluation", "EvaDate" },
+    { "IX_Evaluation_Emp", "Evaluation", "EmpId" },
+    { "IX_Prize_Date", "Prize", "PDate" },
+    { "IX_Prize_Emp", "Prize", "EmpId" },
+};
+
+QString columnType(const Dialect &d, const ColumnDef &c)
+{
+    switch (c.kind) {
+    case K::Text:
+        return d.textType(c.width);
+    case K::LongText:
+        return d.longTextType();
+    case K::SmallInt:
+        return d.smallIntType();
+    case K::Float:
+        return d.floatType();
+    case K::Date:
+        return d.dateType();
+    case K::Blob:
+        return d.blobType();
+    }
+    return {};
+}
+
+} // namespace
+
+const QVector<TableDef> &tables()
+{
+    return kTables;
+}
+
+QStringList createStatements(const DbConn &conn)
+{
+    const Dialect &d = conn.dialect();
+    QStringList out = d.schemaPreamble();
+    for (const TableDef &t : kTables) {
+        QStringList cols;
+        QString key;
+        for (const ColumnDef &c : t.columns) {
+            cols << QStringLiteral("%1 %2%3")
+                        .arg(QLatin1String(c.name), columnType(d, c),
+                             c.key ? QStringLiteral(" NOT NULL") : QString());
+            if (c.key)
+                key = QLatin1String(c.name);
+        }
+        cols << QStringLiteral("PRIMARY KEY (%1)").arg(key);
+        out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
+                   .arg(QLatin1String(t.name), cols.join(QStringLiteral(",\n  ")));
+    }
+    for (const IndexDef &ix : kIndexes) {
+        const bool unique = QLatin1String(ix.name).startsWith(QLatin1String("UX_"));
+        out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
+                   .arg(unique ? QStringLiteral("UNIQUE ") : QString(), QLatin1String(ix.name),
+                        QLatin1String(ix.table), QLatin1String(ix.columns));
+    }
+    out << d.uniqueNonEmptyIndex(QStringLiteral("UX_Users_Emp"), QStringLiteral("Users"),
+                                 QStringLiteral("EmpId"));
+    return out;
+}
+
+QStringList presentTables(DbConn &conn)
+{
+    QSqlDatabase db = conn.database();
+    const QStringList have = conn.dialect().tableNames(db);
+    QStringList present;
+    for (const TableDef &t : kTables) {
+        if (have.contains(QString::fromLatin1(t.name).toLower()))
+            present << QLatin1String(t.name);
+    }
+    return present;
+}
+
+void verify(DbConn &conn)
+{
+    const QStringList present = presentTables(conn);
+    QStringList missing;
+    for (const TableDef &t : kTables) {
+        if (!present.contains(QLatin1String(t.name)))
+            missing << QLatin1String(t.name);
+    }
+    if (!missing.isEmpty())
+        throw DbError(QStringLiteral("数据库中缺少数据表：%1").arg(missing.join(QStringLiteral("、"))));
+}
+
+void create(DbConn &conn, bool force)
+{
+    const QStringList present = presentTables(conn);
+    if (!present.isEmpty() && !force)
+        throw Error(QStringLiteral("数据库中已有数据表（%1），未做任何改动；要重建请加 --force")
+                        .arg(present.join(QStringLiteral("、"))));
+    Transaction tx(conn);
+    for (const QString &t : present)
+        conn.exec(conn.dialect().dropTable(t));
+    for (const QString &stmt : createStatements(conn))
+        conn.exec(stmt);
+    tx.commit();
+}
+
+} // namespace Schema
+} // namespace tess

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVector>
+
+namespace tess {
+
+class DbConn;
+
+// The seven tables of the personnel database, described once: the setup tool creates them
+// from this description and the connection checks that they are there.
+struct ColumnDef
+{
+    enum Kind { Text, LongText, SmallInt, Float, Date, Blob };
+    const char *name;
+    Kind kind;
+    int width; // characters, for Text
+    bool key;
+};
+
+struct TableDef
+{
+    const char *name;
+    QVector<ColumnDef> columns;
+};
+
+namespace Schema {
+
+const QVector<TableDef> &tables();
+
+// The CREATE TABLE and CREATE INDEX statements for the connection's backend.
+QStringList createStatements(const DbConn &conn);
+
+// Creates the tables and indexes in one transaction. Refuses (throws Error) when any of
+// the tables already exists, unless `force`, which drops them first.
+void create(DbConn &conn, bool force);
+
+// Which of our tables the connected database holds.
+QStringList presentTables(DbConn &conn);
+
+// Throws DbError unless every table is there.
+void verify(DbConn &conn);
+
+} // namespace Schema
+} // namespace tess

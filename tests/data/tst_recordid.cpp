@@ -1,0 +1,58 @@
+#include "data/RecordId.h"
+
+#include <QRegularExpression>
+#include <cmath>
+#include <QSet>
+#include <QTest>
+
+using namespace tess;
+
+class TestRecordId : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void layoutOfAMorningKey()
+    {
+        const QDateTime t(QDate(2026, 2, 3), QTime(9, 5, 7));
+        QCOMPARE(recordIdFor(t, 0.0f), QStringLiteral("20260203090507100000"));
+    }
+
+    void randomPartStaysInRange_data()
+    {
+        QTest::addColumn<float>("r");
+        QTest::addColumn<QString>("tail");
+        QTest::newRow("zero") << 0.0f << "100000";
+        QTest::newRow("half") << 0.5f << "550000";
+        // The largest float below 1 must not round up to a seven-digit number.
+        QTest::newRow("just below one") << std::nextafter(1.0f, 0.0f) << "999999";
+    }
+
+    void randomPartStaysInRange()
+    {
+        QFETCH(float, r);
+        QFETCH(QString, tail);
+        const QString id = recordIdFor(QDateTime(QDate(2026, 12, 31), QTime(23, 59, 59)), r);
+        QCOMPARE(id.size(), 20);
+        QCOMPARE(id.right(6), tail);
+    }
+
+    void newIdsAreTwentyDigitsAndDiffer()
+    {
+        static const QRegularExpression digits(QStringLiteral("^[0-9]{14}[1-9][0-9]{5}$"));
+        const QString before = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        QSet<QString> seen;
+        for (int i = 0; i < 2000; ++i) {
+            const QString id = NewRecordId();
+            QVERIFY2(digits.match(id).hasMatch(), qPrintable(id));
+            QVERIFY(id.left(14) >= before);
+            seen.insert(id);
+        }
+        // 2000 draws from 900000 numbers within a second or two: a collision or two is
+        // possible by chance, a stuck generator is not.
+        QVERIFY(seen.size() > 1990);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestRecordId)
+#include "tst_recordid.moc"

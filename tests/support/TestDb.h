@@ -1,0 +1,66 @@
+#pragma once
+
+#include "data/ConnSettings.h"
+
+#include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
+
+namespace tess {
+class DbConn;
+
+namespace test {
+
+// The backend a test run uses: TESS_TEST_BACKEND=sqlite (default) or postgresql. For
+// PostgreSQL the server comes from TESS_TEST_PG_SERVER ("host,port"), TESS_TEST_PG_USER and
+// TESS_TEST_PG_PASSWORD.
+Backend backendUnderTest();
+// Whether that backend can be reached here; false (with the reason) for PostgreSQL when no
+// server is named.
+bool backendAvailable(QString *why);
+
+// A fresh, empty database of its own for one test, with the tables unless told otherwise,
+// opened on `conn`. Its program directory is a temporary folder (where config.txt and
+// tessaline.ini of a test go). Everything is dropped when it goes out of scope.
+class TestDatabase
+{
+public:
+    explicit TestDatabase(DbConn &conn, bool withSchema = true);
+    ~TestDatabase();
+    TestDatabase(const TestDatabase &) = delete;
+    TestDatabase &operator=(const TestDatabase &) = delete;
+
+    Backend backend() const { return m_backend; }
+    // Settings that open this database (as config.txt would hold them).
+    ConnSettings settings() const { return m_settings; }
+    QString programDir() const { return m_dir.path(); }
+    // Opens `conn` on this database again (after a test closed it).
+    void reopen();
+    // Settings for the same server that cannot log in (for failure paths).
+    ConnSettings refusedSettings() const;
+
+private:
+    DbConn &m_conn;
+    Backend m_backend;
+    QTemporaryDir m_dir;
+    ConnSettings m_settings;
+    QString m_pgName;
+};
+
+// Settings for the PostgreSQL maintenance database of the test server.
+ConnSettings pgServerSettings(const QString &database);
+
+} // namespace test
+} // namespace tess
+
+// Skips the whole test case (fails it under CI) when the backend under test is not here.
+#define TESS_REQUIRE_BACKEND()                                                                     \
+    do {                                                                                           \
+        QString why_;                                                                              \
+        if (!tess::test::backendAvailable(&why_)) {                                                \
+            if (qEnvironmentVariableIsSet("CI"))                                                   \
+                QFAIL(qPrintable(why_));                                                           \
+            QSKIP(qPrintable(why_));                                                               \
+        }                                                                                          \
+    } while (0)
