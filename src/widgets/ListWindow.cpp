@@ -1,0 +1,43 @@
+#include "ListWindow.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QShortcut>
+
+namespace tess {
+
+void closeListWindow(QWidget *w)
+{
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w->parentWidget())) {
+        sub->close();
+        return;
+    }
+    w->window()->close();
+}
+
+void bindCancelKey(QWidget *window, QAbstractButton *button)
+{
+    auto *esc = new QShortcut(QKeySequence(Qt::Key_Escape), window);
+    esc->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(esc, &QShortcut::activated, button, [button] {
+        if (button->isEnabled())
+            button->click();
+    });
+}
+
+void bindDefaultKey(QWidget *window, QAbstractButton *button)
+{
+    for (auto key : { Qt::Key_Return, Qt::Key_Enter }) {
+        auto *sc = new QShortcut(QKeySequence(key), window);
+        sc->setContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(sc, &QShortcut::activated, button, [button] {
+            auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
+            QAbstractButton *target = focused ? focused : button;
+            if (target->isEnabled())
+                target->click();
+        });
+    }
+}
+
+} // namespace tess
