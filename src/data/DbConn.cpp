@@ -98,6 +98,7 @@ void DbConn::requireOpen() const
 QSqlQuery DbConn::run(const QString &sql, const QVariantList &params, bool forwardOnly)
 {
     requireOpen();
+    ++m_statements;
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
     if (params.isEmpty()) {
