@@ -11,6 +11,11 @@ namespace tess {
 
 DbConn &DbConn::shared()
 {
+    // Qt's registry of connections is made on first use and destroyed in the reverse order
+    // of making. Touching it before the shared connection exists lets the connection still
+    // close at program exit, after everything else is gone.
+    static const bool registryFirst = (QSqlDatabase::contains(QString()), true);
+    Q_UNUSED(registryFirst)
     static DbConn conn(QStringLiteral("tessaline"));
     return conn;
 }
