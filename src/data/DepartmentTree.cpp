@@ -2,7 +2,7 @@
 
 #include "DbConn.h"
 
-#include <QSet>
+#include <QHash>
 #include <QSqlQuery>
 
 namespace tess {
@@ -20,58 +20,78 @@ DepartmentTree DepartmentTree::read(DbConn &conn)
 void DepartmentTree::addRow(const QString &depId, const QString &depName,
                             const QString &upperId)
 {
-    m_children[upperId].append(m_rows.size());
-    m_rows.append({ depId, depName });
+    m_rows.append({ depId, depName, upperId });
 }
 
 QVector<DepartmentTree::Node> DepartmentTree::descendants(const QString &parentId) const
 {
+    const int n = m_rows.size();
     QVector<Node> out;
-    out.reserve(m_rows.size());
+    if (n == 0)
+        return out;
 
-    // A department is claimed by its parent when the parent is placed, so a row seen again
-    // through a loop of UpperIds (or the start itself) is never placed twice.
-    QSet<QString> placed;
-    placed.insert(parentId);
-    auto claimChildren = [&](const QString &id) {
-        QVector<int> kids;
-        const auto it = m_children.constFind(id);
-        if (it == m_children.constEnd())
-            return kids;
-        for (int row : *it) {
-            const QString &childId = m_rows.at(row).depId;
-            if (placed.contains(childId))
-                continue;
-            placed.insert(childId);
-            kids.append(row);
-        }
-        return kids;
-    };
+    // Row of each department, then each row's parent row: -1 for a child of the start
+    // (parentId) and -2 for a row whose parent is not there (it is never reached).
+    QHash<QString, int> rowOf;
+    rowOf.reserve(n);
+    for (int i = 0; i < n; ++i)
+        rowOf.insert(m_rows.at(i).depId, i);
+    QVector<int> parentRow(n);
+    QVector<int> childCount(n + 1, 0); // slot n counts the start's children
+    for (int i = 0; i < n; ++i) {
+        const QString &upper = m_rows.at(i).upperId;
+        int p = upper == parentId ? -1 : rowOf.value(upper, -2);
+        parentRow[i] = p;
+        if (p != -2)
+            ++childCount[p < 0 ? n : p];
+    }
+    // The children of every row side by side, each list in row order.
+    QVector<int> first(n + 2, 0);
+    for (int i = 0; i <= n; ++i)
+        first[i + 1] = first[i] + childCount[i];
+    QVector<int> children(first[n + 1]);
+    QVector<int> fill = first;
+    for (int i = 0; i < n; ++i) {
+        const int p = parentRow[i];
+        if (p != -2)
+            children[fill[p < 0 ? n : p]++] = i;
+    }
 
-    // Explicit stack of sibling lists: deep trees cannot overflow the call stack.
+    // A department is placed once. Following UpperIds can only loop back when the start
+    // itself is a department of the loop, so marking the start as placed is enough to end
+    // the walk there.
+    QVector<bool> placed(n, false);
+    const int startRow = rowOf.value(parentId, -1);
+    if (startRow >= 0)
+        placed[startRow] = true;
+
+    // Depth first, pre-order, with an explicit stack of child ranges: deep trees cannot
+    // overflow the call stack.
     struct Level
     {
-        QVector<int> rows;
-        int next = 0;
+        int next;
+        int end;
     };
     QVector<Level> stack;
-    stack.append({ claimChildren(parentId), 0 });
+    stack.append({ first[n], first[n + 1] });
+    out.reserve(n);
     while (!stack.isEmpty()) {
         Level &level = stack.last();
-        if (level.next >= level.rows.size()) {
+        if (level.next >= level.end) {
             stack.removeLast();
             continue;
         }
-        const Row &row = m_rows.at(level.rows.at(level.next++));
-        QVector<int> kids = claimChildren(row.depId);
-        Node node;
-        node.depId = row.depId;
-        node.depName = row.depName;
-        node.depth = stack.size();
-        node.hasChildren = !kids.isEmpty();
-        out.append(std::move(node));
-        if (!kids.isEmpty())
-            stack.append({ std::move(kids), 0 });
+        const int row = children[level.next++];
+        if (placed[row])
+            continue;
+        placed[row] = true;
+        bool hasChildren = false;
+        for (int c = first[row]; c < first[row + 1] && !hasChildren; ++c)
+            hasChildren = !placed[children[c]];
+        const Row &r = m_rows.at(row);
+        out.append({ r.depId, r.depName, int(stack.size()), hasChildren });
+        if (hasChildren)
+            stack.append({ first[row], first[row + 1] });
     }
     return out;
 }

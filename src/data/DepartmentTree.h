@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QString>
 #include <QVector>
 
@@ -41,9 +40,9 @@ private:
     {
         QString depId;
         QString depName;
+        QString upperId;
     };
     QVector<Row> m_rows;
-    QHash<QString, QVector<int>> m_children; // UpperId -> rows, in row order
 };
 
 } // namespace tess

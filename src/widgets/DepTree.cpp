@@ -31,55 +31,111 @@ const QString SelectedFile = QStringLiteral("imgSelectedFile");
 
 const char *const WatchedProperty = "tessDepTreeWatched";
 
-Pictures picturesOf(const QTreeWidgetItem *item)
-{
-    return Pictures(item->data(0, PicturesRole).toInt());
-}
-
 // The picture a node shows now: a selected image while it is the tree's selected node, else
 // an expanded image while it is expanded, else its image. The root has only its image, a
 // folder no selected image, a leaf no expanded image.
-QString currentPicture(const QTreeWidgetItem *item, bool selected)
+const QString &pictureFor(Pictures pictures, bool expanded, bool selected)
 {
-    switch (picturesOf(item)) {
+    switch (pictures) {
     case Pictures::Root:
         return GlobalFolder;
     case Pictures::Folder:
-        return item->isExpanded() ? OpenedFolder : ClosedFolder;
+        return expanded ? OpenedFolder : ClosedFolder;
     case Pictures::Leaf:
-        return selected ? SelectedFile : DeselectedFile;
+        break;
     }
-    return DeselectedFile;
+    return selected ? SelectedFile : DeselectedFile;
+}
+
+// A department node. Its key, text and set of pictures are plain members, and the picture it
+// shows is worked out when the view asks for it, so a node costs one allocation and always
+// shows the picture its state calls for.
+class DepItem : public QTreeWidgetItem
+{
+public:
+    static constexpr int Type = QTreeWidgetItem::UserType + 1;
+
+    DepItem(QString key, QString text, Pictures pictures)
+        : QTreeWidgetItem(Type)
+        , m_key(std::move(key))
+        , m_text(std::move(text))
+        , m_pictures(pictures)
+    {
+    }
+
+    Pictures pictures() const { return m_pictures; }
+    void setPictures(Pictures pictures)
+    {
+        m_pictures = pictures;
+        emitDataChanged();
+    }
+    // Asks the view to paint the node again after its state changed.
+    void changed() { emitDataChanged(); }
+
+    QVariant data(int column, int role) const override
+    {
+        if (column != 0)
+            return QTreeWidgetItem::data(column, role);
+        switch (role) {
+        case Qt::DisplayRole:
+        case Qt::EditRole:
+            return m_text;
+        case KeyRole:
+            return m_key;
+        case PicturesRole:
+            return int(m_pictures);
+        case PictureRole:
+            return currentPicture();
+        case Qt::DecorationRole:
+            return picture(currentPicture());
+        default:
+            return QTreeWidgetItem::data(column, role);
+        }
+    }
+
+    void setData(int column, int role, const QVariant &value) override
+    {
+        if (column == 0 && (role == Qt::DisplayRole || role == Qt::EditRole)) {
+            m_text = value.toString();
+            emitDataChanged();
+            return;
+        }
+        QTreeWidgetItem::setData(column, role, value);
+    }
+
+private:
+    QString currentPicture() const
+    {
+        const QTreeWidget *tree = treeWidget();
+        const bool selected = tree && tree->currentItem() == this;
+        return pictureFor(m_pictures, isExpanded(), selected);
+    }
+
+    QString m_key;
+    QString m_text;
+    Pictures m_pictures;
+};
+
+DepItem *depItem(QTreeWidgetItem *item)
+{
+    return item && item->type() == DepItem::Type ? static_cast<DepItem *>(item) : nullptr;
 }
 
 void refresh(QTreeWidgetItem *item)
 {
-    if (!item)
-        return;
-    QTreeWidget *tree = item->treeWidget();
-    const bool selected = tree && tree->currentItem() == item;
-    const QString name = currentPicture(item, selected);
-    if (item->data(0, PictureRole).toString() == name)
-        return;
-    item->setData(0, PictureRole, name);
-    item->setIcon(0, picture(name));
+    if (DepItem *d = depItem(item))
+        d->changed();
 }
 
-QTreeWidgetItem *makeItem(const QString &key, const QString &text, Pictures pictures)
+DepItem *makeItem(const QString &key, const QString &text, Pictures pictures)
 {
-    auto *item = new QTreeWidgetItem(QStringList { text });
-    item->setData(0, KeyRole, key);
-    item->setData(0, PicturesRole, int(pictures));
-    const QString name = currentPicture(item, false);
-    item->setData(0, PictureRole, name);
-    item->setIcon(0, picture(name));
-    return item;
+    return new DepItem(key, text, pictures);
 }
 
 void setPictures(QTreeWidgetItem *item, Pictures pictures)
 {
-    item->setData(0, PicturesRole, int(pictures));
-    refresh(item);
+    if (DepItem *d = depItem(item))
+        d->setPictures(pictures);
 }
 
 // The pictures follow expansion and selection from then on.
@@ -219,11 +275,12 @@ void LoadDepTree(QTreeWidget *tree, const QString &parentKey, DbConn &conn)
     QString duplicate;
     for (const DepartmentTree::Node &n : nodes) {
         const QString key = QLatin1Char('a') + n.depId;
+        // The walk places each department once; only nodes that were there before can
+        // clash.
         if (keys.contains(key)) {
             duplicate = key;
             break;
         }
-        keys.insert(key);
         QTreeWidgetItem *item = DepTree::makeItem(
             key, n.depName, n.hasChildren ? DepTree::Pictures::Folder : DepTree::Pictures::Leaf);
         if (n.depth == 1)
