@@ -1,7 +1,8 @@
 // Loading the department tree: the time to fill a tree widget with every department, next
 // to the time of the bare SELECT of the whole table in the same run, and the number of
-// statements each takes; the last two columns are the statement-per-department walk. Runs on SQLite, and on PostgreSQL when TESS_TEST_PG_SERVER names a
-// server ("host,port"). Usage: bench_deptree [sizes...]   (default: 1000 10000)
+// statements each takes; the last two columns are the statement-per-department walk. Runs on
+// SQLite, and on PostgreSQL when TESS_TEST_PG_SERVER names a server ("host,port"). Usage:
+// bench_deptree [sizes...]   (default: 1000 10000)
 
 #include "data/DbConn.h"
 #include "data/Error.h"
@@ -28,8 +29,8 @@ void generate(DbConn &conn, int n, int top, int maxDepth)
 {
     QRandomGenerator rng(4711 + n);
     QVector<int> depth;
-    const QStringList words = { "销售", "财务", "技术", "研发", "Sales", "support", "行政",
-                                "Plant", "质检", "运输", "quality", "采购" };
+    const QStringList words = { "销售", "财务", "技术", "研发", "Sales", "support", "行政", "Plant",
+        "质检", "运输", "quality", "采购" };
     Transaction tx(conn);
     for (int i = 0; i < n; ++i) {
         const QString id = QStringLiteral("2026010100%1").arg(i, 10, 10, QLatin1Char('0'));
@@ -46,12 +47,12 @@ void generate(DbConn &conn, int n, int top, int maxDepth)
         depth.append(d);
         conn.exec(QStringLiteral("INSERT INTO Departments (DepId, DepName, UpperId, Describes) "
                                  "VALUES (?, ?, ?, '')"),
-                  { id, words.at(int(rng.bounded(words.size()))) + QString::number(rng.bounded(100000)),
-                    upper });
+            { id, words.at(int(rng.bounded(words.size()))) + QString::number(rng.bounded(100000)),
+                upper });
     }
     tx.commit();
-    std::printf("  generated %d departments, %d at the top level, up to %d levels deep\n", n,
-                top, *std::max_element(depth.begin(), depth.end()));
+    std::printf("  generated %d departments, %d at the top level, up to %d levels deep\n", n, top,
+        *std::max_element(depth.begin(), depth.end()));
 }
 
 double median(QVector<double> v)
@@ -117,14 +118,14 @@ Run perDepartmentWalk(DbConn &conn)
         QVector<QString> kids;
         QSqlQuery q = conn.run(QStringLiteral("SELECT DepId, DepName FROM Departments WHERE "
                                               "UpperId = ? ORDER BY DepName"),
-                               { parent });
+            { parent });
         while (q.next())
             kids.append(q.value(0).toString());
         for (const QString &id : kids) {
             ++nodes;
             if (conn.scalar(QStringLiteral("SELECT COUNT(*) AS s_count FROM Departments WHERE "
                                            "UpperId = ?"),
-                            { id })
+                        { id })
                     .toInt()
                 > 0)
                 walk(id);
@@ -138,8 +139,8 @@ void benchBackend(const char *backendName, const QVector<int> &sizes)
 {
     qputenv("TESS_TEST_BACKEND", backendName);
     std::printf("\n== %s ==\n", backendName);
-    std::printf("%8s %11s %9s %7s %11s %7s %11s %11s\n", "depts", "SELECT ms", "tree ms",
-                "ratio", "tree stmts", "nodes", "walk ms", "walk stmts");
+    std::printf("%8s %11s %9s %7s %11s %7s %11s %11s\n", "depts", "SELECT ms", "tree ms", "ratio",
+        "tree stmts", "nodes", "walk ms", "walk stmts");
     for (int n : sizes) {
         DbConn conn(QStringLiteral("bench"));
         test::TestDatabase db(conn);
@@ -157,8 +158,8 @@ void benchBackend(const char *backendName, const QVector<int> &sizes)
         const Run walk = perDepartmentWalk(conn);
         const double s = median(selects), l = median(loads);
         std::printf("%8d %11.2f %9.2f %7.2f %11llu %7d %11.1f %11llu\n", n, s, l, l / s,
-                    (unsigned long long)load.statements, load.nodes, walk.ms,
-                    (unsigned long long)walk.statements);
+            (unsigned long long)load.statements, load.nodes, walk.ms,
+            (unsigned long long)walk.statements);
         if (walk.nodes != load.nodes)
             std::printf("  the per-department walk placed %d nodes\n", walk.nodes);
     }

@@ -17,8 +17,7 @@ DepartmentTree DepartmentTree::read(DbConn &conn)
     return tree;
 }
 
-void DepartmentTree::addRow(const QString &depId, const QString &depName,
-                            const QString &upperId)
+void DepartmentTree::addRow(const QString &depId, const QString &depName, const QString &upperId)
 {
     m_rows.append({ depId, depName, upperId });
 }

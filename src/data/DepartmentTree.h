@@ -17,7 +17,7 @@ public:
     {
         QString depId;
         QString depName;
-        int depth = 1;           // 1 = a child of the department the walk started from
+        int depth = 1; // 1 = a child of the department the walk started from
         bool hasChildren = false; // whether sub-departments follow it in the walk
     };
 

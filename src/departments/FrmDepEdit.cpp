@@ -57,7 +57,7 @@ void FrmDepEdit::load()
     const QVariant describes
         = DbConn::shared().scalar(QStringLiteral("SELECT Describes FROM Departments WHERE "
                                                  "DepId = ?"),
-                                  { DepTree::depIdOf(node) });
+            { DepTree::depIdOf(node) });
     ui->txtDep->setText(node->text(0));
     ui->txtDescribe->setPlainText(describes.toString());
 }
@@ -99,7 +99,7 @@ void FrmDepEdit::save()
                 return;
             }
             TableRecord row = TableRecord::byKey(conn, QStringLiteral("Departments"),
-                                                 QStringLiteral("DepId"), DepTree::depIdOf(node));
+                QStringLiteral("DepId"), DepTree::depIdOf(node));
             if (row.exists()) {
                 row.setValue(QStringLiteral("DepName"), name);
                 row.setValue(QStringLiteral("Describes"), describes);

@@ -97,7 +97,7 @@ void FrmDepMan::deleteDepartment()
         DbConn &conn = DbConn::shared();
         const int used = conn.scalar(QStringLiteral("SELECT COUNT(*) AS s_count FROM Employees "
                                                     "WHERE DepId = ?"),
-                                     { depId })
+                                 { depId })
                              .toInt();
         if (used > 0) {
             MsgBox::warning(this, QStringLiteral("当前部门已在员工表中使用，不能删除"));

@@ -147,10 +147,10 @@ void watch(QTreeWidget *tree)
     QObject::connect(tree, &QTreeWidget::itemExpanded, tree, &refresh);
     QObject::connect(tree, &QTreeWidget::itemCollapsed, tree, &refresh);
     QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
-                     [](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
-                         refresh(previous);
-                         refresh(current);
-                     });
+        [](QTreeWidgetItem *current, QTreeWidgetItem *previous) {
+            refresh(previous);
+            refresh(current);
+        });
 }
 
 } // namespace
@@ -165,8 +165,8 @@ QIcon picture(const QString &name)
     static const QHash<QString, QIcon> icons = [] {
         initDepTreeResources();
         QHash<QString, QIcon> h;
-        for (const QString &n : { GlobalFolder, ClosedFolder, OpenedFolder, DeselectedFile,
-                                  SelectedFile })
+        for (const QString &n :
+            { GlobalFolder, ClosedFolder, OpenedFolder, DeselectedFile, SelectedFile })
             h.insert(n, QIcon(QStringLiteral(":/icons/%1.png").arg(n)));
         return h;
     }();

@@ -23,14 +23,14 @@ namespace DepTree {
 
 enum Role {
     KeyRole = Qt::UserRole + 1, // the node key, "a" + DepId
-    PicturesRole,               // which set of pictures the node has (Pictures)
-    PictureRole,                // the name of the picture shown now
+    PicturesRole, // which set of pictures the node has (Pictures)
+    PictureRole, // the name of the picture shown now
 };
 
 enum class Pictures { Root, Folder, Leaf };
 
 extern const char *const RootKey; // "a0"
-QString rootText();               // "部门信息"
+QString rootText(); // "部门信息"
 
 // The five pictures, by name: "imgGlobalFolder", "imgClosedFolder", "imgOpenedFolder",
 // "imgDeselectedFile", "imgSelectedFile".

@@ -16,19 +16,19 @@ inline QString depId(int n)
     return QStringLiteral("2026010100000%1").arg(n, 7, 10, QLatin1Char('0'));
 }
 
-inline void addDep(tess::DbConn &c, const QString &id, const QString &name,
-                   const QString &upperId, const QVariant &describes = QStringLiteral(""))
+inline void addDep(tess::DbConn &c, const QString &id, const QString &name, const QString &upperId,
+    const QVariant &describes = QStringLiteral(""))
 {
     c.exec(QStringLiteral("INSERT INTO Departments (DepId, DepName, UpperId, Describes) "
                           "VALUES (?, ?, ?, ?)"),
-           { id, name, upperId, describes });
+        { id, name, upperId, describes });
 }
 
 inline void addEmployee(tess::DbConn &c, const QString &empId, const QString &depId)
 {
     c.exec(QStringLiteral("INSERT INTO Employees (EmpId, DepId, BadgeID, EmpName, State) "
                           "VALUES (?, ?, ?, ?, 1)"),
-           { empId, depId, empId.right(6), QStringLiteral("员工") });
+        { empId, depId, empId.right(6), QStringLiteral("员工") });
 }
 
 inline int count(tess::DbConn &c, const QString &sql, const QVariantList &params = {})

@@ -21,9 +21,9 @@
 
 using namespace tess;
 using namespace deptest;
-using tess::test::TestDatabase;
 using tess::test::click;
 using tess::test::control;
+using tess::test::TestDatabase;
 using tess::test::typeInto;
 
 namespace {
@@ -58,7 +58,10 @@ class TestDepEdit : public QObject
 
     DbConn &conn() { return DbConn::shared(); }
     QTreeWidget *tree() { return man->tree(); }
-    QTreeWidgetItem *item(int n) { return n == 0 ? tree()->topLevelItem(0) : node(tree(), depId(n)); }
+    QTreeWidgetItem *item(int n)
+    {
+        return n == 0 ? tree()->topLevelItem(0) : node(tree(), depId(n));
+    }
 
     // Opens the editor with the manager's `button` on department `selected` (0: the root),
     // runs `act` inside it and returns whether the editor was closed when `act` ended.
@@ -81,7 +84,7 @@ private Q_SLOTS:
         db = std::make_unique<TestDatabase>(conn());
         tess::test::startGuiCase();
         addDep(conn(), depId(1), QStringLiteral("Sales"), QStringLiteral("0"),
-               QStringLiteral("sales floor"));
+            QStringLiteral("sales floor"));
         addDep(conn(), depId(2), QStringLiteral("East"), depId(1), QStringLiteral("east side"));
         addDep(conn(), depId(3), QStringLiteral("West"), depId(1));
         addDep(conn(), depId(4), QStringLiteral("Support"), QStringLiteral("0"), QVariant());
@@ -100,7 +103,7 @@ private Q_SLOTS:
             QCOMPARE(d->windowTitle(), QStringLiteral("编辑部门信息"));
             QCOMPARE(control<QLineEdit>(d, "txtDep")->maxLength(), 20);
             QCOMPARE(control<QPlainTextEdit>(d, "txtDescribe")->verticalScrollBarPolicy(),
-                     Qt::ScrollBarAlwaysOn);
+                Qt::ScrollBarAlwaysOn);
             for (const char *name : { "Cmd_Ok", "Cmd_Cancel" }) {
                 auto *b = control<QPushButton>(d, name);
                 QVERIFY(!b->isDefault() && !b->autoDefault());
@@ -129,18 +132,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusal"); // empty: saved
 
         const QByteArray add = "Cmd_Add", modi = "Cmd_Modi";
-        QTest::newRow("add: blanks only") << add << 0 << "   " << "请输入部门名称";
-        QTest::newRow("modify: blanks only") << modi << 2 << "  " << "请输入部门名称";
-        QTest::newRow("add: a sibling's name") << add << 1 << "West" << "West 已经存在";
+        QTest::newRow("add: blanks only") << add << 0 << "   "
+                                          << "请输入部门名称";
+        QTest::newRow("modify: blanks only") << modi << 2 << "  "
+                                             << "请输入部门名称";
+        QTest::newRow("add: a sibling's name") << add << 1 << "West"
+                                               << "West 已经存在";
         QTest::newRow("add: a sibling's name in other case") << add << 1 << "wEST"
                                                              << "wEST 已经存在";
         QTest::newRow("add: a top-level name at the top") << add << 0 << "Support"
                                                           << "Support 已经存在";
-        QTest::newRow("modify: a sibling's name") << modi << 2 << "West" << "West 已经存在";
-        QTest::newRow("add: a name used below another parent") << add << 4 << "East" << "";
-        QTest::newRow("modify: a name used below another parent") << modi << 4 << "East" << "";
-        QTest::newRow("modify: letter case only") << modi << 3 << "WEST" << "";
-        QTest::newRow("modify: name unchanged") << modi << 3 << "West" << "";
+        QTest::newRow("modify: a sibling's name") << modi << 2 << "West"
+                                                  << "West 已经存在";
+        QTest::newRow("add: a name used below another parent") << add << 4 << "East"
+                                                               << "";
+        QTest::newRow("modify: a name used below another parent") << modi << 4 << "East"
+                                                                  << "";
+        QTest::newRow("modify: letter case only") << modi << 3 << "WEST"
+                                                  << "";
+        QTest::newRow("modify: name unchanged") << modi << 3 << "West"
+                                                << "";
     }
 
     void checks()
@@ -167,10 +178,11 @@ private Q_SLOTS:
             return;
         }
         if (button == "Cmd_Modi") {
-            QCOMPARE(conn().scalar(QStringLiteral("SELECT DepName FROM Departments WHERE DepId = ?"),
-                                   { depId(selected) })
+            QCOMPARE(conn()
+                         .scalar(QStringLiteral("SELECT DepName FROM Departments WHERE DepId = ?"),
+                             { depId(selected) })
                          .toString(),
-                     name);
+                name);
             QCOMPARE(item(selected)->text(0), name);
         } else {
             QCOMPARE(allRows(conn()).size(), before.size() + 1);
@@ -184,14 +196,18 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("describes");
         QTest::addColumn<QString>("parentPicture");
-        QTest::newRow("top level, leading blanks, no description")
-            << 0 << "  Lead" << "  Lead" << "" << "imgGlobalFolder";
-        QTest::newRow("below a leaf, quotes and percent")
-            << 4 << "O'Brien \"R&D\" 100%_" << "O'Brien \"R&D\" 100%_"
-            << "两行\n'%' 描述" << "imgOpenedFolder";
-        QTest::newRow("below a folder, longer than the box")
-            << 1 << "ABCDEFGHIJKLMNOPQRSTUVWXYZ" << "ABCDEFGHIJKLMNOPQRST" << "x"
-            << "imgOpenedFolder";
+        QTest::newRow("top level, leading blanks, no description") << 0 << "  Lead"
+                                                                   << "  Lead"
+                                                                   << ""
+                                                                   << "imgGlobalFolder";
+        QTest::newRow("below a leaf, quotes and percent") << 4 << "O'Brien \"R&D\" 100%_"
+                                                          << "O'Brien \"R&D\" 100%_"
+                                                          << "两行\n'%' 描述"
+                                                          << "imgOpenedFolder";
+        QTest::newRow("below a folder, longer than the box") << 1 << "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                             << "ABCDEFGHIJKLMNOPQRST"
+                                                             << "x"
+                                                             << "imgOpenedFolder";
     }
 
     void addStoresExactlyAndPatchesTheTree()
@@ -221,9 +237,9 @@ private Q_SLOTS:
         const QStringList cols = added.first().split(QLatin1Char('|'));
         const QString newId = cols.at(0);
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{20}$")).match(newId).hasMatch(),
-                 qPrintable(newId));
+            qPrintable(newId));
         QCOMPARE(cols.mid(1).join(QLatin1Char('|')),
-                 QStringList({ stored, DepTree::depIdOf(p), describes }).join(QLatin1Char('|')));
+            QStringList({ stored, DepTree::depIdOf(p), describes }).join(QLatin1Char('|')));
 
         QCOMPARE(p->childCount(), children + 1);
         QTreeWidgetItem *n = p->child(children);
@@ -236,7 +252,8 @@ private Q_SLOTS:
         // A former leaf is a folder now: collapsed it shows the closed picture.
         if (parent != 0) {
             p->setExpanded(false);
-            QCOMPARE(p->data(0, DepTree::PictureRole).toString(), QStringLiteral("imgClosedFolder"));
+            QCOMPARE(
+                p->data(0, DepTree::PictureRole).toString(), QStringLiteral("imgClosedFolder"));
         }
     }
 
@@ -247,14 +264,14 @@ private Q_SLOTS:
             QCOMPARE(control<QLabel>(d, "lblUpper")->text(), QStringLiteral("Sales"));
             QCOMPARE(control<QLineEdit>(d, "txtDep")->text(), QStringLiteral("East"));
             QCOMPARE(control<QPlainTextEdit>(d, "txtDescribe")->toPlainText(),
-                     QStringLiteral("east side"));
+                QStringLiteral("east side"));
             typeInto(d, "txtDep", QStringLiteral("Zulu"));
             control<QPlainTextEdit>(d, "txtDescribe")->clear();
             click(d, "Cmd_Ok");
         });
         QVERIFY(closed);
-        QVERIFY(allRows(conn()).contains(depId(2) + QStringLiteral("|Zulu|") + depId(1)
-                                         + QStringLiteral("|")));
+        QVERIFY(allRows(conn()).contains(
+            depId(2) + QStringLiteral("|Zulu|") + depId(1) + QStringLiteral("|")));
         // Renamed in place, not re-sorted.
         QCOMPARE(item(1)->child(0), item(2));
         QCOMPARE(item(2)->text(0), QStringLiteral("Zulu"));
@@ -298,9 +315,9 @@ private Q_SLOTS:
         });
         QVERIFY(!closed);
         QCOMPARE(MsgBox::shownTexts().size(), 1);
-        QVERIFY2(MsgBox::shownTexts().first().contains(QStringLiteral("departments"),
-                                                        Qt::CaseInsensitive),
-                 qPrintable(MsgBox::shownTexts().first()));
+        QVERIFY2(MsgBox::shownTexts().first().contains(
+                     QStringLiteral("departments"), Qt::CaseInsensitive),
+            qPrintable(MsgBox::shownTexts().first()));
         QCOMPARE(item(1)->childCount(), 2);
         QCOMPARE(allRows(conn()).size(), 4);
 

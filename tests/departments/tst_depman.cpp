@@ -22,8 +22,8 @@
 
 using namespace tess;
 using namespace deptest;
-using tess::test::TestDatabase;
 using tess::test::click;
+using tess::test::TestDatabase;
 
 // Admin(5)            a leaf, named in a transfer
 // HQ(1)               one employee
@@ -53,8 +53,8 @@ class TestDepMan : public QObject
         addEmployee(conn(), QStringLiteral("20260101000000000902"), depId(2));
         conn().exec(QStringLiteral("INSERT INTO DepTrans (ID, EmpId, OrgDepId, NewDepId, Title, "
                                    "Reason, TransDate) VALUES (?, ?, ?, ?, '', '', '2026-01-01')"),
-                    { QStringLiteral("20260101000000000801"),
-                      QStringLiteral("20260101000000000902"), depId(5), depId(2) });
+            { QStringLiteral("20260101000000000801"), QStringLiteral("20260101000000000902"),
+                depId(5), depId(2) });
     }
 
     void open()
@@ -85,11 +85,11 @@ private Q_SLOTS:
         QVERIFY(man);
         QCOMPARE(man->windowTitle(), QStringLiteral("部门管理"));
         const QStringList lines = treeLines(tree());
-        QCOMPARE(lines.mid(0, 3), QStringList({ "部门信息 imgGlobalFolder *",
-                                                 "  Admin imgDeselectedFile",
-                                                 "  HQ imgClosedFolder" }));
+        QCOMPARE(lines.mid(0, 3),
+            QStringList({ "部门信息 imgGlobalFolder *", "  Admin imgDeselectedFile",
+                "  HQ imgClosedFolder" }));
         for (auto [name, text] : { std::pair { "Cmd_Add", "添 加" }, { "Cmd_Modi", "修 改" },
-                                   { "Cmd_Del", "删 除" }, { "Cmd_Back", "返 回" } })
+                 { "Cmd_Del", "删 除" }, { "Cmd_Back", "返 回" } })
             QCOMPARE(tess::test::control<QPushButton>(man, name)->text(), QString::fromUtf8(text));
 
         QMdiArea area;
@@ -105,8 +105,8 @@ private Q_SLOTS:
     void loadFailureIsPassedToTheCaller()
     {
         conn().exec(QStringLiteral("DROP TABLE Departments"));
-        QVERIFY_THROWS_EXCEPTION(DbError,
-                                 WindowRegistry::instance().create(WindowId::DepMan, nullptr));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, WindowRegistry::instance().create(WindowId::DepMan, nullptr));
     }
 
     void rootCannotBeModifiedOrDeletedButTakesNewDepartments()
@@ -117,7 +117,8 @@ private Q_SLOTS:
         Modal::pushHandler([&](QDialog *d) {
             opened = true;
             QCOMPARE(Const::EditFlag, qint16(0));
-            QCOMPARE(tess::test::control<QLabel>(d, "lblUpper")->text(), QStringLiteral("部门信息"));
+            QCOMPARE(
+                tess::test::control<QLabel>(d, "lblUpper")->text(), QStringLiteral("部门信息"));
         });
         QVERIFY(click(man, "Cmd_Modi"));
         QVERIFY(click(man, "Cmd_Del"));
@@ -158,8 +159,8 @@ private Q_SLOTS:
             << 3 << QVector<bool>() << QStringList { "当前项中还含有下一级数据，不能删除" };
         QTest::newRow("a leaf with an employee")
             << 2 << QVector<bool>() << QStringList { "当前部门已在员工表中使用，不能删除" };
-        QTest::newRow("answered No") << 5 << QVector<bool> { false }
-                                     << QStringList { "确实要删除当前项吗？" };
+        QTest::newRow("answered No")
+            << 5 << QVector<bool> { false } << QStringList { "确实要删除当前项吗？" };
     }
 
     void deleteRefusals()
@@ -175,7 +176,7 @@ private Q_SLOTS:
         QVERIFY(click(man, "Cmd_Del"));
         QCOMPARE(MsgBox::shownTexts(), shown);
         QCOMPARE(MsgBox::shown().last().kind,
-                 answers.isEmpty() ? MsgBox::Kind::Warning : MsgBox::Kind::Question);
+            answers.isEmpty() ? MsgBox::Kind::Warning : MsgBox::Kind::Question);
         QCOMPARE(treeLines(tree()), before);
         QCOMPARE(departments(), 5);
     }
@@ -194,22 +195,22 @@ private Q_SLOTS:
         QCOMPARE(conn().statementCount() - before, quint64(2)); // the count and the delete
         QCOMPARE(MsgBox::shownTexts(), QStringList({ "确实要删除当前项吗？" }));
         QCOMPARE(count(conn(), QStringLiteral("SELECT COUNT(*) FROM Departments WHERE DepId = ?"),
-                       { depId(4) }),
-                 0);
+                     { depId(4) }),
+            0);
         QCOMPARE(treeLines(tree()),
-                 QStringList({ "部门信息 imgGlobalFolder", "  Admin imgDeselectedFile",
-                               "  HQ imgOpenedFolder", "    Finance imgDeselectedFile",
-                               "    Tech imgSelectedFile *" }));
+            QStringList(
+                { "部门信息 imgGlobalFolder", "  Admin imgDeselectedFile", "  HQ imgOpenedFolder",
+                    "    Finance imgDeselectedFile", "    Tech imgSelectedFile *" }));
 
         // Admin is named in a transfer only; a sibling takes the selection, HQ stays a folder.
         select(5);
         QVERIFY(click(man, "Cmd_Del"));
         QCOMPARE(treeLines(tree()).mid(0, 2),
-                 QStringList({ "部门信息 imgGlobalFolder", "  HQ imgOpenedFolder *" }));
+            QStringList({ "部门信息 imgGlobalFolder", "  HQ imgOpenedFolder *" }));
         QCOMPARE(departments(), 3);
         QCOMPARE(count(conn(), QStringLiteral("SELECT COUNT(*) FROM DepTrans WHERE OrgDepId = ?"),
-                       { depId(5) }),
-                 1);
+                     { depId(5) }),
+            1);
     }
 
     void deletingTheLastTopLevelDepartmentLeavesTheRootAlone()
@@ -236,7 +237,7 @@ private Q_SLOTS:
         QCOMPARE(texts.at(0), QStringLiteral("确实要删除当前项吗？"));
         QCOMPARE(MsgBox::shown().at(1).kind, MsgBox::Kind::Warning);
         QVERIFY2(texts.at(1).contains(QStringLiteral("departments"), Qt::CaseInsensitive),
-                 qPrintable(texts.at(1)));
+            qPrintable(texts.at(1)));
         QCOMPARE(treeLines(tree()), before);
         QCOMPARE(departments(), 5);
     }

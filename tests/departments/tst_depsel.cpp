@@ -15,9 +15,9 @@
 
 using namespace tess;
 using namespace deptest;
-using tess::test::TestDatabase;
 using tess::test::click;
 using tess::test::control;
+using tess::test::TestDatabase;
 
 // Sales(1)
 //   East(2)
@@ -50,11 +50,13 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("button");
         QTest::addColumn<QString>("id");
         QTest::addColumn<QString>("name");
-        QTest::newRow("OK on the root") << 0 << QByteArray("Cmd_OK") << "" << "";
+        QTest::newRow("OK on the root") << 0 << QByteArray("Cmd_OK") << ""
+                                        << "";
         QTest::newRow("OK on a department with sub-departments")
             << 1 << QByteArray("Cmd_OK") << depId(1) << "Sales";
         QTest::newRow("OK on a leaf") << 2 << QByteArray("Cmd_OK") << depId(2) << "East";
-        QTest::newRow("Cancel after choosing") << 2 << QByteArray("Cmd_Cancel") << "" << "";
+        QTest::newRow("Cancel after choosing") << 2 << QByteArray("Cmd_Cancel") << ""
+                                               << "";
     }
 
     void handBack()

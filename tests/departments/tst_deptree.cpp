@@ -29,13 +29,14 @@ QStringList recursiveReference(DbConn &c)
         QVector<QPair<QString, QString>> children;
         QSqlQuery q = c.run(QStringLiteral("SELECT DepId, DepName FROM Departments WHERE "
                                            "UpperId = ? ORDER BY DepName"),
-                            { parentId });
+            { parentId });
         while (q.next())
             children.append({ q.value(0).toString(), q.value(1).toString() });
         for (const auto &[id, name] : children) {
-            const int kids = count(c, QStringLiteral("SELECT COUNT(*) AS s_count FROM "
-                                                     "Departments WHERE UpperId = ?"),
-                                   { id });
+            const int kids = count(c,
+                QStringLiteral("SELECT COUNT(*) AS s_count FROM "
+                               "Departments WHERE UpperId = ?"),
+                { id });
             lines << QString(depth * 2, QLatin1Char(' ')) + name
                     + (kids > 0 ? QStringLiteral(" imgClosedFolder")
                                 : QStringLiteral(" imgDeselectedFile"));
@@ -90,11 +91,11 @@ private Q_SLOTS:
             for (const DepartmentTree::Node &n : t.descendants(from))
                 out << QStringLiteral("%1%2:%3%4")
                            .arg(QString(n.depth - 1, QLatin1Char('.')), n.depId, n.depName,
-                                n.hasChildren ? QStringLiteral("+") : QString());
-        return out;
+                               n.hasChildren ? QStringLiteral("+") : QString());
+            return out;
         };
-        QCOMPARE(render(QStringLiteral("0")),
-                 QStringList({ "1:A+", ".3:B+", "..6:E", ".9x:H", "2:A" }));
+        QCOMPARE(
+            render(QStringLiteral("0")), QStringList({ "1:A+", ".3:B+", "..6:E", ".9x:H", "2:A" }));
         // Started inside a loop, each department is placed once.
         QCOMPARE(render(QStringLiteral("7")), QStringList({ "8:G" }));
         QCOMPARE(render(QStringLiteral("nothing")), QStringList());
@@ -113,7 +114,7 @@ private Q_SLOTS:
         QVERIFY(!(root->flags() & Qt::ItemIsEditable));
         const QPalette pal = tree->palette();
         QCOMPARE(pal.color(QPalette::Inactive, QPalette::Highlight),
-                 pal.color(QPalette::Active, QPalette::Highlight));
+            pal.color(QPalette::Active, QPalette::Highlight));
     }
 
     // A generated organisation with names of mixed case, blanks, punctuation and Chinese,
@@ -121,8 +122,8 @@ private Q_SLOTS:
     // same tree as the statement-per-department walk on the same database.
     void oneStatementBuildsTheSameTreeAsTheRecursiveWalk()
     {
-        const QStringList stems = { "sales", "Sales Ops", "财务部", "技术部", " lead", "b",
-                                    "B2", "it's", "100%", "Zeta", "alpha", "_x", "研发" };
+        const QStringList stems = { "sales", "Sales Ops", "财务部", "技术部", " lead", "b", "B2",
+            "it's", "100%", "Zeta", "alpha", "_x", "研发" };
         QRandomGenerator rng(20261222);
         QStringList ids;
         int n = 0;
@@ -167,15 +168,16 @@ private Q_SLOTS:
         QTreeWidget *t = tree.get();
         QTreeWidgetItem *a = node(t, depId(1));
         QTreeWidgetItem *b = node(t, depId(3));
-        QCOMPARE(treeLines(t), QStringList({ "部门信息 imgGlobalFolder *", "  A imgClosedFolder",
-                                             "    A1 imgDeselectedFile", "  B imgDeselectedFile" }));
+        QCOMPARE(treeLines(t),
+            QStringList({ "部门信息 imgGlobalFolder *", "  A imgClosedFolder",
+                "    A1 imgDeselectedFile", "  B imgDeselectedFile" }));
         QVERIFY(!a->isExpanded());
 
         a->setExpanded(true);
         QCOMPARE(treeLines(t).at(1), QStringLiteral("  A imgOpenedFolder"));
         t->setCurrentItem(a);
         QCOMPARE(treeLines(t).mid(0, 2),
-                 QStringList({ "部门信息 imgGlobalFolder", "  A imgOpenedFolder *" }));
+            QStringList({ "部门信息 imgGlobalFolder", "  A imgOpenedFolder *" }));
         a->setExpanded(false);
         QCOMPARE(treeLines(t).at(1), QStringLiteral("  A imgClosedFolder *"));
         t->setCurrentItem(b);
@@ -189,7 +191,7 @@ private Q_SLOTS:
         DepTree::setFolderPictures(b);
         b->setExpanded(true);
         QCOMPARE(treeLines(t).mid(3),
-                 QStringList({ "  B imgOpenedFolder", "    B1 imgDeselectedFile" }));
+            QStringList({ "  B imgOpenedFolder", "    B1 imgDeselectedFile" }));
         QCOMPARE(DepTree::keyOf(b1), QStringLiteral("a") + depId(4));
         t->setCurrentItem(b1);
         QCOMPARE(DepTree::remove(b1), b);
