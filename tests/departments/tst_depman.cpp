@@ -92,9 +92,12 @@ private Q_SLOTS:
                  { "Cmd_Del", "删 除" }, { "Cmd_Back", "返 回" } })
             QCOMPARE(tess::test::control<QPushButton>(man, name)->text(), QString::fromUtf8(text));
 
+        // Another window already holds the corner the frame would fill first.
         QMdiArea area;
-        QMdiSubWindow *sub = area.addSubWindow(man);
+        area.resize(1000, 800);
         area.show();
+        area.addSubWindow(new QWidget)->show();
+        QMdiSubWindow *sub = area.addSubWindow(man);
         sub->show();
         QCOMPARE(sub->pos(), QPoint(0, 0));
         QVERIFY(click(man, "Cmd_Back"));
@@ -129,7 +132,7 @@ private Q_SLOTS:
         QCOMPARE(departments(), 5);
     }
 
-    void enterAddsAndModifyOpensTheEditorForTheSelectedDepartment()
+    void keysAndModifyOfTheSelectedDepartment()
     {
         addSample();
         open();
@@ -146,6 +149,10 @@ private Q_SLOTS:
         });
         QVERIFY(click(man, "Cmd_Modi"));
         QCOMPARE(Modal::pendingHandlers(), 0);
+
+        // Esc closes the window.
+        QTest::keyClick(tree(), Qt::Key_Escape);
+        QVERIFY(!man->isVisible());
     }
 
     void deleteRefusals_data()
