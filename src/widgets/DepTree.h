@@ -18,7 +18,7 @@ namespace tess {
 // for the top of the tree (identifier "0"). Each node has a set of pictures: the root its
 // globe, a department with sub-departments a closed folder that opens while it is expanded,
 // any other department a page that is highlighted while it is selected. The name of the
-// picture a node shows is kept in PictureRole, so it can be read back.
+// picture a node shows now can be read from PictureRole (the icon is that picture).
 namespace DepTree {
 
 enum Role {
