@@ -1,10 +1,13 @@
 #include "WindowRegistry.h"
 
+#include "departments/FrmDepMan.h"
+
 namespace tess {
 
 void registerWindows(WindowRegistry &registry)
 {
-    Q_UNUSED(registry)
+    // Child windows of the frame are made without a parent; the main window hosts them.
+    registry.add(WindowId::DepMan, [](QWidget *) -> QWidget * { return new FrmDepMan; });
 }
 
 } // namespace tess

@@ -11,6 +11,11 @@ namespace tess {
 
 DbConn &DbConn::shared()
 {
+    // Qt's registry of connections is made on first use and destroyed in the reverse order
+    // of making. Touching it before the shared connection exists lets the connection still
+    // close at program exit, after everything else is gone.
+    static const bool registryFirst = (QSqlDatabase::contains(QString()), true);
+    Q_UNUSED(registryFirst)
     static DbConn conn(QStringLiteral("tessaline"));
     return conn;
 }
@@ -98,6 +103,7 @@ void DbConn::requireOpen() const
 QSqlQuery DbConn::run(const QString &sql, const QVariantList &params, bool forwardOnly)
 {
     requireOpen();
+    ++m_statements;
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
     if (params.isEmpty()) {

@@ -49,6 +49,11 @@ public:
     // Prepares, binds and runs; the returned query is positioned before its first row.
     QSqlQuery run(const QString &sql, const QVariantList &params = {}, bool forwardOnly = true);
 
+    // How many statements this connection has sent since it was made (every exec, scalar
+    // and run counts one). Benchmarks and tests use it to show how many round trips a
+    // command costs.
+    quint64 statementCount() const { return m_statements; }
+
     void begin();
     void commit();
     void rollback();
@@ -60,6 +65,7 @@ private:
     QString m_name;
     Backend m_backend = Backend::Sqlite;
     bool m_inTransaction = false;
+    quint64 m_statements = 0;
 };
 
 // Begins a transaction on construction and rolls it back on destruction unless commit()

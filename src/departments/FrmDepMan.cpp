@@ -1,0 +1,116 @@
+#include "FrmDepMan.h"
+#include "ui_FrmDepMan.h"
+
+#include "FrmDepEdit.h"
+#include "app/Const.h"
+#include "data/DbConn.h"
+#include "data/Error.h"
+#include "widgets/DepTree.h"
+#include "widgets/ListWindow.h"
+#include "widgets/Modal.h"
+#include "widgets/MsgBox.h"
+
+#include <QMdiSubWindow>
+
+namespace tess {
+
+FrmDepMan::FrmDepMan(QWidget *parent)
+    : QWidget(parent)
+    , ui(std::make_unique<Ui::FrmDepMan>())
+{
+    ui->setupUi(this);
+    DepTree::start(ui->TreeView1);
+    setFixedSize(sizeHint());
+
+    connect(ui->Cmd_Add, &QPushButton::clicked, this, &FrmDepMan::addDepartment);
+    connect(ui->Cmd_Modi, &QPushButton::clicked, this, &FrmDepMan::modifyDepartment);
+    connect(ui->Cmd_Del, &QPushButton::clicked, this, &FrmDepMan::deleteDepartment);
+    connect(ui->Cmd_Back, &QPushButton::clicked, this, [this] { closeListWindow(this); });
+    bindDefaultKey(this, ui->Cmd_Add);
+    bindCancelKey(this, ui->Cmd_Back);
+}
+
+FrmDepMan::~FrmDepMan() = default;
+
+QTreeWidget *FrmDepMan::tree() const
+{
+    return ui->TreeView1;
+}
+
+void FrmDepMan::showEvent(QShowEvent *event)
+{
+    // Hosted in the main window's frame, the window opens at the top-left corner of its
+    // client area.
+    if (!m_placed) {
+        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
+            sub->move(0, 0);
+        m_placed = true;
+    }
+    QWidget::showEvent(event);
+}
+
+void FrmDepMan::openEditor(qint16 editFlag)
+{
+    Const::EditFlag = editFlag;
+    FrmDepEdit editor(ui->TreeView1, this);
+    try {
+        editor.load();
+    } catch (const Error &e) {
+        MsgBox::warning(this, e.text());
+        return;
+    }
+    Modal::exec(&editor);
+}
+
+void FrmDepMan::addDepartment()
+{
+    openEditor(0);
+}
+
+void FrmDepMan::modifyDepartment()
+{
+    QTreeWidgetItem *node = ui->TreeView1->currentItem();
+    if (!node)
+        return;
+    if (DepTree::isRoot(node)) {
+        MsgBox::warning(this, QStringLiteral("此项不能修改"));
+        return;
+    }
+    openEditor(1);
+}
+
+void FrmDepMan::deleteDepartment()
+{
+    QTreeWidgetItem *node = ui->TreeView1->currentItem();
+    if (!node)
+        return;
+    if (DepTree::isRoot(node)) {
+        MsgBox::warning(this, QStringLiteral("此项不能删除"));
+        return;
+    }
+    if (node->childCount() > 0) {
+        MsgBox::warning(this, QStringLiteral("当前项中还含有下一级数据，不能删除"));
+        return;
+    }
+    const QString depId = DepTree::depIdOf(node);
+    try {
+        DbConn &conn = DbConn::shared();
+        const int used = conn.scalar(QStringLiteral("SELECT COUNT(*) AS s_count FROM Employees "
+                                                    "WHERE DepId = ?"),
+                                 { depId })
+                             .toInt();
+        if (used > 0) {
+            MsgBox::warning(this, QStringLiteral("当前部门已在员工表中使用，不能删除"));
+            return;
+        }
+        if (!MsgBox::question(this, QStringLiteral("确实要删除当前项吗？")))
+            return;
+        conn.exec(QStringLiteral("DELETE FROM Departments WHERE DepId = ?"), { depId });
+    } catch (const Error &e) {
+        MsgBox::warning(this, e.text());
+        return;
+    }
+    DepTree::remove(node);
+}
+
+} // namespace tess

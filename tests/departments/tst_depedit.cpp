@@ -1,0 +1,336 @@
+#include "DepFixture.h"
+
+#include "app/Const.h"
+#include "departments/FrmDepMan.h"
+#include "support/Gui.h"
+#include "support/TestDb.h"
+#include "widgets/Modal.h"
+#include "widgets/MsgBox.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QTest>
+
+#include <functional>
+#include <memory>
+
+using namespace tess;
+using namespace deptest;
+using tess::test::click;
+using tess::test::control;
+using tess::test::TestDatabase;
+using tess::test::typeInto;
+
+namespace {
+
+// Every department row as "DepId|DepName|UpperId|Describes", NULL as "<null>".
+QStringList allRows(DbConn &c)
+{
+    QStringList rows;
+    QSqlQuery q = c.run(QStringLiteral("SELECT DepId, DepName, UpperId, Describes FROM "
+                                       "Departments ORDER BY DepId"));
+    while (q.next()) {
+        QStringList cols;
+        for (int i = 0; i < 4; ++i)
+            cols << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        rows << cols.join(QLatin1Char('|'));
+    }
+    return rows;
+}
+
+} // namespace
+
+// Sales(1) "sales floor"
+//   East(2) "east side"
+//   West(3)
+// Support(4)              a leaf, Describes NULL
+class TestDepEdit : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    QPointer<FrmDepMan> man;
+
+    DbConn &conn() { return DbConn::shared(); }
+    QTreeWidget *tree() { return man->tree(); }
+    QTreeWidgetItem *item(int n)
+    {
+        return n == 0 ? tree()->topLevelItem(0) : node(tree(), depId(n));
+    }
+
+    // Opens the editor with the manager's `button` on department `selected` (0: the root),
+    // runs `act` inside it and returns whether the editor was closed when `act` ended.
+    bool edit(const char *button, int selected, const std::function<void(QDialog *)> &act)
+    {
+        tree()->setCurrentItem(item(selected));
+        bool closed = false;
+        Modal::pushHandler([&](QDialog *d) {
+            act(d);
+            closed = !d->isVisible();
+        });
+        click(man, button);
+        return closed;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { TESS_REQUIRE_BACKEND(); }
+    void init()
+    {
+        db = std::make_unique<TestDatabase>(conn());
+        tess::test::startGuiCase();
+        addDep(conn(), depId(1), QStringLiteral("Sales"), QStringLiteral("0"),
+            QStringLiteral("sales floor"));
+        addDep(conn(), depId(2), QStringLiteral("East"), depId(1), QStringLiteral("east side"));
+        addDep(conn(), depId(3), QStringLiteral("West"), depId(1));
+        addDep(conn(), depId(4), QStringLiteral("Support"), QStringLiteral("0"), QVariant());
+        man = new FrmDepMan;
+        man->show();
+    }
+    void cleanup()
+    {
+        tess::test::endGuiCase();
+        db.reset();
+    }
+
+    void dialogFrameAndKeys()
+    {
+        const bool closed = edit("Cmd_Add", 0, [](QDialog *d) {
+            QCOMPARE(d->windowTitle(), QStringLiteral("编辑部门信息"));
+            QCOMPARE(control<QLineEdit>(d, "txtDep")->maxLength(), 20);
+            QCOMPARE(control<QPlainTextEdit>(d, "txtDescribe")->verticalScrollBarPolicy(),
+                Qt::ScrollBarAlwaysOn);
+            for (const char *name : { "Cmd_Ok", "Cmd_Cancel" }) {
+                auto *b = control<QPushButton>(d, name);
+                QVERIFY(!b->isDefault() && !b->autoDefault());
+            }
+            QVERIFY(!(d->windowFlags() & Qt::WindowMaximizeButtonHint));
+            typeInto(d, "txtDep", QStringLiteral("Keyed"));
+            // Enter in the name box or on the OK button does not save.
+            QTest::keyClick(control<QLineEdit>(d, "txtDep"), Qt::Key_Return);
+            QTest::keyClick(control<QPushButton>(d, "Cmd_Ok"), Qt::Key_Return);
+            QVERIFY(d->isVisible());
+            QTest::keyClick(control<QLineEdit>(d, "txtDep"), Qt::Key_Escape);
+            QVERIFY(!d->isVisible());
+            QCOMPARE(d->result(), int(QDialog::Rejected));
+        });
+        QVERIFY(closed);
+        QCOMPARE(Modal::pendingHandlers(), 0);
+        QCOMPARE(allRows(conn()).size(), 4);
+        QCOMPARE(tree()->topLevelItem(0)->childCount(), 2);
+    }
+
+    void checks_data()
+    {
+        QTest::addColumn<QByteArray>("button");
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("refusal"); // empty: saved
+
+        const QByteArray add = "Cmd_Add", modi = "Cmd_Modi";
+        QTest::newRow("add: blanks only") << add << 0 << "   "
+                                          << "请输入部门名称";
+        QTest::newRow("modify: blanks only") << modi << 2 << "  "
+                                             << "请输入部门名称";
+        QTest::newRow("add: a sibling's name") << add << 1 << "West"
+                                               << "West 已经存在";
+        QTest::newRow("add: a sibling's name in other case") << add << 1 << "wEST"
+                                                             << "wEST 已经存在";
+        QTest::newRow("add: a top-level name at the top") << add << 0 << "Support"
+                                                          << "Support 已经存在";
+        QTest::newRow("modify: a sibling's name") << modi << 2 << "West"
+                                                  << "West 已经存在";
+        QTest::newRow("add: a name used below another parent") << add << 4 << "East"
+                                                               << "";
+        QTest::newRow("modify: a name used below another parent") << modi << 4 << "East"
+                                                                  << "";
+        QTest::newRow("modify: letter case only") << modi << 3 << "WEST"
+                                                  << "";
+        QTest::newRow("modify: name unchanged") << modi << 3 << "West"
+                                                << "";
+    }
+
+    void checks()
+    {
+        QFETCH(QByteArray, button);
+        QFETCH(int, selected);
+        QFETCH(QString, name);
+        QFETCH(QString, refusal);
+        const QStringList before = allRows(conn());
+        const bool closed = edit(button.constData(), selected, [&](QDialog *d) {
+            typeInto(d, "txtDep", name);
+            control<QPlainTextEdit>(d, "txtDescribe")->setFocus();
+            click(d, "Cmd_Ok");
+            if (!refusal.isEmpty()) {
+                QCOMPARE(control<QLineEdit>(d, "txtDep")->text(), name);
+                QCOMPARE(d->focusWidget(), control<QLineEdit>(d, "txtDep"));
+            }
+        });
+        QCOMPARE(MsgBox::shownTexts(), refusal.isEmpty() ? QStringList() : QStringList { refusal });
+        QCOMPARE(closed, refusal.isEmpty());
+        if (!refusal.isEmpty()) {
+            QCOMPARE(MsgBox::shown().first().kind, MsgBox::Kind::Warning);
+            QCOMPARE(allRows(conn()), before);
+            return;
+        }
+        if (button == "Cmd_Modi") {
+            QCOMPARE(conn()
+                         .scalar(QStringLiteral("SELECT DepName FROM Departments WHERE DepId = ?"),
+                             { depId(selected) })
+                         .toString(),
+                name);
+            QCOMPARE(item(selected)->text(0), name);
+        } else {
+            QCOMPARE(allRows(conn()).size(), before.size() + 1);
+        }
+    }
+
+    void addStoresExactlyAndPatchesTheTree_data()
+    {
+        QTest::addColumn<int>("parent");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("describes");
+        QTest::addColumn<QString>("parentPicture");
+        QTest::newRow("top level, leading blanks, no description") << 0 << "  Lead"
+                                                                   << "  Lead"
+                                                                   << ""
+                                                                   << "imgGlobalFolder";
+        QTest::newRow("below a leaf, quotes and percent") << 4 << "O'Brien \"R&D\" 100%_"
+                                                          << "O'Brien \"R&D\" 100%_"
+                                                          << "两行\n'%' 描述"
+                                                          << "imgOpenedFolder";
+        QTest::newRow("below a folder, longer than the box") << 1 << "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                             << "ABCDEFGHIJKLMNOPQRST"
+                                                             << "x"
+                                                             << "imgOpenedFolder";
+    }
+
+    void addStoresExactlyAndPatchesTheTree()
+    {
+        QFETCH(int, parent);
+        QFETCH(QString, typed);
+        QFETCH(QString, stored);
+        QFETCH(QString, describes);
+        QFETCH(QString, parentPicture);
+        const QStringList before = allRows(conn());
+        QTreeWidgetItem *p = item(parent);
+        const int children = p->childCount();
+        const bool closed = edit("Cmd_Add", parent, [&](QDialog *d) {
+            QCOMPARE(control<QLabel>(d, "lblUpper")->text(), p->text(0));
+            QVERIFY(control<QLineEdit>(d, "txtDep")->text().isEmpty());
+            typeInto(d, "txtDep", typed);
+            control<QPlainTextEdit>(d, "txtDescribe")->setPlainText(describes);
+            click(d, "Cmd_Ok");
+        });
+        QVERIFY(closed);
+        QVERIFY(MsgBox::shownTexts().isEmpty());
+
+        QStringList added = allRows(conn());
+        for (const QString &r : before)
+            added.removeOne(r);
+        QCOMPARE(added.size(), 1);
+        const QStringList cols = added.first().split(QLatin1Char('|'));
+        const QString newId = cols.at(0);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d{20}$")).match(newId).hasMatch(),
+            qPrintable(newId));
+        QCOMPARE(cols.mid(1).join(QLatin1Char('|')),
+            QStringList({ stored, DepTree::depIdOf(p), describes }).join(QLatin1Char('|')));
+
+        QCOMPARE(p->childCount(), children + 1);
+        QTreeWidgetItem *n = p->child(children);
+        QCOMPARE(DepTree::keyOf(n), QStringLiteral("a") + newId);
+        QCOMPARE(n->text(0), stored);
+        QCOMPARE(n->data(0, DepTree::PictureRole).toString(), QStringLiteral("imgDeselectedFile"));
+        QVERIFY(p->isExpanded());
+        QCOMPARE(tree()->currentItem(), p);
+        QCOMPARE(p->data(0, DepTree::PictureRole).toString(), parentPicture);
+        // A former leaf is a folder now: collapsed it shows the closed picture.
+        if (parent != 0) {
+            p->setExpanded(false);
+            QCOMPARE(
+                p->data(0, DepTree::PictureRole).toString(), QStringLiteral("imgClosedFolder"));
+        }
+    }
+
+    void modifyShowsAndWritesTheDepartment()
+    {
+        const bool closed = edit("Cmd_Modi", 2, [](QDialog *d) {
+            QCOMPARE(Const::EditFlag, qint16(1));
+            QCOMPARE(control<QLabel>(d, "lblUpper")->text(), QStringLiteral("Sales"));
+            QCOMPARE(control<QLineEdit>(d, "txtDep")->text(), QStringLiteral("East"));
+            QCOMPARE(control<QPlainTextEdit>(d, "txtDescribe")->toPlainText(),
+                QStringLiteral("east side"));
+            typeInto(d, "txtDep", QStringLiteral("Zulu"));
+            control<QPlainTextEdit>(d, "txtDescribe")->clear();
+            click(d, "Cmd_Ok");
+        });
+        QVERIFY(closed);
+        QVERIFY(allRows(conn()).contains(
+            depId(2) + QStringLiteral("|Zulu|") + depId(1) + QStringLiteral("|")));
+        // Renamed in place, not re-sorted.
+        QCOMPARE(item(1)->child(0), item(2));
+        QCOMPARE(item(2)->text(0), QStringLiteral("Zulu"));
+
+        // A NULL description shows as empty; Cancel writes nothing.
+        const QStringList before = allRows(conn());
+        const bool cancelled = edit("Cmd_Modi", 4, [](QDialog *d) {
+            QCOMPARE(control<QLabel>(d, "lblUpper")->text(), QStringLiteral("部门信息"));
+            QVERIFY(control<QPlainTextEdit>(d, "txtDescribe")->toPlainText().isEmpty());
+            typeInto(d, "txtDep", QStringLiteral("Changed"));
+            click(d, "Cmd_Cancel");
+        });
+        QVERIFY(cancelled);
+        QCOMPARE(allRows(conn()), before);
+        QCOMPARE(item(4)->text(0), QStringLiteral("Support"));
+    }
+
+    void modifyOfADepartmentDeletedMeanwhileWritesNothing()
+    {
+        conn().exec(QStringLiteral("DELETE FROM Departments WHERE DepId = ?"), { depId(2) });
+        const QStringList before = allRows(conn());
+        const bool closed = edit("Cmd_Modi", 2, [](QDialog *d) {
+            typeInto(d, "txtDep", QStringLiteral("Ghost"));
+            click(d, "Cmd_Ok");
+        });
+        QVERIFY(closed);
+        QVERIFY(MsgBox::shownTexts().isEmpty());
+        QCOMPARE(allRows(conn()), before);
+        QCOMPARE(item(2)->text(0), QStringLiteral("Ghost"));
+    }
+
+    void databaseFailures()
+    {
+        // A save that fails reports the driver's text and keeps the dialog with the input.
+        const bool closed = edit("Cmd_Add", 1, [this](QDialog *d) {
+            typeInto(d, "txtDep", QStringLiteral("North"));
+            conn().exec(QStringLiteral("ALTER TABLE Departments RENAME TO DepartmentsAway"));
+            click(d, "Cmd_Ok");
+            conn().exec(QStringLiteral("ALTER TABLE DepartmentsAway RENAME TO Departments"));
+            QCOMPARE(control<QLineEdit>(d, "txtDep")->text(), QStringLiteral("North"));
+        });
+        QVERIFY(!closed);
+        QCOMPARE(MsgBox::shownTexts().size(), 1);
+        QVERIFY2(MsgBox::shownTexts().first().contains(
+                     QStringLiteral("departments"), Qt::CaseInsensitive),
+            qPrintable(MsgBox::shownTexts().first()));
+        QCOMPARE(item(1)->childCount(), 2);
+        QCOMPARE(allRows(conn()).size(), 4);
+
+        // A description that cannot be read is reported and the editor does not open.
+        MsgBox::clearShown();
+        conn().exec(QStringLiteral("ALTER TABLE Departments RENAME TO DepartmentsAway"));
+        edit("Cmd_Modi", 2, [](QDialog *) { QFAIL("the editor opened"); });
+        conn().exec(QStringLiteral("ALTER TABLE DepartmentsAway RENAME TO Departments"));
+        QCOMPARE(Modal::pendingHandlers(), 1);
+        QCOMPARE(MsgBox::shownTexts().size(), 1);
+        QCOMPARE(MsgBox::shown().first().kind, MsgBox::Kind::Warning);
+    }
+};
+
+QTEST_MAIN(TestDepEdit)
+#include "tst_depedit.moc"

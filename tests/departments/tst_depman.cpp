@@ -1,0 +1,254 @@
+#include "DepFixture.h"
+
+#include "app/Const.h"
+#include "app/WindowRegistry.h"
+#include "data/Error.h"
+#include "departments/FrmDepMan.h"
+#include "support/Gui.h"
+#include "support/TestDb.h"
+#include "widgets/Modal.h"
+#include "widgets/MsgBox.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+
+#include <memory>
+
+using namespace tess;
+using namespace deptest;
+using tess::test::click;
+using tess::test::TestDatabase;
+
+// Admin(5)            a leaf, named in a transfer
+// HQ(1)               one employee
+//   Finance(2)        one employee
+//   Tech(3)
+//     Dev(4)          Tech's only child
+class TestDepMan : public QObject
+{
+    Q_OBJECT
+
+    std::unique_ptr<TestDatabase> db;
+    QPointer<FrmDepMan> man;
+
+    DbConn &conn() { return DbConn::shared(); }
+    QTreeWidget *tree() { return man->tree(); }
+    void select(int n) { tree()->setCurrentItem(node(tree(), depId(n))); }
+    int departments() { return count(conn(), QStringLiteral("SELECT COUNT(*) FROM Departments")); }
+
+    void addSample()
+    {
+        addDep(conn(), depId(1), QStringLiteral("HQ"), QStringLiteral("0"));
+        addDep(conn(), depId(2), QStringLiteral("Finance"), depId(1));
+        addDep(conn(), depId(3), QStringLiteral("Tech"), depId(1));
+        addDep(conn(), depId(4), QStringLiteral("Dev"), depId(3));
+        addDep(conn(), depId(5), QStringLiteral("Admin"), QStringLiteral("0"));
+        addEmployee(conn(), QStringLiteral("20260101000000000901"), depId(1));
+        addEmployee(conn(), QStringLiteral("20260101000000000902"), depId(2));
+        conn().exec(QStringLiteral("INSERT INTO DepTrans (ID, EmpId, OrgDepId, NewDepId, Title, "
+                                   "Reason, TransDate) VALUES (?, ?, ?, ?, '', '', '2026-01-01')"),
+            { QStringLiteral("20260101000000000801"), QStringLiteral("20260101000000000902"),
+                depId(5), depId(2) });
+    }
+
+    void open()
+    {
+        man = new FrmDepMan;
+        man->show();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { TESS_REQUIRE_BACKEND(); }
+    void init()
+    {
+        db = std::make_unique<TestDatabase>(conn());
+        tess::test::startGuiCase();
+    }
+    void cleanup()
+    {
+        tess::test::endGuiCase();
+        QVERIFY(!man);
+        db.reset();
+    }
+
+    void opensFromTheRegistryAndClosesFromItsFrame()
+    {
+        addSample();
+        QWidget *w = WindowRegistry::instance().create(WindowId::DepMan, nullptr);
+        man = qobject_cast<FrmDepMan *>(w);
+        QVERIFY(man);
+        QCOMPARE(man->windowTitle(), QStringLiteral("部门管理"));
+        const QStringList lines = treeLines(tree());
+        QCOMPARE(lines.mid(0, 3),
+            QStringList({ "部门信息 imgGlobalFolder *", "  Admin imgDeselectedFile",
+                "  HQ imgClosedFolder" }));
+        for (auto [name, text] : { std::pair { "Cmd_Add", "添 加" }, { "Cmd_Modi", "修 改" },
+                 { "Cmd_Del", "删 除" }, { "Cmd_Back", "返 回" } })
+            QCOMPARE(tess::test::control<QPushButton>(man, name)->text(), QString::fromUtf8(text));
+
+        // Another window already holds the corner the frame would fill first.
+        QMdiArea area;
+        area.resize(1000, 800);
+        area.show();
+        area.addSubWindow(new QWidget)->show();
+        QMdiSubWindow *sub = area.addSubWindow(man);
+        sub->show();
+        QCOMPARE(sub->pos(), QPoint(0, 0));
+        QVERIFY(click(man, "Cmd_Back"));
+        QVERIFY(!sub->isVisible());
+        delete sub;
+    }
+
+    void loadFailureIsPassedToTheCaller()
+    {
+        conn().exec(QStringLiteral("DROP TABLE Departments"));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, WindowRegistry::instance().create(WindowId::DepMan, nullptr));
+    }
+
+    void rootCannotBeModifiedOrDeletedButTakesNewDepartments()
+    {
+        addSample();
+        open();
+        bool opened = false;
+        Modal::pushHandler([&](QDialog *d) {
+            opened = true;
+            QCOMPARE(Const::EditFlag, qint16(0));
+            QCOMPARE(
+                tess::test::control<QLabel>(d, "lblUpper")->text(), QStringLiteral("部门信息"));
+        });
+        QVERIFY(click(man, "Cmd_Modi"));
+        QVERIFY(click(man, "Cmd_Del"));
+        QCOMPARE(MsgBox::shownTexts(), QStringList({ "此项不能修改", "此项不能删除" }));
+        QVERIFY(!opened);
+        QVERIFY(click(man, "Cmd_Add"));
+        QVERIFY(opened);
+        QCOMPARE(departments(), 5);
+    }
+
+    void keysAndModifyOfTheSelectedDepartment()
+    {
+        addSample();
+        open();
+        QApplication::setActiveWindow(man);
+        QTRY_VERIFY(man->isActiveWindow());
+        select(2);
+        Modal::pushHandler([](QDialog *) { QCOMPARE(Const::EditFlag, qint16(0)); });
+        tree()->setFocus();
+        QTest::keyClick(tree(), Qt::Key_Return);
+        QCOMPARE(Modal::pendingHandlers(), 0);
+        Modal::pushHandler([](QDialog *d) {
+            QCOMPARE(Const::EditFlag, qint16(1));
+            QCOMPARE(tess::test::control<QLabel>(d, "lblUpper")->text(), QStringLiteral("HQ"));
+        });
+        QVERIFY(click(man, "Cmd_Modi"));
+        QCOMPARE(Modal::pendingHandlers(), 0);
+
+        // Esc closes the window.
+        QTest::keyClick(tree(), Qt::Key_Escape);
+        QVERIFY(!man->isVisible());
+    }
+
+    void deleteRefusals_data()
+    {
+        QTest::addColumn<int>("selected");
+        QTest::addColumn<QVector<bool>>("answers");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("sub-departments come before employees")
+            << 1 << QVector<bool>() << QStringList { "当前项中还含有下一级数据，不能删除" };
+        QTest::newRow("sub-departments without any employee")
+            << 3 << QVector<bool>() << QStringList { "当前项中还含有下一级数据，不能删除" };
+        QTest::newRow("a leaf with an employee")
+            << 2 << QVector<bool>() << QStringList { "当前部门已在员工表中使用，不能删除" };
+        QTest::newRow("answered No")
+            << 5 << QVector<bool> { false } << QStringList { "确实要删除当前项吗？" };
+    }
+
+    void deleteRefusals()
+    {
+        QFETCH(int, selected);
+        QFETCH(QVector<bool>, answers);
+        QFETCH(QStringList, shown);
+        addSample();
+        open();
+        select(selected);
+        const QStringList before = treeLines(tree());
+        MsgBox::setNextAnswers(answers);
+        QVERIFY(click(man, "Cmd_Del"));
+        QCOMPARE(MsgBox::shownTexts(), shown);
+        QCOMPARE(MsgBox::shown().last().kind,
+            answers.isEmpty() ? MsgBox::Kind::Warning : MsgBox::Kind::Question);
+        QCOMPARE(treeLines(tree()), before);
+        QCOMPARE(departments(), 5);
+    }
+
+    void deleteRemovesTheRowAndTheNodeInPlace()
+    {
+        addSample();
+        open();
+        node(tree(), depId(1))->setExpanded(true);
+        node(tree(), depId(3))->setExpanded(true);
+
+        // Dev is Tech's only child: Tech turns into a leaf and is selected.
+        select(4);
+        const quint64 before = conn().statementCount();
+        QVERIFY(click(man, "Cmd_Del"));
+        QCOMPARE(conn().statementCount() - before, quint64(2)); // the count and the delete
+        QCOMPARE(MsgBox::shownTexts(), QStringList({ "确实要删除当前项吗？" }));
+        QCOMPARE(count(conn(), QStringLiteral("SELECT COUNT(*) FROM Departments WHERE DepId = ?"),
+                     { depId(4) }),
+            0);
+        QCOMPARE(treeLines(tree()),
+            QStringList(
+                { "部门信息 imgGlobalFolder", "  Admin imgDeselectedFile", "  HQ imgOpenedFolder",
+                    "    Finance imgDeselectedFile", "    Tech imgSelectedFile *" }));
+
+        // Admin is named in a transfer only; a sibling takes the selection, HQ stays a folder.
+        select(5);
+        QVERIFY(click(man, "Cmd_Del"));
+        QCOMPARE(treeLines(tree()).mid(0, 2),
+            QStringList({ "部门信息 imgGlobalFolder", "  HQ imgOpenedFolder *" }));
+        QCOMPARE(departments(), 3);
+        QCOMPARE(count(conn(), QStringLiteral("SELECT COUNT(*) FROM DepTrans WHERE OrgDepId = ?"),
+                     { depId(5) }),
+            1);
+    }
+
+    void deletingTheLastTopLevelDepartmentLeavesTheRootAlone()
+    {
+        addDep(conn(), depId(1), QStringLiteral("Only"), QStringLiteral("0"));
+        open();
+        select(1);
+        QVERIFY(click(man, "Cmd_Del"));
+        QCOMPARE(treeLines(tree()), QStringList({ "部门信息 imgGlobalFolder *" }));
+        QCOMPARE(departments(), 0);
+    }
+
+    void databaseErrorDuringDeleteLeavesTheTree()
+    {
+        addSample();
+        open();
+        select(5);
+        const QStringList before = treeLines(tree());
+        conn().exec(QStringLiteral("ALTER TABLE Departments RENAME TO DepartmentsAway"));
+        QVERIFY(click(man, "Cmd_Del"));
+        conn().exec(QStringLiteral("ALTER TABLE DepartmentsAway RENAME TO Departments"));
+        const QStringList texts = MsgBox::shownTexts();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.at(0), QStringLiteral("确实要删除当前项吗？"));
+        QCOMPARE(MsgBox::shown().at(1).kind, MsgBox::Kind::Warning);
+        QVERIFY2(texts.at(1).contains(QStringLiteral("departments"), Qt::CaseInsensitive),
+            qPrintable(texts.at(1)));
+        QCOMPARE(treeLines(tree()), before);
+        QCOMPARE(departments(), 5);
+    }
+};
+
+QTEST_MAIN(TestDepMan)
+#include "tst_depman.moc"
