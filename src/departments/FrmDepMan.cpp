@@ -79,6 +79,26 @@ void FrmDepMan::modifyDepartment()
     openEditor(1);
 }
 
+// Explains why a guarded delete removed nothing. False when the department was simply gone
+// already (deleted elsewhere), which the tree then catches up with.
+bool FrmDepMan::stillInUse(const QString &depId)
+{
+    DbConn &conn = DbConn::shared();
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Departments WHERE UpperId = ?"), { depId })
+            .toInt()
+        > 0) {
+        MsgBox::warning(this, QStringLiteral("当前项中还含有下一级数据，不能删除"));
+        return true;
+    }
+    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Employees WHERE DepId = ?"), { depId })
+            .toInt()
+        > 0) {
+        MsgBox::warning(this, QStringLiteral("当前部门已在员工表中使用，不能删除"));
+        return true;
+    }
+    return false;
+}
+
 void FrmDepMan::deleteDepartment()
 {
     QTreeWidgetItem *node = ui->TreeView1->currentItem();
@@ -105,7 +125,16 @@ void FrmDepMan::deleteDepartment()
         }
         if (!MsgBox::question(this, QStringLiteral("确实要删除当前项吗？")))
             return;
-        conn.exec(QStringLiteral("DELETE FROM Departments WHERE DepId = ?"), { depId });
+        // Another desk may have added a sub-department or filed an employee here since the
+        // checks above: the delete itself refuses then, so no department or employee is
+        // left hanging from a department that is gone.
+        const int deleted = conn.exec(
+            QStringLiteral("DELETE FROM Departments WHERE DepId = ? "
+                           "AND NOT EXISTS (SELECT 1 FROM Departments c WHERE c.UpperId = ?) "
+                           "AND NOT EXISTS (SELECT 1 FROM Employees e WHERE e.DepId = ?)"),
+            { depId, depId, depId });
+        if (deleted == 0 && stillInUse(depId))
+            return;
     } catch (const Error &e) {
         MsgBox::warning(this, e.text());
         return;

@@ -34,6 +34,7 @@ private:
     void addDepartment();
     void modifyDepartment();
     void deleteDepartment();
+    bool stillInUse(const QString &depId);
     void openEditor(qint16 editFlag);
 
     std::unique_ptr<Ui::FrmDepMan> ui;

@@ -230,6 +230,32 @@ private Q_SLOTS:
         QCOMPARE(departments(), 0);
     }
 
+    void deleteRefusesASubDepartmentAddedByAnotherDesk()
+    {
+        addSample();
+        open();
+        select(5);
+        const QStringList before = treeLines(tree());
+        // The tree still shows Admin as a leaf, so only the delete itself can notice.
+        addDep(conn(), QStringLiteral("20260101000000009999"), QStringLiteral("New"), depId(5));
+        QVERIFY(click(man, "Cmd_Del"));
+        QCOMPARE(MsgBox::shownTexts(),
+            QStringList({ "确实要删除当前项吗？", "当前项中还含有下一级数据，不能删除" }));
+        QCOMPARE(departments(), 6);
+        QCOMPARE(treeLines(tree()), before);
+    }
+
+    void departmentDeletedElsewhereLeavesTheTreeToo()
+    {
+        addSample();
+        open();
+        select(5);
+        conn().exec(QStringLiteral("DELETE FROM Departments WHERE DepId = ?"), { depId(5) });
+        QVERIFY(click(man, "Cmd_Del"));
+        QCOMPARE(MsgBox::shownTexts(), QStringList({ "确实要删除当前项吗？" }));
+        QVERIFY(!node(tree(), depId(5)));
+    }
+
     void databaseErrorDuringDeleteLeavesTheTree()
     {
         addSample();
