@@ -110,11 +110,21 @@ public:
     void patch32(qsizetype at, quint32 v) { qToLittleEndian(v, m_buf.data() + at); }
 
     // A record of fixed fields in one call: rec(kId, u16-or-u32-or-double...).
+    // The fields are packed on the stack and appended at once: cells are written this way.
     template <typename... Fields> void rec(quint16 id, Fields... fields)
     {
-        begin(id);
-        (put(fields), ...);
-        end();
+        constexpr size_t size = (sizeof(Fields) + ... + 0);
+        static_assert(size <= kMaxRecordData, "a fixed record fits one record");
+        char b[4 + size + 1];
+        char *p = b;
+        auto pack = [&p](auto v) {
+            qToLittleEndian(v, p);
+            p += sizeof(v);
+        };
+        pack(id);
+        pack(quint16(size));
+        (pack(fields), ...);
+        m_buf.append(b, 4 + qsizetype(size));
     }
 
     qsizetype size() const { return m_buf.size(); }
