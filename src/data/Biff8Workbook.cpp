@@ -88,8 +88,6 @@ public:
     void u8(quint8 v) { m_buf.append(char(v)); }
     void u16(quint16 v) { put(v); }
     void u32(quint32 v) { put(v); }
-    void f64(double v) { put(v); }
-    void zeros(int n) { m_buf.append(n, '\0'); }
     // `n` UTF-16 code units of `s` from `from`: one byte each (compressed) or two.
     void chars(const QString &s, qsizetype from, qsizetype n, bool wide)
     {

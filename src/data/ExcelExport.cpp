@@ -60,11 +60,15 @@ public:
         // The sink owns the stream from here on and closes it when the root is closed.
         GsfOutput *sink = gsf_output_stdio_new_FILE(
             QFile::encodeName(file.fileName()).constData(), stream, FALSE);
-        m_root = gsf_outfile_msole_new(sink);
+        m_root = gsf_outfile_msole_new_full(sink, 512, 64);
         g_object_unref(sink);
         m_workbook = gsf_outfile_new_child(m_root, "Workbook", FALSE);
-        if (!m_workbook)
-            throw containerError(errorText(GSF_OUTPUT(m_root)));
+        if (!m_workbook) {
+            const QString why = errorText(GSF_OUTPUT(m_root));
+            gsf_output_close(GSF_OUTPUT(m_root));
+            g_object_unref(m_root);
+            throw containerError(why);
+        }
     }
 
     ~CompoundFile()

@@ -29,7 +29,10 @@ def same(expected, got):
     if "d" in expected:
         return kind == "date" and value.date().isoformat() == expected["d"]
     if "dt" in expected:
-        return kind == "date" and value.replace(microsecond=0).isoformat() == expected["dt"]
+        if kind != "date":
+            return False
+        nearest = (value + datetime.timedelta(microseconds=500000)).replace(microsecond=0)
+        return nearest.isoformat() == expected["dt"]
     return False
 
 

@@ -128,6 +128,36 @@ private Q_SLOTS:
         }
     }
 
+    void datesKeepTheirDay_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xls") << "dates.xls";
+        QTest::newRow("xlsx") << "dates.xlsx";
+    }
+    void datesKeepTheirDay()
+    {
+        // The spreadsheet's day count has a 29 February 1900 that never was; days before
+        // 1900 have no count at all and keep their date as text.
+        QFETCH(QString, name);
+        const QStringList columns { QStringLiteral("日期"), QStringLiteral("时间") };
+        const QDateTime morning(QDate(2006, 3, 7), QTime(8, 30, 15));
+        const QDate days[] = { QDate(1900, 1, 1), QDate(1900, 2, 28), QDate(1900, 3, 1),
+            QDate(1980, 12, 31), QDate(2099, 12, 31) };
+        QVector<QVariantList> written, expected;
+        for (const QDate &d : days) {
+            written << QVariantList { d, morning };
+            expected << QVariantList { d, morning };
+        }
+        written << QVariantList { QDate(1899, 12, 31), QDate() };
+        expected << QVariantList { QStringLiteral("1899-12-31"), QVariant() };
+        RowSet rs, want;
+        fill(rs, columns, written);
+        fill(want, columns, expected);
+        ExportToExcel(rs, path(name));
+        const QString problems = sheetProblems(checkSheet(path(name), &want), want);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
     void textsOfEveryLengthSurviveTheStringTable_data()
     {
         QTest::addColumn<QString>("name");
