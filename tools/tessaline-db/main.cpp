@@ -2,6 +2,7 @@
 // organisation, and exports the employee register from the command line.
 
 #include "Demo.h"
+#include "ExportCommand.h"
 #include "app/ConfigFile.h"
 #include "app/Passwords.h"
 #include "app/Settings.h"
@@ -138,6 +139,11 @@ int main(int argc, char *argv[])
         }
         if (command == QLatin1String("demo") && args.size() == 1)
             return demo(o, out);
+        if (command == QLatin1String("export") && args.size() == 2) {
+            DbConn conn(QStringLiteral("setup"));
+            conn.open(o.backend, o.settings, o.programDir);
+            return runExportCommand(conn, args.at(1), out, err);
+        }
         err << "tessaline-db: unknown command or wrong arguments: " << args.join(QLatin1Char(' '))
             << "\n";
         return 2;

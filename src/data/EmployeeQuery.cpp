@@ -1,0 +1,112 @@
+#include "EmployeeQuery.h"
+
+namespace tess {
+
+namespace {
+
+// Result columns: the expression and its name. Names are quoted so that every backend keeps
+// their letter case.
+const struct
+{
+    const char *expr;
+    const char *name;
+} kColumns[] = {
+    { "e.EmpId", "EmpId" },
+    { "e.BadgeID", "工号" },
+    { "e.EmpName", "姓名" },
+    { "e.Sex", "性别" },
+    { "e.Birth", "出生日期" },
+    { "e.Political_Party", "政治面貌" },
+    { "e.Nationality", "民族" },
+    { "e.Culture_Level", "文化程度" },
+    { "e.HireDate", "到岗日期" },
+    { "e.Position1", "工作岗位" },
+    { "e.Title", "职务" },
+    { "e.Salary", "基本工资" },
+    { "e.Memo1", "备注" },
+    { "d.DepName", "所在部门" },
+    { "CASE e.State WHEN 1 THEN '在职人员' WHEN 2 THEN '兼职人员' WHEN 3 THEN '试用人员' "
+      "WHEN 4 THEN '离职人员' WHEN 5 THEN '返聘人员' ELSE '退休人员' END",
+        "状态" },
+};
+
+// Employees whose department does not exist drop out of the inner join.
+const QString kFrom
+    = QStringLiteral(" FROM Employees e INNER JOIN Departments d ON d.DepId = e.DepId");
+
+QString selectList()
+{
+    QStringList cols;
+    for (const auto &c : kColumns)
+        cols << QStringLiteral("%1 AS \"%2\"")
+                    .arg(QString::fromUtf8(c.expr), QString::fromUtf8(c.name));
+    return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "));
+}
+
+// The WHERE clause (empty or beginning with a blank) and its values. Dates are compared as
+// the "yyyy-mm-dd" texts the columns hold, which sort as the dates do.
+Statement where(const EmployeeCriteria &c)
+{
+    QStringList terms;
+    QVariantList params;
+    auto add = [&](const char *term, const QVariant &value) {
+        terms << QLatin1String(term);
+        params << value;
+    };
+    const QString badge = c.badgeId.trimmed();
+    const QString name = c.empName.trimmed();
+    const QString culture = c.cultureLevel.trimmed();
+    if (!badge.isEmpty())
+        add("e.BadgeID LIKE ?", badge + QLatin1Char('%'));
+    if (!name.isEmpty())
+        add("e.EmpName LIKE ?", QLatin1Char('%') + name + QLatin1Char('%'));
+    if (!culture.isEmpty())
+        add("e.Culture_Level LIKE ?", QLatin1Char('%') + culture + QLatin1Char('%'));
+    if (!c.sex.isEmpty())
+        add("e.Sex = ?", c.sex);
+    if (c.state != 0)
+        add("e.State = ?", c.state);
+    if (!c.depId.isEmpty())
+        add("e.DepId = ?", c.depId);
+    const QString iso = QStringLiteral("yyyy-MM-dd");
+    if (c.birthFrom.isValid())
+        add("e.Birth >= ?", c.birthFrom.toString(iso));
+    if (c.birthTo.isValid())
+        add("e.Birth <= ?", c.birthTo.toString(iso));
+    if (c.hireFrom.isValid())
+        add("e.HireDate >= ?", c.hireFrom.toString(iso));
+    if (c.hireTo.isValid())
+        add("e.HireDate <= ?", c.hireTo.toString(iso));
+    if (terms.isEmpty())
+        return {};
+    return { QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND ")), params };
+}
+
+} // namespace
+
+QStringList employeeQueryColumns()
+{
+    QStringList names;
+    for (const auto &c : kColumns)
+        names << QString::fromUtf8(c.name);
+    return names;
+}
+
+Statement employeeQueryStatement(const EmployeeCriteria &criteria)
+{
+    const Statement w = where(criteria);
+    return { selectList() + kFrom + w.sql + QStringLiteral(" ORDER BY e.BadgeID"), w.params };
+}
+
+Statement employeeQueryEmptyStatement()
+{
+    return { selectList() + kFrom + QStringLiteral(" LIMIT 0"), {} };
+}
+
+Statement employeeAverageSalaryStatement(const EmployeeCriteria &criteria)
+{
+    const Statement w = where(criteria);
+    return { QStringLiteral("SELECT AVG(e.Salary) AS \"AVGSalary\"") + kFrom + w.sql, w.params };
+}
+
+} // namespace tess

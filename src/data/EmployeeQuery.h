@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace tess {
+
+// The criteria of the employee query. Every one is optional: an empty text, a state of 0 and
+// a null date leave it out. Texts are trimmed before they are used, so a text of blanks is
+// no criterion.
+struct EmployeeCriteria
+{
+    QString badgeId; // the badge number begins with it
+    QString empName; // the name contains it
+    QString cultureLevel; // the education level contains it
+    QString sex; // "男" or "女"
+    int state = 0; // state code 1 to 6
+    QString depId; // directly in this department, not in its sub-departments
+    QDate birthFrom, birthTo; // inclusive bounds
+    QDate hireFrom, hireTo; // inclusive bounds
+};
+
+// A statement and the values bound to its placeholders, in order.
+struct Statement
+{
+    QString sql;
+    QVariantList params;
+};
+
+// The fifteen result columns, in order: "EmpId", "工号", ..., "状态".
+QStringList employeeQueryColumns();
+
+// The employees that meet the criteria and belong to an existing department, with the
+// fifteen columns, ordered by badge number.
+Statement employeeQueryStatement(const EmployeeCriteria &criteria);
+// The same columns without rows, for a grid that shows its headers before the first query.
+Statement employeeQueryEmptyStatement();
+// One row, one column "AVGSalary": the average base salary of the same employees (NULL when
+// none of them has a salary).
+Statement employeeAverageSalaryStatement(const EmployeeCriteria &criteria);
+
+} // namespace tess

@@ -1,0 +1,289 @@
+#include "ExcelExport.h"
+
+#include "Biff8Workbook.h"
+#include "Error.h"
+#include "RowSet.h"
+#include "SheetCell.h"
+
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+#include <gsf/gsf-outfile-msole.h>
+#include <gsf/gsf-outfile.h>
+#include <gsf/gsf-output-stdio.h>
+#include <gsf/gsf-utils.h>
+#include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+namespace tess {
+
+namespace {
+
+constexpr int kMaxXlsxColumns = 16384;
+static_assert(kMaxXlsRecords + 1 == biff8::kMaxRows, "one row of a sheet holds the header");
+// A workbook stream shorter than this would be kept in the compound file's short-stream
+// area, which some readers of the format handle badly.
+constexpr qint64 kMinStreamSize = 4096;
+
+Error writeError(const QString &fileName, const QString &why)
+{
+    return Error(QStringLiteral("无法写入文件“%1”：%2").arg(fileName, why));
+}
+
+Error containerError(const QString &why)
+{
+    return Error(QStringLiteral("生成 Excel 文件失败：%1").arg(why));
+}
+
+// The compound document (OLE2) that holds the Workbook stream, written into the temporary
+// file behind `file` in 512-byte sectors.
+class CompoundFile
+{
+public:
+    explicit CompoundFile(QSaveFile &file)
+    {
+        static const bool initialised = (gsf_init(), true);
+        Q_UNUSED(initialised)
+        const int fd = ::dup(file.handle());
+        FILE *stream = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
+        if (!stream) {
+            const QString why = QString::fromLocal8Bit(std::strerror(errno));
+            if (fd >= 0)
+                ::close(fd);
+            throw writeError(file.fileName(), why);
+        }
+        // The sink owns the stream from here on and closes it when the root is closed.
+        GsfOutput *sink = gsf_output_stdio_new_FILE(
+            QFile::encodeName(file.fileName()).constData(), stream, FALSE);
+        m_root = gsf_outfile_msole_new_full(sink, 512, 64);
+        g_object_unref(sink);
+        m_workbook = gsf_outfile_new_child(m_root, "Workbook", FALSE);
+        if (!m_workbook) {
+            const QString why = errorText(GSF_OUTPUT(m_root));
+            gsf_output_close(GSF_OUTPUT(m_root));
+            g_object_unref(m_root);
+            throw containerError(why);
+        }
+    }
+
+    ~CompoundFile()
+    {
+        if (!m_closed) {
+            if (m_workbook)
+                gsf_output_close(m_workbook);
+            gsf_output_close(GSF_OUTPUT(m_root));
+        }
+        if (m_workbook)
+            g_object_unref(m_workbook);
+        g_object_unref(m_root);
+    }
+
+    CompoundFile(const CompoundFile &) = delete;
+    CompoundFile &operator=(const CompoundFile &) = delete;
+
+    void write(const char *data, qsizetype size)
+    {
+        if (!gsf_output_write(m_workbook, gsize(size), reinterpret_cast<const guint8 *>(data)))
+            throw containerError(errorText(m_workbook));
+        m_size += size;
+    }
+    qint64 size() const { return m_size; }
+
+    // Closes the stream, then the root, which writes the directory and sector tables and
+    // closes the sink; both once.
+    void close()
+    {
+        m_closed = true;
+        if (!gsf_output_close(m_workbook))
+            throw containerError(errorText(m_workbook));
+        if (!gsf_output_close(GSF_OUTPUT(m_root)))
+            throw containerError(errorText(GSF_OUTPUT(m_root)));
+    }
+
+private:
+    static QString errorText(GsfOutput *out)
+    {
+        const GError *e = out ? gsf_output_error(out) : nullptr;
+        return e && e->message ? QString::fromUtf8(e->message) : QStringLiteral("未知错误");
+    }
+
+    GsfOutfile *m_root = nullptr;
+    GsfOutput *m_workbook = nullptr;
+    qint64 m_size = 0;
+    bool m_closed = false;
+};
+
+void writeXls(const RowSet &rows, QSaveFile &file)
+{
+    CompoundFile ole(file);
+    biff8::writeWorkbook(rows, [&ole](const char *data, qsizetype size) { ole.write(data, size); });
+    // Zeros after the last record are ignored by readers; they keep the stream out of the
+    // short-stream area.
+    if (ole.size() < kMinStreamSize)
+        ole.write(QByteArray(int(kMinStreamSize - ole.size()), '\0').constData(),
+            kMinStreamSize - ole.size());
+    ole.close();
+}
+
+// An Excel 2007 workbook written by libxlsxwriter in its constant-memory mode (each row goes
+// to a temporary file as soon as the next one starts), into a private temporary folder, then
+// copied into `file`.
+class XlsxWriter
+{
+public:
+    explicit XlsxWriter(const QString &path)
+    {
+        lxw_workbook_options options = {};
+        options.constant_memory = LXW_TRUE;
+        m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
+        if (!m_book)
+            throw containerError(QStringLiteral("无法创建 Excel 2007 工作簿"));
+        m_sheet = workbook_add_worksheet(m_book, "sheet1");
+        m_header = format(true, nullptr);
+        m_body = format(false, nullptr);
+        m_date = format(false, "yyyy-mm-dd");
+        m_dateTime = format(false, "yyyy-mm-dd hh:mm:ss");
+    }
+    ~XlsxWriter()
+    {
+        if (m_book)
+            lxw_workbook_free(m_book);
+    }
+    XlsxWriter(const XlsxWriter &) = delete;
+    XlsxWriter &operator=(const XlsxWriter &) = delete;
+
+    void write(const RowSet &rows)
+    {
+        const QStringList &names = rows.columns();
+        const int nCols = names.size();
+        for (int c = 0; c < nCols; ++c)
+            check(worksheet_write_string(
+                m_sheet, 0, lxw_col_t(c), names.at(c).toUtf8().constData(), m_header));
+        for (int r = 0; r < rows.count(); ++r) {
+            const RowSet::Row &row = rows.row(r);
+            const lxw_row_t rw = lxw_row_t(r + 1);
+            for (int c = 0; c < nCols; ++c) {
+                const SheetCell cell = classifyCell(row.at(c), r + 2, names.at(c));
+                const lxw_col_t col = lxw_col_t(c);
+                switch (cell.kind) {
+                case SheetCell::Blank:
+                    check(worksheet_write_blank(m_sheet, rw, col, m_body));
+                    break;
+                case SheetCell::Text:
+                    check(worksheet_write_string(
+                        m_sheet, rw, col, cell.text.toUtf8().constData(), m_body));
+                    break;
+                case SheetCell::Number:
+                    check(worksheet_write_number(m_sheet, rw, col, cell.number, m_body));
+                    break;
+                case SheetCell::Date:
+                    check(worksheet_write_number(m_sheet, rw, col, cell.number, m_date));
+                    break;
+                case SheetCell::DateTime:
+                    check(worksheet_write_number(m_sheet, rw, col, cell.number, m_dateTime));
+                    break;
+                }
+            }
+        }
+    }
+
+    void close()
+    {
+        lxw_workbook *book = m_book;
+        m_book = nullptr; // workbook_close frees it, whatever the outcome
+        check(workbook_close(book));
+    }
+
+private:
+    lxw_format *format(bool header, const char *numberFormat)
+    {
+        lxw_format *f = workbook_add_format(m_book);
+        format_set_font_name(f, header ? "黑体" : "宋体");
+        format_set_font_size(f, 11);
+        format_set_border(f, LXW_BORDER_THIN);
+        if (header) {
+            format_set_bold(f);
+            format_set_align(f, LXW_ALIGN_CENTER);
+            format_set_align(f, LXW_ALIGN_VERTICAL_CENTER);
+        }
+        if (numberFormat)
+            format_set_num_format(f, numberFormat);
+        return f;
+    }
+
+    static void check(lxw_error e)
+    {
+        if (e != LXW_NO_ERROR)
+            throw containerError(QString::fromUtf8(lxw_strerror(e)));
+    }
+
+    lxw_workbook *m_book = nullptr;
+    lxw_worksheet *m_sheet = nullptr;
+    lxw_format *m_header = nullptr;
+    lxw_format *m_body = nullptr;
+    lxw_format *m_date = nullptr;
+    lxw_format *m_dateTime = nullptr;
+};
+
+void writeXlsx(const RowSet &rows, QSaveFile &file)
+{
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        throw containerError(QStringLiteral("无法创建临时文件夹：%1").arg(dir.errorString()));
+    const QString path = dir.filePath(QStringLiteral("export.xlsx"));
+    {
+        XlsxWriter book(path);
+        book.write(rows);
+        book.close();
+    }
+    QFile made(path);
+    if (!made.open(QIODevice::ReadOnly))
+        throw containerError(made.errorString());
+    QByteArray chunk;
+    while (!(chunk = made.read(1 << 20)).isEmpty()) {
+        if (file.write(chunk) != chunk.size())
+            throw writeError(file.fileName(), file.errorString());
+    }
+    if (made.error() != QFileDevice::NoError)
+        throw containerError(made.errorString());
+}
+
+} // namespace
+
+void ExportToExcel(const RowSet &rows, const QString &fileName)
+{
+    const bool xlsx = fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+    const QString kind = xlsx ? QStringLiteral("Excel 工作簿（.xlsx）")
+                              : QStringLiteral("Excel 97-2003 工作簿（.xls）");
+    const int maxRecords = xlsx ? kMaxXlsxRecords : kMaxXlsRecords;
+    const int maxColumns = xlsx ? kMaxXlsxColumns : biff8::kMaxColumns;
+    if (rows.count() > maxRecords)
+        throw Error(QStringLiteral("要导出的记录有 %1 条，超过了%2一个工作表最多 %3 条记录的限制，"
+                                   "未导出任何内容")
+                        .arg(rows.count())
+                        .arg(kind)
+                        .arg(maxRecords));
+    if (rows.columnCount() > maxColumns)
+        throw Error(QStringLiteral("要导出的数据有 %1 列，超过了%2一个工作表最多 %3 列的限制，"
+                                   "未导出任何内容")
+                        .arg(rows.columnCount())
+                        .arg(kind)
+                        .arg(maxColumns));
+
+    QSaveFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly))
+        throw writeError(fileName, file.errorString());
+    if (xlsx)
+        writeXlsx(rows, file);
+    else
+        writeXls(rows, file);
+    if (!file.commit())
+        throw writeError(fileName, file.errorString());
+}
+
+} // namespace tess

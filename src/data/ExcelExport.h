@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+namespace tess {
+
+class RowSet;
+
+// The most records one export holds under its header row: an Excel 97-2003 worksheet has
+// 65,536 rows, an Excel 2007 worksheet 1,048,576.
+constexpr int kMaxXlsRecords = 65535;
+constexpr int kMaxXlsxRecords = 1048575;
+
+// Writes the row set to a new workbook file: worksheet "sheet1" with the column names as a
+// header row (黑体, bold, centred both ways) above one row per record in row-set order;
+// numbers as numbers, dates as dates, texts as texts and NULL as an empty cell; every cell
+// of the table ruled with a thin line on all four sides. A name ending in ".xlsx" (in any
+// letter case) gives an Excel 2007 workbook, any other name an Excel 97-2003 (.xls) one.
+//
+// The row set is read from its first row to its last and left as it was. The file is
+// written under a temporary name and takes the given name only when it is complete, so a
+// failure leaves no half-written file and an existing file untouched. Throws Error, with a
+// message for the user, when the result is too large for the format or the file cannot be
+// written.
+void ExportToExcel(const RowSet &rows, const QString &fileName);
+
+} // namespace tess
