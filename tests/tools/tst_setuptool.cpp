@@ -5,6 +5,7 @@
 #include "data/Schema.h"
 #include "support/TestDb.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
@@ -118,6 +119,22 @@ private Q_SLOTS:
         QCOMPARE(tool({ QStringLiteral("demo") }, &out), 1);
         db->reopen();
         QVERIFY(count("SELECT COUNT(*) FROM Employees") < 100);
+    }
+
+    void exportWritesTheRegisterOrFailsWithoutAFile()
+    {
+        QCOMPARE(tool({ QStringLiteral("init") }), 0);
+        QCOMPARE(tool({ QStringLiteral("demo") }), 0);
+        for (const char *name : { "register.xls", "register.xlsx" }) {
+            const QString file = db->programDir() + QLatin1Char('/') + QLatin1String(name);
+            QCOMPARE(tool({ QStringLiteral("export"), file }), 0);
+            QVERIFY(QFileInfo(file).size() > 4096);
+        }
+        const QString bad = db->programDir() + QStringLiteral("/no/such/folder/x.xls");
+        QString out;
+        QCOMPARE(tool({ QStringLiteral("export"), bad }, &out), 1);
+        QVERIFY(!QFile::exists(bad));
+        QCOMPARE(tool({ QStringLiteral("export") }), 2);
     }
 
     void badCommandsFailWithAMessage_data()
