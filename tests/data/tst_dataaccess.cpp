@@ -79,7 +79,8 @@ private Q_SLOTS:
     {
         const QStringList names = { QStringLiteral("O'Brien"), QStringLiteral("a%b_c"),
                                     QStringLiteral("x; DROP TABLE Users; --"),
-                                    QStringLiteral("\"quoted\""), QStringLiteral("张三") };
+                                    QStringLiteral("\"quoted\""), QStringLiteral("back\\slash\\'"),
+                                    QStringLiteral("张三") };
         for (const QString &n : names)
             addUser(conn, n, n);
         for (const QString &n : names) {
