@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     // Qt's own texts (standard buttons, context menus) in Simplified Chinese.
     QTranslator qtTexts;
     if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
-                     QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
     tess::Main(QApplication::applicationDirPath());

@@ -20,7 +20,7 @@ FrmDatabase::FrmDatabase(const QString &programDir, QWidget *parent)
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                   | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     ui->txtPassword->setText(Settings(programDir).text(Settings::DefaultDbPassword));
     connect(ui->Cmd_Ok, &QPushButton::clicked, this, &FrmDatabase::Cmd_Ok_Click);
@@ -51,7 +51,7 @@ void FrmDatabase::load()
 ConnSettings FrmDatabase::typedSettings() const
 {
     return { ui->txtServer->text(), ui->txtDb->text(), ui->txtUserID->text(),
-             ui->txtPassword->text() };
+        ui->txtPassword->text() };
 }
 
 void FrmDatabase::Cmd_Ok_Click()
@@ -62,8 +62,8 @@ void FrmDatabase::Cmd_Ok_Click()
         connecting = true;
         DbConn &conn = DbConn::shared();
         conn.close();
-        conn.open(Settings(m_programDir).backend(), typed, m_programDir,
-                  DbConn::OpenMode::RequireSchema);
+        conn.open(
+            Settings(m_programDir).backend(), typed, m_programDir, DbConn::OpenMode::RequireSchema);
         connecting = false;
         // Saved only now: the file always holds settings that worked at least once.
         ConfigFile::SaveConnSettings(m_programDir, typed);

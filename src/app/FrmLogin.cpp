@@ -28,7 +28,7 @@ FrmLogin::FrmLogin(const QString &programDir, QWidget *parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_DeleteOnClose);
     ui->Label3->setText(QStringLiteral("默认用户名:Admin，初始密码:")
-                        + Settings(programDir).text(Settings::InitialPassword));
+        + Settings(programDir).text(Settings::InitialPassword));
     connect(ui->Cmd_Ok, &QPushButton::clicked, this, &FrmLogin::Cmd_Ok_Click);
     connect(ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmLogin::reject);
     setFixedSize(sizeHint());

@@ -36,10 +36,14 @@ struct MenuWindow
     WindowId window;
 };
 const MenuWindow kMenuWindows[] = {
-    { "mnu_1_1", WindowId::DepMan },      { "mnu_1_2", WindowId::EmpMan },
-    { "mnu_2_1", WindowId::DepTransMan }, { "mnu_2_2", WindowId::EvaMan },
-    { "mnu_2_3", WindowId::PrizeMan },    { "mnu_3", WindowId::EmpQuery },
-    { "mnu_4_1", WindowId::UserMan },     { "mnu_4_2", WindowId::PwdEdit },
+    { "mnu_1_1", WindowId::DepMan },
+    { "mnu_1_2", WindowId::EmpMan },
+    { "mnu_2_1", WindowId::DepTransMan },
+    { "mnu_2_2", WindowId::EvaMan },
+    { "mnu_2_3", WindowId::PrizeMan },
+    { "mnu_3", WindowId::EmpQuery },
+    { "mnu_4_1", WindowId::UserMan },
+    { "mnu_4_2", WindowId::PwdEdit },
 };
 const char kQuitItem[] = "mnu_5";
 const char kUserManItem[] = "mnu_4_1";
@@ -112,7 +116,8 @@ FrmMain::FrmMain(const QString &programDir, QWidget *parent)
         const QString item = QLatin1String(m.item);
         connect(action, &QAction::triggered, this, [this, item] { menuCommand(item); });
     }
-    connect(ui->mnu_5, &QAction::triggered, this, [this] { menuCommand(QLatin1String(kQuitItem)); });
+    connect(
+        ui->mnu_5, &QAction::triggered, this, [this] { menuCommand(QLatin1String(kQuitItem)); });
 
     buildToolbar();
     buildStatusBar();
@@ -123,7 +128,7 @@ FrmMain::FrmMain(const QString &programDir, QWidget *parent)
     // Set once: later changes to accounts do not alter it.
     m_panels.value(QStringLiteral("user"))
         ->setText(QStringLiteral("登录用户：")
-                  + (Const::CurEmpName.isEmpty() ? QStringLiteral("Admin") : Const::CurEmpName));
+            + (Const::CurEmpName.isEmpty() ? QStringLiteral("Admin") : Const::CurEmpName));
 }
 
 FrmMain::~FrmMain() = default;
@@ -156,7 +161,7 @@ void FrmMain::buildToolbar()
                 entry->setObjectName(entryKey);
                 entry->setData(entryKey);
                 connect(entry, &QAction::triggered, this,
-                        [this, entryKey] { ButtonMenuClick(entryKey); });
+                    [this, entryKey] { ButtonMenuClick(entryKey); });
             }
             button->setMenu(menu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
@@ -196,8 +201,7 @@ void FrmMain::updateKeyPanels()
 {
     // A key that is off shows its name greyed out, as the usual indicator panels do.
     for (int i = 0; i < 4; ++i)
-        m_panels.value(QLatin1String(kKeyPanels[i]))
-            ->setEnabled(m_keys->isOn(KeyStates::Key(i)));
+        m_panels.value(QLatin1String(kKeyPanels[i]))->setEnabled(m_keys->isOn(KeyStates::Key(i)));
 }
 
 void FrmMain::updateDate()
@@ -222,7 +226,8 @@ void FrmMain::enableCommands()
 {
     // A window that does not exist yet has its commands disabled.
     for (const MenuWindow &m : kMenuWindows)
-        findChild<QAction *>(QLatin1String(m.item))->setEnabled(commandAvailable(QLatin1String(m.item)));
+        findChild<QAction *>(QLatin1String(m.item))
+            ->setEnabled(commandAvailable(QLatin1String(m.item)));
     for (const Button &b : kButtons) {
         auto *button = ui->Toolbar1->findChild<QToolButton *>(QLatin1String(b.key));
         button->setEnabled(commandAvailable(QLatin1String(b.item)));
@@ -319,7 +324,7 @@ void FrmMain::openChild(WindowId id)
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A fixed-size list window with a close box only.
     sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     sub->setWindowTitle(widget->windowTitle());
     sub->setWindowIcon(widget->windowIcon());
     m_mdi->addSubWindow(sub);

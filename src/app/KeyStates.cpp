@@ -43,8 +43,7 @@ KeyStates::~KeyStates()
 bool KeyStates::readPlatform()
 {
 #if QT_CONFIG(xcb)
-    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>()
-                        : nullptr;
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
     GetIndicatorState fn = x11 && x11->display() ? indicatorFunction() : nullptr;
     unsigned int state = 0;
     constexpr unsigned int useCoreKeyboard = 0x0100;

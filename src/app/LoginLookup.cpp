@@ -14,7 +14,7 @@ bool lookUpLoginUser(DbConn &conn, const QString &typedName, LoginUser *out)
     QSqlQuery q = conn.run(QStringLiteral("SELECT u.UserName, u.UserPwd, u.EmpId, e.EmpName "
                                           "FROM Users u LEFT JOIN Employees e "
                                           "ON e.EmpId = u.EmpId WHERE u.UserName = ?"),
-                           { typedName });
+        { typedName });
     if (!q.next()) {
         if (q.lastError().isValid())
             throw DbError::fromSql(q.lastError());
@@ -30,7 +30,7 @@ bool lookUpLoginUser(DbConn &conn, const QString &typedName, LoginUser *out)
 void upgradeLegacyPassword(DbConn &conn, const QString &storedName, const QString &typedPwd)
 {
     conn.exec(QStringLiteral("UPDATE Users SET UserPwd = ? WHERE UserName = ?"),
-              { HashPassword(typedPwd), storedName });
+        { HashPassword(typedPwd), storedName });
 }
 
 } // namespace tess

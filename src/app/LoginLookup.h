@@ -10,9 +10,9 @@ class DbConn;
 struct LoginUser
 {
     QString userName; // as stored
-    QString userPwd;  // NULL reads as empty text
-    QString empId;    // empty when the account has no employee
-    QString empName;  // empty when there is no such employee
+    QString userPwd; // NULL reads as empty text
+    QString empId; // empty when the account has no employee
+    QString empName; // empty when there is no such employee
 };
 
 // Looks the typed name up (the database's collation decides letter case); false when no

@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QLockFile>
-#include <QStandardPaths>
 
 #include <memory>
 
@@ -18,6 +17,12 @@ std::unique_ptr<QLockFile> &held()
 {
     static std::unique_ptr<QLockFile> lock;
     return lock;
+}
+
+QString &overridePath()
+{
+    static QString path;
+    return path;
 }
 
 QString userName()
@@ -34,9 +39,11 @@ QString userName()
 
 QString lockFilePath()
 {
+    if (!overridePath().isEmpty())
+        return overridePath();
     // The runtime folder belongs to the user alone; the temporary folder is shared, which is
     // why the user's name is part of the hash as well as the executable's path.
-    QString dir = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (dir.isEmpty() || !QFileInfo(dir).isDir())
         dir = QDir::tempPath();
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
@@ -62,6 +69,12 @@ bool acquire()
 void release()
 {
     held().reset();
+}
+
+void setLockFilePath(const QString &path)
+{
+    release();
+    overridePath() = path;
 }
 
 } // namespace SingleInstance

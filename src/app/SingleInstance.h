@@ -14,6 +14,9 @@ QString lockFilePath();
 bool acquire();
 // Gives the lock up (tests, which start the program several times in one process).
 void release();
+// Uses `path` instead of the per-user, per-executable name; empty restores it. Tests that
+// run side by side from one executable give each run its own lock.
+void setLockFilePath(const QString &path);
 
 } // namespace SingleInstance
 } // namespace tess

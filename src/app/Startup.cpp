@@ -26,8 +26,8 @@ void Main(const QString &programDir)
         ConnSettings settings;
         ConfigFile::LoadConnSettings(programDir, &settings);
         connecting = true;
-        DbConn::shared().open(Settings(programDir).backend(), settings, programDir,
-                              DbConn::OpenMode::RequireSchema);
+        DbConn::shared().open(
+            Settings(programDir).backend(), settings, programDir, DbConn::OpenMode::RequireSchema);
         connecting = false;
         auto *login = new FrmLogin(programDir);
         login->show();

@@ -35,14 +35,15 @@ QSqlDatabase DbConn::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
-void DbConn::open(Backend backend, const ConnSettings &settings, const QString &programDir,
-                  OpenMode mode)
+void DbConn::open(
+    Backend backend, const ConnSettings &settings, const QString &programDir, OpenMode mode)
 {
     close();
     m_backend = backend;
     const Dialect &d = dialect();
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(d.qtDriver(), m_name);
+        m_registered = true;
         if (!db.isValid())
             throw DbError(QStringLiteral("数据库驱动 %1 不可用").arg(d.qtDriver()));
         try {
@@ -50,12 +51,14 @@ void DbConn::open(Backend backend, const ConnSettings &settings, const QString &
         } catch (...) {
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
+            m_registered = false;
             throw;
         }
         if (!db.open()) {
             const DbError err = DbError::fromSql(db.lastError());
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
+            m_registered = false;
             throw err;
         }
     }
@@ -73,12 +76,14 @@ void DbConn::open(Backend backend, const ConnSettings &settings, const QString &
 
 bool DbConn::isOpen() const
 {
-    return QSqlDatabase::contains(m_name) && database().isOpen();
+    return m_registered && QSqlDatabase::contains(m_name) && database().isOpen();
 }
 
 void DbConn::close()
 {
-    if (!QSqlDatabase::contains(m_name))
+    // Only a connection this object registered is touched: the shared connection is
+    // destroyed at process exit, after Qt's own connection table, and must not reach it then.
+    if (!m_registered || !QSqlDatabase::contains(m_name))
         return;
     {
         QSqlDatabase db = database();
@@ -86,6 +91,7 @@ void DbConn::close()
             db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
+    m_registered = false;
     m_inTransaction = false;
 }
 

@@ -21,8 +21,7 @@ inline QString failureText(const std::exception &e)
 
 // Runs a guarded command: a failure is shown in a warning box and the window carries on.
 // Returns false when the command failed.
-template<class F>
-bool guarded(QWidget *parent, F &&command)
+template <class F> bool guarded(QWidget *parent, F &&command)
 {
     try {
         command();
