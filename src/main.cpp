@@ -1,7 +1,22 @@
+#include "app/Startup.h"
+
 #include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
 
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    return 0;
+    // Every way out of the program is an explicit end (tess::AppExit), never the last
+    // window closing between two dialogs.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    // Qt's own texts (standard buttons, context menus) in Simplified Chinese.
+    QTranslator qtTexts;
+    if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qtbase"),
+            QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QApplication::installTranslator(&qtTexts);
+
+    tess::Main(QApplication::applicationDirPath());
+    return app.exec();
 }

@@ -6,6 +6,8 @@
 #include "widgets/MsgBox.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QVector>
 
 namespace tess {
 namespace test {
@@ -21,12 +23,16 @@ void startGuiCase()
 
 void endGuiCase()
 {
-    const QWidgetList tops = QApplication::topLevelWidgets();
-    for (QWidget *w : tops) {
-        if (w->isWindow() && !w->parentWidget()) {
+    // Closing or deleting one window may delete others (its menus, windows it owns), so
+    // each is watched.
+    QVector<QPointer<QWidget>> tops;
+    for (QWidget *w : QApplication::topLevelWidgets())
+        tops << w;
+    for (const QPointer<QWidget> &w : tops) {
+        if (w && w->isWindow() && !w->parentWidget())
             w->close();
-            delete w;
-        }
+        if (w && w->isWindow() && !w->parentWidget())
+            delete w.data();
     }
     QApplication::processEvents();
     Modal::clearHandlers();

@@ -63,8 +63,9 @@ TestDatabase::TestDatabase(DbConn &conn, bool withSchema)
                        QString() };
         m_conn.open(m_backend, m_settings, programDir(), DbConn::OpenMode::Create);
     } else {
+        // At most 20 characters, so that the name fits the connection dialog's boxes.
         m_pgName = QStringLiteral("tess_t_%1")
-                       .arg(QUuid::createUuid().toString(QUuid::Id128).left(20));
+                       .arg(QUuid::createUuid().toString(QUuid::Id128).left(13));
         pgAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'")
                     .arg(m_pgName));
         m_settings = pgServerSettings(m_pgName);

@@ -1,0 +1,92 @@
+#include "FrmDatabase.h"
+#include "ui_FrmDatabase.h"
+
+#include "AppExit.h"
+#include "ConfigFile.h"
+#include "FrmLogin.h"
+#include "Settings.h"
+#include "data/DbConn.h"
+#include "widgets/Guard.h"
+#include "widgets/MsgBox.h"
+
+#include <QPushButton>
+
+namespace tess {
+
+FrmDatabase::FrmDatabase(const QString &programDir, QWidget *parent)
+    : QDialog(parent)
+    , ui(std::make_unique<Ui::FrmDatabase>())
+    , m_programDir(programDir)
+{
+    ui->setupUi(this);
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setAttribute(Qt::WA_DeleteOnClose);
+    ui->txtPassword->setText(Settings(programDir).text(Settings::DefaultDbPassword));
+    connect(ui->Cmd_Ok, &QPushButton::clicked, this, &FrmDatabase::Cmd_Ok_Click);
+    connect(ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmDatabase::reject);
+    load();
+    setFixedSize(sizeHint());
+}
+
+FrmDatabase::~FrmDatabase() = default;
+
+void FrmDatabase::load()
+{
+    // The saved values replace the defaults, even though they just failed to connect: they
+    // are what the user will want to correct. A file that cannot be read leaves the
+    // defaults, after saying why.
+    ConnSettings saved;
+    bool present = false;
+    if (!guarded(this, [&] { present = ConfigFile::LoadConnSettings(m_programDir, &saved); }))
+        return;
+    if (!present)
+        return;
+    ui->txtServer->setText(saved.server);
+    ui->txtDb->setText(saved.database);
+    ui->txtUserID->setText(saved.userId);
+    ui->txtPassword->setText(saved.password);
+}
+
+ConnSettings FrmDatabase::typedSettings() const
+{
+    return { ui->txtServer->text(), ui->txtDb->text(), ui->txtUserID->text(),
+        ui->txtPassword->text() };
+}
+
+void FrmDatabase::Cmd_Ok_Click()
+{
+    const ConnSettings typed = typedSettings();
+    bool connecting = false;
+    try {
+        connecting = true;
+        DbConn &conn = DbConn::shared();
+        conn.close();
+        conn.open(
+            Settings(m_programDir).backend(), typed, m_programDir, DbConn::OpenMode::RequireSchema);
+        connecting = false;
+        // Saved only now: the file always holds settings that worked at least once.
+        ConfigFile::SaveConnSettings(m_programDir, typed);
+        auto *login = new FrmLogin(m_programDir);
+        login->show();
+    } catch (const std::exception &e) {
+        if (connecting) {
+            DbConn::shared().close();
+            MsgBox::warning(this, QStringLiteral("数据库连接失败"));
+        } else {
+            MsgBox::warning(this, failureText(e));
+        }
+        return;
+    }
+    accept();
+}
+
+void FrmDatabase::reject()
+{
+    // Cancel, Esc or the close box: nothing is saved and, this being the only window, the
+    // program ends.
+    AppExit::exit(0);
+    QDialog::reject();
+}
+
+} // namespace tess

@@ -1,0 +1,398 @@
+#include "FrmMain.h"
+#include "ui_FrmMain.h"
+
+#include "AppExit.h"
+#include "Const.h"
+#include "KeyStates.h"
+#include "Settings.h"
+#include "data/DbConn.h"
+#include "data/Error.h"
+#include "widgets/Guard.h"
+#include "widgets/Modal.h"
+#include "widgets/MsgBox.h"
+
+#include <QCloseEvent>
+#include <QDateTime>
+#include <QDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QStatusBar>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+
+namespace tess {
+
+namespace {
+
+// The window each menu item opens.
+struct MenuWindow
+{
+    const char *item;
+    WindowId window;
+};
+const MenuWindow kMenuWindows[] = {
+    { "mnu_1_1", WindowId::DepMan },
+    { "mnu_1_2", WindowId::EmpMan },
+    { "mnu_2_1", WindowId::DepTransMan },
+    { "mnu_2_2", WindowId::EvaMan },
+    { "mnu_2_3", WindowId::PrizeMan },
+    { "mnu_3", WindowId::EmpQuery },
+    { "mnu_4_1", WindowId::UserMan },
+    { "mnu_4_2", WindowId::PwdEdit },
+};
+const char kQuitItem[] = "mnu_5";
+const char kUserManItem[] = "mnu_4_1";
+
+// Toolbar buttons, left to right, and the menu item each one does.
+struct Button
+{
+    const char *key;
+    const char *caption;
+    const char *image;
+    const char *item;
+};
+const Button kButtons[] = {
+    { "Department", "部门管理", "imgDepart", "mnu_1_1" },
+    { "Employee", "员工管理", "imgEmp", "mnu_1_2" },
+    { "General", "综合管理", "imgGeneral", "mnu_2_1" },
+    { "Query", "综合查询", "imgQuery", "mnu_3" },
+    { "Exit", "退出系统", "imgClose", "mnu_5" },
+};
+const char kDropDownKey[] = "General";
+
+// The entries of the drop-down button's menu.
+struct ButtonMenuEntry
+{
+    const char *key;
+    const char *caption;
+    const char *item;
+};
+const ButtonMenuEntry kButtonMenu[] = {
+    { "DepTrans", "部门调转管理", "mnu_2_1" },
+    { "Evaluation", "员工考评管理", "mnu_2_2" },
+    { "Prize", "员工奖罚管理", "mnu_2_3" },
+};
+
+const MenuWindow *menuWindow(const QString &item)
+{
+    for (const MenuWindow &m : kMenuWindows) {
+        if (item == QLatin1String(m.item))
+            return &m;
+    }
+    return nullptr;
+}
+
+bool isChildWindow(WindowId id)
+{
+    return id != WindowId::UserMan && id != WindowId::PwdEdit;
+}
+
+const char *const kKeyPanels[] = { "pnlCaps", "pnlNum", "pnlIns", "pnlScrl" };
+const char *const kKeyTexts[] = { "CAPS", "NUM", "INS", "SCRL" };
+
+} // namespace
+
+FrmMain::FrmMain(const QString &programDir, QWidget *parent)
+    : QMainWindow(parent)
+    , ui(std::make_unique<Ui::FrmMain>())
+{
+    ui->setupUi(this);
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    m_mdi = new QMdiArea(this);
+    m_mdi->setObjectName(QStringLiteral("mdiArea"));
+    // Qt's palette has no workspace role of its own; QMdiArea's default, the palette's dark
+    // shade, is the platform's workspace colour.
+    m_mdi->setBackground(palette().brush(QPalette::Dark));
+    setCentralWidget(m_mdi);
+
+    for (const MenuWindow &m : kMenuWindows) {
+        auto *action = findChild<QAction *>(QLatin1String(m.item));
+        const QString item = QLatin1String(m.item);
+        connect(action, &QAction::triggered, this, [this, item] { menuCommand(item); });
+    }
+    connect(
+        ui->mnu_5, &QAction::triggered, this, [this] { menuCommand(QLatin1String(kQuitItem)); });
+
+    buildToolbar();
+    buildStatusBar();
+    enableCommands();
+
+    m_panels.value(QStringLiteral("project"))
+        ->setText(Settings(programDir).text(Settings::MakerLine));
+    // Set once: later changes to accounts do not alter it.
+    m_panels.value(QStringLiteral("user"))
+        ->setText(QStringLiteral("登录用户：")
+            + (Const::CurEmpName.isEmpty() ? QStringLiteral("Admin") : Const::CurEmpName));
+}
+
+FrmMain::~FrmMain() = default;
+
+void FrmMain::buildToolbar()
+{
+    QStyle *st = style();
+    ImageList1 = {
+        { QStringLiteral("imgDepart"), st->standardIcon(QStyle::SP_DirHomeIcon) },
+        { QStringLiteral("imgEmp"), st->standardIcon(QStyle::SP_FileDialogDetailedView) },
+        { QStringLiteral("imgGeneral"), st->standardIcon(QStyle::SP_FileDialogListView) },
+        { QStringLiteral("imgQuery"), st->standardIcon(QStyle::SP_FileDialogContentsView) },
+        { QStringLiteral("imgClose"), st->standardIcon(QStyle::SP_DialogCloseButton) },
+    };
+    for (const Button &b : kButtons) {
+        const QString key = QLatin1String(b.key);
+        auto *button = new QToolButton(ui->Toolbar1);
+        button->setObjectName(key);
+        button->setText(QString::fromUtf8(b.caption));
+        button->setIcon(ImageList1.value(QLatin1String(b.image)));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        connect(button, &QToolButton::clicked, this, [this, key] { ButtonClick(key); });
+        if (key == QLatin1String(kDropDownKey)) {
+            // The face is a command of its own; the arrow opens the three lists.
+            auto *menu = new QMenu(button);
+            for (const ButtonMenuEntry &e : kButtonMenu) {
+                const QString entryKey = QLatin1String(e.key);
+                QAction *entry = menu->addAction(QString::fromUtf8(e.caption));
+                entry->setObjectName(entryKey);
+                entry->setData(entryKey);
+                connect(entry, &QAction::triggered, this,
+                    [this, entryKey] { ButtonMenuClick(entryKey); });
+            }
+            button->setMenu(menu);
+            button->setPopupMode(QToolButton::MenuButtonPopup);
+            m_general = button;
+        }
+        ui->Toolbar1->addWidget(button);
+    }
+}
+
+void FrmMain::buildStatusBar()
+{
+    auto add = [this](const QString &name, const QString &text, int stretch) {
+        auto *label = new QLabel(text, ui->StatusBar1);
+        label->setObjectName(name);
+        label->setFrameShape(QFrame::Panel);
+        label->setFrameShadow(QFrame::Sunken);
+        ui->StatusBar1->addWidget(label, stretch);
+        m_panels.insert(name, label);
+    };
+    add(QStringLiteral("project"), QString(), 1);
+    add(QStringLiteral("user"), QStringLiteral("登录用户：系统管理员"), 0);
+    for (int i = 0; i < 4; ++i)
+        add(QLatin1String(kKeyPanels[i]), QLatin1String(kKeyTexts[i]), 0);
+    add(QStringLiteral("pnlDate"), QString(), 0);
+
+    m_keys = new KeyStates(this);
+    connect(m_keys, &KeyStates::changed, this, &FrmMain::updateKeyPanels);
+    updateKeyPanels();
+
+    m_midnight = new QTimer(this);
+    m_midnight->setSingleShot(true);
+    connect(m_midnight, &QTimer::timeout, this, &FrmMain::updateDate);
+    updateDate();
+}
+
+void FrmMain::updateKeyPanels()
+{
+    // A key that is off shows its name greyed out, as the usual indicator panels do.
+    for (int i = 0; i < 4; ++i)
+        m_panels.value(QLatin1String(kKeyPanels[i]))->setEnabled(m_keys->isOn(KeyStates::Key(i)));
+}
+
+void FrmMain::updateDate()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    m_panels.value(QStringLiteral("pnlDate"))
+        ->setText(QLocale().toString(now.date(), QLocale::ShortFormat));
+    // Again just after the next midnight.
+    const QDateTime next(now.date().addDays(1), QTime(0, 0, 1));
+    m_midnight->start(int(qBound(qint64(1000), now.msecsTo(next), qint64(24 * 3600 * 1000))));
+}
+
+bool FrmMain::commandAvailable(const QString &item) const
+{
+    if (item == QLatin1String(kQuitItem))
+        return true;
+    const MenuWindow *m = menuWindow(item);
+    return m && WindowRegistry::instance().has(m->window);
+}
+
+void FrmMain::enableCommands()
+{
+    // A window that does not exist yet has its commands disabled.
+    for (const MenuWindow &m : kMenuWindows)
+        findChild<QAction *>(QLatin1String(m.item))
+            ->setEnabled(commandAvailable(QLatin1String(m.item)));
+    for (const Button &b : kButtons) {
+        auto *button = ui->Toolbar1->findChild<QToolButton *>(QLatin1String(b.key));
+        button->setEnabled(commandAvailable(QLatin1String(b.item)));
+    }
+    bool anyEntry = false;
+    for (QAction *entry : m_general->menu()->actions()) {
+        for (const ButtonMenuEntry &e : kButtonMenu) {
+            if (entry->data().toString() == QLatin1String(e.key)) {
+                entry->setEnabled(commandAvailable(QLatin1String(e.item)));
+                anyEntry = anyEntry || entry->isEnabled();
+            }
+        }
+    }
+    // The drop-down button stays usable while one of its entries is; its face then does
+    // nothing until the transfer list exists.
+    m_general->setEnabled(m_general->isEnabled() || anyEntry);
+}
+
+void FrmMain::menuCommand(const QString &item)
+{
+    if (item == QLatin1String(kQuitItem)) {
+        close();
+        return;
+    }
+    const MenuWindow *m = menuWindow(item);
+    if (!m || !commandAvailable(item))
+        return;
+    guarded(this, [&] {
+        if (item == QLatin1String(kUserManItem)
+            && Const::CurUserName.compare(QLatin1String("Admin"), Qt::CaseInsensitive) != 0) {
+            MsgBox::warning(this, QStringLiteral("您无权执行该项操作"));
+            return;
+        }
+        open(m->window);
+    });
+}
+
+void FrmMain::ButtonClick(const QString &key)
+{
+    for (const Button &b : kButtons) {
+        if (key == QLatin1String(b.key)) {
+            menuCommand(QLatin1String(b.item));
+            return;
+        }
+    }
+}
+
+void FrmMain::ButtonMenuClick(const QString &key)
+{
+    for (const ButtonMenuEntry &e : kButtonMenu) {
+        if (key == QLatin1String(e.key)) {
+            menuCommand(QLatin1String(e.item));
+            return;
+        }
+    }
+}
+
+QWidget *FrmMain::openWindow(WindowId id) const
+{
+    QWidget *w = m_open.value(int(id));
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(w))
+        return sub->widget();
+    return w;
+}
+
+void FrmMain::open(WindowId id)
+{
+    if (id == WindowId::UserMan)
+        openUserMan();
+    else if (id == WindowId::PwdEdit)
+        openModal(id);
+    else
+        openChild(id);
+}
+
+void FrmMain::openChild(WindowId id)
+{
+    Q_ASSERT(isChildWindow(id));
+    auto *sub = qobject_cast<QMdiSubWindow *>(m_open.value(int(id)).data());
+    // A window closed a moment ago may not be deleted yet; it counts as closed.
+    if (sub && !sub->isHidden()) {
+        // Already open: bring it to the front.
+        if (sub->isMinimized())
+            sub->showNormal();
+        m_mdi->setActiveSubWindow(sub);
+        sub->raise();
+        return;
+    }
+    QWidget *widget = WindowRegistry::instance().create(id, this);
+    if (!widget)
+        return;
+    sub = new QMdiSubWindow;
+    sub->setWidget(widget);
+    sub->setAttribute(Qt::WA_DeleteOnClose);
+    // A fixed-size list window with a close box only.
+    sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    sub->setWindowTitle(widget->windowTitle());
+    sub->setWindowIcon(widget->windowIcon());
+    m_mdi->addSubWindow(sub);
+    sub->adjustSize();
+    sub->setFixedSize(sub->size());
+    sub->move(0, 0);
+    m_open.insert(int(id), sub);
+    sub->show();
+    m_mdi->setActiveSubWindow(sub);
+}
+
+void FrmMain::openUserMan()
+{
+    const int key = int(WindowId::UserMan);
+    QWidget *open = m_open.value(key);
+    if (open && !open->isHidden()) {
+        if (open->isMinimized())
+            open->showNormal();
+        open->raise();
+        open->activateWindow();
+        return;
+    }
+    QWidget *w = WindowRegistry::instance().create(WindowId::UserMan, this);
+    if (!w)
+        return;
+    // A window of its own, outside the frame; it ends with the main window.
+    if (w->parentWidget())
+        w->setParent(nullptr);
+    w->setWindowFlag(Qt::Window);
+    w->setAttribute(Qt::WA_DeleteOnClose);
+    m_open.insert(key, w);
+    w->show();
+}
+
+void FrmMain::openModal(WindowId id)
+{
+    QPointer<QWidget> w = WindowRegistry::instance().create(id, this);
+    if (!w)
+        return;
+    auto *dialog = qobject_cast<QDialog *>(w.data());
+    if (!dialog) {
+        delete w;
+        throw Error(QStringLiteral("该窗口不是对话框，无法打开"));
+    }
+    Modal::exec(dialog);
+    delete w;
+}
+
+void FrmMain::closeEvent(QCloseEvent *event)
+{
+    if (!MsgBox::question(this, QStringLiteral("确实要退出“Tessaline”吗？"))) {
+        event->ignore();
+        return;
+    }
+    // The list windows close first, each with its own closing steps; one that refuses keeps
+    // the program running.
+    m_mdi->closeAllSubWindows();
+    for (QMdiSubWindow *sub : m_mdi->subWindowList()) {
+        if (sub->isVisible()) {
+            event->ignore();
+            return;
+        }
+    }
+    if (QWidget *userMan = m_open.value(int(WindowId::UserMan)))
+        userMan->close();
+    DbConn::shared().close();
+    AppExit::exit(0);
+    event->accept();
+}
+
+} // namespace tess

@@ -1,0 +1,36 @@
+#include "LoginLookup.h"
+
+#include "Passwords.h"
+#include "data/DbConn.h"
+#include "data/Error.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tess {
+
+bool lookUpLoginUser(DbConn &conn, const QString &typedName, LoginUser *out)
+{
+    QSqlQuery q = conn.run(QStringLiteral("SELECT u.UserName, u.UserPwd, u.EmpId, e.EmpName "
+                                          "FROM Users u LEFT JOIN Employees e "
+                                          "ON e.EmpId = u.EmpId WHERE u.UserName = ?"),
+        { typedName });
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            throw DbError::fromSql(q.lastError());
+        return false;
+    }
+    out->userName = q.value(0).toString();
+    out->userPwd = q.value(1).toString();
+    out->empId = q.value(2).toString();
+    out->empName = q.value(3).toString();
+    return true;
+}
+
+void upgradeLegacyPassword(DbConn &conn, const QString &storedName, const QString &typedPwd)
+{
+    conn.exec(QStringLiteral("UPDATE Users SET UserPwd = ? WHERE UserName = ?"),
+        { HashPassword(typedPwd), storedName });
+}
+
+} // namespace tess

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+
+namespace tess {
+
+class DbConn;
+
+// The account a login names: its Users row and the name of its employee.
+struct LoginUser
+{
+    QString userName; // as stored
+    QString userPwd; // NULL reads as empty text
+    QString empId; // empty when the account has no employee
+    QString empName; // empty when there is no such employee
+};
+
+// Looks the typed name up (the database's collation decides letter case); false when no
+// account has it. The name is a bound value. Throws DbError when the query fails.
+bool lookUpLoginUser(DbConn &conn, const QString &typedName, LoginUser *out);
+
+// Replaces a legacy plain password with a hash of it (after a login that matched it).
+void upgradeLegacyPassword(DbConn &conn, const QString &storedName, const QString &typedPwd);
+
+} // namespace tess

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "MsgBox.h"
+#include "data/Error.h"
+
+#include <QString>
+
+#include <exception>
+
+class QWidget;
+
+namespace tess {
+
+// The text a user is shown for a failure: an Error's own text, else what the exception says.
+inline QString failureText(const std::exception &e)
+{
+    if (const auto *err = dynamic_cast<const Error *>(&e))
+        return err->text();
+    return QString::fromLocal8Bit(e.what());
+}
+
+// Runs a guarded command: a failure is shown in a warning box and the window carries on.
+// Returns false when the command failed.
+template <class F> bool guarded(QWidget *parent, F &&command)
+{
+    try {
+        command();
+        return true;
+    } catch (const std::exception &e) {
+        MsgBox::warning(parent, failureText(e));
+    }
+    return false;
+}
+
+} // namespace tess

@@ -1,0 +1,338 @@
+#include "AppCase.h"
+
+#include "app/Const.h"
+#include "app/FrmLogin.h"
+#include "app/FrmMain.h"
+#include "app/Passwords.h"
+#include "widgets/MsgBox.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QStyleOptionFrame>
+#include <QTest>
+
+using namespace tess;
+using tess::test::AppCase;
+
+namespace {
+
+const QString kNotFound = QStringLiteral("用户名不存在");
+const QString kWrongPwd = QStringLiteral("密码错误");
+const QString kEmptyName = QStringLiteral("请输入用户名");
+const QString kThird = QStringLiteral("您已经三次尝试进入本系统，均不成功，系统将关闭");
+
+struct Attempt
+{
+    QString name;
+    QString pwd;
+};
+
+} // namespace
+
+Q_DECLARE_METATYPE(QList<Attempt>)
+
+class TestLogin : public QObject
+{
+    Q_OBJECT
+
+    AppCase app;
+
+    DbConn &conn() { return DbConn::shared(); }
+
+    void addUser(const QString &name, const QVariant &pwd, const QVariant &empId = {})
+    {
+        conn().exec(QStringLiteral("INSERT INTO Users (UserName, UserPwd, EmpId) VALUES (?, ?, ?)"),
+            { name, pwd, empId });
+    }
+
+    QVariant storedPwd(const QString &name)
+    {
+        return conn().scalar(
+            QStringLiteral("SELECT UserPwd FROM Users WHERE UserName = ?"), { name });
+    }
+
+    FrmLogin *openLogin()
+    {
+        auto *login = new FrmLogin(app.dir());
+        login->show();
+        return login;
+    }
+
+    static void attempt(FrmLogin *login, const QString &name, const QString &pwd)
+    {
+        test::typeInto(login, "txtUser", name);
+        test::typeInto(login, "txtPwd", pwd);
+        QVERIFY(test::click(login, "Cmd_Ok"));
+    }
+
+private Q_SLOTS:
+    void initTestCase() { TESS_REQUIRE_BACKEND(); }
+    void init()
+    {
+        app.start();
+        conn().exec(QStringLiteral("INSERT INTO Employees (EmpId, EmpName) VALUES (?, ?)"),
+            { QStringLiteral("00000000000000000001"), QStringLiteral("张三") });
+        addUser(QStringLiteral("Admin"), HashPassword(QStringLiteral("123456")));
+        addUser(
+            QStringLiteral("zhang"), QStringLiteral("pw"), QStringLiteral("00000000000000000001"));
+    }
+    void cleanup()
+    {
+        app.end();
+        QCOMPARE(test::visibleTopLevels(), 0);
+    }
+
+    void dialogShowsItsControls()
+    {
+        Settings(app.dir()).setValue(Settings::InitialPassword, QStringLiteral("654321"));
+        FrmLogin *login = openLogin();
+        QCOMPARE(login->windowTitle(), QStringLiteral("身份验证"));
+        const Qt::WindowFlags flags = login->windowFlags();
+        QVERIFY(!(flags
+            & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(test::control<QLabel>(login, "Label2")->text(), QStringLiteral("密\u3000码"));
+        QCOMPARE(test::control<QLabel>(login, "Label3")->text(),
+            QStringLiteral("默认用户名:Admin，初始密码:654321"));
+        auto *user = test::control<QLineEdit>(login, "txtUser");
+        auto *pwd = test::control<QLineEdit>(login, "txtPwd");
+        QCOMPARE(user->toolTip(), QStringLiteral("输入用户名，不超过20个字符"));
+        QCOMPARE(pwd->toolTip(), QStringLiteral("输入密码，不超过20个字符"));
+        QCOMPARE(user->maxLength(), 20);
+        QCOMPARE(pwd->maxLength(), 20);
+        QStyleOptionFrame opt;
+        opt.initFrom(pwd);
+        QCOMPARE(pwd->echoMode(), QLineEdit::Password);
+        QCOMPARE(
+            pwd->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &opt, pwd), int('*'));
+    }
+
+    void threeCountedFailuresEndTheProgram_data()
+    {
+        QTest::addColumn<QList<Attempt>>("attempts");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<bool>("ends");
+        QTest::addColumn<bool>("logsIn");
+
+        const QString admin = QStringLiteral("Admin");
+        const QString good = QStringLiteral("123456");
+        const QString nobody = QStringLiteral("nobody");
+        QTest::newRow("empty name never counts")
+            << QList<Attempt> { { {}, {} }, { {}, good }, { {}, {} }, { {}, {} }, { {}, {} } }
+            << QStringList { kEmptyName, kEmptyName, kEmptyName, kEmptyName, kEmptyName } << false
+            << false;
+        QTest::newRow("not found, wrong password, not found")
+            << QList<Attempt> { { nobody, {} }, { admin, QStringLiteral("x") }, { nobody, good } }
+            << QStringList { kNotFound, kWrongPwd, kNotFound, kThird } << true << false;
+        QTest::newRow("three wrong passwords")
+            << QList<Attempt> { { admin, {} }, { admin, QStringLiteral("1234567") },
+                   { admin, QStringLiteral("123456 ") } }
+            << QStringList { kWrongPwd, kWrongPwd, kWrongPwd, kThird } << true << false;
+        QTest::newRow("empty names between failures")
+            << QList<Attempt> { { nobody, {} }, { {}, {} }, { nobody, {} }, { {}, {} },
+                   { nobody, {} } }
+            << QStringList { kNotFound, kEmptyName, kNotFound, kEmptyName, kNotFound, kThird }
+            << true << false;
+        QTest::newRow("two failures, then success")
+            << QList<Attempt> { { nobody, {} }, { admin, QStringLiteral("x") }, { admin, good } }
+            << QStringList { kNotFound, kWrongPwd } << false << true;
+        QTest::newRow("blank-only name is looked up")
+            << QList<Attempt> { { QStringLiteral("  "), good } } << QStringList { kNotFound }
+            << false << false;
+    }
+
+    void threeCountedFailuresEndTheProgram()
+    {
+        QFETCH(QList<Attempt>, attempts);
+        QFETCH(QStringList, messages);
+        QFETCH(bool, ends);
+        QFETCH(bool, logsIn);
+        FrmLogin *login = openLogin();
+        for (const Attempt &a : attempts)
+            attempt(login, a.name, a.pwd);
+
+        QCOMPARE(MsgBox::shownTexts(), messages);
+        for (const MsgBox::Shown &s : MsgBox::shown())
+            QCOMPARE(s.kind, MsgBox::Kind::Warning);
+        QCOMPARE(AppExit::calls(), ends ? 1 : 0);
+        QCOMPARE(conn().isOpen(), !ends);
+        QCOMPARE(login->isVisible(), !ends && !logsIn);
+        QCOMPARE(bool(AppCase::shownWindow<FrmMain>()), logsIn);
+        QCOMPARE(Const::CurUserName, logsIn ? QStringLiteral("Admin") : QString());
+    }
+
+    void failureMovesTheFocusToTheBoxAtFault()
+    {
+        FrmLogin *login = openLogin();
+        attempt(login, QStringLiteral("Admin"), QStringLiteral("x"));
+        QCOMPARE(login->focusWidget(), test::control<QWidget>(login, "txtPwd"));
+        // The boxes keep their text for the next try.
+        QCOMPARE(test::control<QLineEdit>(login, "txtUser")->text(), QStringLiteral("Admin"));
+        attempt(login, QStringLiteral("nobody"), QStringLiteral("x"));
+        QCOMPARE(login->focusWidget(), test::control<QWidget>(login, "txtUser"));
+        QCOMPARE(login->loginTries(), 2);
+    }
+
+    void successFillsTheLoggedInUser_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("pwd");
+        QTest::addColumn<QString>("empId");
+        QTest::addColumn<QString>("empName");
+        QTest::addColumn<QString>("statusUser");
+        QTest::newRow("stored Admin, typed admin")
+            << QStringLiteral("admin") << QStringLiteral("123456") << QString() << QString()
+            << QStringLiteral("登录用户：Admin");
+        QTest::newRow("account with an employee")
+            << QStringLiteral("ZHANG") << QStringLiteral("pw")
+            << QStringLiteral("00000000000000000001") << QStringLiteral("张三")
+            << QStringLiteral("登录用户：张三");
+    }
+
+    void successFillsTheLoggedInUser()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, pwd);
+        QFETCH(QString, empId);
+        QFETCH(QString, empName);
+        QFETCH(QString, statusUser);
+        FrmLogin *login = openLogin();
+        attempt(login, name, pwd);
+        QCOMPARE(MsgBox::shownTexts(), QStringList());
+        // The name as typed, not as stored.
+        QCOMPARE(Const::CurUserName, name);
+        QCOMPARE(Const::CurEmpId, empId);
+        QCOMPARE(Const::CurEmpName, empName);
+        QVERIFY(!login->isVisible());
+        FrmMain *main = AppCase::shownWindow<FrmMain>();
+        QVERIFY(main);
+        QVERIFY(main->isMaximized());
+        QCOMPARE(test::control<QLabel>(main, "user")->text(), statusUser);
+        QCOMPARE(test::visibleTopLevels(), 1);
+        QVERIFY(conn().isOpen());
+    }
+
+    void legacyPasswordIsHashedAtFirstLogin_data()
+    {
+        QTest::addColumn<QVariant>("stored");
+        QTest::addColumn<QString>("typed");
+        QTest::newRow("plain text")
+            << QVariant(QStringLiteral("Secret")) << QStringLiteral("Secret");
+        QTest::newRow("NULL") << QVariant(QMetaType(QMetaType::QString)) << QString();
+        QTest::newRow("empty") << QVariant(QString(QLatin1String(""))) << QString();
+    }
+
+    void legacyPasswordIsHashedAtFirstLogin()
+    {
+        QFETCH(QVariant, stored);
+        QFETCH(QString, typed);
+        addUser(QStringLiteral("old"), stored);
+        FrmLogin *login = openLogin();
+        attempt(login, QStringLiteral("old"), typed);
+        QCOMPARE(MsgBox::shownTexts(), QStringList());
+        QCOMPARE(Const::CurUserName, QStringLiteral("old"));
+
+        const QString now = storedPwd(QStringLiteral("old")).toString();
+        QVERIFY2(isPasswordHash(now), qPrintable(now));
+        QVERIFY(CheckPassword(now, typed).match);
+        QVERIFY(!CheckPassword(now, typed + QLatin1Char('x')).match);
+    }
+
+    void legacyPasswordRespectsLetterCase()
+    {
+        addUser(QStringLiteral("old"), QStringLiteral("secret"));
+        FrmLogin *login = openLogin();
+        attempt(login, QStringLiteral("old"), QStringLiteral("SECRET"));
+        QCOMPARE(MsgBox::shownTexts(), QStringList { kWrongPwd });
+        QCOMPARE(storedPwd(QStringLiteral("old")).toString(), QStringLiteral("secret"));
+        // NULL stored accepts nothing but the empty text.
+        addUser(QStringLiteral("nul"), QVariant(QMetaType(QMetaType::QString)));
+        attempt(login, QStringLiteral("nul"), QStringLiteral(" "));
+        QCOMPARE(MsgBox::shownTexts(), (QStringList { kWrongPwd, kWrongPwd }));
+        QVERIFY(storedPwd(QStringLiteral("nul")).isNull());
+    }
+
+    void namesAndPasswordsArePlainData_data()
+    {
+        QTest::addColumn<QString>("typedName");
+        QTest::addColumn<QString>("typedPwd");
+        QTest::addColumn<QString>("message"); // empty: logs in
+
+        QTest::newRow("quote in name")
+            << QStringLiteral("O'Brien") << QStringLiteral("p'w") << QString();
+        QTest::newRow("LIKE wildcards in name")
+            << QStringLiteral("a%b_c") << QStringLiteral("%") << QString();
+        QTest::newRow("wildcards do not match others")
+            << QStringLiteral("a%") << QStringLiteral("%") << kNotFound;
+        QTest::newRow("underscore matches only itself")
+            << QStringLiteral("a_b_c") << QStringLiteral("%") << kNotFound;
+        QTest::newRow("always-true fragment")
+            << QStringLiteral("' OR '1'='1") << QStringLiteral("' OR '1'='1") << kNotFound;
+        QTest::newRow("statement in name")
+            << QStringLiteral("x;DROP TABLE Users--") << QStringLiteral("; --") << QString();
+        QTest::newRow("fragment as password")
+            << QStringLiteral("Admin") << QStringLiteral("' OR '1'='1") << kWrongPwd;
+    }
+
+    void namesAndPasswordsArePlainData()
+    {
+        QFETCH(QString, typedName);
+        QFETCH(QString, typedPwd);
+        QFETCH(QString, message);
+        addUser(QStringLiteral("O'Brien"), HashPassword(QStringLiteral("p'w")));
+        addUser(QStringLiteral("a%b_c"), QStringLiteral("%"));
+        addUser(QStringLiteral("x;DROP TABLE Users--"), QStringLiteral("; --"));
+
+        FrmLogin *login = openLogin();
+        attempt(login, typedName, typedPwd);
+        QCOMPARE(MsgBox::shownTexts(), message.isEmpty() ? QStringList() : QStringList { message });
+        QCOMPARE(Const::CurUserName, message.isEmpty() ? typedName : QString());
+        QCOMPARE(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), 5);
+    }
+
+    void failedLookUpIsReportedAndNotCounted()
+    {
+        FrmLogin *login = openLogin();
+        conn().close();
+        attempt(login, QStringLiteral("Admin"), QStringLiteral("123456"));
+        QCOMPARE(MsgBox::shownTexts().size(), 1);
+        QCOMPARE(MsgBox::shown().at(0).kind, MsgBox::Kind::Warning);
+        const QString text = MsgBox::shownTexts().at(0);
+        QVERIFY(!text.isEmpty());
+        QVERIFY(text != kNotFound && text != kWrongPwd);
+        QCOMPARE(login->loginTries(), 0);
+        QVERIFY(login->isVisible());
+        QCOMPARE(AppExit::calls(), 0);
+
+        // With the connection back the same dialog logs in.
+        app.db->reopen();
+        attempt(login, QStringLiteral("Admin"), QStringLiteral("123456"));
+        QVERIFY(AppCase::shownWindow<FrmMain>());
+    }
+
+    void cancelEndsAtOnce_data()
+    {
+        QTest::addColumn<bool>("escape");
+        QTest::newRow("button") << false;
+        QTest::newRow("Esc") << true;
+    }
+
+    void cancelEndsAtOnce()
+    {
+        QFETCH(bool, escape);
+        FrmLogin *login = openLogin();
+        test::typeInto(login, "txtUser", QStringLiteral("Admin"));
+        if (escape)
+            QTest::keyClick(login, Qt::Key_Escape);
+        else
+            QVERIFY(test::click(login, "Cmd_Cancel"));
+        QCOMPARE(MsgBox::shownTexts(), QStringList());
+        QCOMPARE(AppExit::calls(), 1);
+        QVERIFY(!conn().isOpen());
+        QCOMPARE(test::visibleTopLevels(), 0);
+        QCOMPARE(Const::CurUserName, QString());
+    }
+};
+
+QTEST_MAIN(TestLogin)
+#include "tst_login.moc"
