@@ -1,6 +1,7 @@
 #include "app/Startup.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -10,6 +11,8 @@ int main(int argc, char *argv[])
     // Every way out of the program is an explicit end (tess::AppExit), never the last
     // window closing between two dialogs.
     QApplication::setQuitOnLastWindowClosed(false);
+    Q_INIT_RESOURCE(tessaline);
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/imgGlobalFolder.png")));
 
     // Qt's own texts (standard buttons, context menus) in Simplified Chinese.
     QTranslator qtTexts;

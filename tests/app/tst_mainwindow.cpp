@@ -207,7 +207,7 @@ private Q_SLOTS:
         QCOMPARE(test::control<QLabel>(main, "project")->text(), QStringLiteral("某某软件公司"));
         QCOMPARE(test::control<QLabel>(main, "user")->text(), shown);
         QCOMPARE(test::control<QLabel>(main, "pnlDate")->text(),
-            QLocale().toString(QDate::currentDate(), QLocale::ShortFormat));
+            QDate::currentDate().toString(QStringLiteral("yyyy/M/d")));
 
         // The Insert panel follows the key, wherever in the program it is pressed.
         auto *ins = test::control<QLabel>(main, "pnlIns");
