@@ -1,4 +1,4 @@
-#include "AppCase.h"
+#include "support/AppCase.h"
 
 #include "app/Const.h"
 #include "app/FrmMain.h"

@@ -1,4 +1,4 @@
-#include "AppCase.h"
+#include "support/AppCase.h"
 
 #include "app/FrmDatabase.h"
 #include "app/FrmLogin.h"

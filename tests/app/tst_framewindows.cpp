@@ -1,0 +1,91 @@
+// The real list windows, opened from the main window's menu and toolbar: each stands in the
+// frame at the top-left corner, fixed in size without minimise or maximise button, opens
+// only once, and closes from its own Back button.
+
+#include "app/FrmMain.h"
+#include "app/WindowRegistry.h"
+#include "support/AppCase.h"
+#include "widgets/MsgBox.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTest>
+#include <QToolButton>
+
+using namespace tess;
+using tess::test::AppCase;
+
+Q_DECLARE_METATYPE(tess::WindowId)
+
+class TestFrameWindows : public QObject
+{
+    Q_OBJECT
+
+    AppCase app;
+
+    static QList<QMdiSubWindow *> children(FrmMain *main)
+    {
+        return main->findChild<QMdiArea *>()->subWindowList();
+    }
+
+private Q_SLOTS:
+    void initTestCase() { TESS_REQUIRE_BACKEND(); }
+    void init() { app.start(); }
+    void cleanup() { app.end(); }
+
+    void listWindowsStandInTheFrame_data()
+    {
+        QTest::addColumn<WindowId>("id");
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<QString>("toolbarKey");
+        QTest::addColumn<QString>("caption");
+        const struct
+        {
+            WindowId id;
+            const char *item, *key, *caption;
+        } windows[] = {
+            { WindowId::DepMan, "mnu_1_1", "Department", "部门管理" },
+        };
+        for (const auto &w : windows) {
+            if (WindowRegistry::instance().has(w.id))
+                QTest::newRow(w.item) << w.id << QString::fromLatin1(w.item)
+                                      << QString::fromLatin1(w.key) << QString::fromUtf8(w.caption);
+        }
+    }
+
+    void listWindowsStandInTheFrame()
+    {
+        QFETCH(QString, menuItem);
+        QFETCH(QString, toolbarKey);
+        QFETCH(QString, caption);
+        auto *main = new FrmMain(app.dir());
+        main->resize(1200, 900);
+        main->show();
+
+        main->findChild<QToolButton *>(toolbarKey)->click();
+        QCOMPARE(children(main).size(), 1);
+        QMdiSubWindow *sub = children(main).first();
+        QCOMPARE(sub->windowTitle(), caption);
+        QCOMPARE(sub->pos(), QPoint(0, 0));
+        QVERIFY(!(sub->windowFlags() & Qt::WindowMinimizeButtonHint));
+        QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(sub->minimumSize(), sub->maximumSize());
+        QCOMPARE(tess::MsgBox::shownTexts(), QStringList());
+
+        // Opening it again, from the menu this time, brings the same window forward.
+        main->findChild<QAction *>(menuItem)->trigger();
+        QCOMPARE(children(main).size(), 1);
+        QCOMPARE(children(main).first(), sub);
+
+        // Its Back button closes it, and the command opens a fresh one afterwards.
+        QVERIFY(tess::test::click(sub->widget(), "Cmd_Back"));
+        QApplication::processEvents();
+        QTRY_COMPARE(children(main).size(), 0);
+        main->findChild<QAction *>(menuItem)->trigger();
+        QCOMPARE(children(main).size(), 1);
+    }
+};
+
+QTEST_MAIN(TestFrameWindows)
+#include "tst_framewindows.moc"
