@@ -46,7 +46,7 @@ bool LoadConnSettings(const QString &programDir, ConnSettings *out)
         throw Error(QStringLiteral("读取 %1 失败：输入超出文件尾（只有 %2 行，需要 4 行）")
                         .arg(f.fileName())
                         .arg(values.size()),
-                    QStringLiteral("62"));
+            QStringLiteral("62"));
     *out = { values.at(0), values.at(1), values.at(2), values.at(3) };
     return true;
 }

@@ -10,7 +10,7 @@ namespace tess {
 struct Const
 {
     static QString CurUserName; // the user name as typed at login
-    static QString CurEmpId;    // the logged-in user's employee; empty when none
+    static QString CurEmpId; // the logged-in user's employee; empty when none
     static QString CurEmpName;
     static qint16 EditFlag; // 0 = add, 1 = modify
     static QString SelDepId;

@@ -208,7 +208,8 @@ void FrmMain::updateDate()
 {
     const QDateTime now = QDateTime::currentDateTime();
     m_panels.value(QStringLiteral("pnlDate"))
-        ->setText(QLocale(QLocale::Chinese, QLocale::China).toString(now.date(), QLocale::ShortFormat));
+        ->setText(
+            QLocale(QLocale::Chinese, QLocale::China).toString(now.date(), QLocale::ShortFormat));
     // Again just after the next midnight.
     const QDateTime next(now.date().addDays(1), QTime(0, 0, 1));
     m_midnight->start(int(qBound(qint64(1000), now.msecsTo(next), qint64(24 * 3600 * 1000))));

@@ -30,7 +30,7 @@ QString HashPassword(const QString &password)
     const QByteArray utf8 = password.toUtf8();
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+            crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
         throw Error(QStringLiteral("计算密码散列时内存不足"));
     return QString::fromLatin1(out);
@@ -43,8 +43,8 @@ PasswordCheck CheckPassword(const QString &stored, const QString &typed)
         ensureSodium();
         const QByteArray hash = stored.toLatin1();
         const QByteArray utf8 = typed.toUtf8();
-        result.match = crypto_pwhash_str_verify(hash.constData(), utf8.constData(),
-                                                quint64(utf8.size()))
+        result.match
+            = crypto_pwhash_str_verify(hash.constData(), utf8.constData(), quint64(utf8.size()))
             == 0;
         return result;
     }

@@ -13,9 +13,9 @@ class Settings
 {
 public:
     enum Key {
-        DatabaseBackend,   // "sqlite" or "postgresql"
-        InitialPassword,   // the default user's six-digit initial password (login hint, setup)
-        MakerLine,         // the maker's line of the main window's status bar
+        DatabaseBackend, // "sqlite" or "postgresql"
+        InitialPassword, // the default user's six-digit initial password (login hint, setup)
+        MakerLine, // the maker's line of the main window's status bar
         DefaultDbPassword, // the password box's text in the connection settings dialog
     };
 

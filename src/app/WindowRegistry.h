@@ -11,14 +11,14 @@ namespace tess {
 // The windows the main window opens. Each command of the main window looks its window up
 // here; a window that is not registered has its commands disabled.
 enum class WindowId {
-    DepMan,      // department manager, child of the frame
-    EmpMan,      // employee manager, child of the frame
+    DepMan, // department manager, child of the frame
+    EmpMan, // employee manager, child of the frame
     DepTransMan, // transfer list, child of the frame
-    EvaMan,      // evaluation list, child of the frame
-    PrizeMan,    // reward and punishment list, child of the frame
-    EmpQuery,    // employee query, child of the frame
-    UserMan,     // user manager, a window of its own
-    PwdEdit,     // password change, a modal dialog
+    EvaMan, // evaluation list, child of the frame
+    PrizeMan, // reward and punishment list, child of the frame
+    EmpQuery, // employee query, child of the frame
+    UserMan, // user manager, a window of its own
+    PwdEdit, // password change, a modal dialog
 };
 
 class WindowRegistry

@@ -40,8 +40,8 @@ QSqlDatabase DbConn::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
-void DbConn::open(Backend backend, const ConnSettings &settings, const QString &programDir,
-                  OpenMode mode)
+void DbConn::open(
+    Backend backend, const ConnSettings &settings, const QString &programDir, OpenMode mode)
 {
     close();
     m_backend = backend;

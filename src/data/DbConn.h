@@ -20,8 +20,8 @@ class DbConn
 public:
     enum class OpenMode {
         RequireSchema, // the tables must be there (the program)
-        AllowEmpty,    // an existing database without tables is fine (the setup tool)
-        Create,        // an embedded database file may be created (the setup tool)
+        AllowEmpty, // an existing database without tables is fine (the setup tool)
+        Create, // an embedded database file may be created (the setup tool)
     };
 
     // The connection the windows share.
@@ -34,7 +34,7 @@ public:
 
     // Closes any open connection, then connects with the four settings. Throws DbError.
     void open(Backend backend, const ConnSettings &settings, const QString &programDir,
-              OpenMode mode = OpenMode::RequireSchema);
+        OpenMode mode = OpenMode::RequireSchema);
     bool isOpen() const;
     void close();
 

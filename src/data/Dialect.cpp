@@ -33,8 +33,8 @@ QString Dialect::dropTable(const QString &table) const
     return QStringLiteral("DROP TABLE IF EXISTS %1").arg(table);
 }
 
-QString Dialect::uniqueNonEmptyIndex(const QString &name, const QString &table,
-                                     const QString &column) const
+QString Dialect::uniqueNonEmptyIndex(
+    const QString &name, const QString &table, const QString &column) const
 {
     return QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3) WHERE %3 IS NOT NULL AND %3 <> ''")
         .arg(name, table, column);
@@ -69,7 +69,7 @@ public:
     QString qtDriver() const override { return QStringLiteral("QSQLITE"); }
 
     void configure(QSqlDatabase &db, const ConnSettings &s, const QString &programDir,
-                   bool mayCreate) const override
+        bool mayCreate) const override
     {
         // The database setting is the file; server, user id and password do not apply to an
         // embedded database. A missing file is a failed connection: opening it would quietly

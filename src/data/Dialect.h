@@ -26,7 +26,7 @@ public:
     // Hands the settings to a freshly added QSqlDatabase. `programDir` resolves relative
     // file paths. Throws DbError when the settings cannot name a database at all.
     virtual void configure(QSqlDatabase &db, const ConnSettings &settings,
-                           const QString &programDir, bool mayCreate) const = 0;
+        const QString &programDir, bool mayCreate) const = 0;
 
     // Column types. Text compares without regard to letter case (`Admin` = `admin`, also
     // under LIKE), as the office's original server did.
@@ -42,8 +42,8 @@ public:
     // Statements that remove every table of ours, in an order the product accepts.
     virtual QString dropTable(const QString &table) const;
     // A partial unique index on the non-empty values of one column.
-    virtual QString uniqueNonEmptyIndex(const QString &name, const QString &table,
-                                        const QString &column) const;
+    virtual QString uniqueNonEmptyIndex(
+        const QString &name, const QString &table, const QString &column) const;
 
     // The value to bind for a date column, and the date read back from one.
     virtual QVariant dateValue(const QDate &date) const = 0;

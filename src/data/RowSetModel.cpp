@@ -19,10 +19,10 @@ RowSetModel::RowSetModel(RowSet *rows, QVector<GridColumn> columns, QObject *par
         endResetModel();
     });
     connect(rows, &RowSet::rowAboutToBeInserted, this,
-            [this](int row) { beginInsertRows({}, row, row); });
+        [this](int row) { beginInsertRows({}, row, row); });
     connect(rows, &RowSet::rowInserted, this, [this](int) { endInsertRows(); });
     connect(rows, &RowSet::rowAboutToBeRemoved, this,
-            [this](int row) { beginRemoveRows({}, row, row); });
+        [this](int row) { beginRemoveRows({}, row, row); });
     connect(rows, &RowSet::rowRemoved, this, [this](int) { endRemoveRows(); });
     connect(rows, &RowSet::rowAboutToBeMoved, this, [this](int from, int to) {
         // Qt counts the destination before the move: moving down lands past `to`.

@@ -13,6 +13,8 @@ using K = ColumnDef::Kind;
 
 // Widths are those of the program's input boxes, so whatever can be typed fits. Titles and
 // transfer reasons are long text: a transfer copies its title of any length to the employee.
+// One column a line, so the list reads as the table it describes.
+// clang-format off
 const QVector<TableDef> kTables = {
     { "Departments",
       { { "DepId", K::Text, 20, true },
@@ -85,6 +87,7 @@ const QVector<TableDef> kTables = {
         { "UserPwd", K::Text, 255, false },
         { "EmpId", K::Text, 20, false } } },
 };
+// clang-format on
 
 // Indexes for the lists' filters and orders. The two unique ones turn a race between two
 // desks that both passed the program's own check into an error instead of duplicate rows.
@@ -144,9 +147,8 @@ QStringList createStatements(const DbConn &conn)
         QStringList cols;
         QString key;
         for (const ColumnDef &c : t.columns) {
-            cols << QStringLiteral("%1 %2%3")
-                        .arg(QLatin1String(c.name), columnType(d, c),
-                             c.key ? QStringLiteral(" NOT NULL") : QString());
+            cols << QStringLiteral("%1 %2%3").arg(QLatin1String(c.name), columnType(d, c),
+                c.key ? QStringLiteral(" NOT NULL") : QString());
             if (c.key)
                 key = QLatin1String(c.name);
         }
@@ -158,10 +160,10 @@ QStringList createStatements(const DbConn &conn)
         const bool unique = QLatin1String(ix.name).startsWith(QLatin1String("UX_"));
         out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), QLatin1String(ix.name),
-                        QLatin1String(ix.table), QLatin1String(ix.columns));
+                       QLatin1String(ix.table), QLatin1String(ix.columns));
     }
-    out << d.uniqueNonEmptyIndex(QStringLiteral("UX_Users_Emp"), QStringLiteral("Users"),
-                                 QStringLiteral("EmpId"));
+    out << d.uniqueNonEmptyIndex(
+        QStringLiteral("UX_Users_Emp"), QStringLiteral("Users"), QStringLiteral("EmpId"));
     return out;
 }
 
@@ -186,7 +188,8 @@ void verify(DbConn &conn)
             missing << QLatin1String(t.name);
     }
     if (!missing.isEmpty())
-        throw DbError(QStringLiteral("数据库中缺少数据表：%1").arg(missing.join(QStringLiteral("、"))));
+        throw DbError(
+            QStringLiteral("数据库中缺少数据表：%1").arg(missing.join(QStringLiteral("、"))));
 }
 
 void create(DbConn &conn, bool force)

@@ -19,15 +19,15 @@ TableRecord TableRecord::newRow(DbConn &conn, const QString &table)
     return TableRecord(conn, table);
 }
 
-TableRecord TableRecord::byKey(DbConn &conn, const QString &table, const QString &keyColumn,
-                               const QVariant &key)
+TableRecord TableRecord::byKey(
+    DbConn &conn, const QString &table, const QString &keyColumn, const QVariant &key)
 {
     TableRecord r(conn, table);
     r.m_isNew = false;
     r.m_keyColumn = keyColumn;
     r.m_key = key;
-    QSqlQuery q = conn.run(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, keyColumn),
-                           { key });
+    QSqlQuery q
+        = conn.run(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(table, keyColumn), { key });
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
         r.m_columns << rec.fieldName(i);
@@ -87,10 +87,10 @@ bool TableRecord::save()
         QStringList marks;
         for (int i = 0; i < cols.size(); ++i)
             marks << QStringLiteral("?");
-        m_conn->exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                         .arg(m_table, cols.join(QStringLiteral(", ")),
-                              marks.join(QStringLiteral(", "))),
-                     params);
+        m_conn->exec(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
+            params);
         m_exists = true;
     } else {
         if (!m_exists)
@@ -103,7 +103,7 @@ bool TableRecord::save()
         params << m_key;
         const int n = m_conn->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
                                        .arg(m_table, sets.join(QStringLiteral(", ")), m_keyColumn),
-                                   params);
+            params);
         if (n <= 0) {
             m_exists = false;
             return false;
@@ -117,8 +117,8 @@ bool TableRecord::remove()
 {
     if (m_isNew)
         return false;
-    const int n = m_conn->exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn),
-                               { m_key });
+    const int n = m_conn->exec(
+        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn), { m_key });
     m_exists = false;
     return n > 0;
 }

@@ -17,8 +17,8 @@ public:
     // An empty new row of `table`; save() inserts the columns that were set.
     static TableRecord newRow(DbConn &conn, const QString &table);
     // The row of `table` whose `keyColumn` equals `key`, read now.
-    static TableRecord byKey(DbConn &conn, const QString &table, const QString &keyColumn,
-                             const QVariant &key);
+    static TableRecord byKey(
+        DbConn &conn, const QString &table, const QString &keyColumn, const QVariant &key);
 
     // For a keyed row: whether the row was there when read. For a new row: whether it has
     // been saved.

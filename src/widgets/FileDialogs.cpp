@@ -38,8 +38,8 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
 
-QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
-                        const QString &defaultSuffix)
+QString getSaveFileName(
+    QWidget *parent, const QString &caption, const QString &filter, const QString &defaultSuffix)
 {
     QString name;
     if (takeQueued(&name))

@@ -13,8 +13,8 @@ namespace FileDialogs {
 
 // `filter` in Qt's form: "Description (*.ext);;All (*)".
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter);
-QString getSaveFileName(QWidget *parent, const QString &caption, const QString &filter,
-                        const QString &defaultSuffix);
+QString getSaveFileName(
+    QWidget *parent, const QString &caption, const QString &filter, const QString &defaultSuffix);
 
 void setNextFileNames(const QStringList &names);
 void clear();

@@ -37,12 +37,12 @@ void bindGrid(QTableView *view, RowSetModel *model)
 
     RowSet *rows = model->rowSet();
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, rows,
-                     [rows](const QModelIndex &current) {
-                         if (current.isValid())
-                             rows->setCurrentRow(current.row());
-                     });
+        [rows](const QModelIndex &current) {
+            if (current.isValid())
+                rows->setCurrentRow(current.row());
+        });
     QObject::connect(rows, &RowSet::currentRowChanged, view,
-                     [view, model](int row) { selectRow(view, model, row); });
+        [view, model](int row) { selectRow(view, model, row); });
     selectRow(view, model, rows->currentRow());
 }
 

@@ -58,8 +58,8 @@ bool question(QWidget *parent, const QString &text)
 {
     if (recorder().on)
         return record(Kind::Question, text);
-    return QMessageBox::question(parent, title(), text, QMessageBox::Yes | QMessageBox::No,
-                                 QMessageBox::Yes)
+    return QMessageBox::question(
+               parent, title(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes;
 }
 

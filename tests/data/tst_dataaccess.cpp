@@ -21,7 +21,7 @@ namespace {
 void addUser(DbConn &c, const QVariant &name, const QVariant &pwd, const QVariant &emp = {})
 {
     c.exec(QStringLiteral("INSERT INTO Users (UserName, UserPwd, EmpId) VALUES (?, ?, ?)"),
-           { name, pwd, emp });
+        { name, pwd, emp });
 }
 
 } // namespace
@@ -64,13 +64,12 @@ private Q_SLOTS:
         {
             DbConn empty(QStringLiteral("empty"));
             empty.open(Backend::Sqlite, { {}, QStringLiteral("empty.db"), {}, {} }, dir,
-                       DbConn::OpenMode::Create);
+                DbConn::OpenMode::Create);
         }
         for (const char *file : { "junk.db", "empty.db" }) {
             DbConn c(QStringLiteral("probe"));
-            QVERIFY_THROWS_EXCEPTION(DbError,
-                                     c.open(Backend::Sqlite, { {}, QString::fromLatin1(file), {}, {} },
-                                            dir));
+            QVERIFY_THROWS_EXCEPTION(
+                DbError, c.open(Backend::Sqlite, { {}, QString::fromLatin1(file), {}, {} }, dir));
             QVERIFY(!c.isOpen());
         }
     }
@@ -78,15 +77,15 @@ private Q_SLOTS:
     void userValuesArePlainData()
     {
         const QStringList names = { QStringLiteral("O'Brien"), QStringLiteral("a%b_c"),
-                                    QStringLiteral("x; DROP TABLE Users; --"),
-                                    QStringLiteral("\"quoted\""), QStringLiteral("back\\slash\\'"),
-                                    QStringLiteral("张三") };
+            QStringLiteral("x; DROP TABLE Users; --"), QStringLiteral("\"quoted\""),
+            QStringLiteral("back\\slash\\'"), QStringLiteral("张三") };
         for (const QString &n : names)
             addUser(conn, n, n);
         for (const QString &n : names) {
-            QCOMPARE(conn.scalar(QStringLiteral("SELECT UserPwd FROM Users WHERE UserName = ?"), { n })
-                         .toString(),
-                     n);
+            QCOMPARE(
+                conn.scalar(QStringLiteral("SELECT UserPwd FROM Users WHERE UserName = ?"), { n })
+                    .toString(),
+                n);
         }
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), names.size());
     }
@@ -95,13 +94,13 @@ private Q_SLOTS:
     {
         addUser(conn, QStringLiteral("Admin"), QStringLiteral("x"));
         QCOMPARE(conn.scalar(QStringLiteral("SELECT UserName FROM Users WHERE UserName = ?"),
-                             { QStringLiteral("aDMIN") })
+                         { QStringLiteral("aDMIN") })
                      .toString(),
-                 QStringLiteral("Admin"));
+            QStringLiteral("Admin"));
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE UserName LIKE ?"),
-                             { QStringLiteral("ad%") })
+                         { QStringLiteral("ad%") })
                      .toInt(),
-                 1);
+            1);
         // The key follows the same rule: "admin" is the same account as "Admin".
         QVERIFY_THROWS_EXCEPTION(DbError, addUser(conn, QStringLiteral("ADMIN"), QString()));
     }
@@ -116,7 +115,8 @@ private Q_SLOTS:
             QVERIFY(!e.code().isEmpty());
             QVERIFY(!e.text().isEmpty());
         }
-        QVERIFY_THROWS_EXCEPTION(DbError, conn.exec(QStringLiteral("SELECT nonsense FROM nowhere")));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, conn.exec(QStringLiteral("SELECT nonsense FROM nowhere")));
     }
 
     void rowSetReadsByNameAndKeepsNullApartFromEmpty()
@@ -143,11 +143,15 @@ private Q_SLOTS:
         for (const char *n : { "a", "b", "c" })
             addUser(conn, QString::fromLatin1(n), QString());
         RowSet rs;
-        rs.open(conn, QStringLiteral("SELECT UserName, EmpId FROM Users WHERE UserName <> ? ORDER BY UserName"),
-                { QStringLiteral("zzz") });
-        RowSetModel model(&rs, { { QStringLiteral("用户名"), QStringLiteral("UserName") },
-                                 { QStringLiteral("员工"), QStringLiteral("EmpId") } });
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        rs.open(conn,
+            QStringLiteral(
+                "SELECT UserName, EmpId FROM Users WHERE UserName <> ? ORDER BY UserName"),
+            { QStringLiteral("zzz") });
+        RowSetModel model(&rs,
+            { { QStringLiteral("用户名"), QStringLiteral("UserName") },
+                { QStringLiteral("员工"), QStringLiteral("EmpId") } });
+        QAbstractItemModelTester tester(
+            &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
         QSignalSpy current(&rs, &RowSet::currentRowChanged);
 
         QCOMPARE(model.headerData(0, Qt::Horizontal).toString(), QStringLiteral("用户名"));
@@ -178,7 +182,8 @@ private Q_SLOTS:
 
         // Nothing reached the database; the statement runs again with its parameters.
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), 3);
-        QVERIFY(conn.scalar(QStringLiteral("SELECT EmpId FROM Users WHERE UserName = 'b'")).isNull());
+        QVERIFY(
+            conn.scalar(QStringLiteral("SELECT EmpId FROM Users WHERE UserName = 'b'")).isNull());
         rs.requery();
         QCOMPARE(rs.count(), 3);
         QCOMPARE(model.rowCount(), 3);
@@ -194,18 +199,18 @@ private Q_SLOTS:
         add.setValue(QStringLiteral("Describes"), QString(""));
         QVERIFY(add.save());
 
-        TableRecord mod = TableRecord::byKey(conn, QStringLiteral("Departments"),
-                                             QStringLiteral("DepId"), QStringLiteral("D1"));
+        TableRecord mod = TableRecord::byKey(
+            conn, QStringLiteral("Departments"), QStringLiteral("DepId"), QStringLiteral("D1"));
         QVERIFY(mod.exists());
         QCOMPARE(mod.value(QStringLiteral("DepName")).toString(), QStringLiteral(" 销售部"));
         mod.setValue(QStringLiteral("Describes"), QStringLiteral("卖东西"));
         QVERIFY(mod.save());
         QCOMPARE(conn.scalar(QStringLiteral("SELECT Describes FROM Departments WHERE DepId = ?"),
-                             { QStringLiteral("D1") })
+                         { QStringLiteral("D1") })
                      .toString(),
-                 QStringLiteral("卖东西"));
+            QStringLiteral("卖东西"));
         QCOMPARE(conn.scalar(QStringLiteral("SELECT UpperId FROM Departments")).toString(),
-                 QStringLiteral("0"));
+            QStringLiteral("0"));
 
         // The row vanishes under the record (another desk deleted it): saving writes nothing.
         conn.exec(QStringLiteral("DELETE FROM Departments"));
@@ -213,8 +218,8 @@ private Q_SLOTS:
         QVERIFY(!mod.save());
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Departments")).toInt(), 0);
 
-        TableRecord missing = TableRecord::byKey(conn, QStringLiteral("Departments"),
-                                                 QStringLiteral("DepId"), QStringLiteral("nope"));
+        TableRecord missing = TableRecord::byKey(
+            conn, QStringLiteral("Departments"), QStringLiteral("DepId"), QStringLiteral("nope"));
         QVERIFY(!missing.exists());
         QVERIFY(!missing.save());
         QVERIFY(!missing.remove());
@@ -234,7 +239,8 @@ private Q_SLOTS:
         RowSet rs;
         rs.open(conn, QStringLiteral("SELECT Photo, Salary, State FROM Employees"));
         QCOMPARE(rs.value(QStringLiteral("Photo")).toByteArray(), bytes);
-        QCOMPARE(RowSetModel::displayText(rs.value(QStringLiteral("Salary"))), QStringLiteral("3500.5"));
+        QCOMPARE(
+            RowSetModel::displayText(rs.value(QStringLiteral("Salary"))), QStringLiteral("3500.5"));
         QCOMPARE(RowSetModel::displayText(rs.value(QStringLiteral("State"))), QStringLiteral("1"));
         QCOMPARE(RowSetModel::displayText(QVariant(3500.0)), QStringLiteral("3500"));
     }
@@ -243,18 +249,19 @@ private Q_SLOTS:
     {
         const Dialect &d = conn.dialect();
         const QDate days[] = { QDate(2006, 2, 28), QDate(2006, 3, 1), QDate(2006, 3, 7),
-                               QDate(2006, 3, 31), QDate(2006, 4, 1) };
+            QDate(2006, 3, 31), QDate(2006, 4, 1) };
         int i = 0;
         for (const QDate &day : days) {
             conn.exec(QStringLiteral("INSERT INTO Evaluation (ID, EmpId, EvaDate, Subject, Score) "
                                      "VALUES (?, 'E', ?, 's', 1)"),
-                      { QString::number(++i), d.dateValue(day) });
+                { QString::number(++i), d.dateValue(day) });
         }
         // March, with an exclusive upper bound: the 31st is in, 1 April is not.
-        const int march = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Evaluation "
-                                                     "WHERE EvaDate >= ? AND EvaDate < ?"),
-                                      { d.dateValue(QDate(2006, 3, 1)), d.dateValue(QDate(2006, 4, 1)) })
-                              .toInt();
+        const int march
+            = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Evaluation "
+                                         "WHERE EvaDate >= ? AND EvaDate < ?"),
+                      { d.dateValue(QDate(2006, 3, 1)), d.dateValue(QDate(2006, 4, 1)) })
+                  .toInt();
         QCOMPARE(march, 3);
         RowSet rs;
         rs.open(conn, QStringLiteral("SELECT EvaDate FROM Evaluation ORDER BY EvaDate"));

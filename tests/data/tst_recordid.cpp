@@ -1,9 +1,9 @@
 #include "data/RecordId.h"
 
 #include <QRegularExpression>
-#include <cmath>
 #include <QSet>
 #include <QTest>
+#include <cmath>
 
 using namespace tess;
 
@@ -40,7 +40,8 @@ private Q_SLOTS:
     void newIdsAreTwentyDigitsAndDiffer()
     {
         static const QRegularExpression digits(QStringLiteral("^[0-9]{14}[1-9][0-9]{5}$"));
-        const QString before = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
+        const QString before
+            = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
         QSet<QString> seen;
         for (int i = 0; i < 2000; ++i) {
             const QString id = NewRecordId();

@@ -29,8 +29,8 @@ private Q_SLOTS:
             for (const ColumnDef &c : t.columns)
                 cols << QLatin1String(c.name);
             // Selecting every named column proves each exists under that name.
-            conn.exec(QStringLiteral("SELECT %1 FROM %2").arg(cols.join(QStringLiteral(", ")),
-                                                               QLatin1String(t.name)));
+            conn.exec(QStringLiteral("SELECT %1 FROM %2")
+                          .arg(cols.join(QStringLiteral(", ")), QLatin1String(t.name)));
         }
     }
 
@@ -49,7 +49,8 @@ private Q_SLOTS:
         TestDatabase db(conn, false);
         QVERIFY_THROWS_EXCEPTION(DbError, Schema::verify(conn));
         DbConn program(QStringLiteral("program"));
-        QVERIFY_THROWS_EXCEPTION(DbError, program.open(db.backend(), db.settings(), db.programDir()));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, program.open(db.backend(), db.settings(), db.programDir()));
         QVERIFY(!program.isOpen());
     }
 
@@ -57,16 +58,17 @@ private Q_SLOTS:
     {
         TestDatabase db(conn);
         conn.exec(QStringLiteral("INSERT INTO Employees (EmpId, BadgeID) VALUES ('1', '007')"));
-        QVERIFY_THROWS_EXCEPTION(
-            DbError, conn.exec(QStringLiteral("INSERT INTO Employees (EmpId, BadgeID) VALUES ('2', '007')")));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            conn.exec(
+                QStringLiteral("INSERT INTO Employees (EmpId, BadgeID) VALUES ('2', '007')")));
         // Accounts without an employee (NULL or empty) may be many; a linked one only once.
         conn.exec(QStringLiteral("INSERT INTO Users (UserName, EmpId) VALUES ('a', NULL)"));
         conn.exec(QStringLiteral("INSERT INTO Users (UserName, EmpId) VALUES ('b', NULL)"));
         conn.exec(QStringLiteral("INSERT INTO Users (UserName, EmpId) VALUES ('c', '')"));
         conn.exec(QStringLiteral("INSERT INTO Users (UserName, EmpId) VALUES ('d', '')"));
         conn.exec(QStringLiteral("INSERT INTO Users (UserName, EmpId) VALUES ('e', '1')"));
-        QVERIFY_THROWS_EXCEPTION(
-            DbError, conn.exec(QStringLiteral("INSERT INTO Users (UserName, EmpId) VALUES ('f', '1')")));
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            conn.exec(QStringLiteral("INSERT INTO Users (UserName, EmpId) VALUES ('f', '1')")));
     }
 };
 

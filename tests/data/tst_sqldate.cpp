@@ -38,7 +38,10 @@ private Q_SLOTS:
         }
     }
 
-    void shortFormHasNoLeadingZeros() { QCOMPARE(shortDateText(QDate(2006, 3, 7)), QStringLiteral("2006-3-7")); }
+    void shortFormHasNoLeadingZeros()
+    {
+        QCOMPARE(shortDateText(QDate(2006, 3, 7)), QStringLiteral("2006-3-7"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSqlDate)

@@ -19,8 +19,7 @@ void endGuiCase();
 int visibleTopLevels();
 
 // The named control under `root`, or a test failure when there is none.
-template<class T>
-T *control(QWidget *root, const char *name)
+template <class T> T *control(QWidget *root, const char *name)
 {
     T *w = root->findChild<T *>(QString::fromLatin1(name));
     if (!w)

@@ -34,8 +34,8 @@ bool backendAvailable(QString *why)
 ConnSettings pgServerSettings(const QString &database)
 {
     return { qEnvironmentVariable("TESS_TEST_PG_SERVER"), database,
-             qEnvironmentVariable("TESS_TEST_PG_USER", QStringLiteral("postgres")),
-             qEnvironmentVariable("TESS_TEST_PG_PASSWORD") };
+        qEnvironmentVariable("TESS_TEST_PG_USER", QStringLiteral("postgres")),
+        qEnvironmentVariable("TESS_TEST_PG_PASSWORD") };
 }
 
 namespace {
@@ -47,7 +47,7 @@ void pgAdmin(const QString &sql)
     {
         DbConn admin(name);
         admin.open(Backend::PostgreSql, pgServerSettings(QStringLiteral("postgres")), QString(),
-                   DbConn::OpenMode::AllowEmpty);
+            DbConn::OpenMode::AllowEmpty);
         admin.exec(sql);
     }
 }
@@ -60,14 +60,14 @@ TestDatabase::TestDatabase(DbConn &conn, bool withSchema)
 {
     if (m_backend == Backend::Sqlite) {
         m_settings = { QStringLiteral("local"), QStringLiteral("test.db"), QStringLiteral("sa"),
-                       QString() };
+            QString() };
         m_conn.open(m_backend, m_settings, programDir(), DbConn::OpenMode::Create);
     } else {
         // At most 20 characters, so that the name fits the connection dialog's boxes.
-        m_pgName = QStringLiteral("tess_t_%1")
-                       .arg(QUuid::createUuid().toString(QUuid::Id128).left(13));
-        pgAdmin(QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'")
-                    .arg(m_pgName));
+        m_pgName
+            = QStringLiteral("tess_t_%1").arg(QUuid::createUuid().toString(QUuid::Id128).left(13));
+        pgAdmin(
+            QStringLiteral("CREATE DATABASE %1 TEMPLATE template0 ENCODING 'UTF8'").arg(m_pgName));
         m_settings = pgServerSettings(m_pgName);
         m_conn.open(m_backend, m_settings, programDir(), DbConn::OpenMode::AllowEmpty);
     }

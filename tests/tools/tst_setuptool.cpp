@@ -27,11 +27,9 @@ class TestSetupTool : public QObject
     {
         const ConnSettings s = db->settings();
         QStringList args = { QStringLiteral("--driver"), backendName(db->backend()),
-                             QStringLiteral("--server"), s.server,
-                             QStringLiteral("--database"), s.database,
-                             QStringLiteral("--user"), s.userId,
-                             QStringLiteral("--password"), s.password,
-                             QStringLiteral("--dir"), db->programDir() };
+            QStringLiteral("--server"), s.server, QStringLiteral("--database"), s.database,
+            QStringLiteral("--user"), s.userId, QStringLiteral("--password"), s.password,
+            QStringLiteral("--dir"), db->programDir() };
         QProcess p;
         p.start(QStringLiteral(TESSALINE_DB_TOOL), args + command);
         if (!p.waitForFinished(120000))
@@ -76,7 +74,8 @@ private Q_SLOTS:
     {
         QCOMPARE(tool({ QStringLiteral("init") }), 0);
         db->reopen();
-        conn.exec(QStringLiteral("INSERT INTO Departments (DepId, DepName, UpperId) VALUES ('1', 'x', '0')"));
+        conn.exec(QStringLiteral(
+            "INSERT INTO Departments (DepId, DepName, UpperId) VALUES ('1', 'x', '0')"));
         conn.close();
         QString out;
         QCOMPARE(tool({ QStringLiteral("init") }, &out), 1);
@@ -95,9 +94,8 @@ private Q_SLOTS:
         QString out;
         QCOMPARE(tool({ QStringLiteral("demo") }, &out), 0);
         db->reopen();
-        const auto count = [this](const char *sql) {
-            return conn.scalar(QString::fromUtf8(sql)).toInt();
-        };
+        const auto count
+            = [this](const char *sql) { return conn.scalar(QString::fromUtf8(sql)).toInt(); };
         QVERIFY(count("SELECT COUNT(*) FROM Departments WHERE UpperId <> '0'") > 5);
         QVERIFY(count("SELECT COUNT(*) FROM Employees") >= 30);
         QVERIFY(count("SELECT COUNT(*) FROM Family") > 0);
@@ -108,12 +106,14 @@ private Q_SLOTS:
         // target department of the latest transfer.
         QCOMPARE(count("SELECT COUNT(*) FROM Employees e WHERE NOT EXISTS "
                        "(SELECT 1 FROM Departments d WHERE d.DepId = e.DepId)"),
-                 0);
-        QCOMPARE(count("SELECT COUNT(*) FROM DepTrans t, Employees e WHERE t.EmpId = e.EmpId "
-                       "AND t.TransDate = (SELECT MAX(t2.TransDate) FROM DepTrans t2 WHERE t2.EmpId = e.EmpId) "
-                       "AND e.DepId <> t.NewDepId AND NOT EXISTS (SELECT 1 FROM DepTrans t3 "
-                       "WHERE t3.EmpId = e.EmpId AND t3.TransDate = t.TransDate AND t3.ID <> t.ID)"),
-                 0);
+            0);
+        QCOMPARE(
+            count("SELECT COUNT(*) FROM DepTrans t, Employees e WHERE t.EmpId = e.EmpId "
+                  "AND t.TransDate = (SELECT MAX(t2.TransDate) FROM DepTrans t2 WHERE t2.EmpId = "
+                  "e.EmpId) "
+                  "AND e.DepId <> t.NewDepId AND NOT EXISTS (SELECT 1 FROM DepTrans t3 "
+                  "WHERE t3.EmpId = e.EmpId AND t3.TransDate = t.TransDate AND t3.ID <> t.ID)"),
+            0);
         conn.close();
         // A second demo would double the organisation: refused, nothing added.
         QCOMPARE(tool({ QStringLiteral("demo") }, &out), 1);

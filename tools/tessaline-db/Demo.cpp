@@ -52,18 +52,18 @@ const DepSeed kDepartments[] = {
     { "行政后勤部", -1, "行政、采购与后勤保障" },
 };
 
-const char *const kSurnames[] = { "王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴",
-                                  "徐", "孙", "胡", "朱", "高", "林", "何", "郭", "马", "罗" };
+const char *const kSurnames[] = { "王", "李", "张", "刘", "陈", "杨", "赵", "黄", "周", "吴", "徐",
+    "孙", "胡", "朱", "高", "林", "何", "郭", "马", "罗" };
 const char *const kGivenMale[] = { "伟", "强", "磊", "军", "洋", "勇", "杰", "涛", "明", "超",
-                                   "建国", "志强", "海波", "晓东", "文博", "子豪" };
+    "建国", "志强", "海波", "晓东", "文博", "子豪" };
 const char *const kGivenFemale[] = { "芳", "娜", "敏", "静", "丽", "艳", "娟", "霞", "婷", "雪",
-                                     "秀英", "慧敏", "晓燕", "雅琴", "欣怡", "梦瑶" };
+    "秀英", "慧敏", "晓燕", "雅琴", "欣怡", "梦瑶" };
 const char *const kParty[] = { "中共党员", "共青团员", "群众", "群众", "民主党派" };
 const char *const kCulture[] = { "本科", "本科", "硕士", "大专", "高中", "博士" };
 const char *const kAcademy[] = { "北京大学", "浙江大学", "复旦大学", "武汉大学", "南京大学",
-                                 "华中科技大学", "中山大学", "四川大学", "山东大学", "职业技术学院" };
+    "华中科技大学", "中山大学", "四川大学", "山东大学", "职业技术学院" };
 const char *const kPlaces[] = { "北京", "上海", "江苏南京", "浙江杭州", "广东广州", "湖北武汉",
-                                "四川成都", "山东济南", "河南郑州", "湖南长沙" };
+    "四川成都", "山东济南", "河南郑州", "湖南长沙" };
 const char *const kNations[] = { "汉族", "汉族", "汉族", "汉族", "回族", "满族", "壮族", "蒙古族" };
 const char *const kPosts[] = { "管理岗", "技术岗", "销售岗", "生产岗", "行政岗", "财务岗" };
 const char *const kTitles[] = { "职员", "职员", "职员", "主管", "经理", "工程师", "高级工程师" };
@@ -72,12 +72,11 @@ const char *const kRelations[] = { "配偶", "父亲", "母亲", "儿子", "女�
 const char *const kOrgs[] = { "市第一中学", "人民医院", "退休", "个体经营", "市政府", "在读" };
 const char *const kSubjects[] = { "年度考核", "季度绩效考评", "试用期考核", "项目总结评议" };
 const char *const kResults[] = { "工作认真负责，业绩突出", "完成本职工作", "团队协作良好",
-                                 "需加强业务学习", "超额完成任务" };
+    "需加强业务学习", "超额完成任务" };
 const char *const kRewards[] = { "年度优秀员工", "项目按期交付", "提出合理化建议", "客户表扬" };
 const char *const kPunishments[] = { "多次迟到", "违反操作规程", "未按时提交报告" };
 
-template<class T, size_t N>
-QString pick(QRandomGenerator &rng, T (&list)[N])
+template <class T, size_t N> QString pick(QRandomGenerator &rng, T (&list)[N])
 {
     return QString::fromUtf8(list[rng.bounded(int(N))]);
 }
@@ -158,9 +157,9 @@ DemoSummary fillDemo(DbConn &conn, const QDate &today, const QString &userPasswo
             isLeaf[d.parent] = false;
         conn.exec(QStringLiteral("INSERT INTO Departments (DepId, DepName, UpperId, Describes) "
                                  "VALUES (?, ?, ?, ?)"),
-                  { id, QString::fromUtf8(d.name),
-                    d.parent < 0 ? QStringLiteral("0") : depIds.at(d.parent),
-                    QString::fromUtf8(d.describes) });
+            { id, QString::fromUtf8(d.name),
+                d.parent < 0 ? QStringLiteral("0") : depIds.at(d.parent),
+                QString::fromUtf8(d.describes) });
         ++sum.departments;
     }
 
@@ -173,15 +172,17 @@ DemoSummary fillDemo(DbConn &conn, const QDate &today, const QString &userPasswo
     };
     QVector<Emp> emps;
     QVector<QString> heads(depIds.size());
-    const QString fillTime = QDateTime(today, QTime(9, 30)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
+    const QString fillTime
+        = QDateTime(today, QTime(9, 30)).toString(QStringLiteral("yyyy-MM-dd HH:mm"));
     int badge = 0;
     for (int dep = 0; dep < depIds.size(); ++dep) {
         const int count = isLeaf.at(dep) ? 2 + rng.bounded(3) : 1;
         for (int k = 0; k < count; ++k) {
             const bool male = rng.bounded(2) == 0;
-            const QString name = pick(rng, kSurnames)
-                + (male ? pick(rng, kGivenMale) : pick(rng, kGivenFemale));
-            const QDate birth = QDate(1965 + rng.bounded(36), 1 + rng.bounded(12), 1 + rng.bounded(28));
+            const QString name
+                = pick(rng, kSurnames) + (male ? pick(rng, kGivenMale) : pick(rng, kGivenFemale));
+            const QDate birth
+                = QDate(1965 + rng.bounded(36), 1 + rng.bounded(12), 1 + rng.bounded(28));
             const QDate hire = today.addDays(-30 - rng.bounded(365 * 12));
             const QString id = uniqueId(used);
             const int roll = rng.bounded(20);
@@ -191,28 +192,31 @@ DemoSummary fillDemo(DbConn &conn, const QDate &today, const QString &userPasswo
                 : QVariant(double(3000 + rng.bounded(60) * 250));
             const QString place = pick(rng, kPlaces);
             const QString idCard = QStringLiteral("1101") + digits(rng, 2)
-                + birth.toString(QStringLiteral("yyyyMMdd")) + digits(rng, 3) + (male ? QStringLiteral("1") : QStringLiteral("2"));
-            const QString title = k == 0 ? (isLeaf.at(dep) ? QStringLiteral("主管") : QStringLiteral("经理"))
-                                         : pick(rng, kTitles);
-            conn.exec(QStringLiteral(
-                          "INSERT INTO Employees (EmpId, DepId, BadgeID, EmpName, Sex, State, "
-                          "Nationality, Birth, Political_Party, Culture_Level, Graduate_Academy, "
-                          "Marital_Condition, Family_Place, Id_Card, Office_phone, Mobile, "
-                          "Files_Keep_Org, Hukou, HireDate, Position1, Title, UpperId, BankName, "
-                          "AccountNo, Salary, Memo1, Fillin_Person, Fillin_Time, Photo) VALUES "
-                          "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                          "?, ?, ?, ?)"),
-                      { id, depIds.at(dep), QStringLiteral("%1").arg(++badge, 4, 10, QLatin1Char('0')),
-                        name, male ? QStringLiteral("男") : QStringLiteral("女"), state,
-                        pick(rng, kNations), isoDate(birth), pick(rng, kParty), pick(rng, kCulture),
-                        pick(rng, kAcademy),
-                        birth.year() > 1995 ? QStringLiteral("未婚") : QStringLiteral("已婚"), place,
-                        idCard, QStringLiteral("010-6") + digits(rng, 7),
-                        QStringLiteral("13") + digits(rng, 9), QStringLiteral("公司人力资源部"), place,
-                        isoDate(hire), pick(rng, kPosts), title, k == 0 ? QString() : heads.at(dep),
-                        pick(rng, kBanks), QStringLiteral("6222") + digits(rng, 15), salary,
-                        rng.bounded(5) == 0 ? QStringLiteral("表现良好") : QString(),
-                        QStringLiteral("Admin"), fillTime, portrait(rng) });
+                + birth.toString(QStringLiteral("yyyyMMdd")) + digits(rng, 3)
+                + (male ? QStringLiteral("1") : QStringLiteral("2"));
+            const QString title = k == 0
+                ? (isLeaf.at(dep) ? QStringLiteral("主管") : QStringLiteral("经理"))
+                : pick(rng, kTitles);
+            conn.exec(
+                QStringLiteral(
+                    "INSERT INTO Employees (EmpId, DepId, BadgeID, EmpName, Sex, State, "
+                    "Nationality, Birth, Political_Party, Culture_Level, Graduate_Academy, "
+                    "Marital_Condition, Family_Place, Id_Card, Office_phone, Mobile, "
+                    "Files_Keep_Org, Hukou, HireDate, Position1, Title, UpperId, BankName, "
+                    "AccountNo, Salary, Memo1, Fillin_Person, Fillin_Time, Photo) VALUES "
+                    "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+                    "?, ?, ?, ?)"),
+                { id, depIds.at(dep), QStringLiteral("%1").arg(++badge, 4, 10, QLatin1Char('0')),
+                    name, male ? QStringLiteral("男") : QStringLiteral("女"), state,
+                    pick(rng, kNations), isoDate(birth), pick(rng, kParty), pick(rng, kCulture),
+                    pick(rng, kAcademy),
+                    birth.year() > 1995 ? QStringLiteral("未婚") : QStringLiteral("已婚"), place,
+                    idCard, QStringLiteral("010-6") + digits(rng, 7),
+                    QStringLiteral("13") + digits(rng, 9), QStringLiteral("公司人力资源部"), place,
+                    isoDate(hire), pick(rng, kPosts), title, k == 0 ? QString() : heads.at(dep),
+                    pick(rng, kBanks), QStringLiteral("6222") + digits(rng, 15), salary,
+                    rng.bounded(5) == 0 ? QStringLiteral("表现良好") : QString(),
+                    QStringLiteral("Admin"), fillTime, portrait(rng) });
             if (k == 0)
                 heads[dep] = id;
             emps.push_back({ id, name, dep });
@@ -226,10 +230,10 @@ DemoSummary fillDemo(DbConn &conn, const QDate &today, const QString &userPasswo
                     || (rel == QStringLiteral("配偶") && !male);
                 conn.exec(QStringLiteral("INSERT INTO Family (ID, EmpId, Name, Sex, Age, "
                                          "Relationship, WorkingOrg) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                          { uniqueId(used), id,
-                            name.left(1) + (relMale ? pick(rng, kGivenMale) : pick(rng, kGivenFemale)),
-                            relMale ? QStringLiteral("男") : QStringLiteral("女"),
-                            double(8 + rng.bounded(70)), rel, pick(rng, kOrgs) });
+                    { uniqueId(used), id,
+                        name.left(1) + (relMale ? pick(rng, kGivenMale) : pick(rng, kGivenFemale)),
+                        relMale ? QStringLiteral("男") : QStringLiteral("女"),
+                        double(8 + rng.bounded(70)), rel, pick(rng, kOrgs) });
                 ++sum.family;
             }
         }
@@ -246,10 +250,10 @@ DemoSummary fillDemo(DbConn &conn, const QDate &today, const QString &userPasswo
         const QDate when = today.addDays(-rng.bounded(240));
         conn.exec(QStringLiteral("INSERT INTO DepTrans (ID, EmpId, OrgDepId, NewDepId, Title, "
                                  "Reason, TransDate) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                  { uniqueId(used), e.id, depIds.at(e.dep), depIds.at(target), title,
-                    QStringLiteral("工作需要"), isoDate(when) });
+            { uniqueId(used), e.id, depIds.at(e.dep), depIds.at(target), title,
+                QStringLiteral("工作需要"), isoDate(when) });
         conn.exec(QStringLiteral("UPDATE Employees SET DepId = ?, Title = ? WHERE EmpId = ?"),
-                  { depIds.at(target), title, e.id });
+            { depIds.at(target), title, e.id });
         e.dep = target;
         ++sum.transfers;
     }
@@ -260,8 +264,8 @@ DemoSummary fillDemo(DbConn &conn, const QDate &today, const QString &userPasswo
         const Emp &by = emps.at(rng.bounded(emps.size()));
         conn.exec(QStringLiteral("INSERT INTO Evaluation (ID, EmpId, EvaDate, Subject, Result, "
                                  "Score, EvaEmpId) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                  { uniqueId(used), e.id, dialect.dateValue(today.addDays(-rng.bounded(180))),
-                    pick(rng, kSubjects), pick(rng, kResults), double(60 + rng.bounded(41)), by.id });
+            { uniqueId(used), e.id, dialect.dateValue(today.addDays(-rng.bounded(180))),
+                pick(rng, kSubjects), pick(rng, kResults), double(60 + rng.bounded(41)), by.id });
         ++sum.evaluations;
     }
     for (int i = 0; i < 24; ++i) {
@@ -269,17 +273,17 @@ DemoSummary fillDemo(DbConn &conn, const QDate &today, const QString &userPasswo
         const bool reward = rng.bounded(3) != 0;
         conn.exec(QStringLiteral("INSERT INTO Prize (ID, EmpId, PDate, TypeId, PReason, PDetail) "
                                  "VALUES (?, ?, ?, ?, ?, ?)"),
-                  { uniqueId(used), e.id, dialect.dateValue(today.addDays(-rng.bounded(180))),
-                    reward ? 0 : 1, reward ? pick(rng, kRewards) : pick(rng, kPunishments),
-                    reward ? QStringLiteral("奖金 500 元") : QStringLiteral("通报批评") });
+            { uniqueId(used), e.id, dialect.dateValue(today.addDays(-rng.bounded(180))),
+                reward ? 0 : 1, reward ? pick(rng, kRewards) : pick(rng, kPunishments),
+                reward ? QStringLiteral("奖金 500 元") : QStringLiteral("通报批评") });
         ++sum.prizes;
     }
 
     // Two accounts linked to employees, besides the administrator.
     for (int i = 0; i < 2 && i < emps.size(); ++i) {
         conn.exec(QStringLiteral("INSERT INTO Users (UserName, UserPwd, EmpId) VALUES (?, ?, ?)"),
-                  { i == 0 ? QStringLiteral("renshi") : QStringLiteral("caiwu"),
-                    HashPassword(userPassword), emps.at(i == 0 ? 1 : 2).id });
+            { i == 0 ? QStringLiteral("renshi") : QStringLiteral("caiwu"),
+                HashPassword(userPassword), emps.at(i == 0 ? 1 : 2).id });
         ++sum.users;
     }
 

@@ -22,7 +22,7 @@ struct DemoSummary
 // punishments over the months before `today`. The same seed gives the same organisation.
 // Refuses (throws Error) when the database already holds departments or employees.
 // `userPassword` becomes the password of the sample accounts besides "Admin".
-DemoSummary fillDemo(DbConn &conn, const QDate &today, const QString &userPassword,
-                     quint32 seed = 20061);
+DemoSummary fillDemo(
+    DbConn &conn, const QDate &today, const QString &userPassword, quint32 seed = 20061);
 
 } // namespace tess

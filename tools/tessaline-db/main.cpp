@@ -31,12 +31,12 @@ int init(const Options &o, bool force, QTextStream &out)
 {
     DbConn conn(QStringLiteral("setup"));
     conn.open(o.backend, o.settings, o.programDir,
-              o.backend == Backend::Sqlite ? DbConn::OpenMode::Create : DbConn::OpenMode::AllowEmpty);
+        o.backend == Backend::Sqlite ? DbConn::OpenMode::Create : DbConn::OpenMode::AllowEmpty);
     Settings settings(o.programDir);
     const QString initial = settings.text(Settings::InitialPassword);
     Schema::create(conn, force);
     conn.exec(QStringLiteral("INSERT INTO Users (UserName, UserPwd, EmpId) VALUES (?, ?, NULL)"),
-              { QStringLiteral("Admin"), HashPassword(initial) });
+        { QStringLiteral("Admin"), HashPassword(initial) });
     out << QStringLiteral("已创建数据表和默认用户 Admin（%1）\n").arg(backendName(o.backend));
     return 0;
 }
@@ -72,33 +72,31 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Creates and fills Tessaline databases.\n\n"
-        "Commands:\n"
-        "  init [--force]  create the tables and the \"Admin\" account\n"
-        "  demo            fill a sample organisation into an initialised database\n"
-        "  export FILE     write every employee to FILE (.xls or .xlsx)"));
+    parser.setApplicationDescription(
+        QStringLiteral("Creates and fills Tessaline databases.\n\n"
+                       "Commands:\n"
+                       "  init [--force]  create the tables and the \"Admin\" account\n"
+                       "  demo            fill a sample organisation into an initialised database\n"
+                       "  export FILE     write every employee to FILE (.xls or .xlsx)"));
     parser.addHelpOption();
     const QCommandLineOption driverOpt(QStringLiteral("driver"),
-                                       QStringLiteral("sqlite or postgresql (default: tessaline.ini)"),
-                                       QStringLiteral("name"));
+        QStringLiteral("sqlite or postgresql (default: tessaline.ini)"), QStringLiteral("name"));
     const QCommandLineOption serverOpt(QStringLiteral("server"),
-                                       QStringLiteral("server, host or host,port (default: config.txt)"),
-                                       QStringLiteral("server"));
+        QStringLiteral("server, host or host,port (default: config.txt)"),
+        QStringLiteral("server"));
     const QCommandLineOption dbOpt(QStringLiteral("database"),
-                                   QStringLiteral("database name, or the SQLite file (default: config.txt)"),
-                                   QStringLiteral("name"));
-    const QCommandLineOption userOpt(QStringLiteral("user"), QStringLiteral("user id (default: config.txt)"),
-                                     QStringLiteral("id"));
+        QStringLiteral("database name, or the SQLite file (default: config.txt)"),
+        QStringLiteral("name"));
+    const QCommandLineOption userOpt(QStringLiteral("user"),
+        QStringLiteral("user id (default: config.txt)"), QStringLiteral("id"));
     const QCommandLineOption pwdOpt(QStringLiteral("password"),
-                                    QStringLiteral("password (default: config.txt)"),
-                                    QStringLiteral("password"));
+        QStringLiteral("password (default: config.txt)"), QStringLiteral("password"));
     const QCommandLineOption dirOpt(QStringLiteral("dir"),
-                                    QStringLiteral("folder of config.txt and tessaline.ini "
-                                                   "(default: the program's folder)"),
-                                    QStringLiteral("folder"));
-    const QCommandLineOption forceOpt(QStringLiteral("force"),
-                                      QStringLiteral("init: drop and recreate existing tables"));
+        QStringLiteral("folder of config.txt and tessaline.ini "
+                       "(default: the program's folder)"),
+        QStringLiteral("folder"));
+    const QCommandLineOption forceOpt(
+        QStringLiteral("force"), QStringLiteral("init: drop and recreate existing tables"));
     parser.addOptions({ driverOpt, serverOpt, dbOpt, userOpt, pwdOpt, dirOpt, forceOpt });
     parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, demo or export"));
     parser.process(app);
