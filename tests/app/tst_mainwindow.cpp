@@ -129,6 +129,7 @@ class TestMainWindow : public QObject
     }
 
 private Q_SLOTS:
+    void initTestCase() { TESS_REQUIRE_BACKEND(); }
     void init()
     {
         app.start();
