@@ -79,24 +79,30 @@ void FrmDepMan::modifyDepartment()
     openEditor(1);
 }
 
+namespace {
+
+const char *const kHasChildren = "当前项中还含有下一级数据，不能删除";
+const char *const kHasEmployees = "当前部门已在员工表中使用，不能删除";
+
+int countOf(const char *sql, const QString &depId)
+{
+    return DbConn::shared().scalar(QString::fromLatin1(sql), { depId }).toInt();
+}
+
+} // namespace
+
 // Explains why a guarded delete removed nothing. False when the department was simply gone
 // already (deleted elsewhere), which the tree then catches up with.
 bool FrmDepMan::stillInUse(const QString &depId)
 {
-    DbConn &conn = DbConn::shared();
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Departments WHERE UpperId = ?"), { depId })
-            .toInt()
-        > 0) {
-        MsgBox::warning(this, QStringLiteral("当前项中还含有下一级数据，不能删除"));
-        return true;
-    }
-    if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Employees WHERE DepId = ?"), { depId })
-            .toInt()
-        > 0) {
-        MsgBox::warning(this, QStringLiteral("当前部门已在员工表中使用，不能删除"));
-        return true;
-    }
-    return false;
+    const char *refusal = nullptr;
+    if (countOf("SELECT COUNT(*) AS s_count FROM Departments WHERE UpperId = ?", depId) > 0)
+        refusal = kHasChildren;
+    else if (countOf("SELECT COUNT(*) AS s_count FROM Employees WHERE DepId = ?", depId) > 0)
+        refusal = kHasEmployees;
+    if (refusal)
+        MsgBox::warning(this, QString::fromUtf8(refusal));
+    return refusal != nullptr;
 }
 
 void FrmDepMan::deleteDepartment()
@@ -109,18 +115,13 @@ void FrmDepMan::deleteDepartment()
         return;
     }
     if (node->childCount() > 0) {
-        MsgBox::warning(this, QStringLiteral("当前项中还含有下一级数据，不能删除"));
+        MsgBox::warning(this, QString::fromUtf8(kHasChildren));
         return;
     }
     const QString depId = DepTree::depIdOf(node);
     try {
-        DbConn &conn = DbConn::shared();
-        const int used = conn.scalar(QStringLiteral("SELECT COUNT(*) AS s_count FROM Employees "
-                                                    "WHERE DepId = ?"),
-                                 { depId })
-                             .toInt();
-        if (used > 0) {
-            MsgBox::warning(this, QStringLiteral("当前部门已在员工表中使用，不能删除"));
+        if (countOf("SELECT COUNT(*) AS s_count FROM Employees WHERE DepId = ?", depId) > 0) {
+            MsgBox::warning(this, QString::fromUtf8(kHasEmployees));
             return;
         }
         if (!MsgBox::question(this, QStringLiteral("确实要删除当前项吗？")))
@@ -128,7 +129,7 @@ void FrmDepMan::deleteDepartment()
         // Another desk may have added a sub-department or filed an employee here since the
         // checks above: the delete itself refuses then, so no department or employee is
         // left hanging from a department that is gone.
-        const int deleted = conn.exec(
+        const int deleted = DbConn::shared().exec(
             QStringLiteral("DELETE FROM Departments WHERE DepId = ? "
                            "AND NOT EXISTS (SELECT 1 FROM Departments c WHERE c.UpperId = ?) "
                            "AND NOT EXISTS (SELECT 1 FROM Employees e WHERE e.DepId = ?)"),
