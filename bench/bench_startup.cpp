@@ -5,10 +5,10 @@
 //    and ends);
 //  - the cost of one login check: the user look-up and the Argon2id password check, on a
 //    Users table of 10,000 accounts.
-#include "app/ConfigFile.h"
-#include "app/LoginLookup.h"
-#include "app/Passwords.h"
-#include "app/Settings.h"
+#include "core/ConfigFile.h"
+#include "core/LoginLookup.h"
+#include "core/Passwords.h"
+#include "core/Settings.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
 #include "support/TestDb.h"

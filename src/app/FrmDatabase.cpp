@@ -1,10 +1,10 @@
 #include "FrmDatabase.h"
 #include "ui_FrmDatabase.h"
 
-#include "AppExit.h"
-#include "ConfigFile.h"
+#include "core/AppExit.h"
+#include "core/ConfigFile.h"
 #include "FrmLogin.h"
-#include "Settings.h"
+#include "core/Settings.h"
 #include "data/DbConn.h"
 #include "widgets/Guard.h"
 #include "widgets/MsgBox.h"

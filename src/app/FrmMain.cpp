@@ -1,10 +1,10 @@
 #include "FrmMain.h"
 #include "ui_FrmMain.h"
 
-#include "AppExit.h"
-#include "Const.h"
+#include "core/AppExit.h"
+#include "core/Const.h"
 #include "KeyStates.h"
-#include "Settings.h"
+#include "core/Settings.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
 #include "widgets/Guard.h"

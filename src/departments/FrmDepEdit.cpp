@@ -1,7 +1,7 @@
 #include "FrmDepEdit.h"
 #include "ui_FrmDepEdit.h"
 
-#include "app/Const.h"
+#include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
 #include "data/RecordId.h"

@@ -2,7 +2,7 @@
 #include "ui_FrmDepMan.h"
 
 #include "FrmDepEdit.h"
-#include "app/Const.h"
+#include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
 #include "widgets/DepTree.h"

@@ -1,7 +1,7 @@
 #include "FrmDepSel.h"
 #include "ui_FrmDepSel.h"
 
-#include "app/Const.h"
+#include "core/Const.h"
 #include "data/Error.h"
 #include "widgets/DepTree.h"
 #include "widgets/DialogFrame.h"

@@ -1,4 +1,4 @@
-#include "app/ConfigFile.h"
+#include "core/ConfigFile.h"
 #include "data/Error.h"
 
 #include <QFile>

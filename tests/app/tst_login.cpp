@@ -1,9 +1,9 @@
 #include "support/AppCase.h"
 
-#include "app/Const.h"
+#include "core/Const.h"
 #include "app/FrmLogin.h"
 #include "app/FrmMain.h"
-#include "app/Passwords.h"
+#include "core/Passwords.h"
 #include "widgets/MsgBox.h"
 
 #include <QLabel>

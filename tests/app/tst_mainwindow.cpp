@@ -1,6 +1,6 @@
 #include "support/AppCase.h"
 
-#include "app/Const.h"
+#include "core/Const.h"
 #include "app/FrmMain.h"
 #include "app/WindowRegistry.h"
 #include "data/Error.h"

@@ -1,6 +1,6 @@
 #include "DepFixture.h"
 
-#include "app/Const.h"
+#include "core/Const.h"
 #include "app/WindowRegistry.h"
 #include "data/Error.h"
 #include "departments/FrmDepMan.h"

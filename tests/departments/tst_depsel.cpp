@@ -1,6 +1,6 @@
 #include "DepFixture.h"
 
-#include "app/Const.h"
+#include "core/Const.h"
 #include "departments/FrmDepSel.h"
 #include "support/Gui.h"
 #include "support/TestDb.h"

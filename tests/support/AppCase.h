@@ -1,9 +1,9 @@
 #pragma once
 
-#include "app/AppExit.h"
-#include "app/ConfigFile.h"
-#include "app/Settings.h"
-#include "app/SingleInstance.h"
+#include "core/AppExit.h"
+#include "core/ConfigFile.h"
+#include "core/Settings.h"
+#include "core/SingleInstance.h"
 #include "data/DbConn.h"
 #include "support/Gui.h"
 #include "support/TestDb.h"

@@ -1,6 +1,6 @@
 #include "Gui.h"
 
-#include "app/Const.h"
+#include "core/Const.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"

@@ -1,4 +1,4 @@
-#include "app/Passwords.h"
+#include "core/Passwords.h"
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/RowSet.h"

@@ -1,6 +1,6 @@
 #include "Demo.h"
 
-#include "app/Passwords.h"
+#include "core/Passwords.h"
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"

@@ -3,9 +3,9 @@
 
 #include "Demo.h"
 #include "ExportCommand.h"
-#include "app/ConfigFile.h"
-#include "app/Passwords.h"
-#include "app/Settings.h"
+#include "core/ConfigFile.h"
+#include "core/Passwords.h"
+#include "core/Settings.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
 #include "data/Schema.h"
