@@ -37,7 +37,7 @@ public:
     ~FrmMain() override;
 
     QMdiArea *mdiArea() const { return m_mdi; }
-    // The open window for `id` (the list window, the user manager), or null.
+    // The open window for `id` (a frame child or a window of its own), or null.
     QWidget *openWindow(WindowId id) const;
 
     // A menu item's command, by item name ("mnu_1_1" …). Unknown names do nothing.

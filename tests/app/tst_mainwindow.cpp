@@ -353,6 +353,57 @@ private Q_SLOTS:
         QVERIFY(!main->findChild<QDialog *>(QStringLiteral("standInPwdEdit")));
     }
 
+    void eachWindowOpensAsItsKindSays_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("frame child") << int(WindowKind::FrameChild);
+        QTest::newRow("own window") << int(WindowKind::OwnWindow);
+        QTest::newRow("modal") << int(WindowKind::Modal);
+    }
+
+    void eachWindowOpensAsItsKindSays()
+    {
+        QFETCH(int, kind);
+        // The query registered as each kind in turn: the registry, not the id, decides.
+        windows.add(WindowId::EmpQuery, WindowKind(kind), [this]() -> QWidget * {
+            ++made[int(WindowId::EmpQuery)];
+            auto *d = new QDialog;
+            d->setObjectName(QStringLiteral("standInQuery"));
+            return d;
+        });
+        FrmMain *main = openMain();
+        QString ran;
+        if (WindowKind(kind) == WindowKind::Modal)
+            Modal::queueHandler([&](QDialog *d) { ran = d->objectName(); });
+        item(main, "mnu_3")->trigger();
+        QCOMPARE(made.value(int(WindowId::EmpQuery)), 1);
+        QWidget *w = main->openWindow(WindowId::EmpQuery);
+        switch (WindowKind(kind)) {
+        case WindowKind::FrameChild:
+            QVERIFY(w && qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+            break;
+        case WindowKind::OwnWindow:
+            QVERIFY(w && w->isWindow() && w->isVisible() && !w->parentWidget());
+            gui.adopt(w);
+            break;
+        case WindowKind::Modal:
+            QCOMPARE(ran, QStringLiteral("standInQuery"));
+            QVERIFY(!w);
+            break;
+        }
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
+    }
+
+    void modalThatIsNoDialogIsReported()
+    {
+        windows.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new QWidget; });
+        FrmMain *main = openMain();
+        item(main, "mnu_4_2")->trigger();
+        QCOMPARE(
+            MsgBox::recordedTexts(), QStringList { QStringLiteral("该窗口不是对话框，无法打开") });
+        QVERIFY(main->isVisible());
+    }
+
     void onlyAdminManagesUsers_data()
     {
         QTest::addColumn<QString>("userName");
