@@ -1,13 +1,14 @@
-#include "app/WindowRegistry.h"
+#include "Windows.h"
 
 #include "departments/FrmDepMan.h"
 
 namespace tess {
 
-void registerWindows(WindowRegistry &registry)
+WindowRegistry programWindows()
 {
-    // Child windows of the frame are made without a parent; the main window hosts them.
-    registry.add(WindowId::DepMan, [](QWidget *) -> QWidget * { return new FrmDepMan; });
+    WindowRegistry registry;
+    registry.add(WindowId::DepMan, WindowKind::FrameChild, [] { return new FrmDepMan; });
+    return registry;
 }
 
 } // namespace tess

@@ -1,3 +1,4 @@
+#include "Windows.h"
 #include "app/Startup.h"
 
 #include <QApplication>
@@ -20,6 +21,6 @@ int main(int argc, char *argv[])
             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
-    tess::Main(QApplication::applicationDirPath());
+    tess::Main(QApplication::applicationDirPath(), tess::programWindows());
     return app.exec();
 }

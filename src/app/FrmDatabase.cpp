@@ -1,11 +1,9 @@
 #include "FrmDatabase.h"
 #include "ui_FrmDatabase.h"
 
+#include "Startup.h"
 #include "core/AppExit.h"
 #include "core/ConfigFile.h"
-#include "FrmLogin.h"
-#include "core/Settings.h"
-#include "data/DbConn.h"
 #include "widgets/Guard.h"
 #include "widgets/MsgBox.h"
 
@@ -13,16 +11,17 @@
 
 namespace tess {
 
-FrmDatabase::FrmDatabase(const QString &programDir, QWidget *parent)
+FrmDatabase::FrmDatabase(const AppSettings &settings, WindowRegistry windows, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::FrmDatabase>())
-    , m_programDir(programDir)
+    , m_settings(settings)
+    , m_windows(std::move(windows))
 {
     ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    ui->txtPassword->setText(Settings(programDir).text(Settings::DefaultDbPassword));
+    ui->txtPassword->setText(settings.defaultDbPassword);
     connect(ui->Cmd_Ok, &QPushButton::clicked, this, &FrmDatabase::Cmd_Ok_Click);
     connect(ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmDatabase::reject);
     load();
@@ -38,7 +37,8 @@ void FrmDatabase::load()
     // defaults, after saying why.
     ConnSettings saved;
     bool present = false;
-    if (!guarded(this, [&] { present = ConfigFile::LoadConnSettings(m_programDir, &saved); }))
+    if (!guarded(
+            this, [&] { present = ConfigFile::LoadConnSettings(m_settings.programDir, &saved); }))
         return;
     if (!present)
         return;
@@ -57,28 +57,15 @@ ConnSettings FrmDatabase::typedSettings() const
 void FrmDatabase::Cmd_Ok_Click()
 {
     const ConnSettings typed = typedSettings();
-    bool connecting = false;
-    try {
-        connecting = true;
-        DbConn &conn = DbConn::shared();
-        conn.close();
-        conn.open(
-            Settings(m_programDir).backend(), typed, m_programDir, DbConn::OpenMode::RequireSchema);
-        connecting = false;
-        // Saved only now: the file always holds settings that worked at least once.
-        ConfigFile::SaveConnSettings(m_programDir, typed);
-        auto *login = new FrmLogin(m_programDir);
-        login->show();
-    } catch (const std::exception &e) {
-        if (connecting) {
-            DbConn::shared().close();
-            MsgBox::warning(this, QStringLiteral("数据库连接失败"));
-        } else {
-            MsgBox::warning(this, failureText(e));
-        }
-        return;
-    }
-    accept();
+    bool done = false;
+    guarded(this, [&] {
+        // Saved only once connected: the file always holds settings that worked at least
+        // once. A failed save is shown and keeps the dialog, connected, for another try.
+        done = connectAndShowLogin(this, m_settings, m_windows, typed,
+            [&] { ConfigFile::SaveConnSettings(m_settings.programDir, typed); });
+    });
+    if (done)
+        accept();
 }
 
 void FrmDatabase::reject()

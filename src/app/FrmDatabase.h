@@ -1,5 +1,7 @@
 #pragma once
 
+#include "WindowRegistry.h"
+#include "core/Settings.h"
 #include "data/ConnSettings.h"
 
 #include <QDialog>
@@ -13,14 +15,15 @@ class FrmDatabase;
 namespace tess {
 
 // The connection settings dialog: shown when start-up could not connect. OK connects with
-// the four texts as typed and only then saves them to config.txt and moves on to the login;
+// the four texts as typed and only then saves them to config.txt and moves on to the login
+// (which opens the main window with `windows`);
 // Cancel ends the program.
 class FrmDatabase : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit FrmDatabase(const QString &programDir, QWidget *parent = nullptr);
+    FrmDatabase(const AppSettings &settings, WindowRegistry windows, QWidget *parent = nullptr);
     ~FrmDatabase() override;
 
     ConnSettings typedSettings() const;
@@ -33,7 +36,8 @@ private:
     void Cmd_Ok_Click();
 
     std::unique_ptr<Ui::FrmDatabase> ui;
-    QString m_programDir;
+    AppSettings m_settings;
+    WindowRegistry m_windows;
 };
 
 } // namespace tess

@@ -1,12 +1,11 @@
 #include "FrmLogin.h"
 #include "ui_FrmLogin.h"
 
+#include "FrmMain.h"
 #include "core/AppExit.h"
 #include "core/Const.h"
-#include "FrmMain.h"
 #include "core/LoginLookup.h"
 #include "core/Passwords.h"
-#include "core/Settings.h"
 #include "data/DbConn.h"
 #include "widgets/Guard.h"
 #include "widgets/MsgBox.h"
@@ -18,17 +17,17 @@
 
 namespace tess {
 
-FrmLogin::FrmLogin(const QString &programDir, QWidget *parent)
+FrmLogin::FrmLogin(const AppSettings &settings, WindowRegistry windows, QWidget *parent)
     : QDialog(parent)
     , ui(std::make_unique<Ui::FrmLogin>())
-    , m_programDir(programDir)
+    , m_settings(settings)
+    , m_windows(std::move(windows))
 {
     ui->setupUi(this);
     // No system menu and no close box: the user leaves through the two buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    ui->Label3->setText(QStringLiteral("默认用户名:Admin，初始密码:")
-        + Settings(programDir).text(Settings::InitialPassword));
+    ui->Label3->setText(QStringLiteral("默认用户名:Admin，初始密码:") + settings.initialPassword);
     connect(ui->Cmd_Ok, &QPushButton::clicked, this, &FrmLogin::Cmd_Ok_Click);
     connect(ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmLogin::reject);
     setFixedSize(sizeHint());
@@ -54,12 +53,15 @@ void FrmLogin::Cmd_Ok_Click()
 {
     bool loggedIn = false;
     // A failing look-up (the connection was lost, say) is reported and is no attempt.
-    guarded(this, [&] { loggedIn = tryLogin(); });
-    if (!loggedIn)
-        return;
-    auto *main = new FrmMain(m_programDir);
-    main->showMaximized();
-    accept();
+    guarded(this, [&] {
+        if (!tryLogin())
+            return;
+        auto *main = new FrmMain(m_settings, m_windows);
+        main->showMaximized();
+        loggedIn = true;
+    });
+    if (loggedIn)
+        accept();
 }
 
 bool FrmLogin::tryLogin()
@@ -95,8 +97,8 @@ void FrmLogin::countFailure(const QString &message, QWidget *focus)
 {
     MsgBox::warning(this, message);
     focus->setFocus();
-    ++LoginTries;
-    if (LoginTries < 3)
+    ++m_loginTries;
+    if (m_loginTries < 3)
         return;
     MsgBox::warning(this, QStringLiteral("您已经三次尝试进入本系统，均不成功，系统将关闭"));
     endProgram();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "WindowRegistry.h"
+#include "core/Settings.h"
+
 #include <QDialog>
 
 #include <memory>
@@ -11,18 +14,19 @@ class FrmLogin;
 namespace tess {
 
 // The login dialog: checks a user name and password against Users, allows three failed
-// attempts in all, fills the logged-in user's shared variables and opens the main window.
+// attempts in all, fills the logged-in user's shared variables and opens the main window
+// with `windows`.
 // Cancel (or the third failure) ends the program.
 class FrmLogin : public QDialog
 {
     Q_OBJECT
 
 public:
-    explicit FrmLogin(const QString &programDir, QWidget *parent = nullptr);
+    FrmLogin(const AppSettings &settings, WindowRegistry windows, QWidget *parent = nullptr);
     ~FrmLogin() override;
 
     // Counted failures so far: a name that is not found or a wrong password.
-    int loginTries() const { return LoginTries; }
+    int loginTries() const { return m_loginTries; }
 
 public Q_SLOTS:
     void reject() override;
@@ -38,8 +42,9 @@ private:
     void endProgram();
 
     std::unique_ptr<Ui::FrmLogin> ui;
-    QString m_programDir;
-    qint16 LoginTries = 0;
+    AppSettings m_settings;
+    WindowRegistry m_windows;
+    qint16 m_loginTries = 0;
 };
 
 } // namespace tess

@@ -1,9 +1,9 @@
 #include "FrmMain.h"
 #include "ui_FrmMain.h"
 
+#include "KeyStates.h"
 #include "core/AppExit.h"
 #include "core/Const.h"
-#include "KeyStates.h"
 #include "core/Settings.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
@@ -87,19 +87,15 @@ const MenuWindow *menuWindow(const QString &item)
     return nullptr;
 }
 
-bool isChildWindow(WindowId id)
-{
-    return id != WindowId::UserMan && id != WindowId::PwdEdit;
-}
-
 const char *const kKeyPanels[] = { "pnlCaps", "pnlNum", "pnlIns", "pnlScrl" };
 const char *const kKeyTexts[] = { "CAPS", "NUM", "INS", "SCRL" };
 
 } // namespace
 
-FrmMain::FrmMain(const QString &programDir, QWidget *parent)
+FrmMain::FrmMain(const AppSettings &settings, WindowRegistry windows, QWidget *parent)
     : QMainWindow(parent)
     , ui(std::make_unique<Ui::FrmMain>())
+    , m_windows(std::move(windows))
 {
     ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
@@ -123,8 +119,7 @@ FrmMain::FrmMain(const QString &programDir, QWidget *parent)
     buildStatusBar();
     enableCommands();
 
-    m_panels.value(QStringLiteral("project"))
-        ->setText(Settings(programDir).text(Settings::MakerLine));
+    m_panels.value(QStringLiteral("project"))->setText(settings.makerLine);
     // Set once: later changes to accounts do not alter it.
     m_panels.value(QStringLiteral("user"))
         ->setText(QStringLiteral("登录用户：")
@@ -220,7 +215,7 @@ bool FrmMain::commandAvailable(const QString &item) const
     if (item == QLatin1String(kQuitItem))
         return true;
     const MenuWindow *m = menuWindow(item);
-    return m && WindowRegistry::instance().has(m->window);
+    return m && m_windows.has(m->window);
 }
 
 void FrmMain::enableCommands()
@@ -296,17 +291,21 @@ QWidget *FrmMain::openWindow(WindowId id) const
 
 void FrmMain::open(WindowId id)
 {
-    if (id == WindowId::UserMan)
-        openUserMan();
-    else if (id == WindowId::PwdEdit)
-        openModal(id);
-    else
+    switch (m_windows.kind(id)) {
+    case WindowKind::FrameChild:
         openChild(id);
+        break;
+    case WindowKind::OwnWindow:
+        openOwnWindow(id);
+        break;
+    case WindowKind::Modal:
+        openModal(id);
+        break;
+    }
 }
 
 void FrmMain::openChild(WindowId id)
 {
-    Q_ASSERT(isChildWindow(id));
     auto *sub = qobject_cast<QMdiSubWindow *>(m_open.value(int(id)).data());
     // A window closed a moment ago may not be deleted yet; it counts as closed.
     if (sub && !sub->isHidden()) {
@@ -317,7 +316,7 @@ void FrmMain::openChild(WindowId id)
         sub->raise();
         return;
     }
-    QWidget *widget = WindowRegistry::instance().create(id, this);
+    QWidget *widget = m_windows.create(id);
     if (!widget)
         return;
     sub = new QMdiSubWindow;
@@ -337,9 +336,9 @@ void FrmMain::openChild(WindowId id)
     m_mdi->setActiveSubWindow(sub);
 }
 
-void FrmMain::openUserMan()
+void FrmMain::openOwnWindow(WindowId id)
 {
-    const int key = int(WindowId::UserMan);
+    const int key = int(id);
     QWidget *open = m_open.value(key);
     if (open && !open->isHidden()) {
         if (open->isMinimized())
@@ -348,7 +347,7 @@ void FrmMain::openUserMan()
         open->activateWindow();
         return;
     }
-    QWidget *w = WindowRegistry::instance().create(WindowId::UserMan, this);
+    QWidget *w = m_windows.create(id);
     if (!w)
         return;
     // A window of its own, outside the frame; it ends with the main window.
@@ -362,7 +361,7 @@ void FrmMain::openUserMan()
 
 void FrmMain::openModal(WindowId id)
 {
-    QPointer<QWidget> w = WindowRegistry::instance().create(id, this);
+    QPointer<QWidget> w = m_windows.create(id);
     if (!w)
         return;
     auto *dialog = qobject_cast<QDialog *>(w.data());
@@ -389,8 +388,11 @@ void FrmMain::closeEvent(QCloseEvent *event)
             return;
         }
     }
-    if (QWidget *userMan = m_open.value(int(WindowId::UserMan)))
-        userMan->close();
+    // Then the windows of their own.
+    for (auto it = m_open.cbegin(); it != m_open.cend(); ++it) {
+        if (it.value() && m_windows.kind(WindowId(it.key())) == WindowKind::OwnWindow)
+            it.value()->close();
+    }
     DbConn::shared().close();
     AppExit::exit(0);
     event->accept();

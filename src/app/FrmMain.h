@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WindowRegistry.h"
+#include "core/Settings.h"
 
 #include <QHash>
 #include <QIcon>
@@ -24,18 +25,19 @@ namespace tess {
 class KeyStates;
 
 // The main window: a frame for the list windows, with the menu, the toolbar and the status
-// bar. It applies the rights rule (only Admin manages users), opens every window at most
-// once, and asks before the program ends.
+// bar. It opens the windows of the registry it is given, each as its kind says, applies the
+// rights rule (only Admin manages users), opens every window at most once, and asks before
+// the program ends.
 class FrmMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    explicit FrmMain(const QString &programDir, QWidget *parent = nullptr);
+    FrmMain(const AppSettings &settings, WindowRegistry windows, QWidget *parent = nullptr);
     ~FrmMain() override;
 
     QMdiArea *mdiArea() const { return m_mdi; }
-    // The open window for `id` (the list window, the user manager), or null.
+    // The open window for `id` (a frame child or a window of its own), or null.
     QWidget *openWindow(WindowId id) const;
 
     // A menu item's command, by item name ("mnu_1_1" …). Unknown names do nothing.
@@ -57,17 +59,18 @@ private:
     bool commandAvailable(const QString &item) const;
     void open(WindowId id);
     void openChild(WindowId id);
-    void openUserMan();
+    void openOwnWindow(WindowId id);
     void openModal(WindowId id);
 
     std::unique_ptr<Ui::FrmMain> ui;
+    WindowRegistry m_windows;
     QMdiArea *m_mdi = nullptr;
     QHash<QString, QIcon> ImageList1;
     QToolButton *m_general = nullptr;
     QHash<QString, QLabel *> m_panels;
     KeyStates *m_keys = nullptr;
     QTimer *m_midnight = nullptr;
-    // The sub-window of each open list window, and the user manager.
+    // The sub-window of each open frame child, and each open window of its own.
     QHash<int, QPointer<QWidget>> m_open;
 };
 

@@ -1,10 +1,9 @@
 #include "Startup.h"
 
-#include "core/AppExit.h"
-#include "core/ConfigFile.h"
 #include "FrmDatabase.h"
 #include "FrmLogin.h"
-#include "core/Settings.h"
+#include "core/AppExit.h"
+#include "core/ConfigFile.h"
 #include "core/SingleInstance.h"
 #include "data/DbConn.h"
 #include "widgets/Guard.h"
@@ -12,36 +11,47 @@
 
 namespace tess {
 
-void Main(const QString &programDir)
+bool connectAndShowLogin(QWidget *parent, const AppSettings &settings,
+    const WindowRegistry &windows, const ConnSettings &conn,
+    const std::function<void()> &afterConnect)
+{
+    DbConn &shared = DbConn::shared();
+    // Whatever the driver said, the user is told one thing and corrects the settings.
+    const bool connected = guardedAs(parent, QStringLiteral("数据库连接失败"), [&] {
+        shared.close();
+        shared.open(settings.backend, conn, settings.programDir, DbConn::OpenMode::RequireSchema);
+    });
+    if (!connected) {
+        shared.close();
+        return false;
+    }
+    if (afterConnect)
+        afterConnect();
+    auto *login = new FrmLogin(settings, windows);
+    login->show();
+    return true;
+}
+
+void Main(const QString &programDir, const WindowRegistry &windows)
 {
     if (!SingleInstance::acquire()) {
         MsgBox::warning(nullptr, QStringLiteral("程序已运行"));
         AppExit::exit(0);
         return;
     }
-    bool connecting = false;
-    try {
-        // No file: four empty settings, which no server accepts, so the user lands in the
-        // settings dialog.
-        ConnSettings settings;
-        ConfigFile::LoadConnSettings(programDir, &settings);
-        connecting = true;
-        DbConn::shared().open(
-            Settings(programDir).backend(), settings, programDir, DbConn::OpenMode::RequireSchema);
-        connecting = false;
-        auto *login = new FrmLogin(programDir);
-        login->show();
-    } catch (const std::exception &e) {
-        if (connecting) {
-            DbConn::shared().close();
-            MsgBox::warning(nullptr, QStringLiteral("数据库连接失败"));
-            auto *settingsDialog = new FrmDatabase(programDir);
+    const AppSettings settings = Settings(programDir).values();
+    // No file: four empty settings, which no server accepts, so the user lands in the
+    // settings dialog.
+    ConnSettings conn;
+    const bool read = guarded(nullptr, [&] {
+        ConfigFile::LoadConnSettings(programDir, &conn);
+        if (!connectAndShowLogin(nullptr, settings, windows, conn)) {
+            auto *settingsDialog = new FrmDatabase(settings, windows);
             settingsDialog->show();
-            return;
         }
-        MsgBox::warning(nullptr, failureText(e));
+    });
+    if (!read)
         AppExit::exit(1);
-    }
 }
 
 } // namespace tess

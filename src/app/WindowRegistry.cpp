@@ -2,33 +2,26 @@
 
 namespace tess {
 
-WindowRegistry &WindowRegistry::instance()
+void WindowRegistry::add(WindowId id, WindowKind kind, Factory factory)
 {
-    static WindowRegistry registry;
-    static const bool filled = (registerWindows(registry), true);
-    Q_UNUSED(filled)
-    return registry;
-}
-
-void WindowRegistry::add(WindowId id, Factory factory)
-{
-    m_factories.insert(int(id), std::move(factory));
-}
-
-void WindowRegistry::remove(WindowId id)
-{
-    m_factories.remove(int(id));
+    m_entries.insert(int(id), { kind, std::move(factory) });
 }
 
 bool WindowRegistry::has(WindowId id) const
 {
-    return m_factories.contains(int(id));
+    return m_entries.contains(int(id));
 }
 
-QWidget *WindowRegistry::create(WindowId id, QWidget *mainWindow) const
+WindowKind WindowRegistry::kind(WindowId id) const
 {
-    const auto it = m_factories.constFind(int(id));
-    return it == m_factories.constEnd() ? nullptr : (*it)(mainWindow);
+    const auto it = m_entries.constFind(int(id));
+    return it == m_entries.constEnd() ? WindowKind::FrameChild : it->kind;
+}
+
+QWidget *WindowRegistry::create(WindowId id) const
+{
+    const auto it = m_entries.constFind(int(id));
+    return it == m_entries.constEnd() ? nullptr : it->factory();
 }
 
 } // namespace tess

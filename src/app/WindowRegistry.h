@@ -9,38 +9,46 @@ class QWidget;
 namespace tess {
 
 // The windows the main window opens. Each command of the main window looks its window up
-// here; a window that is not registered has its commands disabled.
+// in the registry it was given; a window that is not registered has its commands disabled.
 enum class WindowId {
-    DepMan, // department manager, child of the frame
-    EmpMan, // employee manager, child of the frame
-    DepTransMan, // transfer list, child of the frame
-    EvaMan, // evaluation list, child of the frame
-    PrizeMan, // reward and punishment list, child of the frame
-    EmpQuery, // employee query, child of the frame
-    UserMan, // user manager, a window of its own
-    PwdEdit, // password change, a modal dialog
+    DepMan, // department manager
+    EmpMan, // employee manager
+    DepTransMan, // transfer list
+    EvaMan, // evaluation list
+    PrizeMan, // reward and punishment list
+    EmpQuery, // employee query
+    UserMan, // user manager
+    PwdEdit, // password change
+};
+
+// How the main window shows a window it opens.
+enum class WindowKind {
+    FrameChild, // a list window in the frame, placed at its top-left corner, opened once
+    OwnWindow, // a top-level window of its own, opened once, closed with the main window
+    Modal, // a modal dialog (a QDialog), run through the Modal seam
 };
 
 class WindowRegistry
 {
 public:
-    // Makes the window; `mainWindow` is the frame (list windows place themselves in it).
-    // May throw: the main window reports the failure and carries on.
-    using Factory = std::function<QWidget *(QWidget *mainWindow)>;
+    // Makes the window, without a parent: the main window hosts or parents it. It never
+    // places itself. May throw: the main window reports the failure and carries on.
+    using Factory = std::function<QWidget *()>;
 
-    // The registry of the running program, filled by registerWindows().
-    static WindowRegistry &instance();
-
-    void add(WindowId id, Factory factory);
-    void remove(WindowId id);
+    void add(WindowId id, WindowKind kind, Factory factory);
     bool has(WindowId id) const;
-    QWidget *create(WindowId id, QWidget *mainWindow) const;
+    // The kind `id` was registered with; FrameChild for an unregistered id.
+    WindowKind kind(WindowId id) const;
+    // A new window for `id`, or null when it is not registered.
+    QWidget *create(WindowId id) const;
 
 private:
-    QHash<int, Factory> m_factories;
+    struct Entry
+    {
+        WindowKind kind;
+        Factory factory;
+    };
+    QHash<int, Entry> m_entries;
 };
-
-// Registers every window the program has (Windows.cpp).
-void registerWindows(WindowRegistry &registry);
 
 } // namespace tess

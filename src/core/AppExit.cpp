@@ -13,8 +13,7 @@ namespace {
 struct Recorder
 {
     bool on = false;
-    int calls = 0;
-    int code = 0;
+    QVector<int> codes;
 };
 
 Recorder &recorder()
@@ -30,8 +29,7 @@ void exit(int code)
     DbConn::shared().close();
     Recorder &r = recorder();
     if (r.on) {
-        ++r.calls;
-        r.code = code;
+        r.codes << code;
         return;
     }
     // Queued, so that an end requested before the event loop runs (a refusal at start-up)
@@ -41,25 +39,20 @@ void exit(int code)
         Qt::QueuedConnection);
 }
 
-void startRecording()
+void startTest()
 {
     recorder() = Recorder();
     recorder().on = true;
 }
 
-void stopRecording()
+void reset()
 {
     recorder() = Recorder();
 }
 
-int calls()
+QVector<int> recorded()
 {
-    return recorder().calls;
-}
-
-int lastCode()
-{
-    return recorder().code;
+    return recorder().codes;
 }
 
 } // namespace AppExit

@@ -1,7 +1,12 @@
 #include "Settings.h"
 
+#include "data/Error.h"
+
 #include <QDir>
+#include <QFile>
 #include <QSettings>
+
+#include <functional>
 
 namespace tess {
 
@@ -30,11 +35,49 @@ const KeyDef &def(Settings::Key key)
     return kKeys[0];
 }
 
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
+// Runs `write` on the file and leaves it owner-only. QSettings replaces the file on each
+// write, so the mode is set before (a new file is then made from an owner-only one) and
+// checked again after.
+void writeOwnerOnly(const QString &file, const std::function<void(QSettings &)> &write)
+{
+    if (!QFile::exists(file)) {
+        QFile f(file);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
+            throw Error(QStringLiteral("无法创建设置文件 %1：%2").arg(file, f.errorString()));
+    }
+    QFile::setPermissions(file, kOwnerOnly);
+    QSettings s(file, QSettings::IniFormat);
+    write(s);
+    s.sync();
+    if (s.status() != QSettings::NoError)
+        throw Error(QStringLiteral("无法写入设置文件 %1").arg(file));
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+        | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    if ((QFile::permissions(file) & others) && !QFile::setPermissions(file, kOwnerOnly))
+        throw Error(QStringLiteral("无法限制设置文件 %1 的访问权限").arg(file));
+}
+
 } // namespace
 
 Settings::Settings(const QString &programDir)
-    : m_file(fileName(programDir))
+    : m_programDir(programDir)
+    , m_file(fileName(programDir))
 {
+}
+
+AppSettings Settings::values() const
+{
+    QSettings s(m_file, QSettings::IniFormat);
+    auto text = [&s](Key key) { return s.value(keyName(key), defaultValue(key)).toString(); };
+    AppSettings v;
+    v.programDir = m_programDir;
+    backendFromName(text(DatabaseBackend), &v.backend);
+    v.initialPassword = text(InitialPassword);
+    v.makerLine = text(MakerLine);
+    v.defaultDbPassword = text(DefaultDbPassword);
+    return v;
 }
 
 QString Settings::fileName(const QString &programDir)
@@ -60,8 +103,7 @@ QVariant Settings::value(Key key) const
 
 void Settings::setValue(Key key, const QVariant &value)
 {
-    QSettings s(m_file, QSettings::IniFormat);
-    s.setValue(keyName(key), value);
+    writeOwnerOnly(m_file, [&](QSettings &s) { s.setValue(keyName(key), value); });
 }
 
 Backend Settings::backend() const
@@ -73,11 +115,12 @@ Backend Settings::backend() const
 
 void Settings::writeDefaults()
 {
-    QSettings s(m_file, QSettings::IniFormat);
-    for (const KeyDef &k : kKeys) {
-        if (!s.contains(QLatin1String(k.name)))
-            s.setValue(QLatin1String(k.name), k.defaultValue);
-    }
+    writeOwnerOnly(m_file, [](QSettings &s) {
+        for (const KeyDef &k : kKeys) {
+            if (!s.contains(QLatin1String(k.name)))
+                s.setValue(QLatin1String(k.name), k.defaultValue);
+        }
+    });
 }
 
 } // namespace tess

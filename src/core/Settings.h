@@ -7,8 +7,21 @@
 
 namespace tess {
 
+// What the running program takes from tessaline.ini, read once at start-up and handed to the
+// windows that need it. `programDir` is the folder of the program (config.txt and the
+// embedded database's relative path are taken from it).
+struct AppSettings
+{
+    QString programDir;
+    Backend backend = Backend::Sqlite;
+    QString initialPassword;
+    QString makerLine;
+    QString defaultDbPassword;
+};
+
 // tessaline.ini beside the program: what the office may set that config.txt does not hold.
-// Every key is listed once, with its default, in Settings.cpp.
+// Every key is listed once, with its default, in Settings.cpp. The file may hold a password,
+// so it is kept readable by its owner only: every write leaves it at mode 0600.
 class Settings
 {
 public:
@@ -23,20 +36,26 @@ public:
 
     static QString fileName(const QString &programDir);
 
+    // Every value the program uses, read in one go.
+    AppSettings values() const;
+
     QVariant value(Key key) const;
+    // Throws tess::Error when the file cannot be written or kept owner-only.
     void setValue(Key key, const QVariant &value);
     QString text(Key key) const { return value(key).toString(); }
 
     // The backend named by the file; the embedded SQLite when the name is unknown.
     Backend backend() const;
 
-    // Writes every key that the file does not hold yet with its default.
+    // Writes every key that the file does not hold yet with its default. Throws like
+    // setValue().
     void writeDefaults();
 
     static QString keyName(Key key);
     static QVariant defaultValue(Key key);
 
 private:
+    QString m_programDir;
     QString m_file;
 };
 

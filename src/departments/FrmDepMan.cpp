@@ -10,8 +10,6 @@
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 
-#include <QMdiSubWindow>
-
 namespace tess {
 
 FrmDepMan::FrmDepMan(QWidget *parent)
@@ -35,18 +33,6 @@ FrmDepMan::~FrmDepMan() = default;
 QTreeWidget *FrmDepMan::tree() const
 {
     return ui->TreeView1;
-}
-
-void FrmDepMan::showEvent(QShowEvent *event)
-{
-    // Hosted in the main window's frame, the window opens at the top-left corner of its
-    // client area.
-    if (!m_placed) {
-        if (auto *sub = qobject_cast<QMdiSubWindow *>(parentWidget()))
-            sub->move(0, 0);
-        m_placed = true;
-    }
-    QWidget::showEvent(event);
 }
 
 void FrmDepMan::openEditor(qint16 editFlag)

@@ -27,9 +27,6 @@ public:
 
     QTreeWidget *tree() const;
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
     void addDepartment();
     void modifyDepartment();
@@ -38,7 +35,6 @@ private:
     void openEditor(qint16 editFlag);
 
     std::unique_ptr<Ui::FrmDepMan> ui;
-    bool m_placed = false;
 };
 
 } // namespace tess

@@ -7,24 +7,38 @@ namespace FileDialogs {
 
 namespace {
 
-struct Queue
+struct Recorder
 {
     bool on = false;
     QStringList names;
+    QVector<Shown> shown;
+    QStringList unexpected;
 };
 
-Queue &queue()
+Recorder &recorder()
 {
-    static Queue q;
-    return q;
+    static Recorder r;
+    return r;
 }
 
-bool takeQueued(QString *name)
+// In test mode: records the dialog and puts its answer in *name; false in the program.
+bool answerInTest(const Shown &dialog, QString *name)
 {
-    Queue &q = queue();
-    if (!q.on)
+    Recorder &r = recorder();
+    if (!r.on)
         return false;
-    *name = q.names.isEmpty() ? QString() : q.names.takeFirst();
+    r.shown << dialog;
+    if (!r.names.isEmpty()) {
+        *name = r.names.takeFirst();
+        return true;
+    }
+    const QString what
+        = QStringLiteral("%1 dialog \"%2\" with no file name queued")
+              .arg(dialog.mode == Mode::Open ? QStringLiteral("open") : QStringLiteral("save"),
+                  dialog.caption);
+    qWarning("unexpected file dialog: %s", qPrintable(what));
+    r.unexpected << what;
+    name->clear();
     return true;
 }
 
@@ -33,7 +47,7 @@ bool takeQueued(QString *name)
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter)
 {
     QString name;
-    if (takeQueued(&name))
+    if (answerInTest({ Mode::Open, caption, filter, QString() }, &name))
         return name;
     return QFileDialog::getOpenFileName(parent, caption, QString(), filter);
 }
@@ -42,7 +56,7 @@ QString getSaveFileName(
     QWidget *parent, const QString &caption, const QString &filter, const QString &defaultSuffix)
 {
     QString name;
-    if (takeQueued(&name))
+    if (answerInTest({ Mode::Save, caption, filter, defaultSuffix }, &name))
         return name;
     QFileDialog dialog(parent, caption, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -53,20 +67,40 @@ QString getSaveFileName(
     return dialog.selectedFiles().constFirst();
 }
 
-void setNextFileNames(const QStringList &names)
+void startTest()
 {
-    queue().on = true;
-    queue().names = names;
+    recorder() = Recorder();
+    recorder().on = true;
 }
 
-void clear()
+void reset()
 {
-    queue() = Queue();
+    recorder() = Recorder();
+}
+
+void queueFileName(const QString &name)
+{
+    recorder().names << name;
+}
+
+void queueFileNames(const QStringList &names)
+{
+    recorder().names += names;
 }
 
 int pending()
 {
-    return queue().names.size();
+    return recorder().names.size();
+}
+
+const QVector<Shown> &recorded()
+{
+    return recorder().shown;
+}
+
+QStringList unexpected()
+{
+    return recorder().unexpected;
 }
 
 } // namespace FileDialogs

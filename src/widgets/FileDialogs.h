@@ -2,23 +2,43 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVector>
 
 class QWidget;
 
 namespace tess {
 
-// The file dialogs of the program. Tests queue the names the next dialogs return (an empty
-// name is a cancelled dialog) and read which dialogs were asked for.
+// The file dialogs of the program.
+//
+// Test mode (the words of every seam): startTest(); queueFileName() gives the next dialog
+// the name it returns (an empty name is a cancelled dialog); recorded() is each dialog
+// asked for, with its caption, filter and default suffix; unexpected() lists the dialogs
+// asked for with no name queued, which return as cancelled; reset() leaves test mode.
 namespace FileDialogs {
+
+enum class Mode { Open, Save };
 
 // `filter` in Qt's form: "Description (*.ext);;All (*)".
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter);
 QString getSaveFileName(
     QWidget *parent, const QString &caption, const QString &filter, const QString &defaultSuffix);
 
-void setNextFileNames(const QStringList &names);
-void clear();
+struct Shown
+{
+    Mode mode;
+    QString caption;
+    QString filter;
+    QString defaultSuffix; // empty for an open dialog
+};
+
+void startTest();
+void reset();
+void queueFileName(const QString &name);
+void queueFileNames(const QStringList &names);
+// Names not used yet.
 int pending();
+const QVector<Shown> &recorded();
+QStringList unexpected();
 
 } // namespace FileDialogs
 } // namespace tess

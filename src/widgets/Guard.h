@@ -32,4 +32,17 @@ template <class F> bool guarded(QWidget *parent, F &&command)
     return false;
 }
 
+// The same, for a command whose failures all mean one thing to the user: any failure shows
+// `text` instead of the failure's own.
+template <class F> bool guardedAs(QWidget *parent, const QString &text, F &&command)
+{
+    try {
+        command();
+        return true;
+    } catch (const std::exception &) {
+        MsgBox::warning(parent, text);
+    }
+    return false;
+}
+
 } // namespace tess

@@ -8,19 +8,43 @@ namespace Modal {
 
 namespace {
 
-QVector<Handler> &handlers()
+struct Recorder
 {
-    static QVector<Handler> h;
-    return h;
+    bool on = false;
+    QVector<Handler> handlers;
+    QStringList shown;
+    QStringList unexpected;
+};
+
+Recorder &recorder()
+{
+    static Recorder r;
+    return r;
+}
+
+QString describe(const QDialog *dialog)
+{
+    return QString::fromLatin1(dialog->metaObject()->className()) + QLatin1Char('/')
+        + dialog->objectName();
 }
 
 } // namespace
 
 int exec(QDialog *dialog)
 {
-    if (handlers().isEmpty())
+    Recorder &r = recorder();
+    if (!r.on && r.handlers.isEmpty())
         return dialog->exec();
-    Handler h = handlers().takeFirst();
+    r.shown << describe(dialog);
+    if (r.handlers.isEmpty()) {
+        // Never a real modal loop in a test: it would wait for a user who is not there.
+        const QString what = describe(dialog) + QStringLiteral(" with no handler queued");
+        qWarning("unexpected modal dialog: %s", qPrintable(what));
+        r.unexpected << what;
+        dialog->setResult(QDialog::Rejected);
+        return QDialog::Rejected;
+    }
+    Handler h = r.handlers.takeFirst();
     dialog->setResult(QDialog::Rejected);
     dialog->show();
     h(dialog);
@@ -29,19 +53,35 @@ int exec(QDialog *dialog)
     return dialog->result();
 }
 
-void pushHandler(Handler handler)
+void startTest()
 {
-    handlers().push_back(std::move(handler));
+    recorder() = Recorder();
+    recorder().on = true;
 }
 
-void clearHandlers()
+void reset()
 {
-    handlers().clear();
+    recorder() = Recorder();
 }
 
-int pendingHandlers()
+void queueHandler(Handler handler)
 {
-    return handlers().size();
+    recorder().handlers.push_back(std::move(handler));
+}
+
+int pending()
+{
+    return recorder().handlers.size();
+}
+
+QStringList recorded()
+{
+    return recorder().shown;
+}
+
+QStringList unexpected()
+{
+    return recorder().unexpected;
 }
 
 } // namespace Modal

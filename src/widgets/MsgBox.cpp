@@ -12,6 +12,7 @@ struct Recorder
     bool on = false;
     QVector<Shown> shown;
     QVector<bool> answers;
+    QStringList unexpected;
 };
 
 Recorder &recorder()
@@ -26,7 +27,13 @@ bool record(Kind kind, const QString &text)
     r.shown.push_back({ kind, text });
     if (kind != Kind::Question)
         return true;
-    return r.answers.isEmpty() ? true : r.answers.takeFirst();
+    if (!r.answers.isEmpty())
+        return r.answers.takeFirst();
+    // Never a silent Yes: the question is refused and the case told.
+    const QString what = QStringLiteral("question \"%1\" with no answer queued").arg(text);
+    qWarning("unexpected message box: %s", qPrintable(what));
+    r.unexpected << what;
+    return false;
 }
 
 } // namespace
@@ -63,33 +70,43 @@ bool question(QWidget *parent, const QString &text)
         == QMessageBox::Yes;
 }
 
-void startRecording()
+void startTest()
 {
     recorder() = Recorder();
     recorder().on = true;
 }
 
-void stopRecording()
+void reset()
 {
     recorder() = Recorder();
 }
 
-bool isRecording()
+bool isTesting()
 {
     return recorder().on;
 }
 
-void setNextAnswers(const QVector<bool> &answers)
+void queueAnswer(bool yes)
 {
-    recorder().answers = answers;
+    recorder().answers.push_back(yes);
 }
 
-const QVector<Shown> &shown()
+void queueAnswers(const QVector<bool> &answers)
+{
+    recorder().answers += answers;
+}
+
+int pending()
+{
+    return recorder().answers.size();
+}
+
+const QVector<Shown> &recorded()
 {
     return recorder().shown;
 }
 
-QStringList shownTexts()
+QStringList recordedTexts()
 {
     QStringList out;
     for (const Shown &s : recorder().shown)
@@ -97,9 +114,14 @@ QStringList shownTexts()
     return out;
 }
 
-void clearShown()
+void clearRecorded()
 {
     recorder().shown.clear();
+}
+
+QStringList unexpected()
+{
+    return recorder().unexpected;
 }
 
 } // namespace MsgBox

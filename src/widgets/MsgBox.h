@@ -8,8 +8,13 @@ class QWidget;
 
 namespace tess {
 
-// Every message box of the program, titled "操作提示". Tests switch to recording: nothing is
-// shown, each message is kept, and questions take their answers from a queue (default Yes).
+// Every message box of the program, titled "操作提示".
+//
+// Test mode (the same words as the Modal, FileDialogs and AppExit seams): startTest() shows
+// nothing and records each box; queueAnswer() gives the next question its answer;
+// recorded() is what was shown; unexpected() lists the boxes the test gave no answer for (a
+// question with nothing queued is recorded there and answered No); reset() leaves test
+// mode and forgets everything.
 namespace MsgBox {
 
 enum class Kind { Warning, Question, Information };
@@ -27,14 +32,17 @@ struct Shown
     QString text;
 };
 
-// The test seam.
-void startRecording();
-void stopRecording();
-bool isRecording();
-void setNextAnswers(const QVector<bool> &answers);
-const QVector<Shown> &shown();
-QStringList shownTexts();
-void clearShown();
+void startTest();
+void reset();
+bool isTesting();
+void queueAnswer(bool yes);
+void queueAnswers(const QVector<bool> &answers);
+// Queued answers not used yet.
+int pending();
+const QVector<Shown> &recorded();
+QStringList recordedTexts();
+void clearRecorded();
+QStringList unexpected();
 
 } // namespace MsgBox
 } // namespace tess

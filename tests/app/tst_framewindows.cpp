@@ -2,9 +2,9 @@
 // frame at the top-left corner, fixed in size without minimise or maximise button, opens
 // only once, and closes from its own Back button.
 
+#include "Windows.h"
 #include "app/FrmMain.h"
-#include "app/WindowRegistry.h"
-#include "support/AppCase.h"
+#include "support/Gui.h"
 #include "widgets/MsgBox.h"
 
 #include <QAction>
@@ -14,7 +14,7 @@
 #include <QToolButton>
 
 using namespace tess;
-using tess::test::AppCase;
+using tess::test::GuiCase;
 
 Q_DECLARE_METATYPE(tess::WindowId)
 
@@ -22,7 +22,7 @@ class TestFrameWindows : public QObject
 {
     Q_OBJECT
 
-    AppCase app;
+    GuiCase gui;
 
     static QList<QMdiSubWindow *> children(FrmMain *main)
     {
@@ -31,8 +31,8 @@ class TestFrameWindows : public QObject
 
 private Q_SLOTS:
     void initTestCase() { TESS_REQUIRE_BACKEND(); }
-    void init() { app.start(); }
-    void cleanup() { app.end(); }
+    void init() { gui.init(); }
+    void cleanup() { gui.cleanup(); }
 
     void listWindowsStandInTheFrame_data()
     {
@@ -48,7 +48,7 @@ private Q_SLOTS:
             { WindowId::DepMan, "mnu_1_1", "Department", "部门管理" },
         };
         for (const auto &w : windows) {
-            if (WindowRegistry::instance().has(w.id))
+            if (programWindows().has(w.id))
                 QTest::newRow(w.item) << w.id << QString::fromLatin1(w.item)
                                       << QString::fromLatin1(w.key) << QString::fromUtf8(w.caption);
         }
@@ -59,9 +59,9 @@ private Q_SLOTS:
         QFETCH(QString, menuItem);
         QFETCH(QString, toolbarKey);
         QFETCH(QString, caption);
-        auto *main = new FrmMain(app.dir());
+        auto *main = new FrmMain(gui.settings(), programWindows());
         main->resize(1200, 900);
-        main->show();
+        gui.show(main);
 
         main->findChild<QToolButton *>(toolbarKey)->click();
         QCOMPARE(children(main).size(), 1);
@@ -71,7 +71,7 @@ private Q_SLOTS:
         QVERIFY(!(sub->windowFlags() & Qt::WindowMinimizeButtonHint));
         QVERIFY(!(sub->windowFlags() & Qt::WindowMaximizeButtonHint));
         QCOMPARE(sub->minimumSize(), sub->maximumSize());
-        QCOMPARE(tess::MsgBox::shownTexts(), QStringList());
+        QCOMPARE(tess::MsgBox::recordedTexts(), QStringList());
 
         // Opening it again, from the menu this time, brings the same window forward.
         main->findChild<QAction *>(menuItem)->trigger();
@@ -79,7 +79,7 @@ private Q_SLOTS:
         QCOMPARE(children(main).first(), sub);
 
         // Its Back button closes it, and the command opens a fresh one afterwards.
-        QVERIFY(tess::test::click(sub->widget(), "Cmd_Back"));
+        QVERIFY(TESS_CLICK(sub->widget(), "Cmd_Back"));
         QApplication::processEvents();
         QTRY_COMPARE(children(main).size(), 0);
         main->findChild<QAction *>(menuItem)->trigger();

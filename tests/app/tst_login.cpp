@@ -1,9 +1,12 @@
-#include "support/AppCase.h"
-
-#include "core/Const.h"
+#include "Windows.h"
 #include "app/FrmLogin.h"
 #include "app/FrmMain.h"
+#include "core/AppExit.h"
+#include "core/Const.h"
 #include "core/Passwords.h"
+#include "core/Settings.h"
+#include "data/DbConn.h"
+#include "support/Gui.h"
 #include "widgets/MsgBox.h"
 
 #include <QLabel>
@@ -12,7 +15,7 @@
 #include <QTest>
 
 using namespace tess;
-using tess::test::AppCase;
+using tess::test::GuiCase;
 
 namespace {
 
@@ -35,7 +38,7 @@ class TestLogin : public QObject
 {
     Q_OBJECT
 
-    AppCase app;
+    GuiCase gui;
 
     DbConn &conn() { return DbConn::shared(); }
 
@@ -51,51 +54,42 @@ class TestLogin : public QObject
             QStringLiteral("SELECT UserPwd FROM Users WHERE UserName = ?"), { name });
     }
 
-    FrmLogin *openLogin()
-    {
-        auto *login = new FrmLogin(app.dir());
-        login->show();
-        return login;
-    }
+    FrmLogin *openLogin() { return gui.show(new FrmLogin(gui.settings(), programWindows())); }
 
     static void attempt(FrmLogin *login, const QString &name, const QString &pwd)
     {
-        test::typeInto(login, "txtUser", name);
-        test::typeInto(login, "txtPwd", pwd);
-        QVERIFY(test::click(login, "Cmd_Ok"));
+        TESS_TYPE(login, "txtUser", name);
+        TESS_TYPE(login, "txtPwd", pwd);
+        QVERIFY(TESS_CLICK(login, "Cmd_Ok"));
     }
 
 private Q_SLOTS:
     void initTestCase() { TESS_REQUIRE_BACKEND(); }
     void init()
     {
-        app.start();
+        gui.init();
         conn().exec(QStringLiteral("INSERT INTO Employees (EmpId, EmpName) VALUES (?, ?)"),
             { QStringLiteral("00000000000000000001"), QStringLiteral("张三") });
         addUser(QStringLiteral("Admin"), HashPassword(QStringLiteral("123456")));
         addUser(
             QStringLiteral("zhang"), QStringLiteral("pw"), QStringLiteral("00000000000000000001"));
     }
-    void cleanup()
-    {
-        app.end();
-        QCOMPARE(test::visibleTopLevels(), 0);
-    }
+    void cleanup() { gui.cleanup(); }
 
     void dialogShowsItsControls()
     {
-        Settings(app.dir()).setValue(Settings::InitialPassword, QStringLiteral("654321"));
+        Settings(gui.dir()).setValue(Settings::InitialPassword, QStringLiteral("654321"));
         FrmLogin *login = openLogin();
         QCOMPARE(login->windowTitle(), QStringLiteral("身份验证"));
         const Qt::WindowFlags flags = login->windowFlags();
         QVERIFY(!(flags
             & (Qt::WindowCloseButtonHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                 | Qt::WindowMaximizeButtonHint)));
-        QCOMPARE(test::control<QLabel>(login, "Label2")->text(), QStringLiteral("密\u3000码"));
-        QCOMPARE(test::control<QLabel>(login, "Label3")->text(),
+        QCOMPARE(TESS_CONTROL(QLabel, login, "Label2")->text(), QStringLiteral("密\u3000码"));
+        QCOMPARE(TESS_CONTROL(QLabel, login, "Label3")->text(),
             QStringLiteral("默认用户名:Admin，初始密码:654321"));
-        auto *user = test::control<QLineEdit>(login, "txtUser");
-        auto *pwd = test::control<QLineEdit>(login, "txtPwd");
+        auto *user = TESS_CONTROL(QLineEdit, login, "txtUser");
+        auto *pwd = TESS_CONTROL(QLineEdit, login, "txtPwd");
         QCOMPARE(user->toolTip(), QStringLiteral("输入用户名，不超过20个字符"));
         QCOMPARE(pwd->toolTip(), QStringLiteral("输入密码，不超过20个字符"));
         QCOMPARE(user->maxLength(), 20);
@@ -151,13 +145,13 @@ private Q_SLOTS:
         for (const Attempt &a : attempts)
             attempt(login, a.name, a.pwd);
 
-        QCOMPARE(MsgBox::shownTexts(), messages);
-        for (const MsgBox::Shown &s : MsgBox::shown())
+        QCOMPARE(MsgBox::recordedTexts(), messages);
+        for (const MsgBox::Shown &s : MsgBox::recorded())
             QCOMPARE(s.kind, MsgBox::Kind::Warning);
-        QCOMPARE(AppExit::calls(), ends ? 1 : 0);
+        QCOMPARE(AppExit::recorded().size(), ends ? 1 : 0);
         QCOMPARE(conn().isOpen(), !ends);
         QCOMPARE(login->isVisible(), !ends && !logsIn);
-        QCOMPARE(bool(AppCase::shownWindow<FrmMain>()), logsIn);
+        QCOMPARE(bool(gui.shownWindow<FrmMain>()), logsIn);
         QCOMPARE(Const::CurUserName, logsIn ? QStringLiteral("Admin") : QString());
     }
 
@@ -165,11 +159,11 @@ private Q_SLOTS:
     {
         FrmLogin *login = openLogin();
         attempt(login, QStringLiteral("Admin"), QStringLiteral("x"));
-        QCOMPARE(login->focusWidget(), test::control<QWidget>(login, "txtPwd"));
+        QCOMPARE(login->focusWidget(), TESS_CONTROL(QWidget, login, "txtPwd"));
         // The boxes keep their text for the next try.
-        QCOMPARE(test::control<QLineEdit>(login, "txtUser")->text(), QStringLiteral("Admin"));
+        QCOMPARE(TESS_CONTROL(QLineEdit, login, "txtUser")->text(), QStringLiteral("Admin"));
         attempt(login, QStringLiteral("nobody"), QStringLiteral("x"));
-        QCOMPARE(login->focusWidget(), test::control<QWidget>(login, "txtUser"));
+        QCOMPARE(login->focusWidget(), TESS_CONTROL(QWidget, login, "txtUser"));
         QCOMPARE(login->loginTries(), 2);
     }
 
@@ -198,16 +192,16 @@ private Q_SLOTS:
         QFETCH(QString, statusUser);
         FrmLogin *login = openLogin();
         attempt(login, name, pwd);
-        QCOMPARE(MsgBox::shownTexts(), QStringList());
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
         // The name as typed, not as stored.
         QCOMPARE(Const::CurUserName, name);
         QCOMPARE(Const::CurEmpId, empId);
         QCOMPARE(Const::CurEmpName, empName);
         QVERIFY(!login->isVisible());
-        FrmMain *main = AppCase::shownWindow<FrmMain>();
+        FrmMain *main = gui.shownWindow<FrmMain>();
         QVERIFY(main);
         QVERIFY(main->isMaximized());
-        QCOMPARE(test::control<QLabel>(main, "user")->text(), statusUser);
+        QCOMPARE(TESS_CONTROL(QLabel, main, "user")->text(), statusUser);
         QCOMPARE(test::visibleTopLevels(), 1);
         QVERIFY(conn().isOpen());
     }
@@ -229,8 +223,9 @@ private Q_SLOTS:
         addUser(QStringLiteral("old"), stored);
         FrmLogin *login = openLogin();
         attempt(login, QStringLiteral("old"), typed);
-        QCOMPARE(MsgBox::shownTexts(), QStringList());
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QCOMPARE(Const::CurUserName, QStringLiteral("old"));
+        QVERIFY(gui.shownWindow<FrmMain>());
 
         const QString now = storedPwd(QStringLiteral("old")).toString();
         QVERIFY2(isPasswordHash(now), qPrintable(now));
@@ -243,12 +238,12 @@ private Q_SLOTS:
         addUser(QStringLiteral("old"), QStringLiteral("secret"));
         FrmLogin *login = openLogin();
         attempt(login, QStringLiteral("old"), QStringLiteral("SECRET"));
-        QCOMPARE(MsgBox::shownTexts(), QStringList { kWrongPwd });
+        QCOMPARE(MsgBox::recordedTexts(), QStringList { kWrongPwd });
         QCOMPARE(storedPwd(QStringLiteral("old")).toString(), QStringLiteral("secret"));
         // NULL stored accepts nothing but the empty text.
         addUser(QStringLiteral("nul"), QVariant(QMetaType(QMetaType::QString)));
         attempt(login, QStringLiteral("nul"), QStringLiteral(" "));
-        QCOMPARE(MsgBox::shownTexts(), (QStringList { kWrongPwd, kWrongPwd }));
+        QCOMPARE(MsgBox::recordedTexts(), (QStringList { kWrongPwd, kWrongPwd }));
         QVERIFY(storedPwd(QStringLiteral("nul")).isNull());
     }
 
@@ -285,8 +280,10 @@ private Q_SLOTS:
 
         FrmLogin *login = openLogin();
         attempt(login, typedName, typedPwd);
-        QCOMPARE(MsgBox::shownTexts(), message.isEmpty() ? QStringList() : QStringList { message });
+        QCOMPARE(
+            MsgBox::recordedTexts(), message.isEmpty() ? QStringList() : QStringList { message });
         QCOMPARE(Const::CurUserName, message.isEmpty() ? typedName : QString());
+        QCOMPARE(bool(gui.shownWindow<FrmMain>()), message.isEmpty());
         QCOMPARE(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Users")).toInt(), 5);
     }
 
@@ -295,19 +292,19 @@ private Q_SLOTS:
         FrmLogin *login = openLogin();
         conn().close();
         attempt(login, QStringLiteral("Admin"), QStringLiteral("123456"));
-        QCOMPARE(MsgBox::shownTexts().size(), 1);
-        QCOMPARE(MsgBox::shown().at(0).kind, MsgBox::Kind::Warning);
-        const QString text = MsgBox::shownTexts().at(0);
+        QCOMPARE(MsgBox::recordedTexts().size(), 1);
+        QCOMPARE(MsgBox::recorded().at(0).kind, MsgBox::Kind::Warning);
+        const QString text = MsgBox::recordedTexts().at(0);
         QVERIFY(!text.isEmpty());
         QVERIFY(text != kNotFound && text != kWrongPwd);
         QCOMPARE(login->loginTries(), 0);
         QVERIFY(login->isVisible());
-        QCOMPARE(AppExit::calls(), 0);
+        QCOMPARE(AppExit::recorded().size(), 0);
 
         // With the connection back the same dialog logs in.
-        app.db->reopen();
+        gui.db().reopen();
         attempt(login, QStringLiteral("Admin"), QStringLiteral("123456"));
-        QVERIFY(AppCase::shownWindow<FrmMain>());
+        QVERIFY(gui.shownWindow<FrmMain>());
     }
 
     void cancelEndsAtOnce_data()
@@ -321,13 +318,13 @@ private Q_SLOTS:
     {
         QFETCH(bool, escape);
         FrmLogin *login = openLogin();
-        test::typeInto(login, "txtUser", QStringLiteral("Admin"));
+        TESS_TYPE(login, "txtUser", QStringLiteral("Admin"));
         if (escape)
             QTest::keyClick(login, Qt::Key_Escape);
         else
-            QVERIFY(test::click(login, "Cmd_Cancel"));
-        QCOMPARE(MsgBox::shownTexts(), QStringList());
-        QCOMPARE(AppExit::calls(), 1);
+            QVERIFY(TESS_CLICK(login, "Cmd_Cancel"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
+        QCOMPARE(AppExit::recorded().size(), 1);
         QVERIFY(!conn().isOpen());
         QCOMPARE(test::visibleTopLevels(), 0);
         QCOMPARE(Const::CurUserName, QString());

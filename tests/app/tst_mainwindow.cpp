@@ -1,9 +1,11 @@
-#include "support/AppCase.h"
-
-#include "core/Const.h"
 #include "app/FrmMain.h"
 #include "app/WindowRegistry.h"
+#include "core/AppExit.h"
+#include "core/Const.h"
+#include "core/Settings.h"
+#include "data/DbConn.h"
 #include "data/Error.h"
+#include "support/Gui.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 
@@ -24,7 +26,7 @@
 #include <stdexcept>
 
 using namespace tess;
-using tess::test::AppCase;
+using tess::test::GuiCase;
 
 Q_DECLARE_METATYPE(tess::WindowId)
 
@@ -56,7 +58,7 @@ protected:
     {
         ++m_log->closed;
         m_log->connectionWasOpen = DbConn::shared().isOpen();
-        m_log->endsBefore = AppExit::calls();
+        m_log->endsBefore = AppExit::recorded().size();
         QWidget::closeEvent(e);
     }
 
@@ -70,15 +72,23 @@ class TestMainWindow : public QObject
 {
     Q_OBJECT
 
-    AppCase app;
+    GuiCase gui;
+    WindowRegistry windows; // what the next main window opens
     QHash<int, int> made; // windows each factory made
     CloseLog closeLog;
+
+    static WindowKind kindOf(WindowId id)
+    {
+        return id == WindowId::UserMan ? WindowKind::OwnWindow
+            : id == WindowId::PwdEdit  ? WindowKind::Modal
+                                       : WindowKind::FrameChild;
+    }
 
     // Every window as a stand-in that counts how often it was made.
     void registerStandIns()
     {
         for (WindowId id : kAllIds) {
-            WindowRegistry::instance().add(id, [this, id](QWidget *) -> QWidget * {
+            windows.add(id, kindOf(id), [this, id]() -> QWidget * {
                 ++made[int(id)];
                 if (id == WindowId::PwdEdit) {
                     auto *d = new QDialog;
@@ -93,12 +103,7 @@ class TestMainWindow : public QObject
         }
     }
 
-    FrmMain *openMain()
-    {
-        auto *main = new FrmMain(app.dir());
-        main->show();
-        return main;
-    }
+    FrmMain *openMain() { return gui.show(new FrmMain(gui.settings(), windows)); }
 
     static QAction *item(FrmMain *main, const char *name)
     {
@@ -132,17 +137,12 @@ private Q_SLOTS:
     void initTestCase() { TESS_REQUIRE_BACKEND(); }
     void init()
     {
-        app.start();
+        gui.init();
+        windows = WindowRegistry();
         made.clear();
         closeLog = CloseLog();
     }
-    void cleanup()
-    {
-        app.end();
-        for (WindowId id : kAllIds)
-            WindowRegistry::instance().remove(id);
-        QCOMPARE(test::visibleTopLevels(), 0);
-    }
+    void cleanup() { gui.cleanup(); }
 
     void menusAndToolbarAreAsDesigned()
     {
@@ -192,7 +192,7 @@ private Q_SLOTS:
         QFETCH(QString, userName);
         QFETCH(QString, empName);
         QFETCH(QString, shown);
-        Settings(app.dir()).setValue(Settings::MakerLine, QStringLiteral("某某软件公司"));
+        Settings(gui.dir()).setValue(Settings::MakerLine, QStringLiteral("某某软件公司"));
         Const::CurUserName = userName;
         Const::CurEmpName = empName;
         FrmMain *main = openMain();
@@ -205,13 +205,13 @@ private Q_SLOTS:
             (QStringList { QStringLiteral("project"), QStringLiteral("user"),
                 QStringLiteral("pnlCaps"), QStringLiteral("pnlNum"), QStringLiteral("pnlIns"),
                 QStringLiteral("pnlScrl"), QStringLiteral("pnlDate") }));
-        QCOMPARE(test::control<QLabel>(main, "project")->text(), QStringLiteral("某某软件公司"));
-        QCOMPARE(test::control<QLabel>(main, "user")->text(), shown);
-        QCOMPARE(test::control<QLabel>(main, "pnlDate")->text(),
+        QCOMPARE(TESS_CONTROL(QLabel, main, "project")->text(), QStringLiteral("某某软件公司"));
+        QCOMPARE(TESS_CONTROL(QLabel, main, "user")->text(), shown);
+        QCOMPARE(TESS_CONTROL(QLabel, main, "pnlDate")->text(),
             QDate::currentDate().toString(QStringLiteral("yyyy/M/d")));
 
         // The Insert panel follows the key, wherever in the program it is pressed.
-        auto *ins = test::control<QLabel>(main, "pnlIns");
+        auto *ins = TESS_CONTROL(QLabel, main, "pnlIns");
         const bool before = ins->isEnabled();
         QTest::keyClick(main->windowHandle(), Qt::Key_Insert);
         QCOMPARE(ins->isEnabled(), !before);
@@ -221,7 +221,7 @@ private Q_SLOTS:
 
     void unregisteredWindowsHaveTheirCommandsDisabled()
     {
-        WindowRegistry::instance().add(WindowId::EvaMan, [this](QWidget *) -> QWidget * {
+        windows.add(WindowId::EvaMan, WindowKind::FrameChild, [this]() -> QWidget * {
             ++made[int(WindowId::EvaMan)];
             return new StandIn(&closeLog);
         });
@@ -242,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(madeCount(), 0);
         dropDownEntry(main, "Evaluation")->trigger();
         QCOMPARE(made.value(int(WindowId::EvaMan)), 1);
-        QCOMPARE(MsgBox::shownTexts(), QStringList());
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
     }
 
     void toolbarDoesWhatItsMenuItemsDo_data()
@@ -288,7 +288,7 @@ private Q_SLOTS:
         QVERIFY(
             !(sub->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(sub->windowTitle(), w->windowTitle());
-        QCOMPARE(MsgBox::shownTexts(), QStringList());
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
     }
 
     void unknownOrMiscasedKeysDoNothing()
@@ -302,7 +302,7 @@ private Q_SLOTS:
             { QStringLiteral("General"), QStringLiteral("prize"), QStringLiteral("Exit") })
             main->ButtonMenuClick(key);
         QCOMPARE(madeCount(), 0);
-        QCOMPARE(MsgBox::shownTexts(), QStringList());
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QVERIFY(main->isVisible());
     }
 
@@ -314,6 +314,8 @@ private Q_SLOTS:
         QWidget *first = main->openWindow(WindowId::DepMan);
         item(main, "mnu_1_2")->trigger();
         QCOMPARE(main->mdiArea()->activeSubWindow()->widget(), main->openWindow(WindowId::EmpMan));
+        // The frame places each child at its top-left corner, also when another holds it.
+        QCOMPARE(main->openWindow(WindowId::EmpMan)->parentWidget()->pos(), QPoint(0, 0));
         // Again: the open one comes to the front, no second one is made.
         item(main, "mnu_1_1")->trigger();
         button(main, "Department")->click();
@@ -338,16 +340,68 @@ private Q_SLOTS:
         item(main, "mnu_4_1")->trigger();
         QCOMPARE(made.value(int(WindowId::UserMan)), 1);
         QWidget *users = main->openWindow(WindowId::UserMan);
+        gui.adopt(users);
         QVERIFY(users && users->isWindow() && users->isVisible());
         QVERIFY(!users->parentWidget());
         QVERIFY(main->mdiArea()->subWindowList().isEmpty());
 
         QString ran;
-        Modal::pushHandler([&](QDialog *d) { ran = d->objectName(); });
+        Modal::queueHandler([&](QDialog *d) { ran = d->objectName(); });
         item(main, "mnu_4_2")->trigger();
         QCOMPARE(ran, QStringLiteral("standInPwdEdit"));
-        QCOMPARE(Modal::pendingHandlers(), 0);
+        QCOMPARE(Modal::pending(), 0);
         QVERIFY(!main->findChild<QDialog *>(QStringLiteral("standInPwdEdit")));
+    }
+
+    void eachWindowOpensAsItsKindSays_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("frame child") << int(WindowKind::FrameChild);
+        QTest::newRow("own window") << int(WindowKind::OwnWindow);
+        QTest::newRow("modal") << int(WindowKind::Modal);
+    }
+
+    void eachWindowOpensAsItsKindSays()
+    {
+        QFETCH(int, kind);
+        // The query registered as each kind in turn: the registry, not the id, decides.
+        windows.add(WindowId::EmpQuery, WindowKind(kind), [this]() -> QWidget * {
+            ++made[int(WindowId::EmpQuery)];
+            auto *d = new QDialog;
+            d->setObjectName(QStringLiteral("standInQuery"));
+            return d;
+        });
+        FrmMain *main = openMain();
+        QString ran;
+        if (WindowKind(kind) == WindowKind::Modal)
+            Modal::queueHandler([&](QDialog *d) { ran = d->objectName(); });
+        item(main, "mnu_3")->trigger();
+        QCOMPARE(made.value(int(WindowId::EmpQuery)), 1);
+        QWidget *w = main->openWindow(WindowId::EmpQuery);
+        switch (WindowKind(kind)) {
+        case WindowKind::FrameChild:
+            QVERIFY(w && qobject_cast<QMdiSubWindow *>(w->parentWidget()));
+            break;
+        case WindowKind::OwnWindow:
+            QVERIFY(w && w->isWindow() && w->isVisible() && !w->parentWidget());
+            gui.adopt(w);
+            break;
+        case WindowKind::Modal:
+            QCOMPARE(ran, QStringLiteral("standInQuery"));
+            QVERIFY(!w);
+            break;
+        }
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
+    }
+
+    void modalThatIsNoDialogIsReported()
+    {
+        windows.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new QWidget; });
+        FrmMain *main = openMain();
+        item(main, "mnu_4_2")->trigger();
+        QCOMPARE(
+            MsgBox::recordedTexts(), QStringList { QStringLiteral("该窗口不是对话框，无法打开") });
+        QVERIFY(main->isVisible());
     }
 
     void onlyAdminManagesUsers_data()
@@ -372,10 +426,11 @@ private Q_SLOTS:
         item(main, "mnu_4_1")->trigger();
         QCOMPARE(made.value(int(WindowId::UserMan)), allowed ? 1 : 0);
         QCOMPARE(bool(main->openWindow(WindowId::UserMan)), allowed);
-        QCOMPARE(MsgBox::shownTexts(),
+        gui.adopt(main->openWindow(WindowId::UserMan));
+        QCOMPARE(MsgBox::recordedTexts(),
             allowed ? QStringList() : QStringList { QStringLiteral("您无权执行该项操作") });
         // No other command is restricted.
-        Modal::pushHandler([](QDialog *) {});
+        Modal::queueHandler([](QDialog *) {});
         item(main, "mnu_4_2")->trigger();
         item(main, "mnu_3")->trigger();
         QCOMPARE(made.value(int(WindowId::PwdEdit)), 1);
@@ -393,7 +448,7 @@ private Q_SLOTS:
     {
         QFETCH(bool, ownError);
         registerStandIns();
-        WindowRegistry::instance().add(WindowId::EmpMan, [ownError](QWidget *) -> QWidget * {
+        windows.add(WindowId::EmpMan, WindowKind::FrameChild, [ownError]() -> QWidget * {
             if (ownError)
                 throw DbError(QStringLiteral("数据库连接已关闭"));
             throw std::runtime_error("out of handles");
@@ -403,8 +458,8 @@ private Q_SLOTS:
         button(main, "Employee")->click();
         const QString text
             = ownError ? QStringLiteral("数据库连接已关闭") : QStringLiteral("out of handles");
-        QCOMPARE(MsgBox::shownTexts(), (QStringList { text, text }));
-        QCOMPARE(MsgBox::shown().at(0).kind, MsgBox::Kind::Warning);
+        QCOMPARE(MsgBox::recordedTexts(), (QStringList { text, text }));
+        QCOMPARE(MsgBox::recorded().at(0).kind, MsgBox::Kind::Warning);
         QVERIFY(!main->openWindow(WindowId::EmpMan));
         QVERIFY(main->isVisible());
         // Other commands still work.
@@ -439,34 +494,35 @@ private Q_SLOTS:
         };
 
         // No: everything stays as it was.
-        MsgBox::setNextAnswers({ false });
+        MsgBox::queueAnswers({ false });
         closeMain();
-        QCOMPARE(MsgBox::shownTexts(), QStringList { QStringLiteral("确实要退出“Tessaline”吗？") });
-        QCOMPARE(MsgBox::shown().at(0).kind, MsgBox::Kind::Question);
+        QCOMPARE(
+            MsgBox::recordedTexts(), QStringList { QStringLiteral("确实要退出“Tessaline”吗？") });
+        QCOMPARE(MsgBox::recorded().at(0).kind, MsgBox::Kind::Question);
         QVERIFY(main->isVisible());
         QVERIFY(main->openWindow(WindowId::DepMan)->isVisible());
         QVERIFY(users->isVisible());
         QVERIFY(DbConn::shared().isOpen());
         QCOMPARE(closeLog.closed, 0);
-        QCOMPARE(AppExit::calls(), 0);
+        QCOMPARE(AppExit::recorded().size(), 0);
 
         // Yes: the list windows close while the connection is still open, then the
         // connection, then the program ends; the user manager goes with it.
-        MsgBox::setNextAnswers({ true });
+        MsgBox::queueAnswers({ true });
         closeMain();
-        QCOMPARE(MsgBox::shownTexts().size(), 2);
+        QCOMPARE(MsgBox::recordedTexts().size(), 2);
         QCOMPARE(closeLog.closed, 2); // the list window and the user manager
         QVERIFY(closeLog.connectionWasOpen);
         QCOMPARE(closeLog.endsBefore, 0);
         QVERIFY(!DbConn::shared().isOpen());
-        QCOMPARE(AppExit::calls(), 1);
+        QCOMPARE(AppExit::recorded().size(), 1);
         QVERIFY(!main->isVisible());
         QVERIFY(!users || !users->isVisible());
     }
 
     void listWindowThatRefusesToCloseKeepsTheProgram()
     {
-        WindowRegistry::instance().add(WindowId::DepMan, [](QWidget *) -> QWidget * {
+        windows.add(WindowId::DepMan, WindowKind::FrameChild, []() -> QWidget * {
             struct Stubborn : QWidget
             {
                 void closeEvent(QCloseEvent *e) override { e->ignore(); }
@@ -475,13 +531,11 @@ private Q_SLOTS:
         });
         FrmMain *main = openMain();
         item(main, "mnu_1_1")->trigger();
+        MsgBox::queueAnswer(true);
         main->close();
         QVERIFY(main->isVisible());
         QVERIFY(DbConn::shared().isOpen());
-        QCOMPARE(AppExit::calls(), 0);
-        // Let the window go so that the case can end.
-        WindowRegistry::instance().remove(WindowId::DepMan);
-        delete main->openWindow(WindowId::DepMan);
+        QCOMPARE(AppExit::recorded().size(), 0);
     }
 };
 

@@ -1,9 +1,13 @@
-#include "support/AppCase.h"
-
+#include "Windows.h"
 #include "app/FrmDatabase.h"
 #include "app/FrmLogin.h"
 #include "app/Startup.h"
+#include "core/AppExit.h"
+#include "core/ConfigFile.h"
+#include "core/SingleInstance.h"
+#include "data/DbConn.h"
 #include "data/Error.h"
+#include "support/Gui.h"
 #include "widgets/MsgBox.h"
 
 #include <QDir>
@@ -14,7 +18,7 @@
 #include <QTest>
 
 using namespace tess;
-using tess::test::AppCase;
+using tess::test::GuiCase;
 
 Q_DECLARE_METATYPE(tess::ConnSettings)
 
@@ -31,16 +35,16 @@ QStringList boxTexts(QWidget *dialog)
 {
     QStringList out;
     for (const char *name : { "txtServer", "txtDb", "txtUserID", "txtPassword" })
-        out << test::control<QLineEdit>(dialog, name)->text();
+        out << TESS_CONTROL(QLineEdit, dialog, name)->text();
     return out;
 }
 
 void typeSettings(QWidget *dialog, const ConnSettings &s)
 {
-    test::typeInto(dialog, "txtServer", s.server);
-    test::typeInto(dialog, "txtDb", s.database);
-    test::typeInto(dialog, "txtUserID", s.userId);
-    test::typeInto(dialog, "txtPassword", s.password);
+    TESS_TYPE(dialog, "txtServer", s.server);
+    TESS_TYPE(dialog, "txtDb", s.database);
+    TESS_TYPE(dialog, "txtUserID", s.userId);
+    TESS_TYPE(dialog, "txtPassword", s.password);
 }
 
 } // namespace
@@ -49,37 +53,31 @@ class TestStartup : public QObject
 {
     Q_OBJECT
 
-    AppCase app;
+    GuiCase gui;
 
     // Settings that reach the test database; the password is ignored by both test servers,
     // so it can hold what a typed value may hold.
     ConnSettings workingSettings() const
     {
-        ConnSettings s = app.db->settings();
+        ConnSettings s = gui.db().settings();
         s.password = QStringLiteral(" p,w \"q\"; ");
         return s;
     }
 
     FrmDatabase *openSettingsDialog()
     {
-        auto *d = new FrmDatabase(app.dir());
-        d->show();
-        return d;
+        return gui.show(new FrmDatabase(gui.settings(), programWindows()));
     }
 
 private Q_SLOTS:
     void initTestCase() { TESS_REQUIRE_BACKEND(); }
     void init()
     {
-        app.start();
+        gui.init();
         // Start-up opens the connection itself.
         DbConn::shared().close();
     }
-    void cleanup()
-    {
-        app.end();
-        QCOMPARE(test::visibleTopLevels(), 0);
-    }
+    void cleanup() { gui.cleanup(); }
 
     void secondCopyIsRefusedBeforeAnythingElse()
     {
@@ -87,35 +85,35 @@ private Q_SLOTS:
         QLockFile other(SingleInstance::lockFilePath());
         QVERIFY(other.tryLock(0));
         // A file that start-up would refuse with a message of its own, had it read it.
-        writeConfig(app.configPath(), "a\r\nb\r\n");
+        writeConfig(gui.configPath(), "a\r\nb\r\n");
 
-        tess::Main(app.dir());
+        tess::Main(gui.dir(), programWindows());
 
-        QCOMPARE(MsgBox::shownTexts(), QStringList { QStringLiteral("程序已运行") });
-        QCOMPARE(MsgBox::shown().at(0).kind, MsgBox::Kind::Warning);
-        QCOMPARE(AppExit::calls(), 1);
+        QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("程序已运行") });
+        QCOMPARE(MsgBox::recorded().at(0).kind, MsgBox::Kind::Warning);
+        QCOMPARE(AppExit::recorded().size(), 1);
         QVERIFY(!DbConn::shared().isOpen());
         QCOMPARE(test::visibleTopLevels(), 0);
 
         // Once the other copy has gone, start-up goes on (and reaches the short file).
         other.unlock();
-        MsgBox::clearShown();
-        tess::Main(app.dir());
-        QCOMPARE(MsgBox::shownTexts().size(), 1);
-        QVERIFY(MsgBox::shownTexts().at(0) != QStringLiteral("程序已运行"));
-        QCOMPARE(AppExit::calls(), 2);
+        MsgBox::clearRecorded();
+        tess::Main(gui.dir(), programWindows());
+        QCOMPARE(MsgBox::recordedTexts().size(), 1);
+        QVERIFY(MsgBox::recordedTexts().at(0) != QStringLiteral("程序已运行"));
+        QCOMPARE(AppExit::recorded().size(), 2);
     }
 
     void workingSettingsOpenTheLogin()
     {
-        ConfigFile::SaveConnSettings(app.dir(), app.db->settings());
-        tess::Main(app.dir());
-        QCOMPARE(MsgBox::shownTexts(), QStringList());
+        ConfigFile::SaveConnSettings(gui.dir(), gui.db().settings());
+        tess::Main(gui.dir(), programWindows());
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QVERIFY(DbConn::shared().isOpen());
-        QVERIFY(AppCase::shownWindow<FrmLogin>());
-        QVERIFY(!AppCase::shownWindow<FrmDatabase>());
+        QVERIFY(gui.shownWindow<FrmLogin>());
+        QVERIFY(!gui.shownWindow<FrmDatabase>());
         QCOMPARE(test::visibleTopLevels(), 1);
-        QCOMPARE(AppExit::calls(), 0);
+        QCOMPARE(AppExit::recorded().size(), 0);
     }
 
     void failedConnectionOpensTheSettingsDialog_data()
@@ -143,50 +141,57 @@ private Q_SLOTS:
         QFETCH(bool, writeFile);
         QFETCH(ConnSettings, saved);
         QFETCH(QStringList, shown);
-        Settings(app.dir()).setValue(Settings::DefaultDbPassword, QStringLiteral("dflt"));
+        Settings(gui.dir()).setValue(Settings::DefaultDbPassword, QStringLiteral("dflt"));
         if (writeFile)
-            ConfigFile::SaveConnSettings(app.dir(), saved);
+            ConfigFile::SaveConnSettings(gui.dir(), saved);
 
-        tess::Main(app.dir());
+        tess::Main(gui.dir(), programWindows());
 
-        QCOMPARE(MsgBox::shownTexts(), QStringList { QStringLiteral("数据库连接失败") });
+        QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("数据库连接失败") });
         QVERIFY(!DbConn::shared().isOpen());
-        QCOMPARE(AppExit::calls(), 0);
-        FrmDatabase *dialog = AppCase::shownWindow<FrmDatabase>();
+        QCOMPARE(AppExit::recorded().size(), 0);
+        FrmDatabase *dialog = gui.shownWindow<FrmDatabase>();
         QVERIFY(dialog);
-        QVERIFY(!AppCase::shownWindow<FrmLogin>());
+        QVERIFY(!gui.shownWindow<FrmLogin>());
         QCOMPARE(boxTexts(dialog), shown);
-        QCOMPARE(QFile::exists(app.configPath()), writeFile);
+        QCOMPARE(QFile::exists(gui.configPath()), writeFile);
     }
 
     void unreadableSettingsEndTheProgram_data()
     {
         QTest::addColumn<bool>("directory");
-        QTest::newRow("three lines") << false;
-        QTest::newRow("config.txt is a folder") << true;
+        // The message, with %1 for config.txt's path; a folder's reason is the system's own
+        // text, after the prefix.
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("prefixOnly");
+        QTest::newRow("three lines")
+            << false << QStringLiteral("读取 %1 失败：输入超出文件尾（只有 3 行，需要 4 行）")
+            << false;
+        QTest::newRow("config.txt is a folder") << true << QStringLiteral("无法读取 %1：") << true;
     }
 
     void unreadableSettingsEndTheProgram()
     {
         QFETCH(bool, directory);
+        QFETCH(QString, message);
+        QFETCH(bool, prefixOnly);
         if (directory)
-            QVERIFY(QDir(app.dir()).mkdir(QStringLiteral("config.txt")));
+            QVERIFY(QDir(gui.dir()).mkdir(QStringLiteral("config.txt")));
         else
-            writeConfig(app.configPath(), "127.0.0.1\r\nVelmora\r\nsa\r\n");
-        QString expected;
-        try {
-            ConnSettings s;
-            ConfigFile::LoadConnSettings(app.dir(), &s);
-        } catch (const Error &e) {
-            expected = e.text();
-        }
-        QVERIFY(!expected.isEmpty());
+            writeConfig(gui.configPath(), "127.0.0.1\r\nVelmora\r\nsa\r\n");
 
-        tess::Main(app.dir());
+        tess::Main(gui.dir(), programWindows());
 
-        QCOMPARE(MsgBox::shownTexts(), QStringList { expected });
-        QCOMPARE(AppExit::calls(), 1);
-        QVERIFY(AppExit::lastCode() != 0);
+        const QString expected = message.arg(gui.configPath());
+        QCOMPARE(MsgBox::recordedTexts().size(), 1);
+        const QString shown = MsgBox::recordedTexts().at(0);
+        if (prefixOnly)
+            QVERIFY2(
+                shown.startsWith(expected) && shown.size() > expected.size(), qPrintable(shown));
+        else
+            QCOMPARE(shown, expected);
+        QCOMPARE(AppExit::recorded().size(), 1);
+        QVERIFY(AppExit::recorded().value(0) != 0);
         QVERIFY(!DbConn::shared().isOpen());
         QCOMPARE(test::visibleTopLevels(), 0);
     }
@@ -199,16 +204,16 @@ private Q_SLOTS:
             !(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(d->minimumSize(), d->maximumSize());
         for (const char *name : { "txtServer", "txtDb", "txtUserID", "txtPassword" })
-            QCOMPARE(test::control<QLineEdit>(d, name)->maxLength(), 20);
-        auto *pwd = test::control<QLineEdit>(d, "txtPassword");
+            QCOMPARE(TESS_CONTROL(QLineEdit, d, name)->maxLength(), 20);
+        auto *pwd = TESS_CONTROL(QLineEdit, d, "txtPassword");
         QCOMPARE(pwd->echoMode(), QLineEdit::Password);
         QStyleOptionFrame opt;
         opt.initFrom(pwd);
         QCOMPARE(
             pwd->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &opt, pwd), int('*'));
-        QVERIFY(test::control<QPushButton>(d, "Cmd_Ok")->isDefault());
-        QCOMPARE(test::control<QPushButton>(d, "Cmd_Ok")->text(), QStringLiteral("确 定"));
-        QCOMPARE(test::control<QPushButton>(d, "Cmd_Cancel")->text(), QStringLiteral("取 消"));
+        QVERIFY(TESS_CONTROL(QPushButton, d, "Cmd_Ok")->isDefault());
+        QCOMPARE(TESS_CONTROL(QPushButton, d, "Cmd_Ok")->text(), QStringLiteral("确 定"));
+        QCOMPARE(TESS_CONTROL(QPushButton, d, "Cmd_Cancel")->text(), QStringLiteral("取 消"));
         // Without a setting the password box starts empty.
         QCOMPARE(pwd->text(), QString());
     }
@@ -224,61 +229,61 @@ private Q_SLOTS:
     {
         QFETCH(bool, hadFile);
         if (hadFile)
-            ConfigFile::SaveConnSettings(app.dir(), app.db->refusedSettings());
-        const QByteArray before = app.configBytes();
+            ConfigFile::SaveConnSettings(gui.dir(), gui.db().refusedSettings());
+        const QByteArray before = gui.configBytes();
         FrmDatabase *d = openSettingsDialog();
 
         // Settings that fail: one message, nothing written, the dialog keeps the texts.
-        typeSettings(d, app.db->refusedSettings());
+        typeSettings(d, gui.db().refusedSettings());
         const QStringList typed = boxTexts(d);
-        QVERIFY(test::click(d, "Cmd_Ok"));
-        QCOMPARE(MsgBox::shownTexts(), QStringList { QStringLiteral("数据库连接失败") });
-        QCOMPARE(app.configBytes(), before);
+        QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("数据库连接失败") });
+        QCOMPARE(gui.configBytes(), before);
         QVERIFY(!DbConn::shared().isOpen());
         QVERIFY(d->isVisible());
         QCOMPARE(boxTexts(d), typed);
-        QVERIFY(!AppCase::shownWindow<FrmLogin>());
+        QVERIFY(!gui.shownWindow<FrmLogin>());
 
         // Corrected settings: connected, written exactly as typed, on to the login.
-        MsgBox::clearShown();
+        MsgBox::clearRecorded();
         const ConnSettings good = workingSettings();
         typeSettings(d, good);
-        QVERIFY(test::click(d, "Cmd_Ok"));
-        QCOMPARE(MsgBox::shownTexts(), QStringList());
+        QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QVERIFY(DbConn::shared().isOpen());
-        QCOMPARE(app.configBytes(),
+        QCOMPARE(gui.configBytes(),
             (good.server + QStringLiteral("\r\n") + good.database + QStringLiteral("\r\n")
                 + good.userId + QStringLiteral("\r\n") + good.password + QStringLiteral("\r\n"))
                 .toUtf8());
         ConnSettings back;
-        QVERIFY(ConfigFile::LoadConnSettings(app.dir(), &back));
+        QVERIFY(ConfigFile::LoadConnSettings(gui.dir(), &back));
         QCOMPARE(back, good);
         QVERIFY(!d->isVisible());
-        QVERIFY(AppCase::shownWindow<FrmLogin>());
-        QCOMPARE(AppExit::calls(), 0);
+        QVERIFY(gui.shownWindow<FrmLogin>());
+        QCOMPARE(AppExit::recorded().size(), 0);
     }
 
     void failedSaveKeepsTheDialogAndTheConnection()
     {
         FrmDatabase *d = openSettingsDialog();
         // Something that cannot be replaced by a file stands where config.txt goes.
-        QVERIFY(QDir(app.dir()).mkpath(QStringLiteral("config.txt/x")));
+        QVERIFY(QDir(gui.dir()).mkpath(QStringLiteral("config.txt/x")));
         typeSettings(d, workingSettings());
-        QVERIFY(test::click(d, "Cmd_Ok"));
-        QCOMPARE(MsgBox::shownTexts().size(), 1);
-        QVERIFY(MsgBox::shownTexts().at(0) != QStringLiteral("数据库连接失败"));
-        QVERIFY(MsgBox::shownTexts().at(0).contains(QStringLiteral("config.txt")));
+        QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+        QCOMPARE(MsgBox::recordedTexts().size(), 1);
+        QVERIFY(MsgBox::recordedTexts().at(0) != QStringLiteral("数据库连接失败"));
+        QVERIFY(MsgBox::recordedTexts().at(0).contains(QStringLiteral("config.txt")));
         QVERIFY(DbConn::shared().isOpen());
         QVERIFY(d->isVisible());
-        QVERIFY(!AppCase::shownWindow<FrmLogin>());
+        QVERIFY(!gui.shownWindow<FrmLogin>());
 
         // Once the obstacle is gone, a second OK reconnects and saves.
-        QVERIFY(QDir(app.configPath()).removeRecursively());
-        MsgBox::clearShown();
-        QVERIFY(test::click(d, "Cmd_Ok"));
-        QCOMPARE(MsgBox::shownTexts(), QStringList());
-        QVERIFY(QFileInfo(app.configPath()).isFile());
-        QVERIFY(AppCase::shownWindow<FrmLogin>());
+        QVERIFY(QDir(gui.configPath()).removeRecursively());
+        MsgBox::clearRecorded();
+        QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
+        QVERIFY(QFileInfo(gui.configPath()).isFile());
+        QVERIFY(gui.shownWindow<FrmLogin>());
     }
 
     void cancelEndsWithoutSaving_data()
@@ -295,18 +300,18 @@ private Q_SLOTS:
         QFETCH(bool, hadFile);
         QFETCH(bool, escape);
         if (hadFile)
-            ConfigFile::SaveConnSettings(app.dir(), app.db->refusedSettings());
-        const QByteArray before = app.configBytes();
+            ConfigFile::SaveConnSettings(gui.dir(), gui.db().refusedSettings());
+        const QByteArray before = gui.configBytes();
         FrmDatabase *d = openSettingsDialog();
         typeSettings(d, workingSettings());
         if (escape)
             QTest::keyClick(d, Qt::Key_Escape);
         else
-            QVERIFY(test::click(d, "Cmd_Cancel"));
-        QCOMPARE(AppExit::calls(), 1);
-        QCOMPARE(app.configBytes(), before);
+            QVERIFY(TESS_CLICK(d, "Cmd_Cancel"));
+        QCOMPARE(AppExit::recorded().size(), 1);
+        QCOMPARE(gui.configBytes(), before);
         QVERIFY(!DbConn::shared().isOpen());
-        QCOMPARE(MsgBox::shownTexts(), QStringList());
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QCOMPARE(test::visibleTopLevels(), 0);
     }
 };

@@ -21,10 +21,7 @@
 
 using namespace tess;
 using namespace deptest;
-using tess::test::click;
-using tess::test::control;
 using tess::test::TestDatabase;
-using tess::test::typeInto;
 
 namespace {
 
@@ -54,6 +51,7 @@ class TestDepEdit : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> db;
+    tess::test::GuiCase gui;
     QPointer<FrmDepMan> man;
 
     DbConn &conn() { return DbConn::shared(); }
@@ -69,11 +67,11 @@ class TestDepEdit : public QObject
     {
         tree()->setCurrentItem(item(selected));
         bool closed = false;
-        Modal::pushHandler([&](QDialog *d) {
+        Modal::queueHandler([&](QDialog *d) {
             act(d);
             closed = !d->isVisible();
         });
-        click(man, button);
+        TESS_CLICK(man, button);
         return closed;
     }
 
@@ -82,18 +80,17 @@ private Q_SLOTS:
     void init()
     {
         db = std::make_unique<TestDatabase>(conn());
-        tess::test::startGuiCase();
+        gui.init(tess::test::GuiCase::NoDatabase);
         addDep(conn(), depId(1), QStringLiteral("Sales"), QStringLiteral("0"),
             QStringLiteral("sales floor"));
         addDep(conn(), depId(2), QStringLiteral("East"), depId(1), QStringLiteral("east side"));
         addDep(conn(), depId(3), QStringLiteral("West"), depId(1));
         addDep(conn(), depId(4), QStringLiteral("Support"), QStringLiteral("0"), QVariant());
-        man = new FrmDepMan;
-        man->show();
+        man = gui.show(new FrmDepMan);
     }
     void cleanup()
     {
-        tess::test::endGuiCase();
+        gui.cleanup();
         db.reset();
     }
 
@@ -101,25 +98,25 @@ private Q_SLOTS:
     {
         const bool closed = edit("Cmd_Add", 0, [](QDialog *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("编辑部门信息"));
-            QCOMPARE(control<QLineEdit>(d, "txtDep")->maxLength(), 20);
-            QCOMPARE(control<QPlainTextEdit>(d, "txtDescribe")->verticalScrollBarPolicy(),
+            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtDep")->maxLength(), 20);
+            QCOMPARE(TESS_CONTROL(QPlainTextEdit, d, "txtDescribe")->verticalScrollBarPolicy(),
                 Qt::ScrollBarAlwaysOn);
             for (const char *name : { "Cmd_Ok", "Cmd_Cancel" }) {
-                auto *b = control<QPushButton>(d, name);
+                auto *b = TESS_CONTROL(QPushButton, d, name);
                 QVERIFY(!b->isDefault() && !b->autoDefault());
             }
             QVERIFY(!(d->windowFlags() & Qt::WindowMaximizeButtonHint));
-            typeInto(d, "txtDep", QStringLiteral("Keyed"));
+            TESS_TYPE(d, "txtDep", QStringLiteral("Keyed"));
             // Enter in the name box or on the OK button does not save.
-            QTest::keyClick(control<QLineEdit>(d, "txtDep"), Qt::Key_Return);
-            QTest::keyClick(control<QPushButton>(d, "Cmd_Ok"), Qt::Key_Return);
+            QTest::keyClick(TESS_CONTROL(QLineEdit, d, "txtDep"), Qt::Key_Return);
+            QTest::keyClick(TESS_CONTROL(QPushButton, d, "Cmd_Ok"), Qt::Key_Return);
             QVERIFY(d->isVisible());
-            QTest::keyClick(control<QLineEdit>(d, "txtDep"), Qt::Key_Escape);
+            QTest::keyClick(TESS_CONTROL(QLineEdit, d, "txtDep"), Qt::Key_Escape);
             QVERIFY(!d->isVisible());
             QCOMPARE(d->result(), int(QDialog::Rejected));
         });
         QVERIFY(closed);
-        QCOMPARE(Modal::pendingHandlers(), 0);
+        QCOMPARE(Modal::pending(), 0);
         QCOMPARE(allRows(conn()).size(), 4);
         QCOMPARE(tree()->topLevelItem(0)->childCount(), 2);
     }
@@ -162,18 +159,19 @@ private Q_SLOTS:
         QFETCH(QString, refusal);
         const QStringList before = allRows(conn());
         const bool closed = edit(button.constData(), selected, [&](QDialog *d) {
-            typeInto(d, "txtDep", name);
-            control<QPlainTextEdit>(d, "txtDescribe")->setFocus();
-            click(d, "Cmd_Ok");
+            TESS_TYPE(d, "txtDep", name);
+            TESS_CONTROL(QPlainTextEdit, d, "txtDescribe")->setFocus();
+            TESS_CLICK(d, "Cmd_Ok");
             if (!refusal.isEmpty()) {
-                QCOMPARE(control<QLineEdit>(d, "txtDep")->text(), name);
-                QCOMPARE(d->focusWidget(), control<QLineEdit>(d, "txtDep"));
+                QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtDep")->text(), name);
+                QCOMPARE(d->focusWidget(), TESS_CONTROL(QLineEdit, d, "txtDep"));
             }
         });
-        QCOMPARE(MsgBox::shownTexts(), refusal.isEmpty() ? QStringList() : QStringList { refusal });
+        QCOMPARE(
+            MsgBox::recordedTexts(), refusal.isEmpty() ? QStringList() : QStringList { refusal });
         QCOMPARE(closed, refusal.isEmpty());
         if (!refusal.isEmpty()) {
-            QCOMPARE(MsgBox::shown().first().kind, MsgBox::Kind::Warning);
+            QCOMPARE(MsgBox::recorded().first().kind, MsgBox::Kind::Warning);
             QCOMPARE(allRows(conn()), before);
             return;
         }
@@ -221,14 +219,14 @@ private Q_SLOTS:
         QTreeWidgetItem *p = item(parent);
         const int children = p->childCount();
         const bool closed = edit("Cmd_Add", parent, [&](QDialog *d) {
-            QCOMPARE(control<QLabel>(d, "lblUpper")->text(), p->text(0));
-            QVERIFY(control<QLineEdit>(d, "txtDep")->text().isEmpty());
-            typeInto(d, "txtDep", typed);
-            control<QPlainTextEdit>(d, "txtDescribe")->setPlainText(describes);
-            click(d, "Cmd_Ok");
+            QCOMPARE(TESS_CONTROL(QLabel, d, "lblUpper")->text(), p->text(0));
+            QVERIFY(TESS_CONTROL(QLineEdit, d, "txtDep")->text().isEmpty());
+            TESS_TYPE(d, "txtDep", typed);
+            TESS_CONTROL(QPlainTextEdit, d, "txtDescribe")->setPlainText(describes);
+            TESS_CLICK(d, "Cmd_Ok");
         });
         QVERIFY(closed);
-        QVERIFY(MsgBox::shownTexts().isEmpty());
+        QVERIFY(MsgBox::recordedTexts().isEmpty());
 
         QStringList added = allRows(conn());
         for (const QString &r : before)
@@ -261,13 +259,13 @@ private Q_SLOTS:
     {
         const bool closed = edit("Cmd_Modi", 2, [](QDialog *d) {
             QCOMPARE(Const::EditFlag, qint16(1));
-            QCOMPARE(control<QLabel>(d, "lblUpper")->text(), QStringLiteral("Sales"));
-            QCOMPARE(control<QLineEdit>(d, "txtDep")->text(), QStringLiteral("East"));
-            QCOMPARE(control<QPlainTextEdit>(d, "txtDescribe")->toPlainText(),
+            QCOMPARE(TESS_CONTROL(QLabel, d, "lblUpper")->text(), QStringLiteral("Sales"));
+            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtDep")->text(), QStringLiteral("East"));
+            QCOMPARE(TESS_CONTROL(QPlainTextEdit, d, "txtDescribe")->toPlainText(),
                 QStringLiteral("east side"));
-            typeInto(d, "txtDep", QStringLiteral("Zulu"));
-            control<QPlainTextEdit>(d, "txtDescribe")->clear();
-            click(d, "Cmd_Ok");
+            TESS_TYPE(d, "txtDep", QStringLiteral("Zulu"));
+            TESS_CONTROL(QPlainTextEdit, d, "txtDescribe")->clear();
+            TESS_CLICK(d, "Cmd_Ok");
         });
         QVERIFY(closed);
         QVERIFY(allRows(conn()).contains(
@@ -279,10 +277,10 @@ private Q_SLOTS:
         // A NULL description shows as empty; Cancel writes nothing.
         const QStringList before = allRows(conn());
         const bool cancelled = edit("Cmd_Modi", 4, [](QDialog *d) {
-            QCOMPARE(control<QLabel>(d, "lblUpper")->text(), QStringLiteral("部门信息"));
-            QVERIFY(control<QPlainTextEdit>(d, "txtDescribe")->toPlainText().isEmpty());
-            typeInto(d, "txtDep", QStringLiteral("Changed"));
-            click(d, "Cmd_Cancel");
+            QCOMPARE(TESS_CONTROL(QLabel, d, "lblUpper")->text(), QStringLiteral("部门信息"));
+            QVERIFY(TESS_CONTROL(QPlainTextEdit, d, "txtDescribe")->toPlainText().isEmpty());
+            TESS_TYPE(d, "txtDep", QStringLiteral("Changed"));
+            TESS_CLICK(d, "Cmd_Cancel");
         });
         QVERIFY(cancelled);
         QCOMPARE(allRows(conn()), before);
@@ -294,11 +292,11 @@ private Q_SLOTS:
         conn().exec(QStringLiteral("DELETE FROM Departments WHERE DepId = ?"), { depId(2) });
         const QStringList before = allRows(conn());
         const bool closed = edit("Cmd_Modi", 2, [](QDialog *d) {
-            typeInto(d, "txtDep", QStringLiteral("Ghost"));
-            click(d, "Cmd_Ok");
+            TESS_TYPE(d, "txtDep", QStringLiteral("Ghost"));
+            TESS_CLICK(d, "Cmd_Ok");
         });
         QVERIFY(closed);
-        QVERIFY(MsgBox::shownTexts().isEmpty());
+        QVERIFY(MsgBox::recordedTexts().isEmpty());
         QCOMPARE(allRows(conn()), before);
         QCOMPARE(item(2)->text(0), QStringLiteral("Ghost"));
     }
@@ -307,28 +305,28 @@ private Q_SLOTS:
     {
         // A save that fails reports the driver's text and keeps the dialog with the input.
         const bool closed = edit("Cmd_Add", 1, [this](QDialog *d) {
-            typeInto(d, "txtDep", QStringLiteral("North"));
+            TESS_TYPE(d, "txtDep", QStringLiteral("North"));
             conn().exec(QStringLiteral("ALTER TABLE Departments RENAME TO DepartmentsAway"));
-            click(d, "Cmd_Ok");
+            TESS_CLICK(d, "Cmd_Ok");
             conn().exec(QStringLiteral("ALTER TABLE DepartmentsAway RENAME TO Departments"));
-            QCOMPARE(control<QLineEdit>(d, "txtDep")->text(), QStringLiteral("North"));
+            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtDep")->text(), QStringLiteral("North"));
         });
         QVERIFY(!closed);
-        QCOMPARE(MsgBox::shownTexts().size(), 1);
-        QVERIFY2(MsgBox::shownTexts().first().contains(
+        QCOMPARE(MsgBox::recordedTexts().size(), 1);
+        QVERIFY2(MsgBox::recordedTexts().first().contains(
                      QStringLiteral("departments"), Qt::CaseInsensitive),
-            qPrintable(MsgBox::shownTexts().first()));
+            qPrintable(MsgBox::recordedTexts().first()));
         QCOMPARE(item(1)->childCount(), 2);
         QCOMPARE(allRows(conn()).size(), 4);
 
         // A description that cannot be read is reported and the editor does not open.
-        MsgBox::clearShown();
+        MsgBox::clearRecorded();
         conn().exec(QStringLiteral("ALTER TABLE Departments RENAME TO DepartmentsAway"));
         edit("Cmd_Modi", 2, [](QDialog *) { QFAIL("the editor opened"); });
         conn().exec(QStringLiteral("ALTER TABLE DepartmentsAway RENAME TO Departments"));
-        QCOMPARE(Modal::pendingHandlers(), 1);
-        QCOMPARE(MsgBox::shownTexts().size(), 1);
-        QCOMPARE(MsgBox::shown().first().kind, MsgBox::Kind::Warning);
+        QCOMPARE(Modal::pending(), 1);
+        QCOMPARE(MsgBox::recordedTexts().size(), 1);
+        QCOMPARE(MsgBox::recorded().first().kind, MsgBox::Kind::Warning);
     }
 };
 

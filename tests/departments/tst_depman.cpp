@@ -1,7 +1,7 @@
 #include "DepFixture.h"
 
+#include "Windows.h"
 #include "core/Const.h"
-#include "app/WindowRegistry.h"
 #include "data/Error.h"
 #include "departments/FrmDepMan.h"
 #include "support/Gui.h"
@@ -22,7 +22,6 @@
 
 using namespace tess;
 using namespace deptest;
-using tess::test::click;
 using tess::test::TestDatabase;
 
 // Admin(5)            a leaf, named in a transfer
@@ -35,6 +34,7 @@ class TestDepMan : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> db;
+    tess::test::GuiCase gui;
     QPointer<FrmDepMan> man;
 
     DbConn &conn() { return DbConn::shared(); }
@@ -57,22 +57,18 @@ class TestDepMan : public QObject
                 depId(5), depId(2) });
     }
 
-    void open()
-    {
-        man = new FrmDepMan;
-        man->show();
-    }
+    void open() { man = gui.show(new FrmDepMan); }
 
 private Q_SLOTS:
     void initTestCase() { TESS_REQUIRE_BACKEND(); }
     void init()
     {
         db = std::make_unique<TestDatabase>(conn());
-        tess::test::startGuiCase();
+        gui.init(tess::test::GuiCase::NoDatabase);
     }
     void cleanup()
     {
-        tess::test::endGuiCase();
+        gui.cleanup();
         QVERIFY(!man);
         db.reset();
     }
@@ -80,7 +76,7 @@ private Q_SLOTS:
     void opensFromTheRegistryAndClosesFromItsFrame()
     {
         addSample();
-        QWidget *w = WindowRegistry::instance().create(WindowId::DepMan, nullptr);
+        QWidget *w = programWindows().create(WindowId::DepMan);
         man = qobject_cast<FrmDepMan *>(w);
         QVERIFY(man);
         QCOMPARE(man->windowTitle(), QStringLiteral("部门管理"));
@@ -90,17 +86,15 @@ private Q_SLOTS:
                 "  HQ imgClosedFolder" }));
         for (auto [name, text] : { std::pair { "Cmd_Add", "添 加" }, { "Cmd_Modi", "修 改" },
                  { "Cmd_Del", "删 除" }, { "Cmd_Back", "返 回" } })
-            QCOMPARE(tess::test::control<QPushButton>(man, name)->text(), QString::fromUtf8(text));
+            QCOMPARE(TESS_CONTROL(QPushButton, man, name)->text(), QString::fromUtf8(text));
 
-        // Another window already holds the corner the frame would fill first.
+        // Hosted in a frame, its Back button closes the frame's sub-window.
         QMdiArea area;
         area.resize(1000, 800);
         area.show();
-        area.addSubWindow(new QWidget)->show();
         QMdiSubWindow *sub = area.addSubWindow(man);
         sub->show();
-        QCOMPARE(sub->pos(), QPoint(0, 0));
-        QVERIFY(click(man, "Cmd_Back"));
+        QVERIFY(TESS_CLICK(man, "Cmd_Back"));
         QVERIFY(!sub->isVisible());
         delete sub;
     }
@@ -108,8 +102,7 @@ private Q_SLOTS:
     void loadFailureIsPassedToTheCaller()
     {
         conn().exec(QStringLiteral("DROP TABLE Departments"));
-        QVERIFY_THROWS_EXCEPTION(
-            DbError, WindowRegistry::instance().create(WindowId::DepMan, nullptr));
+        QVERIFY_THROWS_EXCEPTION(DbError, programWindows().create(WindowId::DepMan));
     }
 
     void rootCannotBeModifiedOrDeletedButTakesNewDepartments()
@@ -117,17 +110,16 @@ private Q_SLOTS:
         addSample();
         open();
         bool opened = false;
-        Modal::pushHandler([&](QDialog *d) {
+        Modal::queueHandler([&](QDialog *d) {
             opened = true;
             QCOMPARE(Const::EditFlag, qint16(0));
-            QCOMPARE(
-                tess::test::control<QLabel>(d, "lblUpper")->text(), QStringLiteral("部门信息"));
+            QCOMPARE(TESS_CONTROL(QLabel, d, "lblUpper")->text(), QStringLiteral("部门信息"));
         });
-        QVERIFY(click(man, "Cmd_Modi"));
-        QVERIFY(click(man, "Cmd_Del"));
-        QCOMPARE(MsgBox::shownTexts(), QStringList({ "此项不能修改", "此项不能删除" }));
+        QVERIFY(TESS_CLICK(man, "Cmd_Modi"));
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList({ "此项不能修改", "此项不能删除" }));
         QVERIFY(!opened);
-        QVERIFY(click(man, "Cmd_Add"));
+        QVERIFY(TESS_CLICK(man, "Cmd_Add"));
         QVERIFY(opened);
         QCOMPARE(departments(), 5);
     }
@@ -139,16 +131,16 @@ private Q_SLOTS:
         QApplication::setActiveWindow(man);
         QTRY_VERIFY(man->isActiveWindow());
         select(2);
-        Modal::pushHandler([](QDialog *) { QCOMPARE(Const::EditFlag, qint16(0)); });
+        Modal::queueHandler([](QDialog *) { QCOMPARE(Const::EditFlag, qint16(0)); });
         tree()->setFocus();
         QTest::keyClick(tree(), Qt::Key_Return);
-        QCOMPARE(Modal::pendingHandlers(), 0);
-        Modal::pushHandler([](QDialog *d) {
+        QCOMPARE(Modal::pending(), 0);
+        Modal::queueHandler([](QDialog *d) {
             QCOMPARE(Const::EditFlag, qint16(1));
-            QCOMPARE(tess::test::control<QLabel>(d, "lblUpper")->text(), QStringLiteral("HQ"));
+            QCOMPARE(TESS_CONTROL(QLabel, d, "lblUpper")->text(), QStringLiteral("HQ"));
         });
-        QVERIFY(click(man, "Cmd_Modi"));
-        QCOMPARE(Modal::pendingHandlers(), 0);
+        QVERIFY(TESS_CLICK(man, "Cmd_Modi"));
+        QCOMPARE(Modal::pending(), 0);
 
         // Esc closes the window.
         QTest::keyClick(tree(), Qt::Key_Escape);
@@ -179,10 +171,10 @@ private Q_SLOTS:
         open();
         select(selected);
         const QStringList before = treeLines(tree());
-        MsgBox::setNextAnswers(answers);
-        QVERIFY(click(man, "Cmd_Del"));
-        QCOMPARE(MsgBox::shownTexts(), shown);
-        QCOMPARE(MsgBox::shown().last().kind,
+        MsgBox::queueAnswers(answers);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
+        QCOMPARE(MsgBox::recordedTexts(), shown);
+        QCOMPARE(MsgBox::recorded().last().kind,
             answers.isEmpty() ? MsgBox::Kind::Warning : MsgBox::Kind::Question);
         QCOMPARE(treeLines(tree()), before);
         QCOMPARE(departments(), 5);
@@ -198,9 +190,10 @@ private Q_SLOTS:
         // Dev is Tech's only child: Tech turns into a leaf and is selected.
         select(4);
         const quint64 before = conn().statementCount();
-        QVERIFY(click(man, "Cmd_Del"));
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
         QCOMPARE(conn().statementCount() - before, quint64(2)); // the count and the delete
-        QCOMPARE(MsgBox::shownTexts(), QStringList({ "确实要删除当前项吗？" }));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList({ "确实要删除当前项吗？" }));
         QCOMPARE(count(conn(), QStringLiteral("SELECT COUNT(*) FROM Departments WHERE DepId = ?"),
                      { depId(4) }),
             0);
@@ -211,7 +204,8 @@ private Q_SLOTS:
 
         // Admin is named in a transfer only; a sibling takes the selection, HQ stays a folder.
         select(5);
-        QVERIFY(click(man, "Cmd_Del"));
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
         QCOMPARE(treeLines(tree()).mid(0, 2),
             QStringList({ "部门信息 imgGlobalFolder", "  HQ imgOpenedFolder *" }));
         QCOMPARE(departments(), 3);
@@ -225,7 +219,8 @@ private Q_SLOTS:
         addDep(conn(), depId(1), QStringLiteral("Only"), QStringLiteral("0"));
         open();
         select(1);
-        QVERIFY(click(man, "Cmd_Del"));
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
         QCOMPARE(treeLines(tree()), QStringList({ "部门信息 imgGlobalFolder *" }));
         QCOMPARE(departments(), 0);
     }
@@ -238,8 +233,9 @@ private Q_SLOTS:
         const QStringList before = treeLines(tree());
         // The tree still shows Admin as a leaf, so only the delete itself can notice.
         addDep(conn(), QStringLiteral("20260101000000009999"), QStringLiteral("New"), depId(5));
-        QVERIFY(click(man, "Cmd_Del"));
-        QCOMPARE(MsgBox::shownTexts(),
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
+        QCOMPARE(MsgBox::recordedTexts(),
             QStringList({ "确实要删除当前项吗？", "当前项中还含有下一级数据，不能删除" }));
         QCOMPARE(departments(), 6);
         QCOMPARE(treeLines(tree()), before);
@@ -251,8 +247,9 @@ private Q_SLOTS:
         open();
         select(5);
         conn().exec(QStringLiteral("DELETE FROM Departments WHERE DepId = ?"), { depId(5) });
-        QVERIFY(click(man, "Cmd_Del"));
-        QCOMPARE(MsgBox::shownTexts(), QStringList({ "确实要删除当前项吗？" }));
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList({ "确实要删除当前项吗？" }));
         QVERIFY(!node(tree(), depId(5)));
     }
 
@@ -263,12 +260,13 @@ private Q_SLOTS:
         select(5);
         const QStringList before = treeLines(tree());
         conn().exec(QStringLiteral("ALTER TABLE Departments RENAME TO DepartmentsAway"));
-        QVERIFY(click(man, "Cmd_Del"));
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
         conn().exec(QStringLiteral("ALTER TABLE DepartmentsAway RENAME TO Departments"));
-        const QStringList texts = MsgBox::shownTexts();
+        const QStringList texts = MsgBox::recordedTexts();
         QCOMPARE(texts.size(), 2);
         QCOMPARE(texts.at(0), QStringLiteral("确实要删除当前项吗？"));
-        QCOMPARE(MsgBox::shown().at(1).kind, MsgBox::Kind::Warning);
+        QCOMPARE(MsgBox::recorded().at(1).kind, MsgBox::Kind::Warning);
         QVERIFY2(texts.at(1).contains(QStringLiteral("departments"), Qt::CaseInsensitive),
             qPrintable(texts.at(1)));
         QCOMPARE(treeLines(tree()), before);

@@ -15,8 +15,6 @@
 
 using namespace tess;
 using namespace deptest;
-using tess::test::click;
-using tess::test::control;
 using tess::test::TestDatabase;
 
 // Sales(1)
@@ -26,6 +24,7 @@ class TestDepSel : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> db;
+    tess::test::GuiCase gui;
 
     DbConn &conn() { return DbConn::shared(); }
 
@@ -34,13 +33,13 @@ private Q_SLOTS:
     void init()
     {
         db = std::make_unique<TestDatabase>(conn());
-        tess::test::startGuiCase();
+        gui.init(tess::test::GuiCase::NoDatabase);
         addDep(conn(), depId(1), QStringLiteral("Sales"), QStringLiteral("0"));
         addDep(conn(), depId(2), QStringLiteral("East"), depId(1));
     }
     void cleanup()
     {
-        tess::test::endGuiCase();
+        gui.cleanup();
         db.reset();
     }
 
@@ -67,29 +66,29 @@ private Q_SLOTS:
         QFETCH(QString, name);
         Const::SelDepId = QStringLiteral("earlier");
         Const::SelDepName = QStringLiteral("earlier");
-        Modal::pushHandler([&](QDialog *d) {
+        Modal::queueHandler([&](QDialog *d) {
             auto *tree = static_cast<FrmDepSel *>(d)->tree();
             QVERIFY(DepTree::isRoot(tree->currentItem()));
             QVERIFY(tree->topLevelItem(0)->isExpanded());
             if (selected)
                 tree->setCurrentItem(node(tree, depId(selected)));
-            click(d, button.constData());
+            TESS_CLICK(d, button.constData());
             QVERIFY(!d->isVisible());
         });
         QCOMPARE(FrmDepSel::pick(nullptr), !id.isEmpty());
-        QCOMPARE(Modal::pendingHandlers(), 0);
+        QCOMPARE(Modal::pending(), 0);
         QCOMPARE(Const::SelDepId, id);
         QCOMPARE(Const::SelDepName, name);
     }
 
     void escDoesNotCloseEnterChoosesAndThereIsNoCloseBox()
     {
-        Modal::pushHandler([](QDialog *d) {
+        Modal::queueHandler([](QDialog *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("部门选择"));
             QVERIFY(!(d->windowFlags() & Qt::WindowCloseButtonHint));
             QVERIFY(!(d->windowFlags() & Qt::WindowSystemMenuHint));
-            QCOMPARE(control<QPushButton>(d, "Cmd_OK")->text(), QStringLiteral("确 定"));
-            QCOMPARE(control<QPushButton>(d, "Cmd_Cancel")->text(), QStringLiteral("取 消"));
+            QCOMPARE(TESS_CONTROL(QPushButton, d, "Cmd_OK")->text(), QStringLiteral("确 定"));
+            QCOMPARE(TESS_CONTROL(QPushButton, d, "Cmd_Cancel")->text(), QStringLiteral("取 消"));
             auto *tree = static_cast<FrmDepSel *>(d)->tree();
             tree->setCurrentItem(node(tree, depId(2)));
             QTest::keyClick(tree, Qt::Key_Escape);
@@ -107,10 +106,10 @@ private Q_SLOTS:
     {
         Const::SelDepId = QStringLiteral("earlier");
         conn().exec(QStringLiteral("DROP TABLE Departments"));
-        Modal::pushHandler([](QDialog *) { QFAIL("the picker opened"); });
+        Modal::queueHandler([](QDialog *) { QFAIL("the picker opened"); });
         QVERIFY(!FrmDepSel::pick(nullptr));
-        QCOMPARE(Modal::pendingHandlers(), 1);
-        QCOMPARE(MsgBox::shownTexts().size(), 1);
+        QCOMPARE(Modal::pending(), 1);
+        QCOMPARE(MsgBox::recordedTexts().size(), 1);
         QVERIFY(Const::SelDepId.isEmpty());
     }
 };

@@ -1,44 +1,126 @@
 #include "Gui.h"
 
+#include "core/AppExit.h"
+#include "core/ConfigFile.h"
 #include "core/Const.h"
+#include "core/SingleInstance.h"
+#include "data/DbConn.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 
-#include <QApplication>
-#include <QPointer>
-#include <QVector>
+#include <QFile>
+#include <QPushButton>
 
 namespace tess {
 namespace test {
 
-void startGuiCase()
+namespace {
+
+void startSeams()
 {
-    MsgBox::startRecording();
-    Modal::clearHandlers();
-    FileDialogs::clear();
-    FileDialogs::setNextFileNames({});
+    MsgBox::startTest();
+    Modal::startTest();
+    FileDialogs::startTest();
+    AppExit::startTest();
     Const::reset();
 }
 
-void endGuiCase()
+void resetSeams()
 {
-    // Closing or deleting one window may delete others (its menus, windows it owns), so
-    // each is watched.
+    MsgBox::reset();
+    Modal::reset();
+    FileDialogs::reset();
+    AppExit::reset();
+    Const::reset();
+}
+
+QString describe(const QWidget *w)
+{
+    QString text = QString::fromLatin1(w->metaObject()->className());
+    if (!w->objectName().isEmpty())
+        text += QLatin1Char('/') + w->objectName();
+    if (!w->windowTitle().isEmpty())
+        text += QStringLiteral(" \"%1\"").arg(w->windowTitle());
+    return text;
+}
+
+} // namespace
+
+GuiCase::GuiCase() = default;
+GuiCase::~GuiCase() = default;
+
+void GuiCase::init(Database database)
+{
+    m_adopted.clear();
+    startSeams();
+    if (database == NoDatabase)
+        return;
+    m_db = std::make_unique<TestDatabase>(DbConn::shared());
+    SingleInstance::setLockFilePath(dir() + QStringLiteral("/instance.lock"));
+    Settings(dir()).setValue(Settings::DatabaseBackend, backendName(m_db->backend()));
+}
+
+void GuiCase::adopt(QWidget *w)
+{
+    if (w && !m_adopted.contains(w))
+        m_adopted << w;
+}
+
+void GuiCase::cleanup()
+{
+    // What the case left, counted before anything is cleaned up.
+    QStringList faults;
+    for (QWidget *w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && !m_adopted.contains(w))
+            faults << QStringLiteral("window left open: ") + describe(w);
+    }
+    for (const QString &s : MsgBox::unexpected())
+        faults << QStringLiteral("unexpected message box: ") + s;
+    for (const QString &s : Modal::unexpected())
+        faults << QStringLiteral("unexpected modal dialog: ") + s;
+    for (const QString &s : FileDialogs::unexpected())
+        faults << QStringLiteral("unexpected file dialog: ") + s;
+
+    // Deleting one window may delete others (its menus, windows it owns), so each is
+    // watched. Windows are deleted, not closed: closing would run their closing questions.
     QVector<QPointer<QWidget>> tops;
     for (QWidget *w : QApplication::topLevelWidgets())
         tops << w;
     for (const QPointer<QWidget> &w : tops) {
         if (w && w->isWindow() && !w->parentWidget())
-            w->close();
-        if (w && w->isWindow() && !w->parentWidget())
             delete w.data();
     }
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
-    Modal::clearHandlers();
-    FileDialogs::clear();
-    MsgBox::stopRecording();
-    Const::reset();
+    m_adopted.clear();
+    resetSeams();
+    SingleInstance::setLockFilePath(QString());
+    m_db.reset();
+
+    if (!faults.isEmpty())
+        QTest::qFail(qPrintable(faults.join(QStringLiteral("; "))), __FILE__, __LINE__);
+}
+
+QString GuiCase::dir() const
+{
+    return m_db ? m_db->programDir() : QString();
+}
+
+QString GuiCase::configPath() const
+{
+    return ConfigFile::path(dir());
+}
+
+QByteArray GuiCase::configBytes() const
+{
+    QFile f(configPath());
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<absent>");
+}
+
+AppSettings GuiCase::settings() const
+{
+    return Settings(dir()).values();
 }
 
 int visibleTopLevels()
@@ -52,22 +134,38 @@ int visibleTopLevels()
     return n;
 }
 
-bool typeInto(QWidget *root, const char *name, const QString &text)
+QWidget *missingControl(const QMetaObject &kind, QWidget *root, const char *name, const char *file,
+    int line, QWidget *(*make)())
 {
-    auto *box = control<QLineEdit>(root, name);
-    if (!box)
-        return false;
+    const QString what = root
+        ? QStringLiteral("no control \"%1\" of kind %2 in %3")
+              .arg(QLatin1String(name), QLatin1String(kind.className()), describe(root))
+        : QStringLiteral("no control \"%1\": the window to look in is missing")
+              .arg(QLatin1String(name));
+    QTest::qFail(qPrintable(what), file, line);
+    // Top-level and hidden: the fixture's cleanup deletes it with the case's windows.
+    QWidget *standIn = make();
+    standIn->setObjectName(QStringLiteral("missing %1").arg(QLatin1String(name)));
+    return standIn;
+}
+
+void typeIntoAt(QWidget *root, const char *name, const QString &text, const char *file, int line)
+{
+    auto *box = findControl<QLineEdit>(root, name, file, line);
     box->setFocus();
     box->selectAll();
     box->del();
     box->insert(text);
-    return true;
 }
 
-bool click(QWidget *root, const char *name)
+bool clickAt(QWidget *root, const char *name, const char *file, int line)
 {
-    auto *b = control<QAbstractButton>(root, name);
-    if (!b || !b->isEnabled())
+    QAbstractButton *b = nullptr;
+    if (root)
+        b = root->findChild<QAbstractButton *>(QString::fromLatin1(name));
+    if (!b)
+        b = findControl<QPushButton>(root, name, file, line);
+    if (!b->isEnabled())
         return false;
     b->click();
     return true;

@@ -1,36 +1,108 @@
 #pragma once
 
+#include "core/Settings.h"
+#include "support/TestDb.h"
+
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
 #include <QString>
 #include <QTest>
+#include <QVector>
 #include <QWidget>
+
+#include <memory>
 
 namespace tess {
 namespace test {
 
-// Puts every seam in its test mode: message boxes are recorded, dialogs and file dialogs
-// answered by the test, shared state empty. Call from init().
-void startGuiCase();
-// Closes and deletes every top-level window still open and resets the seams. Call from
-// cleanup(); afterwards no window of the case is left.
-void endGuiCase();
-// Top-level widgets that are visible (a test asserts there are none after cleanup).
+// The fixture of every window test: call init() from the test's init() and cleanup() from
+// its cleanup().
+//
+// init() puts every seam (MsgBox, Modal, FileDialogs, AppExit) in test mode and empties the
+// shared variables; with a database it also opens a fresh one on the shared connection,
+// whose program folder holds a tessaline.ini naming the backend under test and the
+// single-copy guard's lock.
+//
+// cleanup() first looks at what the case left: every visible top-level window the test did
+// not take on (show(), adopt(), shownWindow()) and every unexpected message box, modal
+// dialog or file dialog fails the case, each named. Then, failed or not, it deletes every
+// top-level window, resets the seams and drops the database.
+class GuiCase
+{
+public:
+    enum Database { NoDatabase, WithDatabase };
+
+    GuiCase();
+    ~GuiCase();
+
+    void init(Database database = WithDatabase);
+    void cleanup();
+
+    // Shows `w` and takes it on: it may still be open at cleanup.
+    template <class W> W *show(W *w)
+    {
+        adopt(w);
+        w->show();
+        return w;
+    }
+    void adopt(QWidget *w);
+
+    // The visible top-level window of class T, taken on; null when there is none.
+    template <class T> T *shownWindow()
+    {
+        for (QWidget *w : QApplication::topLevelWidgets()) {
+            if (auto *t = qobject_cast<T *>(w); t && t->isVisible()) {
+                adopt(t);
+                return t;
+            }
+        }
+        return nullptr;
+    }
+
+    TestDatabase &db() const { return *m_db; }
+    QString dir() const;
+    QString configPath() const;
+    // config.txt's bytes, or "<absent>".
+    QByteArray configBytes() const;
+    // What start-up would read from the case's tessaline.ini.
+    AppSettings settings() const;
+
+private:
+    std::unique_ptr<TestDatabase> m_db;
+    QVector<QPointer<QWidget>> m_adopted;
+};
+
+// Visible top-level windows, now.
 int visibleTopLevels();
 
-// The named control under `root`, or a test failure when there is none.
-template <class T> T *control(QWidget *root, const char *name)
+// The named control of kind T under `root`. When there is none the case fails at the
+// caller's line, naming the control, and a hidden stand-in is returned so that the test
+// function runs on to its end instead of crashing the binary. Use through TESS_CONTROL.
+QWidget *missingControl(const QMetaObject &kind, QWidget *root, const char *name, const char *file,
+    int line, QWidget *(*make)());
+
+template <class T> T *findControl(QWidget *root, const char *name, const char *file, int line)
 {
-    T *w = root->findChild<T *>(QString::fromLatin1(name));
-    if (!w)
-        qWarning("no control %s of the expected kind", name);
-    return w;
+    if (root) {
+        if (T *w = root->findChild<T *>(QString::fromLatin1(name)))
+            return w;
+    }
+    return static_cast<T *>(missingControl(
+        T::staticMetaObject, root, name, file, line, []() -> QWidget * { return new T; }));
 }
 
 // Replaces the text of a named text box as a user typing would (MaxLength applies).
-bool typeInto(QWidget *root, const char *name, const QString &text);
-// Clicks a named button; false when it is missing or disabled.
-bool click(QWidget *root, const char *name);
+void typeIntoAt(QWidget *root, const char *name, const QString &text, const char *file, int line);
+// Clicks a named button; false when it is disabled (a missing one fails the case).
+bool clickAt(QWidget *root, const char *name, const char *file, int line);
 
 } // namespace test
 } // namespace tess
+
+#define TESS_CONTROL(T, root, name)                                                                \
+    (::tess::test::findControl<T>((root), (name), __FILE__, __LINE__))
+#define TESS_TYPE(root, name, text)                                                                \
+    (::tess::test::typeIntoAt((root), (name), (text), __FILE__, __LINE__))
+#define TESS_CLICK(root, name) (::tess::test::clickAt((root), (name), __FILE__, __LINE__))

@@ -13,6 +13,8 @@ class TestGridBinding : public QObject
 {
     Q_OBJECT
 
+    test::GuiCase gui;
+
     static int selectedRow(QTableView &v)
     {
         const QModelIndexList rows = v.selectionModel()->selectedRows();
@@ -30,8 +32,8 @@ class TestGridBinding : public QObject
     }
 
 private Q_SLOTS:
-    void init() { test::startGuiCase(); }
-    void cleanup() { test::endGuiCase(); }
+    void init() { gui.init(test::GuiCase::NoDatabase); }
+    void cleanup() { gui.cleanup(); }
 
     void selectionAndCurrentRowFollowEachOther()
     {

@@ -1,0 +1,97 @@
+#include "core/Settings.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tess;
+
+namespace {
+
+constexpr QFile::Permissions kGroupOrOther = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+    | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+
+} // namespace
+
+class TestSettings : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void valuesAreReadInOneGoWithTheirDefaults()
+    {
+        QTemporaryDir dir;
+        const AppSettings none = Settings(dir.path()).values();
+        QCOMPARE(none.programDir, dir.path());
+        QCOMPARE(none.backend, Backend::Sqlite);
+        QCOMPARE(none.initialPassword, QStringLiteral("123456"));
+        QCOMPARE(none.makerLine, QStringLiteral("Tessaline 人事档案管理系统"));
+        QCOMPARE(none.defaultDbPassword, QString());
+
+        {
+            QSettings ini(Settings::fileName(dir.path()), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("database/backend"), QStringLiteral("postgresql"));
+            ini.setValue(QStringLiteral("login/initialPassword"), QStringLiteral("654321"));
+            ini.setValue(QStringLiteral("mainwindow/makerLine"), QStringLiteral("某某公司"));
+            ini.setValue(QStringLiteral("connection/defaultPassword"), QStringLiteral("s e;c"));
+        }
+        const AppSettings set = Settings(dir.path()).values();
+        QCOMPARE(set.backend, Backend::PostgreSql);
+        QCOMPARE(set.initialPassword, QStringLiteral("654321"));
+        QCOMPARE(set.makerLine, QStringLiteral("某某公司"));
+        QCOMPARE(set.defaultDbPassword, QStringLiteral("s e;c"));
+
+        {
+            QSettings ini(Settings::fileName(dir.path()), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("database/backend"), QStringLiteral("oracle"));
+        }
+        QCOMPARE(Settings(dir.path()).values().backend, Backend::Sqlite);
+    }
+
+    void theFileIsOwnerOnlyAfterEveryWrite_data()
+    {
+        QTest::addColumn<bool>("existing"); // a file from before, readable by all
+        QTest::addColumn<bool>("defaults"); // written by writeDefaults(), else setValue()
+        QTest::newRow("new file, one value") << false << false;
+        QTest::newRow("new file, defaults") << false << true;
+        QTest::newRow("world-readable file, one value") << true << false;
+        QTest::newRow("world-readable file, defaults") << true << true;
+    }
+
+    void theFileIsOwnerOnlyAfterEveryWrite()
+    {
+        QFETCH(bool, existing);
+        QFETCH(bool, defaults);
+        QTemporaryDir dir;
+        const QString file = Settings::fileName(dir.path());
+        if (existing) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("[database]\nbackend=sqlite\n");
+            f.close();
+            QVERIFY(QFile::setPermissions(
+                file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        }
+        Settings s(dir.path());
+        for (int write = 0; write < 2; ++write) {
+            if (defaults)
+                s.writeDefaults();
+            else
+                s.setValue(Settings::DefaultDbPassword, QStringLiteral("pw%1").arg(write));
+            const QFile::Permissions p = QFile::permissions(file);
+            QVERIFY2(!(p & kGroupOrOther), qPrintable(QString::number(int(p), 16)));
+            QVERIFY(p & QFile::ReadOwner);
+            QVERIFY(p & QFile::WriteOwner);
+        }
+        // What was written is there.
+        if (defaults)
+            QCOMPARE(s.text(Settings::InitialPassword), QStringLiteral("123456"));
+        else
+            QCOMPARE(s.text(Settings::DefaultDbPassword), QStringLiteral("pw1"));
+        QCOMPARE(s.text(Settings::DatabaseBackend), QStringLiteral("sqlite"));
+    }
+};
+
+QTEST_MAIN(TestSettings)
+#include "tst_settings.moc"
