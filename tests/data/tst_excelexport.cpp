@@ -1,4 +1,5 @@
 #include "SheetCheck.h"
+#include "support/SmallDisk.h"
 
 #include "data/EmployeeQuery.h"
 #include "data/Error.h"
@@ -8,6 +9,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -330,6 +332,64 @@ private Q_SLOTS:
         }
         QVERIFY(!QFile::exists(path(name)));
         QVERIFY(!QDir(path(QStringLiteral("missing"))).exists());
+    }
+
+    void fullDiskFailsAndKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("room"); // free pages left; -1: all the new file takes but one
+        for (const char *name : { "register.xls", "register.xlsx" }) {
+            QTest::addRow("%s, far too little room", name) << name << 3000 << 4;
+            QTest::addRow("%s, one page short", name) << name << 3000 << -1;
+            QTest::addRow("%s, small file, no room", name) << name << 50 << 0;
+        }
+    }
+    void fullDiskFailsAndKeepsTheEarlierFile()
+    {
+        // A good earlier export, then a disk with room for a little but not for the new one
+        // (or for all of it but its last page, so that only the last write fails): the export
+        // fails, the earlier file is byte for byte what it was, nothing else is left behind,
+        // and a new name on the full disk gets no file at all.
+        QFETCH(QString, name);
+        QFETCH(int, records);
+        QFETCH(int, room);
+        test::SmallDisk disk(2 * 1024 * 1024);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        RowSet small, large;
+        employees(small, 3);
+        employees(large, records);
+        const QString measure = path(QStringLiteral("measure-") + name);
+        ExportToExcel(large, measure);
+        const qint64 pages = (QFileInfo(measure).size() + 4095) / 4096;
+        QVERIFY(pages > 1);
+        QVERIFY(QFile::remove(measure));
+
+        const QString target = disk.filePath(name);
+        ExportToExcel(small, target);
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QVERIFY(disk.fillLeaving((room < 0 ? pages - 1 : room) * 4096));
+
+        const QString other = disk.filePath(QStringLiteral("new-") + name);
+        for (const QString &file : { target, other }) {
+            try {
+                ExportToExcel(large, file);
+                QFAIL(qPrintable(
+                    QStringLiteral("an export to a full disk reported success: ") + file));
+            } catch (const Error &e) {
+                QVERIFY2(e.text().contains(file), qPrintable(e.text()));
+            }
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        f.close();
+        QCOMPARE(disk.entries(), QStringList { name });
+        const QString problems = sheetProblems(checkSheet(target, &small), small);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void rowSetIsLeftAsItWas()
