@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -78,6 +79,31 @@ void numbers(RowSet &rs, int n, int nameLength)
 qint64 streamSize(const QString &file)
 {
     return checkSheet(file).value(QStringLiteral("streamSize")).toInteger(-1);
+}
+
+// The first column of a workbook's first sheet as gnumeric reads it (ssconvert to CSV), one
+// value per line; the texts compared here hold no separators or quotes.
+QStringList gnumericColumn(const QString &file, QString *error)
+{
+    QTemporaryDir out;
+    const QString csv = out.filePath(QStringLiteral("sheet.csv"));
+    QProcess p;
+    p.start(QStringLiteral("ssconvert"),
+        { QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), file, csv });
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QStringLiteral("ssconvert failed: %1 %2")
+                     .arg(p.errorString(), QString::fromUtf8(p.readAllStandardError()));
+        return {};
+    }
+    QFile f(csv);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return {};
+    }
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 } // namespace
@@ -189,6 +215,38 @@ private Q_SLOTS:
         ExportToExcel(rs, path(name));
         const QString problems = sheetProblems(checkSheet(path(name), &rs), rs);
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    void charactersOutsideTheBmpStayWhole()
+    {
+        // Names of emoji, from a few to 16,000 of them, behind none to three other wide
+        // characters: the string table's record boundaries fall on both halves of the pairs
+        // and between them, and on the first character of a string. Every reader gets every
+        // name back whole.
+        const QString face = QStringLiteral("😀");
+        QStringList names;
+        for (int k = 0; k < 4; ++k)
+            names << QString(k, QChar(0x5B57)) + face.repeated(16000);
+        for (int i = 0; i < 3050; ++i)
+            names << face.repeated(i % 9 + 1) + QStringLiteral("欧阳%1").arg(i)
+                    + QStringLiteral("🀄").repeated(i % 4);
+        QVector<QVariantList> rows;
+        for (const QString &n : names)
+            rows << QVariantList { n };
+        RowSet rs;
+        fill(rs, { QStringLiteral("姓名") }, rows);
+        const QString file = path(QStringLiteral("emoji.xls"));
+        ExportToExcel(rs, file);
+        const QString problems = sheetProblems(checkSheet(file, &rs), rs);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+
+        QString error;
+        const QStringList seen = gnumericColumn(file, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(seen.size(), names.size() + 1);
+        QCOMPARE(seen.first(), QStringLiteral("姓名"));
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(seen.at(i + 1), names.at(i));
     }
 
     void textLongerThanACellIsRefused()
