@@ -160,6 +160,39 @@ void writeXls(const RowSet &rows, SafeFile &file)
     checkWholeSectors(file);
 }
 
+bool isHex(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// A text as the workbook's XML holds it, in UTF-8. XML cannot carry NUL, the other control
+// characters but tab and line feed, or U+FFFE and U+FFFF, and turns a carriage return into a
+// line feed; these are written as "_xHHHH_", the escape spreadsheet programs read back as
+// the character. An underscore that would begin such an escape in the text itself is written
+// "_x005F_", so that it reads back as itself. Nothing is cut or dropped.
+QByteArray xlsxText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        const bool control = (u < 0x20 && u != u'\t' && u != u'\n') || u == 0xFFFE || u == 0xFFFF;
+        const bool escapeLike = u == u'_' && i + 6 < text.size()
+            && text.at(i + 1) == QLatin1Char('x') && isHex(text.at(i + 2)) && isHex(text.at(i + 3))
+            && isHex(text.at(i + 4)) && isHex(text.at(i + 5)) && text.at(i + 6) == QLatin1Char('_');
+        if (control || escapeLike)
+            out += QLatin1String("_x")
+                + QStringLiteral("%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper()
+                + QLatin1Char('_');
+        else
+            out += c;
+    }
+    return out.toUtf8();
+}
+
 // An Excel 2007 workbook written by libxlsxwriter in its constant-memory mode (each row goes
 // to a temporary file as soon as the next one starts), into the temporary file of the export.
 class XlsxWriter
@@ -192,7 +225,7 @@ public:
         const int nCols = names.size();
         for (int c = 0; c < nCols; ++c)
             check(worksheet_write_string(
-                m_sheet, 0, lxw_col_t(c), names.at(c).toUtf8().constData(), m_header));
+                m_sheet, 0, lxw_col_t(c), xlsxText(names.at(c)).constData(), m_header));
         for (int r = 0; r < rows.count(); ++r) {
             const RowSet::Row &row = rows.row(r);
             const lxw_row_t rw = lxw_row_t(r + 1);
@@ -205,7 +238,7 @@ public:
                     break;
                 case SheetCell::Text:
                     check(worksheet_write_string(
-                        m_sheet, rw, col, cell.text.toUtf8().constData(), m_body));
+                        m_sheet, rw, col, xlsxText(cell.text).constData(), m_body));
                     break;
                 case SheetCell::Number:
                     check(worksheet_write_number(m_sheet, rw, col, cell.number, m_body));

@@ -249,6 +249,32 @@ private Q_SLOTS:
             QCOMPARE(seen.at(i + 1), names.at(i));
     }
 
+    void controlCharactersAreExportedWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xls") << "controls.xls";
+        QTest::newRow("xlsx") << "controls.xlsx";
+    }
+    void controlCharactersAreExportedWhole()
+    {
+        // NUL and the other characters XML cannot hold reach the cell whole, and a text
+        // that looks like the escape for them reads back as typed.
+        QFETCH(QString, name);
+        const QStringList texts = { QStringLiteral("甲") + QChar(0) + QStringLiteral("乙"),
+            QString(QChar(0)), QStringLiteral("a\x01b\x08c\x0B\x0C\x1Fd"),
+            QStringLiteral("line\r\nbreak\rand\ttab"), QStringLiteral("_x0041_ and _x005F_"),
+            QStringLiteral("_x00_ _xZZZZ_ _x0041"),
+            QStringLiteral("end") + QChar(0xFFFE) + QChar(0xFFFF) };
+        QVector<QVariantList> rows;
+        for (const QString &t : texts)
+            rows << QVariantList { t, t.size() };
+        RowSet rs;
+        fill(rs, { QStringLiteral("备注"), QStringLiteral("长度") }, rows);
+        ExportToExcel(rs, path(name));
+        const QString problems = sheetProblems(checkSheet(path(name), &rs), rs);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
     void textLongerThanACellIsRefused()
     {
         RowSet rs;
