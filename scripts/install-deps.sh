@@ -15,7 +15,7 @@ packages=(
   # the shared-server backend, used by the tests
   postgresql postgresql-contrib
   # independent spreadsheet readers and a reference writer for tests and benchmarks
-  python3 python3-xlrd python3-xlwt python3-openpyxl python3-olefile
+  python3 python3-xlrd python3-xlwt python3-openpyxl python3-olefile gnumeric
 )
 
 missing=()

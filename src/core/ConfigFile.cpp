@@ -1,12 +1,19 @@
 #include "ConfigFile.h"
 
 #include "data/Error.h"
+#include "data/SafeFile.h"
 
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringEncoder>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tess {
 namespace ConfigFile {
@@ -16,19 +23,57 @@ QString path(const QString &programDir)
     return QDir(programDir).filePath(QStringLiteral("config.txt"));
 }
 
+namespace {
+
+Error cannotRead(const QString &file, const QString &why)
+{
+    return Error(QStringLiteral("无法读取 %1：%2").arg(file, why));
+}
+
+// The file's bytes, at most kMaxSize of them. Only a regular file is read: a FIFO would
+// block start-up and a device (a link to /dev/zero) never ends.
+QByteArray readSmallFile(const QString &file)
+{
+    const int fd = ::open(QFile::encodeName(file).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        throw cannotRead(file, QString::fromLocal8Bit(std::strerror(errno)));
+    struct stat st;
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        throw cannotRead(file, QStringLiteral("不是普通文件"));
+    }
+    QByteArray data(kMaxSize + 1, Qt::Uninitialized);
+    qsizetype got = 0;
+    while (got < data.size()) {
+        const ssize_t n = ::read(fd, data.data() + got, size_t(data.size() - got));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            const int err = errno;
+            ::close(fd);
+            throw cannotRead(file, QString::fromLocal8Bit(std::strerror(err)));
+        }
+        if (n == 0)
+            break;
+        got += n;
+    }
+    ::close(fd);
+    if (got > kMaxSize)
+        throw cannotRead(file, QStringLiteral("文件大于 %1 字节，不是连接设置文件").arg(kMaxSize));
+    data.truncate(got);
+    return data;
+}
+
+} // namespace
+
 bool LoadConnSettings(const QString &programDir, ConnSettings *out)
 {
-    QFile f(path(programDir));
-    if (!f.exists())
+    const QString file = path(programDir);
+    if (!QFileInfo::exists(file))
         return false;
-    if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("无法读取 %1：%2").arg(f.fileName(), f.errorString()));
-    const QByteArray data = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        throw Error(QStringLiteral("无法读取 %1：%2").arg(f.fileName(), f.errorString()));
+    const QByteArray data = readSmallFile(file);
 
-    // Lines end in CR LF as written; a bare LF or CR ends a line too, as the line reader of
-    // the original did.
+    // Lines end in CR LF as written; a bare LF or CR ends a line too.
     QStringDecoder decode(QStringDecoder::System);
     QStringList values;
     int pos = 0;
@@ -44,7 +89,7 @@ bool LoadConnSettings(const QString &programDir, ConnSettings *out)
     }
     if (values.size() < 4)
         throw Error(QStringLiteral("读取 %1 失败：输入超出文件尾（只有 %2 行，需要 4 行）")
-                        .arg(f.fileName())
+                        .arg(file)
                         .arg(values.size()),
             QStringLiteral("62"));
     *out = { values.at(0), values.at(1), values.at(2), values.at(3) };
@@ -59,14 +104,15 @@ void SaveConnSettings(const QString &programDir, const ConnSettings &s)
         data += encode(v);
         data += "\r\n";
     }
-    QSaveFile f(path(programDir));
-    if (!f.open(QIODevice::WriteOnly))
-        throw Error(QStringLiteral("无法写入 %1：%2").arg(f.fileName(), f.errorString()));
-    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    if (data.size() > kMaxSize)
+        throw Error(QStringLiteral("无法写入 %1：连接设置共 %2 字节，超过了 %3 字节的上限")
+                        .arg(path(programDir))
+                        .arg(data.size())
+                        .arg(kMaxSize));
+    SafeFile f(path(programDir), SafeFile::Mode::OwnerOnly);
+    f.open();
     f.write(data);
-    if (!f.commit())
-        throw Error(QStringLiteral("无法写入 %1：%2").arg(f.fileName(), f.errorString()));
-    QFile::setPermissions(f.fileName(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    f.commit();
 }
 
 QString BuildConnString(const ConnSettings &s)

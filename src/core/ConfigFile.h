@@ -13,12 +13,17 @@ namespace ConfigFile {
 
 QString path(const QString &programDir);
 
-// False when there is no file. Throws Error when it cannot be read or has fewer than four
-// lines.
+// The largest file that is read or written: four values of a few dozen characters each need
+// far less; anything larger is not a settings file.
+constexpr int kMaxSize = 16 * 1024;
+
+// False when there is no file. Throws Error when it cannot be read (not a regular file, larger
+// than kMaxSize) or has fewer than four lines.
 bool LoadConnSettings(const QString &programDir, ConnSettings *out);
 
-// Creates or replaces the file, readable and writable by its owner only (it holds a
-// password). Throws Error when it cannot be written; an earlier file then stays whole.
+// Creates or replaces the file (through SafeFile), readable and writable by its owner only
+// (it holds a password). Throws Error when it cannot be written whole or would be larger than
+// kMaxSize; an earlier file then stays as it was.
 void SaveConnSettings(const QString &programDir, const ConnSettings &settings);
 
 // The OLE DB provider string the original server's client took:

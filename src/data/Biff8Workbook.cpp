@@ -213,6 +213,14 @@ void bof(Records &w, quint16 type)
     w.rec(kBof, quint16(0x0600), type, quint16(0x0DBB), quint16(0x07CC), quint32(0), quint32(0x06));
 }
 
+// Bytes of the first character of `s` in the string table: one or two code units.
+qsizetype firstCharacterSize(const QString &s, int unit)
+{
+    if (s.isEmpty())
+        return 0;
+    return s.size() > 1 && s.at(0).isHighSurrogate() ? 2 * unit : unit;
+}
+
 // The shared string table: every distinct text once, in the order first met.
 class StringTable
 {
@@ -245,8 +253,9 @@ public:
             const QString &s = m_strings.at(i);
             const bool wide = isWide(s);
             const int unit = wide ? 2 : 1;
-            // The length and flags stay together with the first character.
-            if (w.room() < 3 + (s.isEmpty() ? 0 : unit))
+            // The length and flags stay together with the first character (both halves of
+            // a surrogate pair).
+            if (w.room() < 3 + firstCharacterSize(s, unit))
                 w.continueRecord();
             if (i % perBucket == 0) {
                 bucketPos << quint32(base + w.size());
@@ -256,14 +265,17 @@ public:
             w.u8(wide ? 1 : 0);
             qsizetype done = 0;
             while (done < s.size()) {
-                qsizetype fit = w.room() / unit;
-                if (fit == 0) {
+                qsizetype n = std::min(w.room() / unit, s.size() - done);
+                // Readers decode each record's piece on its own: a character outside the
+                // Basic Multilingual Plane must not be split between two of them.
+                if (n > 0 && done + n < s.size() && s.at(done + n - 1).isHighSurrogate())
+                    --n;
+                if (n == 0) {
                     // A continued string repeats its flags byte; code units stay whole.
                     w.continueRecord();
                     w.u8(wide ? 1 : 0);
-                    fit = w.room() / unit;
+                    continue;
                 }
-                const qsizetype n = std::min(fit, s.size() - done);
                 w.chars(s, done, n, wide);
                 done += n;
             }

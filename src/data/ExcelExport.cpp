@@ -3,11 +3,11 @@
 #include "Biff8Workbook.h"
 #include "Error.h"
 #include "RowSet.h"
+#include "SafeFile.h"
 #include "SheetCell.h"
 
 #include <QFile>
-#include <QSaveFile>
-#include <QTemporaryDir>
+#include <QtEndian>
 
 #include <gsf/gsf-outfile-msole.h>
 #include <gsf/gsf-outfile.h>
@@ -18,6 +18,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace tess {
@@ -30,36 +31,32 @@ static_assert(kMaxXlsRecords + 1 == biff8::kMaxRows, "one row of a sheet holds t
 // area, which some readers of the format handle badly.
 constexpr qint64 kMinStreamSize = 4096;
 
-Error writeError(const QString &fileName, const QString &why)
-{
-    return Error(QStringLiteral("无法写入文件“%1”：%2").arg(fileName, why));
-}
-
 Error containerError(const QString &why)
 {
     return Error(QStringLiteral("生成 Excel 文件失败：%1").arg(why));
 }
 
 // The compound document (OLE2) that holds the Workbook stream, written into the temporary
-// file behind `file` in 512-byte sectors.
+// file of `file` in 512-byte sectors. The container library writes through a stdio stream of
+// our own, so that the last buffered write and the close are checked here.
 class CompoundFile
 {
 public:
-    explicit CompoundFile(QSaveFile &file)
+    explicit CompoundFile(SafeFile &file)
+        : m_file(file)
     {
         static const bool initialised = (gsf_init(), true);
         Q_UNUSED(initialised)
         const int fd = ::dup(file.handle());
-        FILE *stream = fd >= 0 ? ::fdopen(fd, "wb") : nullptr;
-        if (!stream) {
+        m_stream = fd >= 0 ? ::fdopen(fd, "w+b") : nullptr;
+        if (!m_stream) {
             const QString why = QString::fromLocal8Bit(std::strerror(errno));
             if (fd >= 0)
                 ::close(fd);
-            throw writeError(file.fileName(), why);
+            throw file.failure(why);
         }
-        // The sink owns the stream from here on and closes it when the root is closed.
         GsfOutput *sink = gsf_output_stdio_new_FILE(
-            QFile::encodeName(file.fileName()).constData(), stream, FALSE);
+            QFile::encodeName(file.temporaryPath()).constData(), m_stream, TRUE);
         m_root = gsf_outfile_msole_new_full(sink, 512, 64);
         g_object_unref(sink);
         m_workbook = gsf_outfile_new_child(m_root, "Workbook", FALSE);
@@ -67,6 +64,7 @@ public:
             const QString why = errorText(GSF_OUTPUT(m_root));
             gsf_output_close(GSF_OUTPUT(m_root));
             g_object_unref(m_root);
+            std::fclose(m_stream);
             throw containerError(why);
         }
     }
@@ -81,6 +79,8 @@ public:
         if (m_workbook)
             g_object_unref(m_workbook);
         g_object_unref(m_root);
+        if (m_stream)
+            std::fclose(m_stream);
     }
 
     CompoundFile(const CompoundFile &) = delete;
@@ -89,20 +89,29 @@ public:
     void write(const char *data, qsizetype size)
     {
         if (!gsf_output_write(m_workbook, gsize(size), reinterpret_cast<const guint8 *>(data)))
-            throw containerError(errorText(m_workbook));
+            throw streamError(m_workbook);
         m_size += size;
     }
     qint64 size() const { return m_size; }
 
-    // Closes the stream, then the root, which writes the directory and sector tables and
-    // closes the sink; both once.
+    // Closes the stream, then the root, which writes the directory and sector tables; both
+    // once. Then flushes and closes the stdio stream, each checked.
     void close()
     {
         m_closed = true;
         if (!gsf_output_close(m_workbook))
-            throw containerError(errorText(m_workbook));
+            throw streamError(m_workbook);
         if (!gsf_output_close(GSF_OUTPUT(m_root)))
-            throw containerError(errorText(GSF_OUTPUT(m_root)));
+            throw streamError(GSF_OUTPUT(m_root));
+        FILE *stream = m_stream;
+        m_stream = nullptr;
+        errno = 0;
+        const bool flushed = std::fflush(stream) == 0 && !std::ferror(stream);
+        const int flushErr = errno;
+        const bool closed = std::fclose(stream) == 0;
+        const int err = flushed ? errno : flushErr;
+        if (!flushed || !closed)
+            throw m_file.failure(QString::fromLocal8Bit(std::strerror(err ? err : EIO)));
     }
 
 private:
@@ -111,14 +120,34 @@ private:
         const GError *e = out ? gsf_output_error(out) : nullptr;
         return e && e->message ? QString::fromUtf8(e->message) : QStringLiteral("未知错误");
     }
+    // A failed write of the container is, underneath, a failed write of the file (a full
+    // disk): say so with the system's reason where the stream saw one.
+    Error streamError(GsfOutput *out) const
+    {
+        if (m_stream && std::ferror(m_stream) && errno != 0)
+            return m_file.failure(QString::fromLocal8Bit(std::strerror(errno)));
+        return containerError(errorText(out));
+    }
 
+    SafeFile &m_file;
+    FILE *m_stream = nullptr;
     GsfOutfile *m_root = nullptr;
     GsfOutput *m_workbook = nullptr;
     qint64 m_size = 0;
     bool m_closed = false;
 };
 
-void writeXls(const RowSet &rows, QSaveFile &file)
+// A compound file is whole sectors: anything else is a file cut short.
+void checkWholeSectors(const SafeFile &file)
+{
+    struct stat st;
+    if (::fstat(file.handle(), &st) != 0)
+        throw file.failure(QString::fromLocal8Bit(std::strerror(errno)));
+    if (st.st_size < 1024 || st.st_size % 512 != 0)
+        throw file.failure(QStringLiteral("写入的文件不完整"));
+}
+
+void writeXls(const RowSet &rows, SafeFile &file)
 {
     CompoundFile ole(file);
     biff8::writeWorkbook(rows, [&ole](const char *data, qsizetype size) { ole.write(data, size); });
@@ -128,11 +157,44 @@ void writeXls(const RowSet &rows, QSaveFile &file)
         ole.write(QByteArray(int(kMinStreamSize - ole.size()), '\0').constData(),
             kMinStreamSize - ole.size());
     ole.close();
+    checkWholeSectors(file);
+}
+
+bool isHex(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9'))
+        || (c >= QLatin1Char('a') && c <= QLatin1Char('f'))
+        || (c >= QLatin1Char('A') && c <= QLatin1Char('F'));
+}
+
+// A text as the workbook's XML holds it, in UTF-8. XML cannot carry NUL, the other control
+// characters but tab and line feed, or U+FFFE and U+FFFF, and turns a carriage return into a
+// line feed; these are written as "_xHHHH_", the escape spreadsheet programs read back as
+// the character. An underscore that would begin such an escape in the text itself is written
+// "_x005F_", so that it reads back as itself. Nothing is cut or dropped.
+QByteArray xlsxText(const QString &text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        const bool control = (u < 0x20 && u != u'\t' && u != u'\n') || u == 0xFFFE || u == 0xFFFF;
+        const bool escapeLike = u == u'_' && i + 6 < text.size()
+            && text.at(i + 1) == QLatin1Char('x') && isHex(text.at(i + 2)) && isHex(text.at(i + 3))
+            && isHex(text.at(i + 4)) && isHex(text.at(i + 5)) && text.at(i + 6) == QLatin1Char('_');
+        if (control || escapeLike)
+            out += QLatin1String("_x")
+                + QStringLiteral("%1").arg(uint(u), 4, 16, QLatin1Char('0')).toUpper()
+                + QLatin1Char('_');
+        else
+            out += c;
+    }
+    return out.toUtf8();
 }
 
 // An Excel 2007 workbook written by libxlsxwriter in its constant-memory mode (each row goes
-// to a temporary file as soon as the next one starts), into a private temporary folder, then
-// copied into `file`.
+// to a temporary file as soon as the next one starts), into the temporary file of the export.
 class XlsxWriter
 {
 public:
@@ -163,7 +225,7 @@ public:
         const int nCols = names.size();
         for (int c = 0; c < nCols; ++c)
             check(worksheet_write_string(
-                m_sheet, 0, lxw_col_t(c), names.at(c).toUtf8().constData(), m_header));
+                m_sheet, 0, lxw_col_t(c), xlsxText(names.at(c)).constData(), m_header));
         for (int r = 0; r < rows.count(); ++r) {
             const RowSet::Row &row = rows.row(r);
             const lxw_row_t rw = lxw_row_t(r + 1);
@@ -176,7 +238,7 @@ public:
                     break;
                 case SheetCell::Text:
                     check(worksheet_write_string(
-                        m_sheet, rw, col, cell.text.toUtf8().constData(), m_body));
+                        m_sheet, rw, col, xlsxText(cell.text).constData(), m_body));
                     break;
                 case SheetCell::Number:
                     check(worksheet_write_number(m_sheet, rw, col, cell.number, m_body));
@@ -192,11 +254,17 @@ public:
         }
     }
 
-    void close()
+    // Writes the file; a failure here is a failure to write the file (a full disk, a folder
+    // that went away), said with the system's reason where there is one.
+    void close(const SafeFile &file)
     {
         lxw_workbook *book = m_book;
         m_book = nullptr; // workbook_close frees it, whatever the outcome
-        check(workbook_close(book));
+        errno = 0;
+        const lxw_error e = workbook_close(book);
+        if (e != LXW_NO_ERROR)
+            throw file.failure(errno != 0 ? QString::fromLocal8Bit(std::strerror(errno))
+                                          : QString::fromUtf8(lxw_strerror(e)));
     }
 
 private:
@@ -230,27 +298,31 @@ private:
     lxw_format *m_dateTime = nullptr;
 };
 
-void writeXlsx(const RowSet &rows, QSaveFile &file)
+// A zip archive ends in its end-of-central-directory record (no archive comment is written):
+// anything else is a file cut short.
+void checkZipEnd(const SafeFile &file)
 {
-    QTemporaryDir dir;
-    if (!dir.isValid())
-        throw containerError(QStringLiteral("无法创建临时文件夹：%1").arg(dir.errorString()));
-    const QString path = dir.filePath(QStringLiteral("export.xlsx"));
+    struct stat st;
+    if (::fstat(file.handle(), &st) != 0)
+        throw file.failure(QString::fromLocal8Bit(std::strerror(errno)));
+    constexpr int kEndSize = 22;
+    unsigned char end[kEndSize];
+    if (st.st_size < kEndSize
+        || ::pread(file.handle(), end, kEndSize, st.st_size - kEndSize) != kEndSize
+        || qFromLittleEndian<quint32>(end) != 0x06054b50u
+        || qFromLittleEndian<quint16>(end + 20) != 0)
+        throw file.failure(QStringLiteral("写入的文件不完整"));
+}
+
+void writeXlsx(const RowSet &rows, SafeFile &file)
+{
     {
-        XlsxWriter book(path);
+        XlsxWriter book(file.temporaryPath());
         book.write(rows);
-        book.close();
+        book.close(file);
     }
-    QFile made(path);
-    if (!made.open(QIODevice::ReadOnly))
-        throw containerError(made.errorString());
-    QByteArray chunk;
-    while (!(chunk = made.read(1 << 20)).isEmpty()) {
-        if (file.write(chunk) != chunk.size())
-            throw writeError(file.fileName(), file.errorString());
-    }
-    if (made.error() != QFileDevice::NoError)
-        throw containerError(made.errorString());
+    file.adoptWritten();
+    checkZipEnd(file);
 }
 
 } // namespace
@@ -275,15 +347,13 @@ void ExportToExcel(const RowSet &rows, const QString &fileName)
                         .arg(kind)
                         .arg(maxColumns));
 
-    QSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly))
-        throw writeError(fileName, file.errorString());
+    SafeFile file(fileName);
+    file.open();
     if (xlsx)
         writeXlsx(rows, file);
     else
         writeXls(rows, file);
-    if (!file.commit())
-        throw writeError(fileName, file.errorString());
+    file.commit();
 }
 
 } // namespace tess

@@ -1,9 +1,13 @@
 #include "core/ConfigFile.h"
 #include "data/Error.h"
+#include "support/SmallDisk.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace tess;
 
@@ -50,8 +54,8 @@ private Q_SLOTS:
             QStringLiteral(" db "), QStringLiteral("\tsa"), QStringLiteral("pw  ") };
         QTest::newRow("non-ASCII") << ConnSettings { s, QStringLiteral("人事档案"),
             QStringLiteral("管理员"), QStringLiteral("密码ü€") };
-        QTest::newRow("very long") << ConnSettings { QString(5000, QLatin1Char('s')),
-            QString(70000, QLatin1Char('d')), QStringLiteral("sa"), QString(300, QChar(0x5BC6)) };
+        QTest::newRow("long") << ConnSettings { QString(5000, QLatin1Char('s')),
+            QString(7000, QLatin1Char('d')), QStringLiteral("sa"), QString(300, QChar(0x5BC6)) };
     }
 
     void savedValuesReadBackExactly()
@@ -107,6 +111,67 @@ private Q_SLOTS:
         }
         QVERIFY(ConfigFile::LoadConnSettings(dir.path(), &got));
         QCOMPARE((QStringList { got.server, got.database, got.userId, got.password }), values);
+    }
+
+    void onlyASmallRegularFileIsRead_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("link to /dev/zero") << "zero";
+        QTest::newRow("FIFO") << "fifo";
+        QTest::newRow("folder") << "folder";
+        QTest::newRow("larger than a settings file") << "large";
+    }
+    void onlyASmallRegularFileIsRead()
+    {
+        // Each is the "cannot read" error at once: no hang on the FIFO, no endless read.
+        QFETCH(QString, kind);
+        const QString file = ConfigFile::path(dir.path());
+        if (kind == QLatin1String("zero"))
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), file));
+        else if (kind == QLatin1String("fifo"))
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("config.txt")));
+        else
+            writeRaw(
+                file, QByteArray("a\r\nb\r\nc\r\nd\r\n") + QByteArray(ConfigFile::kMaxSize, 'x'));
+        ConnSettings got;
+        try {
+            ConfigFile::LoadConnSettings(dir.path(), &got);
+            QFAIL("an unreadable settings file was read");
+        } catch (const Error &e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("无法读取 ") + file), qPrintable(e.text()));
+        }
+        QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("config.txt")) || QFile::remove(file));
+    }
+
+    void tooLongSettingsAreRefusedAndTheEarlierFileKept()
+    {
+        const ConnSettings good { QStringLiteral("s"), QStringLiteral("d"), QStringLiteral("u"),
+            QStringLiteral("p") };
+        ConfigFile::SaveConnSettings(dir.path(), good);
+        QVERIFY_THROWS_EXCEPTION(Error,
+            ConfigFile::SaveConnSettings(
+                dir.path(), { QString(ConfigFile::kMaxSize, QLatin1Char('s')), {}, {}, {} }));
+        QCOMPARE(readAll(ConfigFile::path(dir.path())), QByteArray("s\r\nd\r\nu\r\np\r\n"));
+    }
+
+    void fullDiskFailsTheSaveAndKeepsTheEarlierFile()
+    {
+        test::SmallDisk disk(256 * 1024);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        ConfigFile::SaveConnSettings(disk.path(),
+            { QStringLiteral("127.0.0.1"), QStringLiteral("Velmora"), QStringLiteral("sa"),
+                QStringLiteral("old") });
+        QVERIFY(disk.fillLeaving(0));
+        QVERIFY_THROWS_EXCEPTION(Error,
+            ConfigFile::SaveConnSettings(disk.path(),
+                { QStringLiteral("10.0.0.5,1433"), QStringLiteral("人事档案"),
+                    QStringLiteral("tessaline"), QStringLiteral("new") }));
+        QCOMPARE(readAll(ConfigFile::path(disk.path())),
+            QByteArray("127.0.0.1\r\nVelmora\r\nsa\r\nold\r\n"));
+        QCOMPARE(disk.entries(), QStringList { QStringLiteral("config.txt") });
     }
 
     void missingFileIsNoFileNotAnError()

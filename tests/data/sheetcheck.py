@@ -12,7 +12,17 @@ with cells as null (empty), numbers, texts, {"d": "yyyy-mm-dd"} or
 import datetime
 import io
 import json
+import re
 import sys
+
+# Excel 2007 workbooks write characters that XML cannot hold as _xHHHH_ (and an underscore
+# that would start one as _x005F_); Excel reads them back as the characters. openpyxl leaves
+# them as they are, so they are decoded here the way Excel decodes them.
+OOXML_ESCAPE = re.compile("_x([0-9A-Fa-f]{4})_")
+
+
+def ooxml_text(value):
+    return OOXML_ESCAPE.sub(lambda m: chr(int(m.group(1), 16)), value)
 
 
 def same(expected, got):
@@ -132,7 +142,8 @@ def check_xlsx(path, expected):
     rows = list(sheet.iter_rows())
     out.s["nrows"] = len(rows)
     out.s["ncols"] = max((len(r) for r in rows), default=0)
-    out.s["header"] = [cell.value for cell in rows[0]] if rows else []
+    out.s["header"] = [ooxml_text(cell.value) if isinstance(cell.value, str) else cell.value
+                       for cell in rows[0]] if rows else []
     for r, row in enumerate(rows):
         if len(row) != out.s["ncols"]:
             out.s["types"]["missing"] += out.s["ncols"] - len(row)
@@ -146,6 +157,7 @@ def check_xlsx(path, expected):
                 kind = "number"
             else:
                 kind = "text"
+                value = ooxml_text(value)
             b = cell.border
             ruled = all(side is not None and side.style == "thin"
                         for side in (b.left, b.right, b.top, b.bottom))

@@ -220,7 +220,7 @@ private Q_SLOTS:
         const QString file = dir.filePath(name);
         QString outText, errText;
         QTextStream out(&outText), err(&errText);
-        QCOMPARE(runExportCommand(conn, file, out, err), 0);
+        QCOMPARE(runExportCommand(conn, file, { dir.path() }, out, err), 0);
         QVERIFY2(errText.isEmpty(), qPrintable(errText));
         QVERIFY(outText.contains(file));
 
@@ -238,13 +238,15 @@ private Q_SLOTS:
         const QString file = dir.filePath(QStringLiteral("missing/employees.xls"));
         QString outText, errText;
         QTextStream out(&outText), err(&errText);
-        QVERIFY(runExportCommand(conn, file, out, err) != 0);
+        QVERIFY(runExportCommand(conn, file, { dir.path() }, out, err) != 0);
         QVERIFY2(errText.contains(file), qPrintable(errText));
         QVERIFY(!QFile::exists(file));
 
         conn.exec(QStringLiteral("DROP TABLE Departments"));
         errText.clear();
-        QVERIFY(runExportCommand(conn, dir.filePath(QStringLiteral("e.xls")), out, err) != 0);
+        QVERIFY(
+            runExportCommand(conn, dir.filePath(QStringLiteral("e.xls")), { dir.path() }, out, err)
+            != 0);
         QVERIFY(!errText.isEmpty());
         QVERIFY(!QFile::exists(dir.filePath(QStringLiteral("e.xls"))));
     }

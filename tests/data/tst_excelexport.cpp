@@ -1,4 +1,5 @@
 #include "SheetCheck.h"
+#include "support/SmallDisk.h"
 
 #include "data/EmployeeQuery.h"
 #include "data/Error.h"
@@ -8,6 +9,8 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -76,6 +79,31 @@ void numbers(RowSet &rs, int n, int nameLength)
 qint64 streamSize(const QString &file)
 {
     return checkSheet(file).value(QStringLiteral("streamSize")).toInteger(-1);
+}
+
+// The first column of a workbook's first sheet as gnumeric reads it (ssconvert to CSV), one
+// value per line; the texts compared here hold no separators or quotes.
+QStringList gnumericColumn(const QString &file, QString *error)
+{
+    QTemporaryDir out;
+    const QString csv = out.filePath(QStringLiteral("sheet.csv"));
+    QProcess p;
+    p.start(QStringLiteral("ssconvert"),
+        { QStringLiteral("--export-type=Gnumeric_stf:stf_csv"), file, csv });
+    if (!p.waitForFinished(300000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QStringLiteral("ssconvert failed: %1 %2")
+                     .arg(p.errorString(), QString::fromUtf8(p.readAllStandardError()));
+        return {};
+    }
+    QFile f(csv);
+    if (!f.open(QIODevice::ReadOnly)) {
+        *error = f.errorString();
+        return {};
+    }
+    QStringList lines = QString::fromUtf8(f.readAll()).split(QLatin1Char('\n'));
+    if (!lines.isEmpty() && lines.constLast().isEmpty())
+        lines.removeLast();
+    return lines;
 }
 
 } // namespace
@@ -184,6 +212,64 @@ private Q_SLOTS:
         }
         RowSet rs;
         fill(rs, { QStringLiteral("甲"), QStringLiteral("乙") }, rows);
+        ExportToExcel(rs, path(name));
+        const QString problems = sheetProblems(checkSheet(path(name), &rs), rs);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    void charactersOutsideTheBmpStayWhole()
+    {
+        // Names of emoji, from a few to 16,000 of them, behind none to three other wide
+        // characters: the string table's record boundaries fall on both halves of the pairs
+        // and between them, and on the first character of a string. Every reader gets every
+        // name back whole.
+        const QString face = QStringLiteral("😀");
+        QStringList names;
+        for (int k = 0; k < 4; ++k)
+            names << QString(k, QChar(0x5B57)) + face.repeated(16000);
+        for (int i = 0; i < 3050; ++i)
+            names << face.repeated(i % 9 + 1) + QStringLiteral("欧阳%1").arg(i)
+                    + QStringLiteral("🀄").repeated(i % 4);
+        QVector<QVariantList> rows;
+        for (const QString &n : names)
+            rows << QVariantList { n };
+        RowSet rs;
+        fill(rs, { QStringLiteral("姓名") }, rows);
+        const QString file = path(QStringLiteral("emoji.xls"));
+        ExportToExcel(rs, file);
+        const QString problems = sheetProblems(checkSheet(file, &rs), rs);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+
+        QString error;
+        const QStringList seen = gnumericColumn(file, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(seen.size(), names.size() + 1);
+        QCOMPARE(seen.first(), QStringLiteral("姓名"));
+        for (int i = 0; i < names.size(); ++i)
+            QCOMPARE(seen.at(i + 1), names.at(i));
+    }
+
+    void controlCharactersAreExportedWhole_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("xls") << "controls.xls";
+        QTest::newRow("xlsx") << "controls.xlsx";
+    }
+    void controlCharactersAreExportedWhole()
+    {
+        // NUL and the other characters XML cannot hold reach the cell whole, and a text
+        // that looks like the escape for them reads back as typed.
+        QFETCH(QString, name);
+        const QStringList texts = { QStringLiteral("甲") + QChar(0) + QStringLiteral("乙"),
+            QString(QChar(0)), QStringLiteral("a\x01b\x08c\x0B\x0C\x1Fd"),
+            QStringLiteral("line\r\nbreak\rand\ttab"), QStringLiteral("_x0041_ and _x005F_"),
+            QStringLiteral("_x00_ _xZZZZ_ _x0041"),
+            QStringLiteral("end") + QChar(0xFFFE) + QChar(0xFFFF) };
+        QVector<QVariantList> rows;
+        for (const QString &t : texts)
+            rows << QVariantList { t, t.size() };
+        RowSet rs;
+        fill(rs, { QStringLiteral("备注"), QStringLiteral("长度") }, rows);
         ExportToExcel(rs, path(name));
         const QString problems = sheetProblems(checkSheet(path(name), &rs), rs);
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
@@ -330,6 +416,64 @@ private Q_SLOTS:
         }
         QVERIFY(!QFile::exists(path(name)));
         QVERIFY(!QDir(path(QStringLiteral("missing"))).exists());
+    }
+
+    void fullDiskFailsAndKeepsTheEarlierFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("records");
+        QTest::addColumn<int>("room"); // free pages left; -1: all the new file takes but one
+        for (const char *name : { "register.xls", "register.xlsx" }) {
+            QTest::addRow("%s, far too little room", name) << name << 3000 << 4;
+            QTest::addRow("%s, one page short", name) << name << 3000 << -1;
+            QTest::addRow("%s, small file, no room", name) << name << 50 << 0;
+        }
+    }
+    void fullDiskFailsAndKeepsTheEarlierFile()
+    {
+        // A good earlier export, then a disk with room for a little but not for the new one
+        // (or for all of it but its last page, so that only the last write fails): the export
+        // fails, the earlier file is byte for byte what it was, nothing else is left behind,
+        // and a new name on the full disk gets no file at all.
+        QFETCH(QString, name);
+        QFETCH(int, records);
+        QFETCH(int, room);
+        test::SmallDisk disk(2 * 1024 * 1024);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        RowSet small, large;
+        employees(small, 3);
+        employees(large, records);
+        const QString measure = path(QStringLiteral("measure-") + name);
+        ExportToExcel(large, measure);
+        const qint64 pages = (QFileInfo(measure).size() + 4095) / 4096;
+        QVERIFY(pages > 1);
+        QVERIFY(QFile::remove(measure));
+
+        const QString target = disk.filePath(name);
+        ExportToExcel(small, target);
+        QFile f(target);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray before = f.readAll();
+        f.close();
+        QVERIFY(disk.fillLeaving((room < 0 ? pages - 1 : room) * 4096));
+
+        const QString other = disk.filePath(QStringLiteral("new-") + name);
+        for (const QString &file : { target, other }) {
+            try {
+                ExportToExcel(large, file);
+                QFAIL(qPrintable(
+                    QStringLiteral("an export to a full disk reported success: ") + file));
+            } catch (const Error &e) {
+                QVERIFY2(e.text().contains(file), qPrintable(e.text()));
+            }
+        }
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), before);
+        f.close();
+        QCOMPARE(disk.entries(), QStringList { name });
+        const QString problems = sheetProblems(checkSheet(target, &small), small);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void rowSetIsLeftAsItWas()

@@ -1,3 +1,4 @@
+#include "Password.h"
 #include "core/Passwords.h"
 #include "data/DbConn.h"
 #include "data/Dialect.h"
@@ -5,12 +6,15 @@
 #include "data/Schema.h"
 #include "support/TestDb.h"
 
+#include <QBuffer>
+#include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QTest>
 
 #include <memory>
+#include <sys/stat.h>
 
 using namespace tess;
 using tess::test::TestDatabase;
@@ -22,21 +26,39 @@ class TestSetupTool : public QObject
     DbConn conn { QStringLiteral("test") };
     std::unique_ptr<TestDatabase> db;
 
-    // Runs the tool on the test database; returns its exit status, output in *out.
-    int tool(const QStringList &command, QString *out = nullptr)
+    // Runs the tool on the test database; returns its exit status, output in *out. The
+    // password goes on the command line unless `password` says otherwise: "stdin" feeds it
+    // to --password-stdin, "env" puts it in the environment.
+    int tool(const QStringList &command, QString *out = nullptr, const QString &password = {})
     {
         const ConnSettings s = db->settings();
         QStringList args = { QStringLiteral("--driver"), backendName(db->backend()),
             QStringLiteral("--server"), s.server, QStringLiteral("--database"), s.database,
-            QStringLiteral("--user"), s.userId, QStringLiteral("--password"), s.password,
-            QStringLiteral("--dir"), db->programDir() };
+            QStringLiteral("--user"), s.userId, QStringLiteral("--dir"), db->programDir() };
         QProcess p;
+        if (password == QLatin1String("stdin")) {
+            args << QStringLiteral("--password-stdin");
+        } else if (password == QLatin1String("env")) {
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QLatin1String(kPasswordVariable), s.password);
+            p.setProcessEnvironment(env);
+        } else {
+            args << QStringLiteral("--password") << s.password;
+        }
         p.start(QStringLiteral(TESSALINE_DB_TOOL), args + command);
+        if (password == QLatin1String("stdin"))
+            p.write(s.password.toUtf8() + "\n");
+        p.closeWriteChannel();
         if (!p.waitForFinished(120000))
             return -1;
         if (out)
             *out = QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
         return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+
+    QString databaseFile() const
+    {
+        return QDir(db->programDir()).absoluteFilePath(db->settings().database);
     }
 
 private Q_SLOTS:
@@ -139,11 +161,24 @@ private Q_SLOTS:
 
     void badCommandsFailWithAMessage_data()
     {
+        // Every usage error has the one status the help names; a failing command has 1.
         QTest::addColumn<QStringList>("command");
         QTest::addColumn<int>("status");
+        const auto l = [](std::initializer_list<const char *> words) {
+            QStringList out;
+            for (const char *w : words)
+                out << QString::fromUtf8(w);
+            return out;
+        };
         QTest::newRow("none") << QStringList() << 2;
-        QTest::newRow("unknown") << QStringList { QStringLiteral("frobnicate") } << 2;
-        QTest::newRow("demo without tables") << QStringList { QStringLiteral("demo") } << 1;
+        QTest::newRow("unknown command") << l({ "frobnicate" }) << 2;
+        QTest::newRow("unknown option") << l({ "--frobnicate", "init" }) << 2;
+        QTest::newRow("option without its value") << l({ "init", "--server" }) << 2;
+        QTest::newRow("extra argument") << l({ "init", "more" }) << 2;
+        QTest::newRow("export without a file") << l({ "export" }) << 2;
+        QTest::newRow("unknown driver") << l({ "--driver", "oracle", "init" }) << 2;
+        QTest::newRow("two passwords") << l({ "--password-stdin", "init" }) << 2;
+        QTest::newRow("demo without tables") << l({ "demo" }) << 1;
     }
 
     void badCommandsFailWithAMessage()
@@ -153,6 +188,184 @@ private Q_SLOTS:
         QString out;
         QCOMPARE(tool(command, &out), status);
         QVERIFY(out.contains(QStringLiteral("tessaline-db")));
+    }
+
+    void helpNamesThePasswordSourcesAndTheUsageStatus()
+    {
+        QProcess p;
+        p.start(QStringLiteral(TESSALINE_DB_TOOL), { QStringLiteral("--help") });
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        const QString help = QString::fromUtf8(p.readAllStandardOutput());
+        for (const QString &needle : { QStringLiteral("--password-stdin"),
+                 QString::fromLatin1(kPasswordVariable), QStringLiteral("2 for a usage error") })
+            QVERIFY2(help.contains(needle), qPrintable(needle));
+    }
+
+    void passwordFromStdinOrTheEnvironmentWorks_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::newRow("stdin") << "stdin";
+        QTest::newRow("environment") << "env";
+    }
+    void passwordFromStdinOrTheEnvironmentWorks()
+    {
+        QFETCH(QString, password);
+        QString out;
+        QCOMPARE(tool({ QStringLiteral("init") }, &out, password), 0);
+        db->reopen();
+        Schema::verify(conn);
+    }
+
+    void passwordSourcesTakeTheFirstGiven_data()
+    {
+        QTest::addColumn<bool>("option");
+        QTest::addColumn<bool>("fromStdin");
+        QTest::addColumn<bool>("variable");
+        QTest::addColumn<QString>("expected"); // empty: a usage error
+        QTest::newRow("option") << true << false << true << "opt";
+        QTest::newRow("stdin, line end removed") << false << true << true << "in put";
+        QTest::newRow("environment") << false << false << true << "env";
+        QTest::newRow("config.txt") << false << false << false << "cfg";
+        QTest::newRow("option and stdin") << true << true << false << "";
+    }
+    void passwordSourcesTakeTheFirstGiven()
+    {
+        QFETCH(bool, option);
+        QFETCH(bool, fromStdin);
+        QFETCH(bool, variable);
+        QFETCH(QString, expected);
+        QBuffer in;
+        in.setData("in put\r\nsecond line\n");
+        QVERIFY(in.open(QIODevice::ReadOnly));
+        PasswordSources s;
+        s.optionSet = option;
+        s.option = QStringLiteral("opt");
+        s.fromStdin = fromStdin;
+        s.stdinDevice = &in;
+        s.variableSet = variable;
+        s.variable = QStringLiteral("env");
+        s.configFile = QStringLiteral("cfg");
+        QString got, why;
+        QCOMPARE(resolvePassword(s, &got, &why), !expected.isEmpty());
+        if (expected.isEmpty())
+            QVERIFY(why.contains(QStringLiteral("--password-stdin")));
+        else
+            QCOMPARE(got, expected);
+    }
+
+    void initCreatesTheDatabaseFileForItsOwnerOnly()
+    {
+        if (db->backend() != Backend::Sqlite)
+            QSKIP("only the embedded database is a file of the tool's making");
+        const QString file = db->programDir() + QStringLiteral("/fresh.db");
+        const mode_t old = ::umask(022);
+        QProcess p;
+        p.start(QStringLiteral(TESSALINE_DB_TOOL),
+            { QStringLiteral("--driver"), QStringLiteral("sqlite"), QStringLiteral("--database"),
+                file, QStringLiteral("--dir"), db->programDir(), QStringLiteral("init") });
+        ::umask(old);
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        struct stat st;
+        QCOMPARE(::stat(QFile::encodeName(file).constData(), &st), 0);
+        QCOMPARE(st.st_mode & 0777, mode_t(0600));
+    }
+
+    void exportRefusesTheProgramsOwnFiles_data()
+    {
+        QTest::addColumn<QString>("target");
+        QTest::newRow("the database") << "database";
+        QTest::newRow("a link to the database") << "database link";
+        QTest::newRow("config.txt") << "config.txt";
+        QTest::newRow("a link to config.txt") << "config link";
+        QTest::newRow("tessaline.ini") << "tessaline.ini";
+        QTest::newRow("a FIFO") << "fifo";
+        QTest::newRow("a device") << "/dev/null";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a link to nothing") << "dangling";
+    }
+    void exportRefusesTheProgramsOwnFiles()
+    {
+        QFETCH(QString, target);
+        QCOMPARE(tool({ QStringLiteral("init") }), 0);
+        QCOMPARE(tool({ QStringLiteral("demo") }), 0);
+        const QDir dir(db->programDir());
+        const QString config = dir.filePath(QStringLiteral("config.txt"));
+        QFile c(config);
+        QVERIFY(c.open(QIODevice::WriteOnly));
+        c.write("a\r\nb\r\nc\r\nd\r\n");
+        c.close();
+        QString file = dir.filePath(target);
+        QString guarded; // a file whose bytes must stay as they were
+        if (target == QLatin1String("database") || target == QLatin1String("database link")) {
+            if (db->backend() != Backend::Sqlite)
+                QSKIP("the server's database is no file of ours");
+            guarded = databaseFile();
+            if (target == QLatin1String("database"))
+                file = guarded;
+            else
+                QVERIFY(QFile::link(guarded, file));
+        } else if (target == QLatin1String("config.txt")) {
+            guarded = config;
+        } else if (target == QLatin1String("config link")) {
+            guarded = config;
+            QVERIFY(QFile::link(config, file));
+        } else if (target == QLatin1String("tessaline.ini")) {
+            guarded = file;
+            QVERIFY(QFileInfo::exists(file));
+        } else if (target == QLatin1String("fifo")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+        } else if (target == QLatin1String("/dev/null")) {
+            file = target;
+        } else if (target == QLatin1String("folder")) {
+            QVERIFY(dir.mkdir(target));
+        } else {
+            QVERIFY(QFile::link(dir.filePath(QStringLiteral("nowhere")), file));
+        }
+        QByteArray before;
+        if (!guarded.isEmpty()) {
+            QFile g(guarded);
+            QVERIFY(g.open(QIODevice::ReadOnly));
+            before = g.readAll();
+        }
+        for (const bool force : { false, true }) {
+            QStringList command { QStringLiteral("export"), file };
+            if (force)
+                command << QStringLiteral("--force");
+            QString out;
+            QCOMPARE(tool(command, &out), 1);
+            QVERIFY2(out.contains(file), qPrintable(out));
+        }
+        if (!guarded.isEmpty()) {
+            QFile g(guarded);
+            QVERIFY(g.open(QIODevice::ReadOnly));
+            QCOMPARE(g.readAll(), before);
+        }
+        if (target == QLatin1String("fifo")) {
+            struct stat st;
+            QVERIFY(::lstat(QFile::encodeName(file).constData(), &st) == 0 && S_ISFIFO(st.st_mode));
+        }
+        QVERIFY(!QFileInfo::exists(dir.filePath(QStringLiteral("nowhere"))));
+    }
+
+    void exportReplacesAnExistingFileOnlyWithForce()
+    {
+        QCOMPARE(tool({ QStringLiteral("init") }), 0);
+        QCOMPARE(tool({ QStringLiteral("demo") }), 0);
+        const QString file = db->programDir() + QStringLiteral("/register.xlsx");
+        QFile f(file);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write("an earlier document");
+        f.close();
+        QString out;
+        QCOMPARE(tool({ QStringLiteral("export"), file }, &out), 1);
+        QVERIFY2(out.contains(QStringLiteral("--force")), qPrintable(out));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("an earlier document"));
+        f.close();
+        QCOMPARE(tool({ QStringLiteral("export"), file, QStringLiteral("--force") }, &out), 0);
+        QVERIFY(QFileInfo(file).size() > 4096);
     }
 };
 

@@ -1,5 +1,6 @@
 #include "ExportCommand.h"
 
+#include "core/ExportTarget.h"
 #include "data/EmployeeQuery.h"
 #include "data/Error.h"
 #include "data/ExcelExport.h"
@@ -7,8 +8,19 @@
 
 #include <QTextStream>
 
-int runExportCommand(tess::DbConn &conn, const QString &file, QTextStream &out, QTextStream &err)
+int runExportCommand(tess::DbConn &conn, const QString &file, const ExportCommandOptions &options,
+    QTextStream &out, QTextStream &err)
 {
+    const tess::ExportTarget target = tess::checkExportTarget(file, options.programDir, conn);
+    if (target.verdict == tess::ExportTarget::Refused) {
+        err << QStringLiteral("导出失败：%1").arg(target.reason) << Qt::endl;
+        return 1;
+    }
+    if (target.verdict == tess::ExportTarget::Replaces && !options.force) {
+        err << QStringLiteral("导出失败：%1；要替换它，请加 --force").arg(target.reason)
+            << Qt::endl;
+        return 1;
+    }
     try {
         tess::RowSet rows;
         const tess::Statement query = tess::employeeQueryStatement({});

@@ -8,8 +8,18 @@ namespace tess {
 class DbConn;
 }
 
+// How `tessaline-db export` treats its target.
+struct ExportCommandOptions
+{
+    QString programDir; // whose config.txt and tessaline.ini the export must not replace
+    bool force = false; // replace an existing file of the user's
+};
+
 // `tessaline-db export FILE`: writes every employee with an existing department, ordered by
 // badge number, with the fifteen columns of the employee query, to FILE (.xlsx by that
-// extension, otherwise .xls). Returns 0 only when the file was written whole; otherwise
-// reports why on `err` and returns 1.
-int runExportCommand(tess::DbConn &conn, const QString &file, QTextStream &out, QTextStream &err);
+// extension, otherwise .xls). FILE must not be the open database, one of the program's own
+// files or anything but a regular file; an existing file is replaced only with `force`.
+// Returns 0 only when the file was written whole; otherwise reports why on `err` and
+// returns 1.
+int runExportCommand(tess::DbConn &conn, const QString &file, const ExportCommandOptions &options,
+    QTextStream &out, QTextStream &err);

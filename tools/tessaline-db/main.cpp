@@ -3,22 +3,32 @@
 
 #include "Demo.h"
 #include "ExportCommand.h"
+#include "Password.h"
 #include "core/ConfigFile.h"
 #include "core/Passwords.h"
 #include "core/Settings.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
+#include "data/SafeFile.h"
 #include "data/Schema.h"
 
 #include <QCommandLineParser>
 #include <QDate>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QTextStream>
+
+#include <cstdio>
 
 using namespace tess;
 
 namespace {
+
+// Every mistake in how the tool was called (an unknown option or command, a missing or extra
+// argument) ends it with this status; a command that fails ends it with 1.
+constexpr int kUsageError = 2;
 
 struct Options
 {
@@ -29,6 +39,14 @@ struct Options
 
 int init(const Options &o, bool force, QTextStream &out)
 {
+    // A new embedded database holds ID card numbers, salaries and password hashes: it is
+    // created readable by its owner only before the driver opens it (the driver would create
+    // it readable by everyone), and its journal files take the same mode.
+    if (o.backend == Backend::Sqlite && !o.settings.database.isEmpty()) {
+        const QString file = QDir(o.programDir).absoluteFilePath(o.settings.database);
+        if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
+            createOwnerOnlyFile(file);
+    }
     DbConn conn(QStringLiteral("setup"));
     conn.open(o.backend, o.settings, o.programDir,
         o.backend == Backend::Sqlite ? DbConn::OpenMode::Create : DbConn::OpenMode::AllowEmpty);
@@ -75,10 +93,22 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(
         QStringLiteral("Creates and fills Tessaline databases.\n\n"
                        "Commands:\n"
-                       "  init [--force]  create the tables and the \"Admin\" account\n"
-                       "  demo            fill a sample organisation into an initialised database\n"
-                       "  export FILE     write every employee to FILE (.xls or .xlsx)"));
-    parser.addHelpOption();
+                       "  init [--force]    create the tables and the \"Admin\" account\n"
+                       "  demo              fill a sample organisation into an initialised "
+                       "database\n"
+                       "  export FILE [--force]\n"
+                       "                    write every employee to FILE (.xls or .xlsx); an\n"
+                       "                    existing FILE is replaced only with --force, and\n"
+                       "                    never the database or the program's own files\n\n"
+                       "The database password is taken from --password or --password-stdin (the\n"
+                       "first line of standard input), else from the environment variable\n"
+                       "%1, else from config.txt. --password is visible\n"
+                       "to every local user in the process list: prefer the other ways.\n\n"
+                       "Exit status: 0 on success, 1 when the command fails, %2 for a usage error\n"
+                       "(unknown option or command, missing or extra argument).")
+            .arg(QLatin1String(kPasswordVariable))
+            .arg(kUsageError));
+    const QCommandLineOption helpOpt = parser.addHelpOption();
     const QCommandLineOption driverOpt(QStringLiteral("driver"),
         QStringLiteral("sqlite or postgresql (default: tessaline.ini)"), QStringLiteral("name"));
     const QCommandLineOption serverOpt(QStringLiteral("server"),
@@ -90,23 +120,38 @@ int main(int argc, char *argv[])
     const QCommandLineOption userOpt(QStringLiteral("user"),
         QStringLiteral("user id (default: config.txt)"), QStringLiteral("id"));
     const QCommandLineOption pwdOpt(QStringLiteral("password"),
-        QStringLiteral("password (default: config.txt)"), QStringLiteral("password"));
+        QStringLiteral("password (visible in the process list; default: %1, then "
+                       "config.txt)")
+            .arg(QLatin1String(kPasswordVariable)),
+        QStringLiteral("password"));
+    const QCommandLineOption pwdStdinOpt(QStringLiteral("password-stdin"),
+        QStringLiteral("read the password from the first line of standard input"));
     const QCommandLineOption dirOpt(QStringLiteral("dir"),
         QStringLiteral("folder of config.txt and tessaline.ini "
                        "(default: the program's folder)"),
         QStringLiteral("folder"));
-    const QCommandLineOption forceOpt(
-        QStringLiteral("force"), QStringLiteral("init: drop and recreate existing tables"));
-    parser.addOptions({ driverOpt, serverOpt, dbOpt, userOpt, pwdOpt, dirOpt, forceOpt });
-    parser.addPositionalArgument(QStringLiteral("command"), QStringLiteral("init, demo or export"));
-    parser.process(app);
+    const QCommandLineOption forceOpt(QStringLiteral("force"),
+        QStringLiteral("init: drop and recreate existing tables; export: replace an existing "
+                       "file"));
+    parser.addOptions(
+        { driverOpt, serverOpt, dbOpt, userOpt, pwdOpt, pwdStdinOpt, dirOpt, forceOpt });
+    parser.addPositionalArgument(
+        QStringLiteral("command"), QStringLiteral("init, demo or export FILE"));
+    const auto usage = [&err](QString what) {
+        if (what.endsWith(QLatin1Char('.')))
+            what.chop(1);
+        err << "tessaline-db: " << what << "; see --help\n";
+        return kUsageError;
+    };
+    if (!parser.parse(app.arguments()))
+        return usage(parser.errorText());
+    if (parser.isSet(helpOpt) || parser.isSet(QStringLiteral("help-all")))
+        parser.showHelp(0);
 
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
-    if (command.isEmpty()) {
-        err << "tessaline-db: no command given (init, demo or export FILE); see --help\n";
-        return 2;
-    }
+    if (command.isEmpty())
+        return usage(QStringLiteral("no command given (init, demo or export FILE)"));
 
     try {
         Options o;
@@ -114,11 +159,19 @@ int main(int argc, char *argv[])
                                             : QCoreApplication::applicationDirPath();
         Settings settings(o.programDir);
         o.backend = settings.backend();
-        if (parser.isSet(driverOpt) && !backendFromName(parser.value(driverOpt), &o.backend)) {
-            err << "tessaline-db: unknown driver " << parser.value(driverOpt)
-                << " (sqlite or postgresql)\n";
-            return 2;
-        }
+        if (parser.isSet(driverOpt) && !backendFromName(parser.value(driverOpt), &o.backend))
+            return usage(QStringLiteral("unknown driver %1 (sqlite or postgresql)")
+                             .arg(parser.value(driverOpt)));
+        QFile in;
+        if (parser.isSet(pwdStdinOpt))
+            in.open(stdin, QIODevice::ReadOnly);
+        PasswordSources passwords;
+        passwords.optionSet = parser.isSet(pwdOpt);
+        passwords.option = parser.value(pwdOpt);
+        passwords.fromStdin = parser.isSet(pwdStdinOpt);
+        passwords.stdinDevice = &in;
+        passwords.variableSet = qEnvironmentVariableIsSet(kPasswordVariable);
+        passwords.variable = qEnvironmentVariable(kPasswordVariable);
         ConfigFile::LoadConnSettings(o.programDir, &o.settings);
         if (parser.isSet(serverOpt))
             o.settings.server = parser.value(serverOpt);
@@ -126,8 +179,10 @@ int main(int argc, char *argv[])
             o.settings.database = parser.value(dbOpt);
         if (parser.isSet(userOpt))
             o.settings.userId = parser.value(userOpt);
-        if (parser.isSet(pwdOpt))
-            o.settings.password = parser.value(pwdOpt);
+        passwords.configFile = o.settings.password;
+        QString why;
+        if (!resolvePassword(passwords, &o.settings.password, &why))
+            return usage(why);
 
         if (command == QLatin1String("init") && args.size() == 1) {
             // The settings file holds the initial password the login window names; write
@@ -140,11 +195,11 @@ int main(int argc, char *argv[])
         if (command == QLatin1String("export") && args.size() == 2) {
             DbConn conn(QStringLiteral("setup"));
             conn.open(o.backend, o.settings, o.programDir);
-            return runExportCommand(conn, args.at(1), out, err);
+            return runExportCommand(
+                conn, args.at(1), { o.programDir, parser.isSet(forceOpt) }, out, err);
         }
-        err << "tessaline-db: unknown command or wrong arguments: " << args.join(QLatin1Char(' '))
-            << "\n";
-        return 2;
+        return usage(QStringLiteral("unknown command or wrong arguments: %1")
+                         .arg(args.join(QLatin1Char(' '))));
     } catch (const Error &e) {
         err << "tessaline-db: " << e.text() << "\n";
         return 1;
