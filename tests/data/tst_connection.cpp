@@ -328,6 +328,36 @@ private Q_SLOTS:
         }
     }
 
+    void damagedFileWithoutOurTablesIsCalledDamaged()
+    {
+        if (db->backend() != Backend::Sqlite)
+            QSKIP("embedded database files only");
+        const QString name = QStringLiteral("other.db");
+        {
+            DbConn other(QStringLiteral("other"));
+            other.open(
+                Backend::Sqlite, { {}, name, {}, {} }, db->programDir(), DbConn::OpenMode::Create);
+            other.exec(QStringLiteral("CREATE TABLE Notes (Body TEXT)"));
+            Transaction tx(other);
+            for (int i = 0; i < 200; ++i)
+                other.exec(QStringLiteral("INSERT INTO Notes VALUES (?)"), { QString(200, 'n') });
+            tx.commit();
+        }
+        // A page in the middle is overwritten; the schema on the first page stays readable.
+        QFile file(db->programDir() + QLatin1Char('/') + name);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        QVERIFY(file.size() > 8 * 4096);
+        QVERIFY(file.seek(5 * 4096));
+        file.write(QByteArray(4096, '\xff'));
+        file.close();
+        const QString text = failureOf([&] {
+            conn.open(Backend::Sqlite, { {}, name, {}, {} }, db->programDir());
+        });
+        QVERIFY2(
+            text.contains(QLatin1String("database disk image is malformed")), qPrintable(text));
+        QVERIFY2(!text.contains(QStringLiteral("缺少数据表")), qPrintable(text));
+    }
+
     void emptyDatabaseFileStillSaysTablesAreMissing()
     {
         if (db->backend() != Backend::Sqlite)
