@@ -85,8 +85,13 @@ bool FrmLogin::tryLogin()
         countFailure(QStringLiteral("密码错误"), ui->txtPwd);
         return false;
     }
-    if (check.legacy)
-        upgradeLegacyPassword(conn, user.userName, typedPwd);
+    // The password was right, so the user logs in even when its stored form cannot be
+    // replaced now; it stays plain until a later login manages it.
+    QString why;
+    if (check.legacy && !upgradeLegacyPassword(conn, user.userName, typedPwd, &why))
+        MsgBox::warning(this,
+            QStringLiteral("登录成功，但未能把该用户的密码改存为加密形式，下次登录时将再试：\n")
+                + why);
     Const::CurUserName = typedName;
     Const::CurEmpId = user.empId;
     Const::CurEmpName = user.empName;

@@ -27,10 +27,20 @@ bool lookUpLoginUser(DbConn &conn, const QString &typedName, LoginUser *out)
     return true;
 }
 
-void upgradeLegacyPassword(DbConn &conn, const QString &storedName, const QString &typedPwd)
+bool upgradeLegacyPassword(
+    DbConn &conn, const QString &storedName, const QString &typedPwd, QString *why)
 {
-    conn.exec(QStringLiteral("UPDATE Users SET UserPwd = ? WHERE UserName = ?"),
-        { HashPassword(typedPwd), storedName });
+    try {
+        const int rows
+            = conn.exec(QStringLiteral("UPDATE Users SET UserPwd = ? WHERE UserName = ?"),
+                { HashPassword(typedPwd), storedName });
+        if (rows == 1)
+            return true;
+        *why = QStringLiteral("数据库没有改写该用户的记录");
+    } catch (const DbError &e) {
+        *why = e.text();
+    }
+    return false;
 }
 
 } // namespace tess

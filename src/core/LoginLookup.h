@@ -20,6 +20,10 @@ struct LoginUser
 bool lookUpLoginUser(DbConn &conn, const QString &typedName, LoginUser *out);
 
 // Replaces a legacy plain password with a hash of it (after a login that matched it).
-void upgradeLegacyPassword(DbConn &conn, const QString &storedName, const QString &typedPwd);
+// Returns false, with the reason in `why`, when the database did not take the new value (a
+// read-only database, a rule of the database that refused or skipped the change): the
+// password was right all the same, so the login stands.
+bool upgradeLegacyPassword(
+    DbConn &conn, const QString &storedName, const QString &typedPwd, QString *why);
 
 } // namespace tess

@@ -3,10 +3,15 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStandardPaths>
 
+#include <cerrno>
 #include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tess {
 namespace SingleInstance {
@@ -25,14 +30,65 @@ QString &overridePath()
     return path;
 }
 
-QString userName()
+// Whether `path` is a folder of this user's that nobody else can write into. With
+// `followLink` false a symbolic link is refused, whatever it points to.
+bool isPrivateFolder(const QString &path, bool followLink)
 {
-    QString name = qEnvironmentVariable("USER");
-    if (name.isEmpty())
-        name = qEnvironmentVariable("LOGNAME");
-    if (name.isEmpty())
-        name = QDir::homePath();
-    return name;
+    struct stat st;
+    const QByteArray native = QFile::encodeName(path);
+    if ((followLink ? ::stat(native.constData(), &st) : ::lstat(native.constData(), &st)) != 0)
+        return false;
+    return S_ISDIR(st.st_mode) && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+}
+
+// Makes `path` (whose parent exists) a private folder: created with mode 0700, or taken
+// as it is when it is already the user's own, with the rights of others removed. False
+// when it is anything else: a file, a link, or a folder of another user.
+bool makePrivateFolder(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    if (::mkdir(native.constData(), 0700) != 0 && errno != EEXIST)
+        return false;
+    struct stat st;
+    if (::lstat(native.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid())
+        return false;
+    if ((st.st_mode & 077) != 0 && ::chmod(native.constData(), 0700) != 0)
+        return false;
+    return isPrivateFolder(path, false);
+}
+
+QString privateFolder()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (!runtime.isEmpty() && isPrivateFolder(runtime, true))
+        return runtime;
+    // The temporary folder is shared by every user: a folder of our own in it, named after
+    // the user's number so that each copy of the same user finds the same one.
+    const QString temp
+        = QDir(QDir::tempPath()).filePath(QStringLiteral("tessaline-%1").arg(::geteuid()));
+    if (makePrivateFolder(temp))
+        return temp;
+    // Someone else holds that name: the user's own cache folder.
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    if (!cache.isEmpty() && QDir().mkpath(cache)) {
+        const QString own = QDir(cache).filePath(QStringLiteral("tessaline"));
+        if (makePrivateFolder(own))
+            return own;
+    }
+    return QString();
+}
+
+// A lock file that is not a plain file of this user's is none of ours: removed, so that the
+// lock can be taken. False when it cannot be removed.
+bool clearForeignLock(const QString &path)
+{
+    struct stat st;
+    const QByteArray native = QFile::encodeName(path);
+    if (::lstat(native.constData(), &st) != 0)
+        return true;
+    if (S_ISREG(st.st_mode) && st.st_uid == ::geteuid())
+        return true;
+    return ::unlink(native.constData()) == 0;
 }
 
 } // namespace
@@ -41,15 +97,12 @@ QString lockFilePath()
 {
     if (!overridePath().isEmpty())
         return overridePath();
-    // The runtime folder belongs to the user alone; the temporary folder is shared, which is
-    // why the user's name is part of the hash as well as the executable's path.
-    QString dir = qEnvironmentVariable("XDG_RUNTIME_DIR");
-    if (dir.isEmpty() || !QFileInfo(dir).isDir())
-        dir = QDir::tempPath();
+    const QString dir = privateFolder();
+    if (dir.isEmpty())
+        return QString();
     const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
-    const QByteArray key = (exe + QLatin1Char('\n') + userName()).toUtf8();
     const QString hash = QString::fromLatin1(
-        QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32));
+        QCryptographicHash::hash(exe.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
     return QDir(dir).filePath(QStringLiteral("tessaline-%1.lock").arg(hash));
 }
 
@@ -57,11 +110,22 @@ bool acquire()
 {
     if (held())
         return true;
-    auto lock = std::make_unique<QLockFile>(lockFilePath());
+    const QString path = lockFilePath();
+    if (path.isEmpty() || !clearForeignLock(path)) {
+        // Refusing to start for want of a lock folder would let anyone stop the program.
+        qWarning("no private folder for the single-copy lock; not checking for another copy");
+        return true;
+    }
+    auto lock = std::make_unique<QLockFile>(path);
     // Only a lock whose process is gone is stale, however long a copy has been running.
     lock->setStaleLockTime(0);
-    if (!lock->tryLock(0))
-        return false;
+    if (!lock->tryLock(0)) {
+        if (lock->error() == QLockFile::LockFailedError)
+            return false;
+        qWarning("the single-copy lock %s cannot be written; not checking for another copy",
+            qPrintable(path));
+        return true;
+    }
     held() = std::move(lock);
     return true;
 }

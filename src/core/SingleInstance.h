@@ -4,13 +4,20 @@
 
 namespace tess {
 
-// One running copy per user and executable: a lock file in the user's runtime (or temporary)
-// folder, named after a hash of the executable's absolute path and the user's name. The
-// lock is held until the process ends; a lock left by a process that died is taken over.
+// One running copy per user and executable: a lock file named after a hash of the
+// executable's absolute path, in a folder that only the user can write — the user's runtime
+// folder when it is private, else a private folder of the user's own inside the temporary
+// folder, else one in the user's cache folder. A folder another user owns or can write, and
+// a lock file another user owns, are never trusted: nobody else can make the program believe
+// a copy is running. The lock is held until the process ends; a lock left by a process that
+// died is taken over.
 namespace SingleInstance {
 
+// The lock file, or empty when no private folder could be had.
 QString lockFilePath();
-// True when this process holds the lock (taking it now if nobody else has it).
+// True when this process may run: it holds the lock (taking it now if no other copy has
+// it), or no private folder for a lock could be had at all (said on the log), in which case
+// no copy is refused.
 bool acquire();
 // Gives the lock up (tests, which start the program several times in one process).
 void release();

@@ -40,6 +40,65 @@ QSqlDatabase DbConn::database() const
     return QSqlDatabase::database(m_name, false);
 }
 
+namespace {
+
+const QString kLost = QStringLiteral("与数据库服务器的连接已断开");
+
+// What happened, then the driver's own words (either may be empty), one to a line.
+QString withDriverText(const QString &what, const QString &driverText)
+{
+    if (what.isEmpty() || driverText.isEmpty())
+        return what + driverText;
+    return what + QLatin1Char('\n') + driverText;
+}
+
+DbError lostAndNotBack(const DbError &failure, const QString &why)
+{
+    return DbError(withDriverText(kLost + QStringLiteral("，重新连接也没有成功，请稍后再试。"),
+                       withDriverText(failure.text(), why)),
+        failure.code());
+}
+
+DbError transactionLost()
+{
+    return DbError(
+        kLost + QStringLiteral("，这一组修改都没有保存（未提交的修改由服务器撤销）。请再试一次。"));
+}
+
+// A statement that only reads: running it again changes nothing.
+bool onlyReads(const QString &sql)
+{
+    return sql.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
+}
+
+void refuseNul(const QVariantList &params)
+{
+    for (const QVariant &p : params) {
+        if (p.typeId() == QMetaType::QString && p.toString().contains(QChar(0)))
+            throw DbError(QStringLiteral("文本中含有空字符（U+0000），数据库不能保存或查找这样的"
+                                         "文本；请删去它再试"));
+    }
+}
+
+// The embedded engine's reasons for a file it cannot use, in the user's words; the engine's
+// own text follows in parentheses.
+QString embeddedFileProblem(const QString &code)
+{
+    switch (code.toInt()) {
+    case 5: // SQLITE_BUSY
+    case 6: // SQLITE_LOCKED
+        return QStringLiteral("被另一个程序锁定，等待超时");
+    case 11: // SQLITE_CORRUPT
+        return QStringLiteral("文件已损坏");
+    case 26: // SQLITE_NOTADB
+        return QStringLiteral("这不是一个数据库文件");
+    default:
+        return QString();
+    }
+}
+
+} // namespace
+
 void DbConn::open(
     Backend backend, const ConnSettings &settings, const QString &programDir, OpenMode mode)
 {
@@ -64,15 +123,31 @@ void DbConn::open(
             throw err;
         }
     }
-    if (mode == OpenMode::RequireSchema) {
-        // A file that is not a database, or a database without our tables, is no
-        // connection the windows could use.
-        try {
+    try {
+        if (backend == Backend::Sqlite)
+            checkEmbeddedFile();
+        // A database without our tables is no connection the windows could use.
+        if (mode == OpenMode::RequireSchema)
             Schema::verify(*this);
-        } catch (...) {
-            close();
-            throw;
-        }
+    } catch (...) {
+        close();
+        throw;
+    }
+    m_wanted = true;
+}
+
+void DbConn::checkEmbeddedFile()
+{
+    // Opening an embedded file reads nothing yet; the schema is on its first page.
+    try {
+        scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    } catch (const DbError &e) {
+        const QString problem = embeddedFileProblem(e.code());
+        const QString file = database().databaseName();
+        throw DbError(problem.isEmpty()
+                ? QStringLiteral("数据库文件 %1 不能使用：%2").arg(file, e.text())
+                : QStringLiteral("数据库文件 %1 不能使用：%2（%3）").arg(file, problem, e.text()),
+            e.code());
     }
 }
 
@@ -83,6 +158,9 @@ bool DbConn::isOpen() const
 
 void DbConn::close()
 {
+    m_wanted = false;
+    m_inTransaction = false;
+    m_transactionLost = false;
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -91,18 +169,40 @@ void DbConn::close()
             db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
-    m_inTransaction = false;
 }
 
-void DbConn::requireOpen() const
+bool DbConn::isLost() const
 {
-    if (!isOpen())
+    return m_wanted && !isOpen();
+}
+
+bool DbConn::reconnect(QString *why)
+{
+    QSqlDatabase db = database();
+    db.close();
+    if (db.open())
+        return true;
+    *why = DbError::fromSql(db.lastError()).text();
+    return false;
+}
+
+void DbConn::requireOpen()
+{
+    if (isOpen())
+        return;
+    if (!m_wanted)
         throw DbError(QStringLiteral("数据库连接已关闭"));
+    // Lost before, and making it again failed then: try once more now. A transaction that
+    // was open did not survive.
+    if (m_inTransaction)
+        m_transactionLost = true;
+    QString why;
+    if (!reconnect(&why))
+        throw lostAndNotBack(DbError(QString()), why);
 }
 
-QSqlQuery DbConn::run(const QString &sql, const QVariantList &params, bool forwardOnly)
+QSqlQuery DbConn::runOnce(const QString &sql, const QVariantList &params, bool forwardOnly)
 {
-    requireOpen();
     ++m_statements;
     QSqlQuery q(database());
     q.setForwardOnly(forwardOnly);
@@ -120,6 +220,44 @@ QSqlQuery DbConn::run(const QString &sql, const QVariantList &params, bool forwa
     if (!q.exec())
         throw DbError::fromSql(q.lastError());
     return q;
+}
+
+QSqlQuery DbConn::run(const QString &sql, const QVariantList &params, bool forwardOnly)
+{
+    refuseNul(params);
+    requireOpen();
+    if (m_transactionLost)
+        throw transactionLost();
+    try {
+        return runOnce(sql, params, forwardOnly);
+    } catch (const DbError &failure) {
+        if (!isLost())
+            throw;
+        const bool inTransaction = m_inTransaction;
+        if (inTransaction)
+            m_transactionLost = true;
+        QString why;
+        if (!reconnect(&why))
+            throw lostAndNotBack(failure, why);
+        if (inTransaction)
+            throw DbError(withDriverText(transactionLost().text(), failure.text()), failure.code());
+        if (!onlyReads(sql))
+            throw DbError(withDriverText(kLost
+                                  + QStringLiteral("，刚才的修改可能没有完成，程序没有重做它。"
+                                                   "连接已恢复，请核对后再试一次。"),
+                              failure.text()),
+                failure.code());
+    }
+    // A read outside a transaction changes nothing: it runs once more on the new connection.
+    try {
+        return runOnce(sql, params, forwardOnly);
+    } catch (const DbError &again) {
+        if (!isLost())
+            throw;
+        throw DbError(withDriverText(kLost + QStringLiteral("，重新连接后再次断开，请稍后再试。"),
+                          again.text()),
+            again.code());
+    }
 }
 
 int DbConn::exec(const QString &sql, const QVariantList &params)
@@ -141,32 +279,72 @@ QVariant DbConn::scalar(const QString &sql, const QVariantList &params)
 
 void DbConn::begin()
 {
-    requireOpen();
     if (m_inTransaction)
         throw DbError(QStringLiteral("事务已经开始"));
-    QSqlDatabase db = database();
-    if (!db.transaction())
-        throw DbError::fromSql(db.lastError());
+    requireOpen();
+    if (database().transaction()) {
+        m_inTransaction = true;
+        return;
+    }
+    const DbError failure = DbError::fromSql(database().lastError());
+    if (!isLost())
+        throw failure;
+    // Nothing has been done yet: begin again on a new connection.
+    QString why;
+    if (!reconnect(&why))
+        throw lostAndNotBack(failure, why);
+    if (!database().transaction())
+        throw DbError::fromSql(database().lastError());
     m_inTransaction = true;
 }
 
 void DbConn::commit()
 {
+    if (m_inTransaction && (m_transactionLost || isLost())) {
+        m_inTransaction = false;
+        m_transactionLost = false;
+        throw transactionLost();
+    }
     requireOpen();
-    QSqlDatabase db = database();
-    if (!db.commit())
-        throw DbError::fromSql(db.lastError());
+    if (database().commit()) {
+        m_inTransaction = false;
+        return;
+    }
+    const DbError failure = DbError::fromSql(database().lastError());
+    if (!isLost())
+        throw failure;
+    // The commit may or may not have reached the server before the connection broke.
     m_inTransaction = false;
+    QString why;
+    if (!reconnect(&why))
+        throw DbError(withDriverText(kLost
+                              + QStringLiteral("，不能确定这一组修改是否已经保存，"
+                                               "重新连接也没有成功。请稍后核对。"),
+                          withDriverText(failure.text(), why)),
+            failure.code());
+    throw DbError(withDriverText(kLost
+                          + QStringLiteral("，不能确定这一组修改是否已经保存。"
+                                           "连接已恢复，请核对后再试。"),
+                      failure.text()),
+        failure.code());
 }
 
 void DbConn::rollback()
 {
+    const bool open = m_inTransaction && !m_transactionLost;
     m_inTransaction = false;
-    if (!isOpen())
+    m_transactionLost = false;
+    // Nothing to undo when no transaction is open: one whose connection was lost was
+    // undone by the server with it.
+    if (!open || !isOpen())
         return;
-    QSqlDatabase db = database();
-    if (!db.rollback())
-        throw DbError::fromSql(db.lastError());
+    if (database().rollback())
+        return;
+    const DbError failure = DbError::fromSql(database().lastError());
+    if (!isLost())
+        throw failure;
+    QString why;
+    reconnect(&why);
 }
 
 Transaction::Transaction(DbConn &conn)

@@ -15,6 +15,18 @@ class Dialect;
 // The program's one database connection. Every statement is prepared with placeholders and
 // every value is bound; table and column names come only from the program's own constants.
 // Failures throw DbError carrying the driver's code and text.
+//
+// A text value holding NUL (U+0000) is refused before anything is sent: no backend keeps
+// it whole. Every other character is stored as it is.
+//
+// A connection to a server can be lost (the server restarted, the network dropped). When a
+// statement finds it lost, the connection is made again once with the same settings. A
+// read (SELECT) outside a transaction then runs once more; any other statement is not
+// repeated, since it may have been done before the connection broke: it fails with a text
+// that begins "与数据库服务器的连接已断开" and ends with the driver's words. A transaction
+// that was open is gone with the old connection: its statements fail until it is rolled
+// back, so that none of its work runs on the new connection outside it. When the server
+// cannot be reached again the connection stays closed, and the next statement tries again.
 class DbConn
 {
 public:
@@ -60,11 +72,26 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
 private:
-    void requireOpen() const;
+    QSqlQuery runOnce(const QString &sql, const QVariantList &params, bool forwardOnly);
+    // Before a statement: a connection found lost earlier is made again, or the statement
+    // is refused.
+    void requireOpen();
+    // After a failure: whether it left an opened connection lost.
+    bool isLost() const;
+    // Makes the lost connection again with the same settings; false (with the driver's
+    // words) when that fails.
+    bool reconnect(QString *why);
+    // Reads the embedded file's schema, so that a file that is no database, a damaged or a
+    // locked one is reported as such when it is opened.
+    void checkEmbeddedFile();
 
     QString m_name;
     Backend m_backend = Backend::Sqlite;
     bool m_inTransaction = false;
+    // Opened by open() and not closed since: a connection found closed is a lost one.
+    bool m_wanted = false;
+    // The open transaction's connection was lost: nothing of it runs until rollback().
+    bool m_transactionLost = false;
     quint64 m_statements = 0;
 };
 

@@ -51,13 +51,24 @@ QDate Dialect::readDate(const QVariant &value) const
     return QDate::fromString(value.toString().left(10), Qt::ISODate);
 }
 
-QStringList Dialect::tableNames(QSqlDatabase &db) const
+ServerAddress parseServerAddress(const QString &server)
 {
-    QStringList names;
-    const QStringList tables = db.tables(QSql::Tables);
-    for (const QString &t : tables)
-        names << t.toLower();
-    return names;
+    ServerAddress a;
+    a.host = server;
+    const int comma = server.lastIndexOf(QLatin1Char(','));
+    if (comma >= 0) {
+        const QString portText = server.mid(comma + 1).trimmed();
+        bool ok = false;
+        const int port = portText.toInt(&ok);
+        if (!ok || port <= 0 || port > 65535)
+            throw DbError(QStringLiteral("服务器端口无效：%1").arg(portText));
+        a.port = port;
+        a.host = server.left(comma);
+    }
+    a.host = a.host.trimmed();
+    if (a.host.isEmpty())
+        throw DbError(QStringLiteral("未指定服务器"));
+    return a;
 }
 
 namespace {
@@ -81,6 +92,11 @@ public:
             throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+    }
+
+    QString tableListQuery() const override
+    {
+        return QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'");
     }
 
     QString textType(int width) const override
@@ -108,24 +124,23 @@ public:
 
     void configure(QSqlDatabase &db, const ConnSettings &s, const QString &, bool) const override
     {
-        // The server is "host" or "host,port", as office users write it.
-        QString host = s.server;
-        const int comma = host.lastIndexOf(QLatin1Char(','));
-        if (comma >= 0) {
-            bool ok = false;
-            const int port = host.mid(comma + 1).trimmed().toInt(&ok);
-            if (!ok || port <= 0 || port > 65535)
-                throw DbError(QStringLiteral("服务器端口无效：%1").arg(host.mid(comma + 1)));
-            db.setPort(port);
-            host = host.left(comma);
-        }
-        if (host.trimmed().isEmpty() || s.database.isEmpty())
-            throw DbError(QStringLiteral("未指定服务器或数据库"));
-        db.setHostName(host.trimmed());
+        const ServerAddress address = parseServerAddress(s.server);
+        if (s.database.isEmpty())
+            throw DbError(QStringLiteral("未指定数据库"));
+        db.setHostName(address.host);
+        db.setPort(address.port);
         db.setDatabaseName(s.database);
         db.setUserName(s.userId);
         db.setPassword(s.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=5"));
+    }
+
+    QString tableListQuery() const override
+    {
+        // The schema that CREATE TABLE without a schema name writes to.
+        return QStringLiteral("SELECT c.relname FROM pg_catalog.pg_class c "
+                              "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                              "WHERE c.relkind IN ('r', 'p') AND n.nspname = current_schema()");
     }
 
     QString textType(int width) const override

@@ -49,8 +49,19 @@ public:
     virtual QVariant dateValue(const QDate &date) const = 0;
     QDate readDate(const QVariant &value) const;
 
-    // The tables the connected database has, in lower case.
-    QStringList tableNames(QSqlDatabase &db) const;
+    // A query whose rows name the tables of the connected database (first column).
+    virtual QString tableListQuery() const = 0;
 };
+
+// Where a PostgreSQL server is: the server setting "host" or "host,port". Blanks around the
+// host and the port are not part of them (a host name never holds one) and are ignored; the
+// setting itself is shown and saved exactly as typed. Throws DbError for a setting that
+// names no host or an invalid port. `port` is -1 when the setting has none.
+struct ServerAddress
+{
+    QString host;
+    int port = -1;
+};
+ServerAddress parseServerAddress(const QString &server);
 
 } // namespace tess

@@ -4,6 +4,9 @@
 #include "Dialect.h"
 #include "Error.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
+
 namespace tess {
 namespace Schema {
 
@@ -169,8 +172,14 @@ QStringList createStatements(const DbConn &conn)
 
 QStringList presentTables(DbConn &conn)
 {
-    QSqlDatabase db = conn.database();
-    const QStringList have = conn.dialect().tableNames(db);
+    // Read with a statement of our own: a failure to read (a damaged file, a lock, a lost
+    // connection) is that failure, never "no tables".
+    QStringList have;
+    QSqlQuery q = conn.run(conn.dialect().tableListQuery());
+    while (q.next())
+        have << q.value(0).toString().toLower();
+    if (q.lastError().isValid())
+        throw DbError::fromSql(q.lastError());
     QStringList present;
     for (const TableDef &t : kTables) {
         if (have.contains(QString::fromLatin1(t.name).toLower()))
@@ -187,9 +196,21 @@ void verify(DbConn &conn)
         if (!present.contains(QLatin1String(t.name)))
             missing << QLatin1String(t.name);
     }
-    if (!missing.isEmpty())
-        throw DbError(
-            QStringLiteral("数据库中缺少数据表：%1").arg(missing.join(QStringLiteral("、"))));
+    if (missing.isEmpty())
+        return;
+    // Tables missing from an embedded file may be the file's damage rather than a database
+    // never set up: say so, since the remedy for missing tables (creating them anew) would
+    // lose what the file still holds.
+    if (conn.backend() == Backend::Sqlite) {
+        QStringList problems;
+        QSqlQuery q = conn.run(QStringLiteral("PRAGMA quick_check"));
+        while (q.next())
+            problems << q.value(0).toString();
+        if (problems != QStringList { QStringLiteral("ok") })
+            throw DbError(QStringLiteral("数据库文件已损坏（database disk image is malformed）：%1")
+                              .arg(problems.join(QStringLiteral("；"))));
+    }
+    throw DbError(QStringLiteral("数据库中缺少数据表：%1").arg(missing.join(QStringLiteral("、"))));
 }
 
 void create(DbConn &conn, bool force)
