@@ -1,15 +1,17 @@
 #include "FrmLogin.h"
 #include "ui_FrmLogin.h"
 
+#include "FrmMain.h"
 #include "core/AppExit.h"
 #include "core/Const.h"
-#include "FrmMain.h"
 #include "core/LoginLookup.h"
 #include "core/Passwords.h"
 #include "core/Settings.h"
 #include "data/DbConn.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/Guard.h"
 #include "widgets/MsgBox.h"
+#include "widgets/TextLimit.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -29,6 +31,9 @@ FrmLogin::FrmLogin(const QString &programDir, QWidget *parent)
     setAttribute(Qt::WA_DeleteOnClose);
     ui->Label3->setText(QStringLiteral("默认用户名:Admin，初始密码:")
         + Settings(programDir).text(Settings::InitialPassword));
+    setTextLimit(ui->txtUser, 20);
+    setTextLimit(ui->txtPwd, 20);
+    bindDialogKeys(this, ui->Cmd_Ok, ui->Cmd_Cancel);
     connect(ui->Cmd_Ok, &QPushButton::clicked, this, &FrmLogin::Cmd_Ok_Click);
     connect(ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmLogin::reject);
     setFixedSize(sizeHint());

@@ -1,10 +1,11 @@
 #include "support/AppCase.h"
 
-#include "core/Const.h"
 #include "app/FrmLogin.h"
 #include "app/FrmMain.h"
+#include "core/Const.h"
 #include "core/Passwords.h"
 #include "widgets/MsgBox.h"
+#include "widgets/TextLimit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -98,8 +99,8 @@ private Q_SLOTS:
         auto *pwd = test::control<QLineEdit>(login, "txtPwd");
         QCOMPARE(user->toolTip(), QStringLiteral("输入用户名，不超过20个字符"));
         QCOMPARE(pwd->toolTip(), QStringLiteral("输入密码，不超过20个字符"));
-        QCOMPARE(user->maxLength(), 20);
-        QCOMPARE(pwd->maxLength(), 20);
+        QCOMPARE(textLimit(user), 20);
+        QCOMPARE(textLimit(pwd), 20);
         QStyleOptionFrame opt;
         opt.initFrom(pwd);
         QCOMPARE(pwd->echoMode(), QLineEdit::Password);

@@ -5,6 +5,7 @@
 #include "app/Startup.h"
 #include "data/Error.h"
 #include "widgets/MsgBox.h"
+#include "widgets/TextLimit.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -198,8 +199,10 @@ private Q_SLOTS:
         QVERIFY(
             !(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(d->minimumSize(), d->maximumSize());
-        for (const char *name : { "txtServer", "txtDb", "txtUserID", "txtPassword" })
-            QCOMPARE(test::control<QLineEdit>(d, name)->maxLength(), 20);
+        // The server box has room for "host,port"; the others take 20 characters.
+        QCOMPARE(textLimit(test::control<QLineEdit>(d, "txtServer")), 259);
+        for (const char *name : { "txtDb", "txtUserID", "txtPassword" })
+            QCOMPARE(textLimit(test::control<QLineEdit>(d, name)), 20);
         auto *pwd = test::control<QLineEdit>(d, "txtPassword");
         QCOMPARE(pwd->echoMode(), QLineEdit::Password);
         QStyleOptionFrame opt;
