@@ -1,7 +1,10 @@
 #include "TextLimit.h"
 
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTextBoundaryFinder>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QValidator>
 
 namespace tess {
@@ -18,8 +21,12 @@ int codePoints(QStringView s)
     return n;
 }
 
-bool refused(char32_t c)
+enum class Lines { One, Many };
+
+bool refused(char32_t c, Lines lines)
 {
+    if (lines == Lines::Many && (c == u'\n' || c == u'\t'))
+        return false;
     switch (QChar::category(c)) {
     case QChar::Other_Control:
     case QChar::Separator_Line:
@@ -30,9 +37,9 @@ bool refused(char32_t c)
     }
 }
 
-// `input` without what a single-line box never holds: lone surrogates and control
-// characters.
-QString cleaned(QStringView input)
+// `input` without what a box never holds: lone surrogates and control characters (a
+// multi-line box keeps line breaks and tabs).
+QString cleaned(QStringView input, Lines lines)
 {
     QString out;
     out.reserve(input.size());
@@ -41,7 +48,7 @@ QString cleaned(QStringView input)
         if (c.isHighSurrogate() && i + 1 < input.size() && input[i + 1].isLowSurrogate()) {
             out += c;
             out += input[++i];
-        } else if (!c.isSurrogate() && !refused(c.unicode())) {
+        } else if (!c.isSurrogate() && !refused(c.unicode(), lines)) {
             out += c;
         }
     }
@@ -64,6 +71,42 @@ QString fitted(const QString &text, int room)
     if (!graphemes.isAtBoundary())
         end = qMax<qsizetype>(0, graphemes.toPreviousBoundary());
     return text.left(end);
+}
+
+// What changed from `old` to `now`: `now` shares its first `head` and its last `tail` units
+// with `old`, never splitting a surrogate pair. Returns the size of the part between them.
+qsizetype changedPart(const QString &old, const QString &now, qsizetype *head, qsizetype *tail)
+{
+    const qsizetype common = qMin(old.size(), now.size());
+    qsizetype h = 0;
+    while (h < common && old[h] == now[h])
+        ++h;
+    if (h > 0 && now[h - 1].isHighSurrogate())
+        --h;
+    qsizetype t = 0;
+    while (t < common - h && old[old.size() - 1 - t] == now[now.size() - 1 - t])
+        ++t;
+    if (t > 0 && now[now.size() - t].isLowSurrogate())
+        --t;
+    *head = h;
+    *tail = t;
+    return now.size() - h - t;
+}
+
+// The new part of `now`, put right: without refused characters and cut to fit `room`
+// characters together with the rest of the text. Null when it can stay as it is.
+QString fittedChange(
+    const QString &old, const QString &now, int room, Lines lines, qsizetype *head, qsizetype *size)
+{
+    qsizetype tail = 0;
+    *size = changedPart(old, now, head, &tail);
+    if (*size <= 0)
+        return QString();
+    const QString part = fitted(cleaned(QStringView(now).mid(*head, *size), lines),
+        room - codePoints(QStringView(now).left(*head)) - codePoints(QStringView(now).right(tail)));
+    if (part.size() == *size)
+        return QString();
+    return part.isNull() ? QStringLiteral("") : part;
 }
 
 class TextLimitValidator : public QValidator
@@ -97,37 +140,17 @@ public:
             return Acceptable;
         }
         m_trimming = false;
-        const QString &old = m_last;
-        // What changed: the part of `input` between what it shares with the previous text
-        // at the start and at the end, never splitting a surrogate pair.
-        const qsizetype common = qMin(old.size(), input.size());
         qsizetype head = 0;
-        while (head < common && old[head] == input[head])
-            ++head;
-        if (head > 0 && input[head - 1].isHighSurrogate())
-            --head;
-        qsizetype tail = 0;
-        while (tail < common - head && old[old.size() - 1 - tail] == input[input.size() - 1 - tail])
-            ++tail;
-        if (tail > 0 && input[input.size() - tail].isLowSurrogate())
-            --tail;
-        const qsizetype insertedSize = input.size() - head - tail;
-        if (insertedSize <= 0)
+        qsizetype size = 0;
+        const QString part = fittedChange(m_last, input, m_room, Lines::One, &head, &size);
+        if (part.isNull())
             return Acceptable;
-
-        const QStringView before = QStringView(input).left(head);
-        const QStringView after = QStringView(input).right(tail);
-        const QString inserted = fitted(cleaned(QStringView(input).mid(head, insertedSize)),
-            m_room - codePoints(before) - codePoints(after));
-        if (inserted.size() == insertedSize)
-            return Acceptable;
-
         // The cursor stays where the input ended, or keeps its place in the text after it.
-        if (pos >= input.size() - tail)
-            pos -= insertedSize - inserted.size();
+        if (pos >= head + size)
+            pos -= int(size - part.size());
         else if (pos > head)
-            pos = int(qMin<qsizetype>(pos, head + inserted.size()));
-        input = before.toString() + inserted + after.toString();
+            pos = int(qMin<qsizetype>(pos, head + part.size()));
+        input.replace(head, size, part);
         m_trimming = true;
         return Acceptable;
     }
@@ -143,6 +166,63 @@ private:
     QString m_last;
 };
 
+// The same rules for a multi-line box, which has no validator: the document is put right
+// as soon as it changed, in the same undo step as the change.
+class PlainTextLimit : public QObject
+{
+public:
+    PlainTextLimit(QPlainTextEdit *box, int limit)
+        : QObject(box)
+        , m_box(box)
+        , m_limit(limit)
+        , m_room(qMax(limit, codePoints(box->toPlainText())))
+        , m_last(box->toPlainText())
+    {
+        connect(box->document(), &QTextDocument::contentsChanged, this, &PlainTextLimit::check);
+    }
+
+    int limit() const { return m_limit; }
+
+private:
+    void check()
+    {
+        QTextDocument *doc = m_box->document();
+        const QString now = doc->toPlainText();
+        if (m_fixing) {
+            m_last = now;
+            return;
+        }
+        // setPlainText and clear switch the undo history off while they fill the box: that
+        // is the program's own text, kept whole.
+        if (!doc->isUndoRedoEnabled()) {
+            m_room = qMax(m_limit, codePoints(now));
+            m_last = now;
+            return;
+        }
+        qsizetype head = 0;
+        qsizetype size = 0;
+        const QString part = fittedChange(m_last, now, m_room, Lines::Many, &head, &size);
+        m_last = now;
+        if (part.isNull())
+            return;
+        // The plain text has one character for each position of the document.
+        QTextCursor cursor(doc);
+        cursor.joinPreviousEditBlock();
+        cursor.setPosition(int(head));
+        cursor.setPosition(int(head + size), QTextCursor::KeepAnchor);
+        m_fixing = true;
+        cursor.insertText(part);
+        m_fixing = false;
+        cursor.endEditBlock();
+    }
+
+    QPlainTextEdit *m_box;
+    int m_limit;
+    int m_room;
+    bool m_fixing = false;
+    QString m_last;
+};
+
 } // namespace
 
 void setTextLimit(QLineEdit *box, int limit)
@@ -155,6 +235,20 @@ int textLimit(const QLineEdit *box)
 {
     const auto *v = dynamic_cast<const TextLimitValidator *>(box->validator());
     return v ? v->limit() : -1;
+}
+
+void setTextLimit(QPlainTextEdit *box, int limit)
+{
+    new PlainTextLimit(box, limit);
+}
+
+int textLimit(const QPlainTextEdit *box)
+{
+    for (QObject *child : box->children()) {
+        if (auto *l = dynamic_cast<PlainTextLimit *>(child))
+            return l->limit();
+    }
+    return -1;
 }
 
 } // namespace tess

@@ -1,6 +1,7 @@
 #pragma once
 
 class QLineEdit;
+class QPlainTextEdit;
 
 namespace tess {
 
@@ -21,5 +22,10 @@ void setTextLimit(QLineEdit *box, int limit);
 
 // The limit setTextLimit gave the box, or -1 when it has none.
 int textLimit(const QLineEdit *box);
+
+// The same for a multi-line box, which keeps line breaks (one character each) and tabs but
+// no other control character.
+void setTextLimit(QPlainTextEdit *box, int limit);
+int textLimit(const QPlainTextEdit *box);
 
 } // namespace tess

@@ -5,6 +5,7 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <QTextBoundaryFinder>
 
@@ -39,7 +40,7 @@ bool hasLoneSurrogate(const QString &s)
 enum class Way { Typed, Pasted, InputMethod };
 
 // Puts `text` into the box at its cursor the way a user would.
-void enter(QLineEdit *box, Way way, const QString &text)
+void enter(QWidget *box, Way way, const QString &text)
 {
     switch (way) {
     case Way::Typed: {
@@ -223,6 +224,75 @@ private Q_SLOTS:
     {
         QLineEdit box;
         QCOMPARE(textLimit(&box), -1);
+        QPlainTextEdit lines;
+        QCOMPARE(textLimit(&lines), -1);
+    }
+
+    void multiLineBoxCountsCharactersAndKeepsLineBreaks_data()
+    {
+        QTest::addColumn<Way>("way");
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<QString>("after");
+        const QString nul(QChar(0));
+        for (auto [way, name] : { std::pair { Way::Typed, "typed" }, { Way::Pasted, "pasted" },
+                 { Way::InputMethod, "input method" } }) {
+            QTest::addRow("fifteen emoji, %s", name)
+                << way << times(kGrin, 16) << QStringLiteral("ab") + times(kGrin, 13);
+            QTest::addRow("a flag on the last place, %s", name)
+                << way << times(QStringLiteral("x"), 12) + kFlag
+                << QStringLiteral("ab") + times(QStringLiteral("x"), 12);
+        }
+        for (auto [way, name] :
+            { std::pair { Way::Pasted, "pasted" }, { Way::InputMethod, "input method" } }) {
+            QTest::addRow("line breaks and tabs stay, NUL goes, %s", name)
+                << way << QStringLiteral("1\n2\t3") + nul + QStringLiteral("4\r\n5")
+                << QStringLiteral("ab1\n2\t34\n5");
+            QTest::addRow("a line break counts once, %s", name)
+                << way << QStringLiteral("\n\n\n\n\n\n\n\n\n\n\n\n\n\n")
+                << QStringLiteral("ab\n\n\n\n\n\n\n\n\n\n\n\n\n");
+        }
+    }
+
+    void multiLineBoxCountsCharactersAndKeepsLineBreaks()
+    {
+        QFETCH(Way, way);
+        QFETCH(QString, input);
+        QFETCH(QString, after);
+        QPlainTextEdit box;
+        setTextLimit(&box, 15);
+        QCOMPARE(textLimit(&box), 15);
+        box.setPlainText(QStringLiteral("ab"));
+        box.moveCursor(QTextCursor::End);
+        box.show();
+        box.setFocus();
+        enter(&box, way, input);
+        QCOMPARE(box.toPlainText(), after);
+        QVERIFY(!hasLoneSurrogate(box.toPlainText()));
+        // One undo step takes back a paste or a commit, cut or not.
+        if (way != Way::Typed) {
+            box.undo();
+            QCOMPARE(box.toPlainText(), QStringLiteral("ab"));
+        }
+    }
+
+    void multiLineBoxShowsStoredTextWhole()
+    {
+        QPlainTextEdit box;
+        setTextLimit(&box, 15);
+        const QString stored = QStringLiteral("a stored reason\nlonger than fifteen");
+        box.setPlainText(stored);
+        QCOMPARE(box.toPlainText(), stored);
+        box.show();
+        box.setFocus();
+        box.moveCursor(QTextCursor::End);
+        enter(&box, Way::Pasted, QStringLiteral("!"));
+        QCOMPARE(box.toPlainText(), stored);
+        QTest::keyClick(&box, Qt::Key_Backspace);
+        enter(&box, Way::Typed, QStringLiteral("N!"));
+        QCOMPARE(box.toPlainText(), stored.chopped(1) + QStringLiteral("N"));
+        box.clear();
+        enter(&box, Way::Pasted, times(QStringLiteral("y"), 20));
+        QCOMPARE(box.toPlainText(), times(QStringLiteral("y"), 15));
     }
 };
 
