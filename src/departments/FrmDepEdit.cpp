@@ -39,6 +39,7 @@ FrmDepEdit::FrmDepEdit(QTreeWidget *depTree, QWidget *parent)
     ui->setupUi(this);
     setupFixedDialog(this);
     setTextLimit(ui->txtDep, 20);
+    setTextLimit(ui->txtDescribe, NoTextLimit);
     // "确 定" is no default button here: Enter in the name box does not save.
     bindDialogKeys(this, nullptr, ui->Cmd_Cancel);
     connect(ui->Cmd_Ok, &QPushButton::clicked, this, &FrmDepEdit::save);

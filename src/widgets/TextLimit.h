@@ -1,9 +1,14 @@
 #pragma once
 
+#include <limits>
+
 class QLineEdit;
 class QPlainTextEdit;
 
 namespace tess {
+
+// For a box without a length limit that still keeps to the character rules below.
+constexpr int NoTextLimit = std::numeric_limits<int>::max();
 
 // Limits what a user can put into a single-line box, whichever way it comes in (typed,
 // pasted, dropped, committed by an input method):

@@ -10,9 +10,13 @@
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QDialog>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
 
@@ -272,6 +276,34 @@ private Q_SLOTS:
                      .toString(),
             name);
         QCOMPARE(tree.currentItem()->text(0), name);
+    }
+
+    void controlCharactersNeverReachTheDatabase()
+    {
+        // Pasted text with NUL and other control characters: the name keeps one line of
+        // visible text, the description its line breaks and tabs.
+        QTreeWidget tree;
+        DepTree::start(&tree);
+        Const::EditFlag = 0;
+        FrmDepEdit *d = showDialog(new FrmDepEdit(&tree));
+        d->setAttribute(Qt::WA_DeleteOnClose);
+        d->load();
+        const QString nul(QChar(0));
+        auto *name = control<QLineEdit>(d, "txtDep");
+        name->setFocus();
+        QApplication::clipboard()->setText(QStringLiteral("Sa") + nul + QStringLiteral("les\r\n"));
+        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+        auto *describe = control<QPlainTextEdit>(d, "txtDescribe");
+        describe->setFocus();
+        QApplication::clipboard()->setText(
+            QStringLiteral("line") + nul + QStringLiteral("\n\tnext\u0007"));
+        QTest::keyClick(describe, Qt::Key_V, Qt::ControlModifier);
+        QVERIFY(test::click(d, "Cmd_Ok"));
+        QCOMPARE(MsgBox::shownTexts(), QStringList());
+        QSqlQuery q = conn().run(QStringLiteral("SELECT DepName, Describes FROM Departments"), {});
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toString(), QStringLiteral("Sales"));
+        QCOMPARE(q.value(1).toString(), QStringLiteral("line\n\tnext"));
     }
 
     void emojiNamesAreStoredWhole()
