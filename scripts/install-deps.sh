@@ -16,6 +16,8 @@ packages=(
   postgresql postgresql-contrib
   # independent spreadsheet readers and a reference writer for tests and benchmarks
   python3 python3-xlrd python3-xlwt python3-openpyxl python3-olefile gnumeric
+  # a virtual display, key presses and screenshots for trying the windows by hand
+  xvfb xdotool x11-apps netpbm
 )
 
 missing=()

@@ -4,12 +4,23 @@
 #include "Startup.h"
 #include "core/AppExit.h"
 #include "core/ConfigFile.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/Guard.h"
 #include "widgets/MsgBox.h"
+#include "widgets/TextLimit.h"
 
 #include <QPushButton>
 
 namespace tess {
+
+namespace {
+
+// The server box holds "host" or "host,port": room for the longest host name (253) and a
+// port.
+constexpr int kServerLimit = 253 + 6;
+constexpr int kBoxLimit = 20;
+
+} // namespace
 
 FrmDatabase::FrmDatabase(const AppSettings &settings, WindowRegistry windows, QWidget *parent)
     : QDialog(parent)
@@ -21,6 +32,10 @@ FrmDatabase::FrmDatabase(const AppSettings &settings, WindowRegistry windows, QW
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
+    setTextLimit(ui->txtServer, kServerLimit);
+    for (QLineEdit *box : { ui->txtDb, ui->txtUserID, ui->txtPassword })
+        setTextLimit(box, kBoxLimit);
+    bindDialogKeys(this, ui->Cmd_Ok, ui->Cmd_Cancel);
     ui->txtPassword->setText(settings.defaultDbPassword);
     connect(ui->Cmd_Ok, &QPushButton::clicked, this, &FrmDatabase::Cmd_Ok_Click);
     connect(ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmDatabase::reject);

@@ -7,8 +7,10 @@
 #include "core/LoginLookup.h"
 #include "core/Passwords.h"
 #include "data/DbConn.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/Guard.h"
 #include "widgets/MsgBox.h"
+#include "widgets/TextLimit.h"
 
 #include <QPushButton>
 #include <QTimer>
@@ -28,6 +30,9 @@ FrmLogin::FrmLogin(const AppSettings &settings, WindowRegistry windows, QWidget 
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_DeleteOnClose);
     ui->Label3->setText(QStringLiteral("默认用户名:Admin，初始密码:") + settings.initialPassword);
+    setTextLimit(ui->txtUser, 20);
+    setTextLimit(ui->txtPwd, 20);
+    bindDialogKeys(this, ui->Cmd_Ok, ui->Cmd_Cancel);
     connect(ui->Cmd_Ok, &QPushButton::clicked, this, &FrmLogin::Cmd_Ok_Click);
     connect(ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmLogin::reject);
     setFixedSize(sizeHint());

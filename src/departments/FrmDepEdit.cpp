@@ -8,7 +8,9 @@
 #include "data/TableRecord.h"
 #include "widgets/DepTree.h"
 #include "widgets/DialogFrame.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/MsgBox.h"
+#include "widgets/TextLimit.h"
 
 #include <QTreeWidget>
 
@@ -36,6 +38,10 @@ FrmDepEdit::FrmDepEdit(QTreeWidget *depTree, QWidget *parent)
 {
     ui->setupUi(this);
     setupFixedDialog(this);
+    setTextLimit(ui->txtDep, 20);
+    setTextLimit(ui->txtDescribe, NoTextLimit);
+    // "确 定" is no default button here: Enter in the name box does not save.
+    bindDialogKeys(this, nullptr, ui->Cmd_Cancel);
     connect(ui->Cmd_Ok, &QPushButton::clicked, this, &FrmDepEdit::save);
     connect(ui->Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 }

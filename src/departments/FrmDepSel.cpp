@@ -5,10 +5,9 @@
 #include "data/Error.h"
 #include "widgets/DepTree.h"
 #include "widgets/DialogFrame.h"
+#include "widgets/DialogKeys.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
-
-#include <QKeyEvent>
 
 namespace tess {
 
@@ -18,6 +17,8 @@ FrmDepSel::FrmDepSel(QWidget *parent)
 {
     ui->setupUi(this);
     setupFixedDialog(this, false);
+    // No cancel key: Esc does not close the picker, it is left only through its two buttons.
+    bindDialogKeys(this, ui->Cmd_OK, nullptr);
     connect(ui->Cmd_OK, &QPushButton::clicked, this, &FrmDepSel::choose);
     connect(ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmDepSel::reject);
 }
@@ -68,16 +69,6 @@ void FrmDepSel::reject()
     Const::SelDepId.clear();
     Const::SelDepName.clear();
     QDialog::reject();
-}
-
-void FrmDepSel::keyPressEvent(QKeyEvent *event)
-{
-    // Esc does not close the picker: it is left only through its two buttons.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 } // namespace tess

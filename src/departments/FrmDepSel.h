@@ -36,9 +36,6 @@ public:
 public Q_SLOTS:
     void reject() override;
 
-protected:
-    void keyPressEvent(QKeyEvent *event) override;
-
 private:
     void choose();
 

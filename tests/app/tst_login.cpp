@@ -8,6 +8,7 @@
 #include "data/DbConn.h"
 #include "support/Gui.h"
 #include "widgets/MsgBox.h"
+#include "widgets/TextLimit.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -92,8 +93,8 @@ private Q_SLOTS:
         auto *pwd = TESS_CONTROL(QLineEdit, login, "txtPwd");
         QCOMPARE(user->toolTip(), QStringLiteral("输入用户名，不超过20个字符"));
         QCOMPARE(pwd->toolTip(), QStringLiteral("输入密码，不超过20个字符"));
-        QCOMPARE(user->maxLength(), 20);
-        QCOMPARE(pwd->maxLength(), 20);
+        QCOMPARE(textLimit(user), 20);
+        QCOMPARE(textLimit(pwd), 20);
         QStyleOptionFrame opt;
         opt.initFrom(pwd);
         QCOMPARE(pwd->echoMode(), QLineEdit::Password);

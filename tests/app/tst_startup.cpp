@@ -9,6 +9,7 @@
 #include "data/Error.h"
 #include "support/Gui.h"
 #include "widgets/MsgBox.h"
+#include "widgets/TextLimit.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -203,8 +204,10 @@ private Q_SLOTS:
         QVERIFY(
             !(d->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(d->minimumSize(), d->maximumSize());
-        for (const char *name : { "txtServer", "txtDb", "txtUserID", "txtPassword" })
-            QCOMPARE(TESS_CONTROL(QLineEdit, d, name)->maxLength(), 20);
+        // The server box has room for "host,port"; the others take 20 characters.
+        QCOMPARE(textLimit(TESS_CONTROL(QLineEdit, d, "txtServer")), 259);
+        for (const char *name : { "txtDb", "txtUserID", "txtPassword" })
+            QCOMPARE(textLimit(TESS_CONTROL(QLineEdit, d, name)), 20);
         auto *pwd = TESS_CONTROL(QLineEdit, d, "txtPassword");
         QCOMPARE(pwd->echoMode(), QLineEdit::Password);
         QStyleOptionFrame opt;

@@ -6,6 +6,7 @@
 #include "support/TestDb.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
+#include "widgets/TextLimit.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -98,7 +99,7 @@ private Q_SLOTS:
     {
         const bool closed = edit("Cmd_Add", 0, [](QDialog *d) {
             QCOMPARE(d->windowTitle(), QStringLiteral("编辑部门信息"));
-            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtDep")->maxLength(), 20);
+            QCOMPARE(textLimit(TESS_CONTROL(QLineEdit, d, "txtDep")), 20);
             QCOMPARE(TESS_CONTROL(QPlainTextEdit, d, "txtDescribe")->verticalScrollBarPolicy(),
                 Qt::ScrollBarAlwaysOn);
             for (const char *name : { "Cmd_Ok", "Cmd_Cancel" }) {
