@@ -217,20 +217,12 @@ void start(QTreeWidget *tree, DbConn &conn)
     LoadDepTree(tree, QString::fromLatin1(RootKey), conn);
 }
 
-void setLeafPictures(QTreeWidgetItem *item)
-{
-    setPictures(item, Pictures::Leaf);
-}
-
-void setFolderPictures(QTreeWidgetItem *item)
-{
-    setPictures(item, Pictures::Folder);
-}
-
 QTreeWidgetItem *addChild(QTreeWidgetItem *parent, const QString &depId, const QString &name)
 {
     QTreeWidgetItem *item = makeItem(QLatin1Char('a') + depId, name, Pictures::Leaf);
     parent->addChild(item);
+    if (!isRoot(parent))
+        setPictures(parent, Pictures::Folder);
     return item;
 }
 
@@ -250,7 +242,7 @@ QTreeWidgetItem *remove(QTreeWidgetItem *item)
         tree->setCurrentItem(next);
     delete item;
     if (parent && !isRoot(parent) && parent->childCount() == 0)
-        setLeafPictures(parent);
+        setPictures(parent, Pictures::Leaf);
     return next;
 }
 

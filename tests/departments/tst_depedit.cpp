@@ -54,6 +54,7 @@ class TestDepEdit : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> db;
+    tess::test::Seed seed { DbConn::shared() };
     QPointer<FrmDepMan> man;
 
     DbConn &conn() { return DbConn::shared(); }
@@ -83,11 +84,13 @@ private Q_SLOTS:
     {
         db = std::make_unique<TestDatabase>(conn());
         tess::test::startGuiCase();
-        addDep(conn(), depId(1), QStringLiteral("Sales"), QStringLiteral("0"),
-            QStringLiteral("sales floor"));
-        addDep(conn(), depId(2), QStringLiteral("East"), depId(1), QStringLiteral("east side"));
-        addDep(conn(), depId(3), QStringLiteral("West"), depId(1));
-        addDep(conn(), depId(4), QStringLiteral("Support"), QStringLiteral("0"), QVariant());
+        seed.department(QStringLiteral("Sales"), QStringLiteral("0"),
+            { { QStringLiteral("Describes"), QStringLiteral("sales floor") } }, depId(1));
+        seed.department(QStringLiteral("East"), depId(1),
+            { { QStringLiteral("Describes"), QStringLiteral("east side") } }, depId(2));
+        seed.department(QStringLiteral("West"), depId(1), {}, depId(3));
+        seed.department(QStringLiteral("Support"), QStringLiteral("0"),
+            { { QStringLiteral("Describes"), QVariant() } }, depId(4));
         man = new FrmDepMan;
         man->show();
     }

@@ -26,6 +26,7 @@ class TestDepSel : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> db;
+    tess::test::Seed seed { DbConn::shared() };
 
     DbConn &conn() { return DbConn::shared(); }
 
@@ -35,8 +36,8 @@ private Q_SLOTS:
     {
         db = std::make_unique<TestDatabase>(conn());
         tess::test::startGuiCase();
-        addDep(conn(), depId(1), QStringLiteral("Sales"), QStringLiteral("0"));
-        addDep(conn(), depId(2), QStringLiteral("East"), depId(1));
+        seed.department(QStringLiteral("Sales"), QStringLiteral("0"), {}, depId(1));
+        seed.department(QStringLiteral("East"), depId(1), {}, depId(2));
     }
     void cleanup()
     {
