@@ -55,7 +55,8 @@ public:
     void add(const Field &field);
     const QVector<Field> &fields() const { return m_fields; }
 
-    // Shows the values of a row (a column it does not have shows as NULL).
+    // Shows the values of a row. A column the row does not have fails as reading it fails
+    // (RowSet and TableRecord throw, naming the column).
     void load(const std::function<QVariant(const QString &column)> &valueOf) const;
     void load(const TableRecord &record) const;
     void load(const RowSet &rows, int row) const;
