@@ -10,7 +10,7 @@ namespace Departments {
 
 namespace {
 
-const QString Table = QStringLiteral("Departments");
+const QString departmentsTable = QStringLiteral("Departments");
 
 int countOf(DbConn &conn, const QString &sql, const QString &value)
 {
@@ -36,7 +36,7 @@ bool nameTaken(DbConn &conn, const QString &name, const QString &upperId)
 
 Saved add(DbConn &conn, const ColumnValues &fields, const QString &upperId, QString *depId)
 {
-    TableRecord row = TableRecord::newRow(conn, Table);
+    TableRecord row = TableRecord::newRow(conn, departmentsTable);
     row.setValues(fields);
     row.setValue(QStringLiteral("UpperId"), upperId);
     try {
@@ -55,7 +55,7 @@ Saved add(DbConn &conn, const ColumnValues &fields, const QString &upperId, QStr
 
 Saved change(DbConn &conn, const QString &depId, const ColumnValues &fields)
 {
-    TableRecord row = TableRecord::forKey(conn, Table, depId);
+    TableRecord row = TableRecord::forKey(conn, departmentsTable, depId);
     row.setValues(fields);
     try {
         return row.save() ? Saved::Written : Saved::Missing;

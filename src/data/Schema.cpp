@@ -19,7 +19,7 @@ using K = ColumnDef::Kind;
 // compare without regard to letter case.
 // One column a line, so the list reads as the table it describes.
 // clang-format off
-const QVector<TableDef> kTables = {
+const QVector<TableDef> tableDefs = {
     { "Departments",
       { { "DepId", K::Id, 20, true },
         { "DepName", K::Text, 20, false },
@@ -105,7 +105,7 @@ struct IndexDef
     const char *columns;
 };
 
-const IndexDef kIndexes[] = {
+const IndexDef indexDefs[] = {
     { "UX_Departments_Sibling", "Departments", "UpperId, DepName" },
     { "IX_Departments_Name", "Departments", "DepName" },
     { "UX_Employees_Badge", "Employees", "BadgeID" },
@@ -145,12 +145,12 @@ QString columnType(const Dialect &d, const ColumnDef &c)
 
 const QVector<TableDef> &tables()
 {
-    return kTables;
+    return tableDefs;
 }
 
 const TableDef *table(const QString &name)
 {
-    for (const TableDef &t : kTables) {
+    for (const TableDef &t : tableDefs) {
         if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
             return &t;
     }
@@ -196,7 +196,7 @@ QStringList createStatements(const DbConn &conn)
 {
     const Dialect &d = conn.dialect();
     QStringList out = d.schemaPreamble();
-    for (const TableDef &t : kTables) {
+    for (const TableDef &t : tableDefs) {
         QStringList cols;
         QString key;
         for (const ColumnDef &c : t.columns) {
@@ -209,7 +209,7 @@ QStringList createStatements(const DbConn &conn)
         out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
                    .arg(QLatin1String(t.name), cols.join(QStringLiteral(",\n  ")));
     }
-    for (const IndexDef &ix : kIndexes) {
+    for (const IndexDef &ix : indexDefs) {
         const bool unique = QLatin1String(ix.name).startsWith(QLatin1String("UX_"));
         out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), QLatin1String(ix.name),
@@ -225,7 +225,7 @@ QStringList presentTables(DbConn &conn)
     QSqlDatabase db = conn.database();
     const QStringList have = conn.dialect().tableNames(db);
     QStringList present;
-    for (const TableDef &t : kTables) {
+    for (const TableDef &t : tableDefs) {
         if (have.contains(QString::fromLatin1(t.name).toLower()))
             present << QLatin1String(t.name);
     }
@@ -236,7 +236,7 @@ void verify(DbConn &conn)
 {
     const QStringList present = presentTables(conn);
     QStringList missing;
-    for (const TableDef &t : kTables) {
+    for (const TableDef &t : tableDefs) {
         if (!present.contains(QLatin1String(t.name)))
             missing << QLatin1String(t.name);
     }

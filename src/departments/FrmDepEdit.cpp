@@ -23,9 +23,8 @@ FrmDepEdit::FrmDepEdit(DepartmentList &list, EditMode mode, QWidget *parent)
         { m_ui->txtDep, QStringLiteral("DepName") },
         { m_ui->txtDescribe, QStringLiteral("Describes") },
     });
-    connect(
-        m_ui->Cmd_Ok, &QPushButton::clicked, this, [this] { guarded(this, [this] { save(); }); });
-    connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    connect(m_ui->Cmd_Ok, &QPushButton::clicked, this, guardedSlot(this, [this] { save(); }));
+    connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, guardedSlot(this, [this] { reject(); }));
 }
 
 FrmDepEdit::~FrmDepEdit() = default;

@@ -16,8 +16,8 @@ namespace tess {
 
 namespace {
 
-const char *const HasChildren = "当前项中还含有下一级数据，不能删除";
-const char *const HasEmployees = "当前部门已在员工表中使用，不能删除";
+const char *const hasChildrenRefusal = "当前项中还含有下一级数据，不能删除";
+const char *const hasEmployeesRefusal = "当前部门已在员工表中使用，不能删除";
 
 } // namespace
 
@@ -29,13 +29,14 @@ FrmDepMan::FrmDepMan(QWidget *parent)
     DepTree::start(m_ui->TreeView1);
     setFixedSize(sizeHint());
 
-    connect(m_ui->Cmd_Add, &QPushButton::clicked, this,
-        [this] { guarded(this, [this] { addDepartment(); }); });
+    connect(
+        m_ui->Cmd_Add, &QPushButton::clicked, this, guardedSlot(this, [this] { addDepartment(); }));
     connect(m_ui->Cmd_Modi, &QPushButton::clicked, this,
-        [this] { guarded(this, [this] { modifyDepartment(); }); });
+        guardedSlot(this, [this] { modifyDepartment(); }));
     connect(m_ui->Cmd_Del, &QPushButton::clicked, this,
-        [this] { guarded(this, [this] { deleteDepartment(); }); });
-    connect(m_ui->Cmd_Back, &QPushButton::clicked, this, [this] { closeListWindow(this); });
+        guardedSlot(this, [this] { deleteDepartment(); }));
+    connect(m_ui->Cmd_Back, &QPushButton::clicked, this,
+        guardedSlot(this, [this] { closeListWindow(this); }));
     bindDefaultKey(this, m_ui->Cmd_Add);
     bindCancelKey(this, m_ui->Cmd_Back);
 }
@@ -123,13 +124,13 @@ void FrmDepMan::deleteDepartment()
         return;
     }
     if (node->childCount() > 0) {
-        MsgBox::warning(this, QString::fromUtf8(HasChildren));
+        MsgBox::warning(this, QString::fromUtf8(hasChildrenRefusal));
         return;
     }
     DbConn &conn = DbConn::shared();
     const QString depId = DepTree::depIdOf(node);
     if (Departments::employeeCount(conn, depId) > 0) {
-        MsgBox::warning(this, QString::fromUtf8(HasEmployees));
+        MsgBox::warning(this, QString::fromUtf8(hasEmployeesRefusal));
         return;
     }
     if (!MsgBox::question(this, QStringLiteral("确实要删除当前项吗？")))
@@ -143,10 +144,10 @@ void FrmDepMan::deleteDepartment()
         DepTree::remove(node);
         return;
     case Departments::Removal::HasChildren:
-        MsgBox::warning(this, QString::fromUtf8(HasChildren));
+        MsgBox::warning(this, QString::fromUtf8(hasChildrenRefusal));
         return;
     case Departments::Removal::HasEmployees:
-        MsgBox::warning(this, QString::fromUtf8(HasEmployees));
+        MsgBox::warning(this, QString::fromUtf8(hasEmployeesRefusal));
         return;
     }
 }

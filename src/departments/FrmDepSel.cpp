@@ -17,8 +17,8 @@ FrmDepSel::FrmDepSel(QWidget *parent)
 {
     m_ui->setupUi(this);
     setupFixedDialog(this, false);
-    connect(m_ui->Cmd_OK, &QPushButton::clicked, this, &FrmDepSel::choose);
-    connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmDepSel::reject);
+    connect(m_ui->Cmd_OK, &QPushButton::clicked, this, guardedSlot(this, [this] { choose(); }));
+    connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, guardedSlot(this, [this] { reject(); }));
 }
 
 FrmDepSel::~FrmDepSel() = default;

@@ -309,7 +309,7 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             QVERIFY(e.isUniqueViolation());
         }
-        QCOMPARE(draws, TableRecord::IdAttempts);
+        QCOMPARE(draws, TableRecord::idAttempts);
 
         // A badge already in use is no identifier clash: one attempt, then the refusal.
         draws = 0;
