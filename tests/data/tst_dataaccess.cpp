@@ -40,7 +40,11 @@ class TestDataAccess : public QObject
 private Q_SLOTS:
     void initTestCase() { TESS_REQUIRE_BACKEND(); }
     void init() { db = std::make_unique<TestDatabase>(conn); }
-    void cleanup() { db.reset(); }
+    void cleanup()
+    {
+        setRecordIdSource({});
+        db.reset();
+    }
 
     void refusedConnectionThrowsWithoutCreatingAnything()
     {

@@ -120,6 +120,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        setRecordIdSource({});
         tess::test::endGuiCase();
         db.reset();
     }
