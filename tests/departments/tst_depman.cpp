@@ -249,6 +249,22 @@ private Q_SLOTS:
         QCOMPARE(treeLines(tree()), before);
     }
 
+    // A department stored below "a1" is no child of "A1": the tree shows A1 as a leaf, and
+    // the delete agrees with the tree instead of refusing for a child nobody can see.
+    void deleteAgreesWithTheTreeOnKeysInOtherLetterCase()
+    {
+        seed.department(QStringLiteral("Upper"), QStringLiteral("0"), {}, QStringLiteral("A1"));
+        seed.department(QStringLiteral("Stray"), QStringLiteral("a1"), {}, QStringLiteral("B1"));
+        open();
+        tree()->setCurrentItem(node(tree(), QStringLiteral("A1")));
+        QCOMPARE(treeLines(tree()),
+            QStringList({ "部门信息 imgGlobalFolder", "  Upper imgSelectedFile *" }));
+        QVERIFY(click(man, "Cmd_Del"));
+        QCOMPARE(MsgBox::shownTexts(), QStringList({ "确实要删除当前项吗？" }));
+        QCOMPARE(treeLines(tree()), QStringList({ "部门信息 imgGlobalFolder *" }));
+        QCOMPARE(departments(), 1);
+    }
+
     void departmentDeletedElsewhereLeavesTheTreeToo()
     {
         addSample();
