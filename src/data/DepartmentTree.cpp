@@ -57,12 +57,11 @@ QVector<DepartmentTree::Node> DepartmentTree::descendants(const QString &parentI
     }
 
     // A department is placed once. Following UpperIds can only loop back when the start
-    // itself is a department of the loop, so marking the start as placed is enough to end
-    // the walk there.
+    // itself is a department of the loop (or a row claims the start's own identifier, such
+    // as a row with DepId "0"): that row is listed where it is met, without its subtree, so
+    // a caller whose tree already holds the start sees the clash instead of losing the row.
     QVector<bool> placed(n, false);
     const int startRow = rowOf.value(parentId, -1);
-    if (startRow >= 0)
-        placed[startRow] = true;
 
     // Depth first, pre-order, with an explicit stack of child ranges: deep trees cannot
     // overflow the call stack.
@@ -84,6 +83,11 @@ QVector<DepartmentTree::Node> DepartmentTree::descendants(const QString &parentI
         if (placed[row])
             continue;
         placed[row] = true;
+        if (row == startRow) {
+            const Row &r = m_rows.at(row);
+            out.append({ r.depId, r.depName, int(stack.size()), false });
+            continue;
+        }
         bool hasChildren = false;
         for (int c = first[row]; c < first[row + 1] && !hasChildren; ++c)
             hasChildren = !placed[children[c]];

@@ -29,8 +29,10 @@ public:
 
     // Every department that descends from `parentId`, depth first and pre-order: a
     // department's whole subtree comes before its next sibling, and siblings keep the order
-    // of the rows. Departments whose parent is missing are not reached, and a chain of
-    // parents that loops back is followed only once.
+    // of the rows. Departments whose parent is missing are not reached. A chain of parents
+    // that loops back to the start, or a row whose DepId is `parentId` itself, lists that
+    // row where it is met and goes no deeper: a tree that already holds the start then meets
+    // its key a second time, which LoadDepTree reports.
     QVector<Node> descendants(const QString &parentId) const;
 
     int size() const { return m_rows.size(); }

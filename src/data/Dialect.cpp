@@ -28,6 +28,11 @@ QString backendName(Backend backend)
     return backend == Backend::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
 }
 
+QString Dialect::exactTextType(int width) const
+{
+    return QStringLiteral("VARCHAR(%1)").arg(width);
+}
+
 QString Dialect::dropTable(const QString &table) const
 {
     return QStringLiteral("DROP TABLE IF EXISTS %1").arg(table);
@@ -150,6 +155,8 @@ public:
         return QStringLiteral("CITEXT");
     }
     QString longTextType() const override { return QStringLiteral("CITEXT"); }
+    // Plain text: exact comparison, and like citext no length limit below the widths used.
+    QString exactTextType(int) const override { return QStringLiteral("TEXT"); }
     QString dateType() const override { return QStringLiteral("DATE"); }
     QString blobType() const override { return QStringLiteral("BYTEA"); }
     QString floatType() const override { return QStringLiteral("DOUBLE PRECISION"); }

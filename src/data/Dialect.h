@@ -32,6 +32,8 @@ public:
     // under LIKE), as the office's original server did.
     virtual QString textType(int width) const = 0;
     virtual QString longTextType() const = 0;
+    // Text that compares exactly, letter case included (record identifiers).
+    virtual QString exactTextType(int width) const;
     virtual QString dateType() const = 0;
     virtual QString blobType() const = 0;
     virtual QString floatType() const = 0;

@@ -29,4 +29,16 @@ DbError DbError::fromSql(const QSqlError &error, const QString &context)
     return DbError(text, code);
 }
 
+bool DbError::isUniqueViolation() const
+{
+    const QString &c = code();
+    if (c == QLatin1String("23505"))
+        return true;
+    // SQLITE_CONSTRAINT_PRIMARYKEY and SQLITE_CONSTRAINT_UNIQUE as extended codes; the plain
+    // SQLITE_CONSTRAINT covers NOT NULL and CHECK too, so its text decides.
+    if (c == QLatin1String("1555") || c == QLatin1String("2067"))
+        return true;
+    return c == QLatin1String("19") && text().contains(QLatin1String("UNIQUE constraint failed"));
+}
+
 } // namespace tess

@@ -32,6 +32,10 @@ class DbError : public Error
 public:
     using Error::Error;
     static DbError fromSql(const QSqlError &error, const QString &context = {});
+
+    // Whether a unique index or the primary key refused the statement (PostgreSQL's
+    // SQLSTATE 23505, SQLite's unique and primary-key constraint codes).
+    bool isUniqueViolation() const;
 };
 
 } // namespace tess

@@ -23,4 +23,24 @@ QString NewRecordId()
     return recordIdFor(QDateTime::currentDateTime(), r);
 }
 
+namespace {
+
+std::function<QString()> &source()
+{
+    static std::function<QString()> s;
+    return s;
+}
+
+} // namespace
+
+void setRecordIdSource(std::function<QString()> s)
+{
+    source() = std::move(s);
+}
+
+QString nextRecordId()
+{
+    return source() ? source()() : NewRecordId();
+}
+
 } // namespace tess

@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 namespace tess {
 
 // A new 20-digit record key: the local date and time to the second (yyyyMMddhhmmss) followed
@@ -12,5 +14,10 @@ QString NewRecordId();
 
 // The key for a given moment and a given draw r, 0 <= r < 1 (single precision, as drawn).
 QString recordIdFor(const QDateTime &localTime, float r);
+
+// Where new row keys come from: NewRecordId unless a test installs its own source (to force
+// a collision); an empty function restores NewRecordId.
+void setRecordIdSource(std::function<QString()> source);
+QString nextRecordId();
 
 } // namespace tess

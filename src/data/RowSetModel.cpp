@@ -1,9 +1,7 @@
 #include "RowSetModel.h"
 
 #include "RowSet.h"
-
-#include <QDate>
-#include <QDateTime>
+#include "TextValue.h"
 
 namespace tess {
 
@@ -54,19 +52,7 @@ int RowSetModel::columnCount(const QModelIndex &parent) const
 
 QString RowSetModel::displayText(const QVariant &value)
 {
-    if (value.isNull())
-        return {};
-    switch (value.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return QString::number(value.toDouble(), 'g', 15);
-    case QMetaType::QDate:
-        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    case QMetaType::QDateTime:
-        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    default:
-        return value.toString();
-    }
+    return textOf(value);
 }
 
 QVariant RowSetModel::data(const QModelIndex &index, int role) const

@@ -16,17 +16,21 @@ using K = ColumnDef::Kind;
 
 // Widths are those of the program's input boxes, so whatever can be typed fits. Titles and
 // transfer reasons are long text: a transfer copies its title of any length to the employee.
+// Record identifiers and the columns that refer to them compare exactly (K::Id): they are
+// machine-made digits, and the department tree in memory matches them exactly too, so the
+// tree and every statement agree on which rows belong together. Names and other texts
+// compare without regard to letter case.
 // One column a line, so the list reads as the table it describes.
 // clang-format off
-const QVector<TableDef> kTables = {
+const QVector<TableDef> tableDefs = {
     { "Departments",
-      { { "DepId", K::Text, 20, true },
+      { { "DepId", K::Id, 20, true },
         { "DepName", K::Text, 20, false },
-        { "UpperId", K::Text, 20, false },
+        { "UpperId", K::Id, 20, false },
         { "Describes", K::LongText, 0, false } } },
     { "Employees",
-      { { "EmpId", K::Text, 20, true },
-        { "DepId", K::Text, 20, false },
+      { { "EmpId", K::Id, 20, true },
+        { "DepId", K::Id, 20, false },
         { "BadgeID", K::Text, 15, false },
         { "EmpName", K::Text, 15, false },
         { "Sex", K::Text, 10, false },
@@ -46,7 +50,7 @@ const QVector<TableDef> kTables = {
         { "HireDate", K::Text, 10, false },
         { "Position1", K::Text, 15, false },
         { "Title", K::LongText, 0, false },
-        { "UpperId", K::Text, 20, false },
+        { "UpperId", K::Id, 20, false },
         { "BankName", K::Text, 15, false },
         { "AccountNo", K::Text, 50, false },
         { "Salary", K::Float, 0, false },
@@ -55,32 +59,32 @@ const QVector<TableDef> kTables = {
         { "Fillin_Time", K::Text, 16, false },
         { "Photo", K::Blob, 0, false } } },
     { "Family",
-      { { "ID", K::Text, 20, true },
-        { "EmpId", K::Text, 20, false },
+      { { "ID", K::Id, 20, true },
+        { "EmpId", K::Id, 20, false },
         { "Name", K::Text, 100, false },
         { "Sex", K::Text, 10, false },
         { "Age", K::Float, 0, false },
         { "Relationship", K::Text, 20, false },
         { "WorkingOrg", K::Text, 100, false } } },
     { "DepTrans",
-      { { "ID", K::Text, 20, true },
-        { "EmpId", K::Text, 20, false },
-        { "OrgDepId", K::Text, 20, false },
-        { "NewDepId", K::Text, 20, false },
+      { { "ID", K::Id, 20, true },
+        { "EmpId", K::Id, 20, false },
+        { "OrgDepId", K::Id, 20, false },
+        { "NewDepId", K::Id, 20, false },
         { "Title", K::LongText, 0, false },
         { "Reason", K::LongText, 0, false },
         { "TransDate", K::Text, 10, false } } },
     { "Evaluation",
-      { { "ID", K::Text, 20, true },
-        { "EmpId", K::Text, 20, false },
+      { { "ID", K::Id, 20, true },
+        { "EmpId", K::Id, 20, false },
         { "EvaDate", K::Date, 0, false },
         { "Subject", K::Text, 200, false },
         { "Result", K::Text, 200, false },
         { "Score", K::Float, 0, false },
-        { "EvaEmpId", K::Text, 20, false } } },
+        { "EvaEmpId", K::Id, 20, false } } },
     { "Prize",
-      { { "ID", K::Text, 20, true },
-        { "EmpId", K::Text, 20, false },
+      { { "ID", K::Id, 20, true },
+        { "EmpId", K::Id, 20, false },
         { "PDate", K::Date, 0, false },
         { "TypeId", K::SmallInt, 0, false },
         { "PReason", K::Text, 200, false },
@@ -88,12 +92,15 @@ const QVector<TableDef> kTables = {
     { "Users",
       { { "UserName", K::Text, 20, true },
         { "UserPwd", K::Text, 255, false },
-        { "EmpId", K::Text, 20, false } } },
+        { "EmpId", K::Id, 20, false } } },
 };
 // clang-format on
 
-// Indexes for the lists' filters and orders. The two unique ones turn a race between two
-// desks that both passed the program's own check into an error instead of duplicate rows.
+// Indexes for the lists' filters and orders. The unique ones turn a race between two desks
+// that both passed the program's own check into an error instead of duplicate rows: one badge
+// per employee, one name among the children of one parent (compared as the editor's check
+// compares it, without regard to letter case: DepName is case-insensitive text), and one
+// account per employee (below).
 struct IndexDef
 {
     const char *name;
@@ -101,8 +108,8 @@ struct IndexDef
     const char *columns;
 };
 
-const IndexDef kIndexes[] = {
-    { "IX_Departments_Upper", "Departments", "UpperId, DepName" },
+const IndexDef indexDefs[] = {
+    { "UX_Departments_Sibling", "Departments", "UpperId, DepName" },
     { "IX_Departments_Name", "Departments", "DepName" },
     { "UX_Employees_Badge", "Employees", "BadgeID" },
     { "IX_Employees_Dep", "Employees", "DepId, State, BadgeID" },
@@ -121,6 +128,8 @@ QString columnType(const Dialect &d, const ColumnDef &c)
     switch (c.kind) {
     case K::Text:
         return d.textType(c.width);
+    case K::Id:
+        return d.exactTextType(c.width);
     case K::LongText:
         return d.longTextType();
     case K::SmallInt:
@@ -139,14 +148,58 @@ QString columnType(const Dialect &d, const ColumnDef &c)
 
 const QVector<TableDef> &tables()
 {
-    return kTables;
+    return tableDefs;
+}
+
+const TableDef *table(const QString &name)
+{
+    for (const TableDef &t : tableDefs) {
+        if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
+            return &t;
+    }
+    return nullptr;
+}
+
+const TableDef &requireTable(const QString &name)
+{
+    const TableDef *t = table(name);
+    if (!t)
+        throw Error(QStringLiteral("没有数据表 %1").arg(name));
+    return *t;
+}
+
+const ColumnDef *column(const TableDef &table, const QString &name)
+{
+    for (const ColumnDef &c : table.columns) {
+        if (name.compare(QLatin1String(c.name), Qt::CaseInsensitive) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
+const ColumnDef &requireColumn(const TableDef &table, const QString &name)
+{
+    const ColumnDef *c = column(table, name);
+    if (!c)
+        throw Error(QStringLiteral("数据表 %1 中没有列 %2").arg(QLatin1String(table.name), name));
+    return *c;
+}
+
+const ColumnDef &keyColumn(const TableDef &table)
+{
+    for (const ColumnDef &c : table.columns) {
+        if (c.key)
+            return c;
+    }
+    // Every table of the schema has a key; reaching here is a fault in the description.
+    throw Error(QStringLiteral("数据表 %1 没有主键").arg(QLatin1String(table.name)));
 }
 
 QStringList createStatements(const DbConn &conn)
 {
     const Dialect &d = conn.dialect();
     QStringList out = d.schemaPreamble();
-    for (const TableDef &t : kTables) {
+    for (const TableDef &t : tableDefs) {
         QStringList cols;
         QString key;
         for (const ColumnDef &c : t.columns) {
@@ -159,7 +212,7 @@ QStringList createStatements(const DbConn &conn)
         out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
                    .arg(QLatin1String(t.name), cols.join(QStringLiteral(",\n  ")));
     }
-    for (const IndexDef &ix : kIndexes) {
+    for (const IndexDef &ix : indexDefs) {
         const bool unique = QLatin1String(ix.name).startsWith(QLatin1String("UX_"));
         out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), QLatin1String(ix.name),
@@ -181,7 +234,7 @@ QStringList presentTables(DbConn &conn)
     if (q.lastError().isValid())
         throw DbError::fromSql(q.lastError());
     QStringList present;
-    for (const TableDef &t : kTables) {
+    for (const TableDef &t : tableDefs) {
         if (have.contains(QString::fromLatin1(t.name).toLower()))
             present << QLatin1String(t.name);
     }
@@ -192,7 +245,7 @@ void verify(DbConn &conn)
 {
     const QStringList present = presentTables(conn);
     QStringList missing;
-    for (const TableDef &t : kTables) {
+    for (const TableDef &t : tableDefs) {
         if (!present.contains(QLatin1String(t.name)))
             missing << QLatin1String(t.name);
     }

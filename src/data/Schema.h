@@ -12,7 +12,9 @@ class DbConn;
 // from this description and the connection checks that they are there.
 struct ColumnDef
 {
-    enum Kind { Text, LongText, SmallInt, Float, Date, Blob };
+    // Id is text that compares exactly (record identifiers and the columns referring to
+    // them); Text and LongText compare without regard to letter case.
+    enum Kind { Text, Id, LongText, SmallInt, Float, Date, Blob };
     const char *name;
     Kind kind;
     int width; // characters, for Text
@@ -28,6 +30,15 @@ struct TableDef
 namespace Schema {
 
 const QVector<TableDef> &tables();
+
+// Look-ups by name, without regard to letter case as the database compares column names.
+// The require forms throw Error naming the table (and column) when there is none, so a
+// misspelt name fails the first statement that uses it.
+const TableDef *table(const QString &name);
+const TableDef &requireTable(const QString &name);
+const ColumnDef *column(const TableDef &table, const QString &name);
+const ColumnDef &requireColumn(const TableDef &table, const QString &name);
+const ColumnDef &keyColumn(const TableDef &table);
 
 // The CREATE TABLE and CREATE INDEX statements for the connection's backend.
 QStringList createStatements(const DbConn &conn);

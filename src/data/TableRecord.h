@@ -7,18 +7,33 @@
 namespace tess {
 
 class DbConn;
+struct TableDef;
+
+// A value for one named column (a form's fields, a seed row).
+struct ColumnValue
+{
+    QString column;
+    QVariant value;
+};
+using ColumnValues = QVector<ColumnValue>;
 
 // One row of one table, written at once when saved: either a new row (inserted) or the row
 // that a key selects (updated, only the columns that were set). Table and column names are
-// program constants; every value is bound.
+// program constants, checked against the schema as soon as they are used: a name the schema
+// does not have throws Error naming the table and the column. Every value is bound. A QDate
+// is written in the form of its column: "yyyy-mm-dd" text, or a date for date columns.
 class TableRecord
 {
 public:
-    // An empty new row of `table`; save() inserts the columns that were set.
+    // An empty new row of `table`; save() inserts the columns that were set. When the key
+    // is a record identifier and was not set, save() gives the row a new one.
     static TableRecord newRow(DbConn &conn, const QString &table);
     // The row of `table` whose `keyColumn` equals `key`, read now.
     static TableRecord byKey(
         DbConn &conn, const QString &table, const QString &keyColumn, const QVariant &key);
+    // The row of `table` whose primary key is `key`, not read: save() updates the columns
+    // that were set and tells whether the row was there.
+    static TableRecord forKey(DbConn &conn, const QString &table, const QVariant &key);
 
     // For a keyed row: whether the row was there when read. For a new row: whether it has
     // been saved.
@@ -26,18 +41,32 @@ public:
 
     QVariant value(const QString &column) const;
     void setValue(const QString &column, const QVariant &value);
+    void setValues(const ColumnValues &values);
+    // The row's key: for a new row, the identifier it was saved under.
+    QVariant key() const;
 
     // Inserts the new row, or updates the keyed row. Returns whether a row was written: a
     // keyed row that did not exist (or was deleted meanwhile by another desk) writes nothing.
+    // A new record identifier that the primary key refuses (another row got the same one in
+    // the same second) is drawn again, a few times, before the refusal is reported.
     bool save();
     // Deletes the keyed row; returns whether a row was deleted.
     bool remove();
 
+    // How often save() draws a new identifier for one new row before it gives up.
+    static constexpr int idAttempts = 5;
+
 private:
-    TableRecord(DbConn &conn, QString table);
+    TableRecord(DbConn &conn, const QString &table);
     int indexOf(const QString &column) const;
+    // The schema's name of `column`; throws when the table has no such column.
+    QString checkedColumn(const QString &column) const;
+    QVariant stored(const QString &column, const QVariant &value) const;
+    void insert();
+    bool keyTaken(const QVariant &key);
 
     DbConn *m_conn;
+    const TableDef *m_def;
     QString m_table;
     QString m_keyColumn;
     QVariant m_key;

@@ -1,138 +1,108 @@
 #include "FrmDepEdit.h"
 #include "ui_FrmDepEdit.h"
 
-#include "core/Const.h"
 #include "data/DbConn.h"
+#include "data/Departments.h"
 #include "data/Error.h"
-#include "data/RecordId.h"
-#include "data/TableRecord.h"
-#include "widgets/DepTree.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/DialogKeys.h"
+#include "widgets/Guard.h"
+#include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 #include "widgets/TextLimit.h"
 
-#include <QTreeWidget>
-
 namespace tess {
 
-namespace {
-
-bool addMode()
-{
-    return Const::EditFlag == 0;
-}
-
-// Text columns hold empty text, not NULL, when there is nothing to store.
-QString notNull(QString text)
-{
-    return text.isNull() ? QStringLiteral("") : text;
-}
-
-} // namespace
-
-FrmDepEdit::FrmDepEdit(QTreeWidget *depTree, QWidget *parent)
+FrmDepEdit::FrmDepEdit(DepartmentList &list, EditMode mode, QWidget *parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::FrmDepEdit>())
-    , m_tree(depTree)
+    , m_ui(std::make_unique<Ui::FrmDepEdit>())
+    , m_list(list)
+    , m_mode(mode)
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setupFixedDialog(this);
-    setTextLimit(ui->txtDep, 20);
-    setTextLimit(ui->txtDescribe, NoTextLimit);
+    setTextLimit(m_ui->txtDep, 20);
+    setTextLimit(m_ui->txtDescribe, NoTextLimit);
     // "确 定" is no default button here: Enter in the name box does not save.
-    bindDialogKeys(this, nullptr, ui->Cmd_Cancel);
-    connect(ui->Cmd_Ok, &QPushButton::clicked, this, &FrmDepEdit::save);
-    connect(ui->Cmd_Cancel, &QPushButton::clicked, this, &QDialog::reject);
+    bindDialogKeys(this, nullptr, m_ui->Cmd_Cancel);
+    m_fields = FieldTable({
+        { m_ui->txtDep, QStringLiteral("DepName") },
+        { m_ui->txtDescribe, QStringLiteral("Describes") },
+    });
+    connect(m_ui->Cmd_Ok, &QPushButton::clicked, this, guardedSlot(this, [this] { save(); }));
+    connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, guardedSlot(this, [this] { reject(); }));
 }
 
 FrmDepEdit::~FrmDepEdit() = default;
 
+bool FrmDepEdit::edit(QWidget *parent, DepartmentList &list, EditMode mode)
+{
+    FrmDepEdit editor(list, mode, parent);
+    editor.load();
+    return Modal::exec(&editor) == QDialog::Accepted;
+}
+
 void FrmDepEdit::load()
 {
-    QTreeWidgetItem *node = m_tree->currentItem();
+    const std::optional<DepNode> node = m_list.selectedDepartment();
     if (!node)
         throw Error(QStringLiteral("没有选中的部门"));
-    if (addMode()) {
-        ui->lblUpper->setText(node->text(0));
-        ui->txtDep->clear();
-        ui->txtDescribe->clear();
+    m_node = *node;
+    if (m_mode == EditMode::Add) {
+        m_ui->lblUpper->setText(m_node.name);
+        m_fields.clear();
         return;
     }
-    ui->lblUpper->setText(node->parent() ? node->parent()->text(0) : QString());
-    const QVariant describes
-        = DbConn::shared().scalar(QStringLiteral("SELECT Describes FROM Departments WHERE "
-                                                 "DepId = ?"),
-            { DepTree::depIdOf(node) });
-    ui->txtDep->setText(node->text(0));
-    ui->txtDescribe->setPlainText(describes.toString());
+    m_ui->lblUpper->setText(m_node.parentName);
+    // The name as the tree shows it; the description as stored.
+    const QString describes = Departments::describes(DbConn::shared(), m_node.depId);
+    m_fields.load([&](const QString &column) -> QVariant {
+        return column == QLatin1String("DepName") ? m_node.name : describes;
+    });
 }
 
 void FrmDepEdit::refuse(const QString &text)
 {
     MsgBox::warning(this, text);
-    ui->txtDep->setFocus();
-}
-
-bool FrmDepEdit::nameTaken(const QString &name, const QString &upperId) const
-{
-    const QVariant n = DbConn::shared().scalar(
-        QStringLiteral("SELECT COUNT(*) AS s_count FROM Departments WHERE DepName = ? AND "
-                       "UpperId = ?"),
-        { name, upperId });
-    return n.toInt() > 0;
+    m_ui->txtDep->setFocus();
 }
 
 void FrmDepEdit::save()
 {
-    const QString name = ui->txtDep->text();
+    const QString name = m_ui->txtDep->text();
     if (name.trimmed().isEmpty()) {
         refuse(QStringLiteral("请输入部门名称"));
         return;
     }
-    const QString describes = notNull(ui->txtDescribe->toPlainText());
-    QTreeWidgetItem *node = m_tree->currentItem();
     const QString exists = name + QStringLiteral(" 已经存在");
-    try {
-        if (!node)
-            throw Error(QStringLiteral("没有选中的部门"));
-        DbConn &conn = DbConn::shared();
-        if (!addMode()) {
-            // Renaming to the same name in another letter case is no clash with itself.
-            if (name.compare(node->text(0), Qt::CaseInsensitive) != 0
-                && nameTaken(name, DepTree::depIdOf(node->parent()))) {
-                refuse(exists);
-                return;
-            }
-            TableRecord row = TableRecord::byKey(conn, QStringLiteral("Departments"),
-                QStringLiteral("DepId"), DepTree::depIdOf(node));
-            if (row.exists()) {
-                row.setValue(QStringLiteral("DepName"), name);
-                row.setValue(QStringLiteral("Describes"), describes);
-                row.save();
-            }
-            node->setText(0, name);
-        } else {
-            const QString upperId = DepTree::depIdOf(node);
-            if (nameTaken(name, upperId)) {
-                refuse(exists);
-                return;
-            }
-            const QString depId = NewRecordId();
-            TableRecord row = TableRecord::newRow(conn, QStringLiteral("Departments"));
-            row.setValue(QStringLiteral("DepId"), depId);
-            row.setValue(QStringLiteral("DepName"), name);
-            row.setValue(QStringLiteral("Describes"), describes);
-            row.setValue(QStringLiteral("UpperId"), upperId);
-            row.save();
-            DepTree::addChild(node, depId, name);
-            node->setExpanded(true);
-            if (!DepTree::isRoot(node))
-                DepTree::setFolderPictures(node);
+    DbConn &conn = DbConn::shared();
+    if (m_mode == EditMode::Modify) {
+        // Renaming to the same name in another letter case is no clash with itself.
+        if (name.compare(m_node.name, Qt::CaseInsensitive) != 0
+            && Departments::nameTaken(conn, name, m_node.parentId)) {
+            refuse(exists);
+            return;
         }
-    } catch (const Error &e) {
-        MsgBox::warning(this, e.text());
-        return;
+        // A department deleted meanwhile by another desk writes nothing; the tree still
+        // shows the new name until it is next built.
+        if (Departments::change(conn, m_node.depId, m_fields.values())
+            == Departments::Saved::NameTaken) {
+            refuse(exists);
+            return;
+        }
+        m_list.departmentChanged(m_node.depId, name);
+    } else {
+        if (Departments::nameTaken(conn, name, m_node.depId)) {
+            refuse(exists);
+            return;
+        }
+        QString depId;
+        if (Departments::add(conn, m_fields.values(), m_node.depId, &depId)
+            == Departments::Saved::NameTaken) {
+            refuse(exists);
+            return;
+        }
+        m_list.departmentAdded(m_node.depId, depId, name);
     }
     accept();
 }

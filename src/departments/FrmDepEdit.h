@@ -1,11 +1,12 @@
 #pragma once
 
+#include "DepartmentList.h"
+#include "core/EditMode.h"
+#include "widgets/FieldTable.h"
+
 #include <QDialog>
 
 #include <memory>
-
-class QTreeWidget;
-class QTreeWidgetItem;
 
 namespace Ui {
 class FrmDepEdit;
@@ -13,30 +14,34 @@ class FrmDepEdit;
 
 namespace tess {
 
-// The department editor. Const::EditFlag says what it does with the selected node of the
-// department manager's tree: 0 adds a department below it, 1 renames and re-describes it.
-// After a save it writes Departments and changes that tree in place, then closes.
+// The department editor. In Add mode it adds a department below the list window's selected
+// node; in Modify mode it renames and re-describes that department. After a save it writes
+// Departments, asks the list window to patch its tree, and closes.
 class FrmDepEdit : public QDialog
 {
     Q_OBJECT
 
 public:
-    FrmDepEdit(QTreeWidget *depTree, QWidget *parent = nullptr);
+    // Loads the editor on `list`'s selected department and opens it modally. Returns whether
+    // a department was saved. Throws tess::Error when the department cannot be read; the
+    // editor then does not open (the caller's guard reports it).
+    static bool edit(QWidget *parent, DepartmentList &list, EditMode mode);
+
     ~FrmDepEdit() override;
 
-    // Fills the boxes (in modify mode the description is read from the database). Throws
-    // tess::Error; the caller reports it and does not open the dialog.
-    void load();
-
 private:
+    FrmDepEdit(DepartmentList &list, EditMode mode, QWidget *parent);
+
+    void load();
     void save();
     // Refuses with `text` and puts the focus in the name box.
     void refuse(const QString &text);
-    // Whether a sibling below `upperId` already has the name (letter case aside).
-    bool nameTaken(const QString &name, const QString &upperId) const;
 
-    std::unique_ptr<Ui::FrmDepEdit> ui;
-    QTreeWidget *m_tree;
+    std::unique_ptr<Ui::FrmDepEdit> m_ui;
+    DepartmentList &m_list;
+    EditMode m_mode;
+    DepNode m_node;
+    FieldTable m_fields;
 };
 
 } // namespace tess

@@ -4,96 +4,105 @@
 #include "FrmDepEdit.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
-#include "data/Error.h"
+#include "data/Departments.h"
 #include "widgets/DepTree.h"
+#include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
-#include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 
 namespace tess {
 
+namespace {
+
+const char *const hasChildrenRefusal = "当前项中还含有下一级数据，不能删除";
+const char *const hasEmployeesRefusal = "当前部门已在员工表中使用，不能删除";
+
+} // namespace
+
 FrmDepMan::FrmDepMan(QWidget *parent)
     : QWidget(parent)
-    , ui(std::make_unique<Ui::FrmDepMan>())
+    , m_ui(std::make_unique<Ui::FrmDepMan>())
 {
-    ui->setupUi(this);
-    DepTree::start(ui->TreeView1);
+    m_ui->setupUi(this);
+    DepTree::start(m_ui->TreeView1);
     setFixedSize(sizeHint());
 
-    connect(ui->Cmd_Add, &QPushButton::clicked, this, &FrmDepMan::addDepartment);
-    connect(ui->Cmd_Modi, &QPushButton::clicked, this, &FrmDepMan::modifyDepartment);
-    connect(ui->Cmd_Del, &QPushButton::clicked, this, &FrmDepMan::deleteDepartment);
-    connect(ui->Cmd_Back, &QPushButton::clicked, this, [this] { closeListWindow(this); });
-    bindDefaultKey(this, ui->Cmd_Add);
-    bindCancelKey(this, ui->Cmd_Back);
+    connect(
+        m_ui->Cmd_Add, &QPushButton::clicked, this, guardedSlot(this, [this] { addDepartment(); }));
+    connect(m_ui->Cmd_Modi, &QPushButton::clicked, this,
+        guardedSlot(this, [this] { modifyDepartment(); }));
+    connect(m_ui->Cmd_Del, &QPushButton::clicked, this,
+        guardedSlot(this, [this] { deleteDepartment(); }));
+    connect(m_ui->Cmd_Back, &QPushButton::clicked, this,
+        guardedSlot(this, [this] { closeListWindow(this); }));
+    bindDefaultKey(this, m_ui->Cmd_Add);
+    bindCancelKey(this, m_ui->Cmd_Back);
 }
 
 FrmDepMan::~FrmDepMan() = default;
 
 QTreeWidget *FrmDepMan::tree() const
 {
-    return ui->TreeView1;
+    return m_ui->TreeView1;
 }
 
-void FrmDepMan::openEditor(qint16 editFlag)
+std::optional<DepNode> FrmDepMan::selectedDepartment() const
 {
-    Const::EditFlag = editFlag;
-    FrmDepEdit editor(ui->TreeView1, this);
-    try {
-        editor.load();
-    } catch (const Error &e) {
-        MsgBox::warning(this, e.text());
-        return;
+    const QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
+    if (!node)
+        return std::nullopt;
+    DepNode d;
+    d.depId = DepTree::depIdOf(node);
+    d.name = node->text(0);
+    d.isRoot = DepTree::isRoot(node);
+    if (const QTreeWidgetItem *parent = node->parent()) {
+        d.parentId = DepTree::depIdOf(parent);
+        d.parentName = parent->text(0);
     }
-    Modal::exec(&editor);
+    return d;
+}
+
+void FrmDepMan::departmentAdded(const QString &upperId, const QString &depId, const QString &name)
+{
+    QTreeWidgetItem *parent = DepTree::find(m_ui->TreeView1, QLatin1Char('a') + upperId);
+    if (!parent)
+        return;
+    DepTree::addChild(parent, depId, name);
+    parent->setExpanded(true);
+}
+
+void FrmDepMan::departmentChanged(const QString &depId, const QString &name)
+{
+    if (QTreeWidgetItem *node = DepTree::find(m_ui->TreeView1, QLatin1Char('a') + depId))
+        node->setText(0, name);
+}
+
+void FrmDepMan::openEditor(EditMode mode)
+{
+    Const::EditFlag = qint16(mode);
+    FrmDepEdit::edit(this, *this, mode);
 }
 
 void FrmDepMan::addDepartment()
 {
-    openEditor(0);
+    openEditor(EditMode::Add);
 }
 
 void FrmDepMan::modifyDepartment()
 {
-    QTreeWidgetItem *node = ui->TreeView1->currentItem();
+    QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
     if (!node)
         return;
     if (DepTree::isRoot(node)) {
         MsgBox::warning(this, QStringLiteral("此项不能修改"));
         return;
     }
-    openEditor(1);
-}
-
-namespace {
-
-const char *const kHasChildren = "当前项中还含有下一级数据，不能删除";
-const char *const kHasEmployees = "当前部门已在员工表中使用，不能删除";
-
-int countOf(const char *sql, const QString &depId)
-{
-    return DbConn::shared().scalar(QString::fromLatin1(sql), { depId }).toInt();
-}
-
-} // namespace
-
-// Explains why a guarded delete removed nothing. False when the department was simply gone
-// already (deleted elsewhere), which the tree then catches up with.
-bool FrmDepMan::stillInUse(const QString &depId)
-{
-    const char *refusal = nullptr;
-    if (countOf("SELECT COUNT(*) AS s_count FROM Departments WHERE UpperId = ?", depId) > 0)
-        refusal = kHasChildren;
-    else if (countOf("SELECT COUNT(*) AS s_count FROM Employees WHERE DepId = ?", depId) > 0)
-        refusal = kHasEmployees;
-    if (refusal)
-        MsgBox::warning(this, QString::fromUtf8(refusal));
-    return refusal != nullptr;
+    openEditor(EditMode::Modify);
 }
 
 void FrmDepMan::deleteDepartment()
 {
-    QTreeWidgetItem *node = ui->TreeView1->currentItem();
+    QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
     if (!node)
         return;
     if (DepTree::isRoot(node)) {
@@ -101,32 +110,32 @@ void FrmDepMan::deleteDepartment()
         return;
     }
     if (node->childCount() > 0) {
-        MsgBox::warning(this, QString::fromUtf8(kHasChildren));
+        MsgBox::warning(this, QString::fromUtf8(hasChildrenRefusal));
         return;
     }
+    DbConn &conn = DbConn::shared();
     const QString depId = DepTree::depIdOf(node);
-    try {
-        if (countOf("SELECT COUNT(*) AS s_count FROM Employees WHERE DepId = ?", depId) > 0) {
-            MsgBox::warning(this, QString::fromUtf8(kHasEmployees));
-            return;
-        }
-        if (!MsgBox::question(this, QStringLiteral("确实要删除当前项吗？")))
-            return;
-        // Another desk may have added a sub-department or filed an employee here since the
-        // checks above: the delete itself refuses then, so no department or employee is
-        // left hanging from a department that is gone.
-        const int deleted = DbConn::shared().exec(
-            QStringLiteral("DELETE FROM Departments WHERE DepId = ? "
-                           "AND NOT EXISTS (SELECT 1 FROM Departments c WHERE c.UpperId = ?) "
-                           "AND NOT EXISTS (SELECT 1 FROM Employees e WHERE e.DepId = ?)"),
-            { depId, depId, depId });
-        if (deleted == 0 && stillInUse(depId))
-            return;
-    } catch (const Error &e) {
-        MsgBox::warning(this, e.text());
+    if (Departments::employeeCount(conn, depId) > 0) {
+        MsgBox::warning(this, QString::fromUtf8(hasEmployeesRefusal));
         return;
     }
-    DepTree::remove(node);
+    if (!MsgBox::question(this, QStringLiteral("确实要删除当前项吗？")))
+        return;
+    // Another desk may have added a sub-department or filed an employee here since the
+    // checks above; the delete refuses then. A department already deleted elsewhere leaves
+    // the tree too.
+    switch (Departments::remove(conn, depId)) {
+    case Departments::Removal::Deleted:
+    case Departments::Removal::Gone:
+        DepTree::remove(node);
+        return;
+    case Departments::Removal::HasChildren:
+        MsgBox::warning(this, QString::fromUtf8(hasChildrenRefusal));
+        return;
+    case Departments::Removal::HasEmployees:
+        MsgBox::warning(this, QString::fromUtf8(hasEmployeesRefusal));
+        return;
+    }
 }
 
 } // namespace tess

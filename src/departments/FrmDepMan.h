@@ -1,5 +1,8 @@
 #pragma once
 
+#include "DepartmentList.h"
+#include "core/EditMode.h"
+
 #include <QWidget>
 
 #include <memory>
@@ -14,9 +17,9 @@ namespace tess {
 
 // The department manager: the whole department tree, with adding a department below the
 // selected node, changing the selected department (both in the department editor, which
-// updates this tree in place) and deleting it. The tree is built once, when the window is
-// made, and never read again while it is open.
-class FrmDepMan : public QWidget
+// asks this window to patch its tree in place) and deleting it. The tree is built once, when
+// the window is made, and never read again while it is open.
+class FrmDepMan : public QWidget, public DepartmentList
 {
     Q_OBJECT
 
@@ -27,14 +30,18 @@ public:
 
     QTreeWidget *tree() const;
 
+    std::optional<DepNode> selectedDepartment() const override;
+    void departmentAdded(
+        const QString &upperId, const QString &depId, const QString &name) override;
+    void departmentChanged(const QString &depId, const QString &name) override;
+
 private:
     void addDepartment();
     void modifyDepartment();
     void deleteDepartment();
-    bool stillInUse(const QString &depId);
-    void openEditor(qint16 editFlag);
+    void openEditor(EditMode mode);
 
-    std::unique_ptr<Ui::FrmDepMan> ui;
+    std::unique_ptr<Ui::FrmDepMan> m_ui;
 };
 
 } // namespace tess

@@ -21,15 +21,11 @@ class FrmDepSel : public QDialog
     Q_OBJECT
 
 public:
-    explicit FrmDepSel(QWidget *parent = nullptr);
-    ~FrmDepSel() override;
-
-    // Builds the tree; throws tess::Error when the departments cannot be read.
-    void load();
-
     // Opens a fresh picker modally. Returns whether a department was chosen; a tree that
     // cannot be read is reported and counts as nothing chosen.
     static bool pick(QWidget *parent);
+
+    ~FrmDepSel() override;
 
     QTreeWidget *tree() const;
 
@@ -37,9 +33,12 @@ public Q_SLOTS:
     void reject() override;
 
 private:
+    explicit FrmDepSel(QWidget *parent);
+    // Builds the tree; throws tess::Error when the departments cannot be read.
+    void load();
     void choose();
 
-    std::unique_ptr<Ui::FrmDepSel> ui;
+    std::unique_ptr<Ui::FrmDepSel> m_ui;
 };
 
 } // namespace tess

@@ -19,17 +19,17 @@ static void initDepTreeResources()
 namespace tess {
 namespace DepTree {
 
-const char *const RootKey = "a0";
+const char *const rootKey = "a0";
 
 namespace {
 
-const QString GlobalFolder = QStringLiteral("imgGlobalFolder");
-const QString ClosedFolder = QStringLiteral("imgClosedFolder");
-const QString OpenedFolder = QStringLiteral("imgOpenedFolder");
-const QString DeselectedFile = QStringLiteral("imgDeselectedFile");
-const QString SelectedFile = QStringLiteral("imgSelectedFile");
+const QString imgGlobalFolder = QStringLiteral("imgGlobalFolder");
+const QString imgClosedFolder = QStringLiteral("imgClosedFolder");
+const QString imgOpenedFolder = QStringLiteral("imgOpenedFolder");
+const QString imgDeselectedFile = QStringLiteral("imgDeselectedFile");
+const QString imgSelectedFile = QStringLiteral("imgSelectedFile");
 
-const char *const WatchedProperty = "tessDepTreeWatched";
+const char *const watchedProperty = "tessDepTreeWatched";
 
 // The picture a node shows now: a selected image while it is the tree's selected node, else
 // an expanded image while it is expanded, else its image. The root has only its image, a
@@ -38,13 +38,13 @@ const QString &pictureFor(Pictures pictures, bool expanded, bool selected)
 {
     switch (pictures) {
     case Pictures::Root:
-        return GlobalFolder;
+        return imgGlobalFolder;
     case Pictures::Folder:
-        return expanded ? OpenedFolder : ClosedFolder;
+        return expanded ? imgOpenedFolder : imgClosedFolder;
     case Pictures::Leaf:
         break;
     }
-    return selected ? SelectedFile : DeselectedFile;
+    return selected ? imgSelectedFile : imgDeselectedFile;
 }
 
 // A department node. Its key, text and set of pictures are plain members, and the picture it
@@ -141,9 +141,9 @@ void setPictures(QTreeWidgetItem *item, Pictures pictures)
 // The pictures follow expansion and selection from then on.
 void watch(QTreeWidget *tree)
 {
-    if (tree->property(WatchedProperty).toBool())
+    if (tree->property(watchedProperty).toBool())
         return;
-    tree->setProperty(WatchedProperty, true);
+    tree->setProperty(watchedProperty, true);
     QObject::connect(tree, &QTreeWidget::itemExpanded, tree, &refresh);
     QObject::connect(tree, &QTreeWidget::itemCollapsed, tree, &refresh);
     QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
@@ -165,8 +165,8 @@ QIcon picture(const QString &name)
     static const QHash<QString, QIcon> icons = [] {
         initDepTreeResources();
         QHash<QString, QIcon> h;
-        for (const QString &n :
-            { GlobalFolder, ClosedFolder, OpenedFolder, DeselectedFile, SelectedFile })
+        for (const QString &n : { imgGlobalFolder, imgClosedFolder, imgOpenedFolder,
+                 imgDeselectedFile, imgSelectedFile })
             h.insert(n, QIcon(QStringLiteral(":/icons/%1.png").arg(n)));
         return h;
     }();
@@ -185,7 +185,7 @@ QString depIdOf(const QTreeWidgetItem *item)
 
 bool isRoot(const QTreeWidgetItem *item)
 {
-    return keyOf(item) == QLatin1String(RootKey);
+    return keyOf(item) == QLatin1String(rootKey);
 }
 
 QTreeWidgetItem *find(QTreeWidget *tree, const QString &key)
@@ -210,27 +210,19 @@ void start(QTreeWidget *tree, DbConn &conn)
     tree->setPalette(pal);
     watch(tree);
 
-    QTreeWidgetItem *root = makeItem(QString::fromLatin1(RootKey), rootText(), Pictures::Root);
+    QTreeWidgetItem *root = makeItem(QString::fromLatin1(rootKey), rootText(), Pictures::Root);
     tree->addTopLevelItem(root);
     tree->setCurrentItem(root);
     root->setExpanded(true);
-    LoadDepTree(tree, QString::fromLatin1(RootKey), conn);
-}
-
-void setLeafPictures(QTreeWidgetItem *item)
-{
-    setPictures(item, Pictures::Leaf);
-}
-
-void setFolderPictures(QTreeWidgetItem *item)
-{
-    setPictures(item, Pictures::Folder);
+    LoadDepTree(tree, QString::fromLatin1(rootKey), conn);
 }
 
 QTreeWidgetItem *addChild(QTreeWidgetItem *parent, const QString &depId, const QString &name)
 {
     QTreeWidgetItem *item = makeItem(QLatin1Char('a') + depId, name, Pictures::Leaf);
     parent->addChild(item);
+    if (!isRoot(parent))
+        setPictures(parent, Pictures::Folder);
     return item;
 }
 
@@ -250,7 +242,7 @@ QTreeWidgetItem *remove(QTreeWidgetItem *item)
         tree->setCurrentItem(next);
     delete item;
     if (parent && !isRoot(parent) && parent->childCount() == 0)
-        setLeafPictures(parent);
+        setPictures(parent, Pictures::Leaf);
     return next;
 }
 

@@ -29,7 +29,7 @@ enum Role {
 
 enum class Pictures { Root, Folder, Leaf };
 
-extern const char *const RootKey; // "a0"
+extern const char *const rootKey; // "a0"
 QString rootText(); // "部门信息"
 
 // The five pictures, by name: "imgGlobalFolder", "imgClosedFolder", "imgOpenedFolder",
@@ -49,11 +49,10 @@ QTreeWidgetItem *find(QTreeWidget *tree, const QString &key);
 // root is then already there.
 void start(QTreeWidget *tree, DbConn &conn = DbConn::shared());
 
-// Changing nodes in place, keeping the picture rule: folder pictures exactly when a
-// department has sub-departments.
-void setLeafPictures(QTreeWidgetItem *item);
-void setFolderPictures(QTreeWidgetItem *item);
-// Adds a department without sub-departments as the last child of `parent`.
+// Changing nodes in place. Both keep the picture rule themselves: folder pictures exactly
+// when a department has sub-departments, the root always its own.
+// Adds a department without sub-departments as the last child of `parent`; a department
+// `parent` turns into a folder.
 QTreeWidgetItem *addChild(QTreeWidgetItem *parent, const QString &depId, const QString &name);
 // Removes `item` (not the root) and selects a neighbour: the next sibling, else the
 // previous one, else the parent, which then turns into a leaf when it is a department.

@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <exception>
+#include <utility>
 
 class QWidget;
 
@@ -43,6 +44,14 @@ template <class F> bool guardedAs(QWidget *parent, const QString &text, F &&comm
         MsgBox::warning(parent, text);
     }
     return false;
+}
+
+// A command handler for connect(): runs `command` under guarded() with `parent` as the
+// window that shows the failure. connect(button, &QPushButton::clicked, this,
+// guardedSlot(this, [this] { save(); }));
+template <class F> auto guardedSlot(QWidget *parent, F command)
+{
+    return [parent, command = std::move(command)]() mutable { guarded(parent, command); };
 }
 
 } // namespace tess

@@ -1,9 +1,12 @@
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
+#include "data/RecordId.h"
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 #include "data/TableRecord.h"
+#include "data/UpdatableRowSet.h"
+#include "support/Seed.h"
 #include "support/TestDb.h"
 
 #include <QAbstractItemModelTester>
@@ -11,6 +14,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <functional>
 #include <memory>
 
 using namespace tess;
@@ -36,7 +40,11 @@ class TestDataAccess : public QObject
 private Q_SLOTS:
     void initTestCase() { TESS_REQUIRE_BACKEND(); }
     void init() { db = std::make_unique<TestDatabase>(conn); }
-    void cleanup() { db.reset(); }
+    void cleanup()
+    {
+        setRecordIdSource({});
+        db.reset();
+    }
 
     void refusedConnectionThrowsWithoutCreatingAnything()
     {
@@ -223,6 +231,196 @@ private Q_SLOTS:
         QVERIFY(!missing.exists());
         QVERIFY(!missing.save());
         QVERIFY(!missing.remove());
+    }
+
+    void tableRecordNamesAreCheckedAgainstTheSchema()
+    {
+        auto refusal = [](const std::function<void()> &use) {
+            try {
+                use();
+            } catch (const Error &e) {
+                return e.text();
+            }
+            return QStringLiteral("<accepted>");
+        };
+        const quint64 before = conn.statementCount();
+        QCOMPARE(refusal([this] { TableRecord::newRow(conn, QStringLiteral("Departmens")); }),
+            QStringLiteral("没有数据表 Departmens"));
+        QCOMPARE(refusal([this] {
+            TableRecord::newRow(conn, QStringLiteral("Departments"))
+                .setValue(QStringLiteral("DepNmae"), QStringLiteral("x"));
+        }),
+            QStringLiteral("数据表 Departments 中没有列 DepNmae"));
+        QCOMPARE(refusal([this] {
+            TableRecord::byKey(
+                conn, QStringLiteral("Employees"), QStringLiteral("EmpIdd"), QStringLiteral("1"));
+        }),
+            QStringLiteral("数据表 Employees 中没有列 EmpIdd"));
+        QCOMPARE(refusal([this] {
+            TableRecord::forKey(conn, QStringLiteral("Family"), QStringLiteral("1"))
+                .value(QStringLiteral("Relation"));
+        }),
+            QStringLiteral("数据表 Family 中没有列 Relation"));
+        // Refused before any statement was sent; names in other letter case are the same.
+        QCOMPARE(conn.statementCount(), before);
+        TableRecord ok = TableRecord::newRow(conn, QStringLiteral("departments"));
+        ok.setValue(QStringLiteral("depname"), QStringLiteral("x"));
+        ok.setValue(QStringLiteral("UPPERID"), QStringLiteral("0"));
+        QVERIFY(ok.save());
+    }
+
+    void clashingNewIdentifierIsDrawnAgain_data()
+    {
+        QTest::addColumn<bool>("inTransaction");
+        QTest::newRow("alone") << false;
+        QTest::newRow("inside a transaction") << true;
+    }
+
+    // The primary key refuses an identifier another row already has (the same second, the
+    // same random part): the row gets a new one, a few times at most, and anything else a
+    // unique index refuses is reported at once.
+    void clashingNewIdentifierIsDrawnAgain()
+    {
+        QFETCH(bool, inTransaction);
+        tess::test::Seed seed(conn);
+        const QString taken = seed.department(QStringLiteral("A"));
+        seed.employee(taken, QStringLiteral("007"), QStringLiteral("甲"));
+        std::unique_ptr<Transaction> tx;
+        if (inTransaction)
+            tx = std::make_unique<Transaction>(conn);
+
+        QStringList drawn = { taken, taken, QStringLiteral("20261222010203456789") };
+        setRecordIdSource([&] { return drawn.takeFirst(); });
+        TableRecord dep = TableRecord::newRow(conn, QStringLiteral("Departments"));
+        dep.setValues({ { QStringLiteral("DepName"), QStringLiteral("B") },
+            { QStringLiteral("UpperId"), QStringLiteral("0") } });
+        QVERIFY(dep.save());
+        QCOMPARE(dep.key().toString(), QStringLiteral("20261222010203456789"));
+        QVERIFY(drawn.isEmpty());
+
+        // Every draw clashes: reported after the last attempt, nothing written.
+        int draws = 0;
+        setRecordIdSource([&] {
+            ++draws;
+            return taken;
+        });
+        TableRecord again = TableRecord::newRow(conn, QStringLiteral("Departments"));
+        again.setValues({ { QStringLiteral("DepName"), QStringLiteral("C") },
+            { QStringLiteral("UpperId"), QStringLiteral("0") } });
+        try {
+            again.save();
+            QFAIL("a clashing identifier was stored");
+        } catch (const DbError &e) {
+            QVERIFY(e.isUniqueViolation());
+        }
+        QCOMPARE(draws, TableRecord::idAttempts);
+
+        // A badge already in use is no identifier clash: one attempt, then the refusal.
+        draws = 0;
+        setRecordIdSource([&] {
+            ++draws;
+            return QStringLiteral("20261222010203%1").arg(100000 + draws);
+        });
+        TableRecord emp = TableRecord::newRow(conn, QStringLiteral("Employees"));
+        emp.setValue(QStringLiteral("BadgeID"), QStringLiteral("007"));
+        QVERIFY_THROWS_EXCEPTION(DbError, emp.save());
+        QCOMPARE(draws, 1);
+        setRecordIdSource({});
+
+        if (tx)
+            tx->commit();
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Departments")).toInt(), 2);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Employees")).toInt(), 1);
+        // What the program itself draws has the identifier's form.
+        TableRecord plain = TableRecord::newRow(conn, QStringLiteral("Prize"));
+        plain.setValue(QStringLiteral("EmpId"), QStringLiteral("x"));
+        plain.save();
+        QVERIFY(QRegularExpression(QStringLiteral("^\\d{20}$"))
+                    .match(plain.key().toString())
+                    .hasMatch());
+    }
+
+    void updatableRowSetWritesEachChangeAtOnce()
+    {
+        tess::test::Seed seed(conn);
+        const QString emp
+            = seed.employee(QStringLiteral("D"), QStringLiteral("1"), QStringLiteral("甲"));
+        const QString other
+            = seed.employee(QStringLiteral("D"), QStringLiteral("2"), QStringLiteral("乙"));
+        seed.family(emp, QStringLiteral("父"), { { QStringLiteral("Age"), 60.0 } });
+        seed.family(other, QStringLiteral("别人"));
+
+        UpdatableRowSet rs;
+        rs.open(conn, QStringLiteral("Family"), QStringLiteral("EmpId"), emp);
+        RowSetModel model(&rs,
+            { { QStringLiteral("姓名"), QStringLiteral("Name") },
+                { QStringLiteral("年龄"), QStringLiteral("Age") } });
+        QAbstractItemModelTester tester(
+            &model, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        QCOMPARE(rs.count(), 1);
+        auto stored = [this](const QString &sql, const QVariantList &params) {
+            return conn.scalar(sql, params);
+        };
+
+        const int row = rs.insertRow(
+            { { QStringLiteral("EmpId"), emp }, { QStringLiteral("Name"), QStringLiteral("母") },
+                { QStringLiteral("Age"), QVariant() } });
+        QCOMPARE(row, 1);
+        QCOMPARE(rs.currentRow(), 1);
+        const QString newId = rs.value(QStringLiteral("ID")).toString();
+        QCOMPARE(newId.size(), 20);
+        QCOMPARE(
+            stored(QStringLiteral("SELECT Name FROM Family WHERE ID = ?"), { newId }).toString(),
+            QStringLiteral("母"));
+        QCOMPARE(model.index(1, 0).data().toString(), QStringLiteral("母"));
+        QCOMPARE(model.index(1, 1).data().toString(), QString());
+
+        QVERIFY(rs.updateCurrent({ { QStringLiteral("Age"), 58.0 } }));
+        QCOMPARE(
+            stored(QStringLiteral("SELECT Age FROM Family WHERE ID = ?"), { newId }).toDouble(),
+            58.0);
+        QCOMPARE(model.index(1, 1).data().toString(), QStringLiteral("58"));
+
+        rs.setCurrentRow(0);
+        QVERIFY(rs.deleteCurrent());
+        QCOMPARE(rs.count(), 1);
+        QCOMPARE(rs.value(QStringLiteral("ID")).toString(), newId);
+        QCOMPARE(stored(QStringLiteral("SELECT COUNT(*) FROM Family"), {}).toInt(), 2);
+
+        // Another desk deleted the row: the update writes nothing and changes nothing here;
+        // the delete takes the row out of the grid all the same.
+        conn.exec(QStringLiteral("DELETE FROM Family WHERE ID = ?"), { newId });
+        QVERIFY(!rs.updateCurrent({ { QStringLiteral("Name"), QStringLiteral("x") } }));
+        QCOMPARE(rs.value(QStringLiteral("Name")).toString(), QStringLiteral("母"));
+        QVERIFY(!rs.deleteCurrent());
+        QCOMPARE(rs.count(), 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.deleteCurrent());
+
+        // Opened empty over a table: the columns and no rows, ready to insert into.
+        UpdatableRowSet empty;
+        empty.openEmpty(conn, QStringLiteral("Prize"));
+        QCOMPARE(empty.count(), 0);
+        QVERIFY(empty.columnIndex(QStringLiteral("PReason")) >= 0);
+        QVERIFY_THROWS_EXCEPTION(
+            Error, empty.open(conn, QStringLiteral("Prize"), QStringLiteral("Nope"), 1));
+    }
+
+    void updatableRowSetKeepsNoRowTheDatabaseRefused()
+    {
+        tess::test::Seed seed(conn);
+        const QString taken = seed.family(QStringLiteral("E"), QStringLiteral("甲"));
+        UpdatableRowSet rs;
+        rs.open(conn, QStringLiteral("Family"), QStringLiteral("EmpId"), QStringLiteral("E"));
+        setRecordIdSource([&] { return taken; });
+        QVERIFY_THROWS_EXCEPTION(DbError,
+            rs.insertRow({ { QStringLiteral("EmpId"), QStringLiteral("E") },
+                { QStringLiteral("Name"), QStringLiteral("乙") } }));
+        setRecordIdSource({});
+        QCOMPARE(rs.count(), 1);
+        QCOMPARE(rs.currentRow(), 0);
+        QVERIFY_THROWS_EXCEPTION(
+            Error, rs.updateCurrent({ { QStringLiteral("Nmae"), QStringLiteral("x") } }));
+        QCOMPARE(rs.value(QStringLiteral("Name")).toString(), QStringLiteral("甲"));
     }
 
     void blobsAndFloatsRoundTrip()

@@ -70,6 +70,44 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError,
             conn.exec(QStringLiteral("INSERT INTO Users (UserName, EmpId) VALUES ('f', '1')")));
     }
+
+    // Names compare without regard to letter case, identifiers exactly: the children of one
+    // parent have distinct names as the editor's check compares them, while "A1" and "a1"
+    // are two identifiers, and a department stored below "a1" is no child of "A1".
+    void siblingNamesAreUniqueAndIdentifiersExact()
+    {
+        TestDatabase db(conn);
+        auto add = [this](const char *id, const char *name, const char *upper) {
+            conn.exec(QStringLiteral(
+                          "INSERT INTO Departments (DepId, DepName, UpperId) VALUES (?, ?, ?)"),
+                { QLatin1String(id), QLatin1String(name), QLatin1String(upper) });
+        };
+        add("A1", "Sales", "0");
+        add("a1", "Plant", "0");
+        add("B1", "Sales", "A1");
+        try {
+            add("C1", "sALES", "0");
+            QFAIL("a second Sales below the top was stored");
+        } catch (const DbError &e) {
+            QVERIFY2(e.isUniqueViolation(), qPrintable(e.code() + QLatin1Char(' ') + e.text()));
+        }
+        add("C1", "sales", "a1");
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Departments WHERE UpperId = ?"),
+                         { QStringLiteral("A1") })
+                     .toInt(),
+            1);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT DepName FROM Departments WHERE DepId = ?"),
+                         { QStringLiteral("a1") })
+                     .toString(),
+            QStringLiteral("Plant"));
+        // Other refusals are no unique violation.
+        try {
+            conn.exec(QStringLiteral("INSERT INTO Departments (DepName) VALUES ('x')"));
+            QFAIL("a department without a key was stored");
+        } catch (const DbError &e) {
+            QVERIFY(!e.isUniqueViolation());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSchema)

@@ -1,34 +1,20 @@
 #pragma once
 
 #include "data/DbConn.h"
+#include "support/Seed.h"
 #include "widgets/DepTree.h"
 
 #include <QStringList>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-// Small helpers the department tests share.
+// What the department tests share besides the seed builders: reading a tree back.
 namespace deptest {
 
-// A 20-digit department key for a small number.
+// The key of the n-th department of a test.
 inline QString depId(int n)
 {
-    return QStringLiteral("2026010100000%1").arg(n, 7, 10, QLatin1Char('0'));
-}
-
-inline void addDep(tess::DbConn &c, const QString &id, const QString &name, const QString &upperId,
-    const QVariant &describes = QStringLiteral(""))
-{
-    c.exec(QStringLiteral("INSERT INTO Departments (DepId, DepName, UpperId, Describes) "
-                          "VALUES (?, ?, ?, ?)"),
-        { id, name, upperId, describes });
-}
-
-inline void addEmployee(tess::DbConn &c, const QString &empId, const QString &depId)
-{
-    c.exec(QStringLiteral("INSERT INTO Employees (EmpId, DepId, BadgeID, EmpName, State) "
-                          "VALUES (?, ?, ?, ?, 1)"),
-        { empId, depId, empId.right(6), QStringLiteral("员工") });
+    return tess::test::Seed::id(n);
 }
 
 inline int count(tess::DbConn &c, const QString &sql, const QVariantList &params = {})

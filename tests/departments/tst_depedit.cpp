@@ -1,6 +1,9 @@
 #include "DepFixture.h"
 
 #include "core/Const.h"
+#include "data/Error.h"
+#include "data/RecordId.h"
+#include "departments/FrmDepEdit.h"
 #include "departments/FrmDepMan.h"
 #include "support/Gui.h"
 #include "support/TestDb.h"
@@ -43,6 +46,27 @@ QStringList allRows(DbConn &c)
 
 } // namespace
 
+namespace {
+
+// A list window reduced to what the editor may ask of it, recording each request.
+struct RecordingList : DepartmentList
+{
+    std::optional<DepNode> selected;
+    QStringList calls;
+
+    std::optional<DepNode> selectedDepartment() const override { return selected; }
+    void departmentAdded(const QString &upperId, const QString &depId, const QString &name) override
+    {
+        calls << QStringLiteral("added %1 %2 %3").arg(upperId, depId, name);
+    }
+    void departmentChanged(const QString &depId, const QString &name) override
+    {
+        calls << QStringLiteral("changed %1 %2").arg(depId, name);
+    }
+};
+
+} // namespace
+
 // Sales(1) "sales floor"
 //   East(2) "east side"
 //   West(3)
@@ -51,8 +75,10 @@ class TestDepEdit : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> db;
     tess::test::GuiCase gui;
+
+    std::unique_ptr<TestDatabase> db;
+    tess::test::Seed seed { DbConn::shared() };
     QPointer<FrmDepMan> man;
 
     DbConn &conn() { return DbConn::shared(); }
@@ -82,15 +108,18 @@ private Q_SLOTS:
     {
         db = std::make_unique<TestDatabase>(conn());
         gui.init(tess::test::GuiCase::NoDatabase);
-        addDep(conn(), depId(1), QStringLiteral("Sales"), QStringLiteral("0"),
-            QStringLiteral("sales floor"));
-        addDep(conn(), depId(2), QStringLiteral("East"), depId(1), QStringLiteral("east side"));
-        addDep(conn(), depId(3), QStringLiteral("West"), depId(1));
-        addDep(conn(), depId(4), QStringLiteral("Support"), QStringLiteral("0"), QVariant());
+        seed.department(QStringLiteral("Sales"), QStringLiteral("0"),
+            { { QStringLiteral("Describes"), QStringLiteral("sales floor") } }, depId(1));
+        seed.department(QStringLiteral("East"), depId(1),
+            { { QStringLiteral("Describes"), QStringLiteral("east side") } }, depId(2));
+        seed.department(QStringLiteral("West"), depId(1), {}, depId(3));
+        seed.department(QStringLiteral("Support"), QStringLiteral("0"),
+            { { QStringLiteral("Describes"), QVariant() } }, depId(4));
         man = gui.show(new FrmDepMan);
     }
     void cleanup()
     {
+        setRecordIdSource({});
         gui.cleanup();
         db.reset();
     }
@@ -195,18 +224,24 @@ private Q_SLOTS:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<QString>("describes");
         QTest::addColumn<QString>("parentPicture");
+        QTest::addColumn<QString>("upperText");
+        QTest::addColumn<QString>("upperId");
         QTest::newRow("top level, leading blanks, no description") << 0 << "  Lead"
                                                                    << "  Lead"
                                                                    << ""
-                                                                   << "imgGlobalFolder";
+                                                                   << "imgGlobalFolder"
+                                                                   << "部门信息"
+                                                                   << "0";
         QTest::newRow("below a leaf, quotes and percent") << 4 << "O'Brien \"R&D\" 100%_"
                                                           << "O'Brien \"R&D\" 100%_"
                                                           << "两行\n'%' 描述"
-                                                          << "imgOpenedFolder";
+                                                          << "imgOpenedFolder"
+                                                          << "Support" << depId(4);
         QTest::newRow("below a folder, longer than the box") << 1 << "ABCDEFGHIJKLMNOPQRSTUVWXYZ"
                                                              << "ABCDEFGHIJKLMNOPQRST"
                                                              << "x"
-                                                             << "imgOpenedFolder";
+                                                             << "imgOpenedFolder"
+                                                             << "Sales" << depId(1);
     }
 
     void addStoresExactlyAndPatchesTheTree()
@@ -216,11 +251,13 @@ private Q_SLOTS:
         QFETCH(QString, stored);
         QFETCH(QString, describes);
         QFETCH(QString, parentPicture);
+        QFETCH(QString, upperText);
+        QFETCH(QString, upperId);
         const QStringList before = allRows(conn());
         QTreeWidgetItem *p = item(parent);
         const int children = p->childCount();
         const bool closed = edit("Cmd_Add", parent, [&](QDialog *d) {
-            QCOMPARE(TESS_CONTROL(QLabel, d, "lblUpper")->text(), p->text(0));
+            QCOMPARE(TESS_CONTROL(QLabel, d, "lblUpper")->text(), upperText);
             QVERIFY(TESS_CONTROL(QLineEdit, d, "txtDep")->text().isEmpty());
             TESS_TYPE(d, "txtDep", typed);
             TESS_CONTROL(QPlainTextEdit, d, "txtDescribe")->setPlainText(describes);
@@ -238,7 +275,7 @@ private Q_SLOTS:
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d{20}$")).match(newId).hasMatch(),
             qPrintable(newId));
         QCOMPARE(cols.mid(1).join(QLatin1Char('|')),
-            QStringList({ stored, DepTree::depIdOf(p), describes }).join(QLatin1Char('|')));
+            QStringList({ stored, upperId, describes }).join(QLatin1Char('|')));
 
         QCOMPARE(p->childCount(), children + 1);
         QTreeWidgetItem *n = p->child(children);
@@ -300,6 +337,93 @@ private Q_SLOTS:
         QVERIFY(MsgBox::recordedTexts().isEmpty());
         QCOMPARE(allRows(conn()), before);
         QCOMPARE(item(2)->text(0), QStringLiteral("Ghost"));
+    }
+
+    // Another desk adds the same name below the same parent after this editor's check and
+    // before its insert: the index on sibling names refuses, and the user sees the editor's
+    // own refusal instead of a driver's text; nothing is added twice.
+    void nameAddedMeanwhileByAnotherDeskIsRefused()
+    {
+        bool raced = false;
+        setRecordIdSource([&] {
+            if (!raced) {
+                raced = true;
+                seed.department(QStringLiteral("north"), depId(1), {}, depId(9));
+            }
+            return NewRecordId();
+        });
+        const bool closed = edit("Cmd_Add", 1, [](QDialog *d) {
+            TESS_TYPE(d, "txtDep", QStringLiteral("North"));
+            TESS_CLICK(d, "Cmd_Ok");
+            QCOMPARE(d->focusWidget(), TESS_CONTROL(QLineEdit, d, "txtDep"));
+        });
+        setRecordIdSource({});
+        QVERIFY(raced);
+        QVERIFY(!closed);
+        QCOMPARE(MsgBox::recordedTexts(), QStringList({ "North 已经存在" }));
+        QCOMPARE(MsgBox::recorded().first().kind, MsgBox::Kind::Warning);
+        QCOMPARE(count(conn(), QStringLiteral("SELECT COUNT(*) FROM Departments WHERE UpperId = ?"),
+                     { depId(1) }),
+            3);
+        QCOMPARE(item(1)->childCount(), 2);
+    }
+
+    // Two departments made in the same second drew the same random part: the second one is
+    // given a new identifier and saved, in the identifier's form.
+    void clashingIdentifierIsDrawnAgain()
+    {
+        const QString taken = depId(2);
+        QStringList drawn = { taken, QStringLiteral("20260102030405123456") };
+        setRecordIdSource([&] { return drawn.takeFirst(); });
+        const bool closed = edit("Cmd_Add", 4, [](QDialog *d) {
+            TESS_TYPE(d, "txtDep", QStringLiteral("Desk"));
+            TESS_CLICK(d, "Cmd_Ok");
+        });
+        setRecordIdSource({});
+        QVERIFY(closed);
+        QVERIFY(drawn.isEmpty());
+        QVERIFY(MsgBox::recordedTexts().isEmpty());
+        QCOMPARE(conn()
+                     .scalar(QStringLiteral("SELECT DepName FROM Departments WHERE DepId = ?"),
+                         { QStringLiteral("20260102030405123456") })
+                     .toString(),
+            QStringLiteral("Desk"));
+        QCOMPARE(DepTree::keyOf(item(4)->child(0)), QStringLiteral("a20260102030405123456"));
+        QCOMPARE(item(2)->text(0), QStringLiteral("East"));
+    }
+
+    // The editor works on what its list window hands it and asks the window to patch itself;
+    // it needs no department manager, only the narrow interface.
+    void editorAsksItsListWindowToPatchItself()
+    {
+        RecordingList list;
+        list.selected = DepNode { depId(3), QStringLiteral("West"), depId(1),
+            QStringLiteral("Sales"), false };
+        setRecordIdSource([] { return QStringLiteral("20261222000000123456"); });
+        Modal::queueHandler([](QDialog *d) {
+            QCOMPARE(TESS_CONTROL(QLabel, d, "lblUpper")->text(), QStringLiteral("West"));
+            TESS_TYPE(d, "txtDep", QStringLiteral("Tiny"));
+            TESS_CLICK(d, "Cmd_Ok");
+        });
+        QVERIFY(FrmDepEdit::edit(nullptr, list, EditMode::Add));
+        setRecordIdSource({});
+        Modal::queueHandler([](QDialog *d) {
+            QCOMPARE(TESS_CONTROL(QLabel, d, "lblUpper")->text(), QStringLiteral("Sales"));
+            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtDep")->text(), QStringLiteral("West"));
+            TESS_TYPE(d, "txtDep", QStringLiteral("Westward"));
+            TESS_CLICK(d, "Cmd_Ok");
+        });
+        QVERIFY(FrmDepEdit::edit(nullptr, list, EditMode::Modify));
+        Modal::queueHandler([](QDialog *d) { TESS_CLICK(d, "Cmd_Cancel"); });
+        QVERIFY(!FrmDepEdit::edit(nullptr, list, EditMode::Modify));
+        QCOMPARE(list.calls,
+            QStringList({ "added " + depId(3) + " 20261222000000123456 Tiny",
+                "changed " + depId(3) + " Westward" }));
+        QCOMPARE(allRows(conn()).filter(QStringLiteral("Westward")).size(), 1);
+
+        list.selected.reset();
+        QVERIFY_THROWS_EXCEPTION(Error, FrmDepEdit::edit(nullptr, list, EditMode::Add));
+        QCOMPARE(Modal::pending(), 0);
     }
 
     void databaseFailures()

@@ -33,8 +33,10 @@ class TestDepMan : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> db;
     tess::test::GuiCase gui;
+
+    std::unique_ptr<TestDatabase> db;
+    tess::test::Seed seed { DbConn::shared() };
     QPointer<FrmDepMan> man;
 
     DbConn &conn() { return DbConn::shared(); }
@@ -44,13 +46,15 @@ class TestDepMan : public QObject
 
     void addSample()
     {
-        addDep(conn(), depId(1), QStringLiteral("HQ"), QStringLiteral("0"));
-        addDep(conn(), depId(2), QStringLiteral("Finance"), depId(1));
-        addDep(conn(), depId(3), QStringLiteral("Tech"), depId(1));
-        addDep(conn(), depId(4), QStringLiteral("Dev"), depId(3));
-        addDep(conn(), depId(5), QStringLiteral("Admin"), QStringLiteral("0"));
-        addEmployee(conn(), QStringLiteral("20260101000000000901"), depId(1));
-        addEmployee(conn(), QStringLiteral("20260101000000000902"), depId(2));
+        seed.department(QStringLiteral("HQ"), QStringLiteral("0"), {}, depId(1));
+        seed.department(QStringLiteral("Finance"), depId(1), {}, depId(2));
+        seed.department(QStringLiteral("Tech"), depId(1), {}, depId(3));
+        seed.department(QStringLiteral("Dev"), depId(3), {}, depId(4));
+        seed.department(QStringLiteral("Admin"), QStringLiteral("0"), {}, depId(5));
+        seed.employee(depId(1), QStringLiteral("0901"), QStringLiteral("员工"), {},
+            QStringLiteral("20260101000000000901"));
+        seed.employee(depId(2), QStringLiteral("0902"), QStringLiteral("员工"), {},
+            QStringLiteral("20260101000000000902"));
         conn().exec(QStringLiteral("INSERT INTO DepTrans (ID, EmpId, OrgDepId, NewDepId, Title, "
                                    "Reason, TransDate) VALUES (?, ?, ?, ?, '', '', '2026-01-01')"),
             { QStringLiteral("20260101000000000801"), QStringLiteral("20260101000000000902"),
@@ -216,7 +220,7 @@ private Q_SLOTS:
 
     void deletingTheLastTopLevelDepartmentLeavesTheRootAlone()
     {
-        addDep(conn(), depId(1), QStringLiteral("Only"), QStringLiteral("0"));
+        seed.department(QStringLiteral("Only"), QStringLiteral("0"), {}, depId(1));
         open();
         select(1);
         MsgBox::queueAnswer(true);
@@ -232,13 +236,31 @@ private Q_SLOTS:
         select(5);
         const QStringList before = treeLines(tree());
         // The tree still shows Admin as a leaf, so only the delete itself can notice.
-        addDep(conn(), QStringLiteral("20260101000000009999"), QStringLiteral("New"), depId(5));
+        seed.department(
+            QStringLiteral("New"), depId(5), {}, QStringLiteral("20260101000000009999"));
         MsgBox::queueAnswer(true);
         QVERIFY(TESS_CLICK(man, "Cmd_Del"));
         QCOMPARE(MsgBox::recordedTexts(),
             QStringList({ "确实要删除当前项吗？", "当前项中还含有下一级数据，不能删除" }));
         QCOMPARE(departments(), 6);
         QCOMPARE(treeLines(tree()), before);
+    }
+
+    // A department stored below "a1" is no child of "A1": the tree shows A1 as a leaf, and
+    // the delete agrees with the tree instead of refusing for a child nobody can see.
+    void deleteAgreesWithTheTreeOnKeysInOtherLetterCase()
+    {
+        seed.department(QStringLiteral("Upper"), QStringLiteral("0"), {}, QStringLiteral("A1"));
+        seed.department(QStringLiteral("Stray"), QStringLiteral("a1"), {}, QStringLiteral("B1"));
+        open();
+        tree()->setCurrentItem(node(tree(), QStringLiteral("A1")));
+        QCOMPARE(treeLines(tree()),
+            QStringList({ "部门信息 imgGlobalFolder", "  Upper imgSelectedFile *" }));
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList({ "确实要删除当前项吗？" }));
+        QCOMPARE(treeLines(tree()), QStringList({ "部门信息 imgGlobalFolder *" }));
+        QCOMPARE(departments(), 1);
     }
 
     void departmentDeletedElsewhereLeavesTheTreeToo()

@@ -23,8 +23,10 @@ class TestDepSel : public QObject
 {
     Q_OBJECT
 
-    std::unique_ptr<TestDatabase> db;
     tess::test::GuiCase gui;
+
+    std::unique_ptr<TestDatabase> db;
+    tess::test::Seed seed { DbConn::shared() };
 
     DbConn &conn() { return DbConn::shared(); }
 
@@ -34,8 +36,8 @@ private Q_SLOTS:
     {
         db = std::make_unique<TestDatabase>(conn());
         gui.init(tess::test::GuiCase::NoDatabase);
-        addDep(conn(), depId(1), QStringLiteral("Sales"), QStringLiteral("0"));
-        addDep(conn(), depId(2), QStringLiteral("East"), depId(1));
+        seed.department(QStringLiteral("Sales"), QStringLiteral("0"), {}, depId(1));
+        seed.department(QStringLiteral("East"), depId(1), {}, depId(2));
     }
     void cleanup()
     {

@@ -55,6 +55,7 @@ class TestDepTree : public QObject
     Q_OBJECT
 
     std::unique_ptr<TestDatabase> db;
+    tess::test::Seed seed { DbConn::shared() };
     std::unique_ptr<QTreeWidget> tree;
 
     DbConn &conn() { return DbConn::shared(); }
@@ -96,8 +97,9 @@ private Q_SLOTS:
         };
         QCOMPARE(
             render(QStringLiteral("0")), QStringList({ "1:A+", ".3:B+", "..6:E", ".9x:H", "2:A" }));
-        // Started inside a loop, each department is placed once.
-        QCOMPARE(render(QStringLiteral("7")), QStringList({ "8:G" }));
+        // Started inside a loop, each department is placed once: the start itself is listed
+        // where the loop comes back to it, without going round again.
+        QCOMPARE(render(QStringLiteral("7")), QStringList({ "8:G+", ".7:F" }));
         QCOMPARE(render(QStringLiteral("nothing")), QStringList());
     }
 
@@ -136,12 +138,14 @@ private Q_SLOTS:
             else if (pick == 0 && i > 0)
                 upper = depId(900000 + i); // no such department
             // Each name distinct even without regard to case, so every order is defined.
-            addDep(conn(), id, stems.at(i % stems.size()) + QString::number(i), upper);
+            seed.department(stems.at(i % stems.size()) + QString::number(i), upper, {}, id);
             ids << id;
         }
-        // Two siblings with one name both appear.
-        addDep(conn(), depId(++n), QStringLiteral("同名"), QStringLiteral("0"));
-        addDep(conn(), depId(++n), QStringLiteral("同名"), QStringLiteral("0"));
+        // Two siblings with one name both appear (a database made before the names of one
+        // parent's children were unique).
+        conn().exec(QStringLiteral("DROP INDEX UX_Departments_Sibling"));
+        seed.department(QStringLiteral("同名"), QStringLiteral("0"), {}, depId(++n));
+        seed.department(QStringLiteral("同名"), QStringLiteral("0"), {}, depId(++n));
 
         const quint64 before = conn().statementCount();
         DepTree::start(tree.get());
@@ -161,9 +165,9 @@ private Q_SLOTS:
 
     void picturesFollowExpansionSelectionAndInPlaceChanges()
     {
-        addDep(conn(), depId(1), QStringLiteral("A"), QStringLiteral("0"));
-        addDep(conn(), depId(2), QStringLiteral("A1"), depId(1));
-        addDep(conn(), depId(3), QStringLiteral("B"), QStringLiteral("0"));
+        seed.department(QStringLiteral("A"), QStringLiteral("0"), {}, depId(1));
+        seed.department(QStringLiteral("A1"), depId(1), {}, depId(2));
+        seed.department(QStringLiteral("B"), QStringLiteral("0"), {}, depId(3));
         DepTree::start(tree.get());
         QTreeWidget *t = tree.get();
         QTreeWidgetItem *a = node(t, depId(1));
@@ -188,7 +192,7 @@ private Q_SLOTS:
 
         // A leaf that gets a child becomes a folder; losing it, a leaf again.
         QTreeWidgetItem *b1 = DepTree::addChild(b, depId(4), QStringLiteral("B1"));
-        DepTree::setFolderPictures(b);
+        QCOMPARE(treeLines(t).at(3), QStringLiteral("  B imgClosedFolder"));
         b->setExpanded(true);
         QCOMPARE(treeLines(t).mid(3),
             QStringList({ "  B imgOpenedFolder", "    B1 imgDeselectedFile" }));
@@ -201,7 +205,7 @@ private Q_SLOTS:
     void removalSelectsTheNextSiblingElseThePrevious()
     {
         for (int i = 1; i <= 3; ++i)
-            addDep(conn(), depId(i), QStringLiteral("D%1").arg(i), QStringLiteral("0"));
+            seed.department(QStringLiteral("D%1").arg(i), QStringLiteral("0"), {}, depId(i));
         DepTree::start(tree.get());
         QTreeWidget *t = tree.get();
         t->setCurrentItem(node(t, depId(2)));
@@ -212,9 +216,48 @@ private Q_SLOTS:
         QCOMPARE(treeLines(t), QStringList({ "部门信息 imgGlobalFolder *" }));
     }
 
+    // Identifiers compare exactly in the database as in the tree: a department whose
+    // UpperId differs from a DepId only in letter case is no child of it anywhere, so the
+    // delete check and the tree agree (it is an orphan, shown nowhere).
+    void keysDifferingInLetterCaseAreDifferentKeysEverywhere()
+    {
+        seed.department(QStringLiteral("Upper"), QStringLiteral("0"), {}, QStringLiteral("A1"));
+        seed.department(QStringLiteral("Lower"), QStringLiteral("a1"), {}, QStringLiteral("B1"));
+        DepTree::start(tree.get());
+        QCOMPARE(treeLines(tree.get()),
+            QStringList({ "部门信息 imgGlobalFolder *", "  Upper imgDeselectedFile" }));
+        QCOMPARE(count(conn(), QStringLiteral("SELECT COUNT(*) FROM Departments WHERE UpperId = ?"),
+                     { QStringLiteral("A1") }),
+            0);
+        // Another department may hold the same identifier in other letters.
+        seed.department(QStringLiteral("Other"), QStringLiteral("0"), {}, QStringLiteral("a1"));
+        QTreeWidget again;
+        DepTree::start(&again);
+        QCOMPARE(treeLines(&again),
+            QStringList({ "部门信息 imgGlobalFolder *", "  Other imgClosedFolder",
+                "    Lower imgDeselectedFile", "  Upper imgDeselectedFile" }));
+    }
+
+    // A row claiming the root's identifier "0" is the key "a0" a second time: the load
+    // stops there and says so, keeping the nodes placed before it.
+    void aDepartmentWithTheRootsIdentifierIsReported()
+    {
+        seed.department(QStringLiteral("A"), QStringLiteral("0"), {}, depId(1));
+        seed.department(QStringLiteral("M"), QStringLiteral("0"), {}, QStringLiteral("0"));
+        seed.department(QStringLiteral("Z"), QStringLiteral("0"), {}, depId(2));
+        try {
+            DepTree::start(tree.get());
+            QFAIL("the row with DepId 0 was dropped silently");
+        } catch (const Error &e) {
+            QCOMPARE(e.text(), QStringLiteral("关键字 a0 在树中已经存在"));
+        }
+        QCOMPARE(treeLines(tree.get()),
+            QStringList({ "部门信息 imgGlobalFolder *", "  A imgDeselectedFile" }));
+    }
+
     void loadFailuresArePassedOn()
     {
-        addDep(conn(), depId(1), QStringLiteral("A"), QStringLiteral("0"));
+        seed.department(QStringLiteral("A"), QStringLiteral("0"), {}, depId(1));
         DepTree::start(tree.get());
         // Loading the same departments again meets a key already in the tree.
         QVERIFY_THROWS_EXCEPTION(Error, LoadDepTree(tree.get(), QStringLiteral("a0")));

@@ -9,6 +9,7 @@
 #include "core/Const.h"
 #include "core/Passwords.h"
 #include "departments/FrmDepEdit.h"
+#include "departments/FrmDepMan.h"
 #include "departments/FrmDepSel.h"
 #include "widgets/DepTree.h"
 #include "widgets/Modal.h"
@@ -64,6 +65,21 @@ class TestDialogs : public QObject
         if (!QTest::qWaitForWindowActive(d))
             qWarning("the dialog did not become active");
         return d;
+    }
+
+    // Opens the department editor from a department manager with `selectedId` selected ("0"
+    // for the root) and runs `act` inside it while it is shown and active.
+    void inEditor(
+        EditMode mode, const QString &selectedId, const std::function<void(QDialog *)> &act)
+    {
+        FrmDepMan *man = gui.show(new FrmDepMan);
+        man->tree()->setCurrentItem(DepTree::find(man->tree(), QLatin1Char('a') + selectedId));
+        Modal::queueHandler([&](QDialog *d) {
+            showDialog(d);
+            act(d);
+        });
+        FrmDepEdit::edit(man, *man, mode);
+        QCOMPARE(Modal::pending(), 0);
     }
 
     static void addKeyRows()
@@ -215,17 +231,15 @@ private Q_SLOTS:
         QFETCH(QByteArray, focus);
         QFETCH(int, key);
         QFETCH(int, result);
-        QTreeWidget tree;
-        DepTree::start(&tree);
-        Const::EditFlag = 0;
-        FrmDepEdit *d = showDialog(new FrmDepEdit(&tree));
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        d->load();
-        TESS_TYPE(d, "txtDep", QStringLiteral("Keyed"));
-        TESS_CONTROL(QWidget, d, focus.constData())->setFocus();
-        d->setResult(-1);
-        press(d, Qt::Key(key));
-        QCOMPARE(d->result(), result);
+        int shownResult = 0;
+        inEditor(EditMode::Add, QStringLiteral("0"), [&](QDialog *d) {
+            TESS_TYPE(d, "txtDep", QStringLiteral("Keyed"));
+            TESS_CONTROL(QWidget, d, focus.constData())->setFocus();
+            d->setResult(-1);
+            press(d, Qt::Key(key));
+            shownResult = d->result();
+        });
+        QCOMPARE(shownResult, result);
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QCOMPARE(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Departments")).toInt(),
             result == QDialog::Accepted ? 1 : 0);
@@ -259,45 +273,39 @@ private Q_SLOTS:
         conn().exec(QStringLiteral("INSERT INTO Departments (DepId, DepName, UpperId, Describes) "
                                    "VALUES (?, ?, '0', '')"),
             { kSales, name });
-        QTreeWidget tree;
-        DepTree::start(&tree);
-        tree.setCurrentItem(DepTree::find(&tree, QLatin1Char('a') + kSales));
-        Const::EditFlag = 1;
-        FrmDepEdit *d = showDialog(new FrmDepEdit(&tree));
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        d->load();
-        QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtDep")->text(), name);
-        QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+        inEditor(EditMode::Modify, kSales, [&](QDialog *d) {
+            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtDep")->text(), name);
+            QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+        });
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QCOMPARE(conn()
                      .scalar(QStringLiteral("SELECT DepName FROM Departments WHERE DepId = ?"),
                          { kSales })
                      .toString(),
             name);
-        QCOMPARE(tree.currentItem()->text(0), name);
+        auto *man = gui.shownWindow<FrmDepMan>();
+        QVERIFY(man);
+        QCOMPARE(man->tree()->currentItem()->text(0), name);
     }
 
     void controlCharactersNeverReachTheDatabase()
     {
         // Pasted text with NUL and other control characters: the name keeps one line of
         // visible text, the description its line breaks and tabs.
-        QTreeWidget tree;
-        DepTree::start(&tree);
-        Const::EditFlag = 0;
-        FrmDepEdit *d = showDialog(new FrmDepEdit(&tree));
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        d->load();
-        const QString nul(QChar(0));
-        auto *name = TESS_CONTROL(QLineEdit, d, "txtDep");
-        name->setFocus();
-        QApplication::clipboard()->setText(QStringLiteral("Sa") + nul + QStringLiteral("les\r\n"));
-        QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
-        auto *describe = TESS_CONTROL(QPlainTextEdit, d, "txtDescribe");
-        describe->setFocus();
-        QApplication::clipboard()->setText(
-            QStringLiteral("line") + nul + QStringLiteral("\n\tnext\u0007"));
-        QTest::keyClick(describe, Qt::Key_V, Qt::ControlModifier);
-        QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+        inEditor(EditMode::Add, QStringLiteral("0"), [&](QDialog *d) {
+            const QString nul(QChar(0));
+            auto *name = TESS_CONTROL(QLineEdit, d, "txtDep");
+            name->setFocus();
+            QApplication::clipboard()->setText(
+                QStringLiteral("Sa") + nul + QStringLiteral("les\r\n"));
+            QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
+            auto *describe = TESS_CONTROL(QPlainTextEdit, d, "txtDescribe");
+            describe->setFocus();
+            QApplication::clipboard()->setText(
+                QStringLiteral("line") + nul + QStringLiteral("\n\tnext\u0007"));
+            QTest::keyClick(describe, Qt::Key_V, Qt::ControlModifier);
+            QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+        });
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QSqlQuery q = conn().run(QStringLiteral("SELECT DepName, Describes FROM Departments"), {});
         QVERIFY(q.next());
@@ -311,18 +319,14 @@ private Q_SLOTS:
         QString name;
         for (int i = 0; i < 21; ++i)
             name += QStringLiteral("\U0001F600");
-        QTreeWidget tree;
-        DepTree::start(&tree);
-        Const::EditFlag = 0;
-        FrmDepEdit *d = showDialog(new FrmDepEdit(&tree));
-        d->setAttribute(Qt::WA_DeleteOnClose);
-        d->load();
-        auto *box = TESS_CONTROL(QLineEdit, d, "txtDep");
-        box->setFocus();
-        for (int i = 0; i < 21; ++i)
-            QTest::sendKeyEvent(
-                QTest::Click, box, Qt::Key_unknown, QStringLiteral("\U0001F600"), Qt::NoModifier);
-        QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+        inEditor(EditMode::Add, QStringLiteral("0"), [&](QDialog *d) {
+            auto *box = TESS_CONTROL(QLineEdit, d, "txtDep");
+            box->setFocus();
+            for (int i = 0; i < 21; ++i)
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown,
+                    QStringLiteral("\U0001F600"), Qt::NoModifier);
+            QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+        });
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QCOMPARE(conn().scalar(QStringLiteral("SELECT DepName FROM Departments")).toString(),
             name.chopped(2));

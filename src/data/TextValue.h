@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QVariant>
+
+namespace tess {
+
+// How the screens turn stored values into text and typed text into values.
+
+// The text a screen shows for a stored value: NULL as empty text, numbers as plain number
+// text without grouping (3500.5, 3500), dates as yyyy-mm-dd.
+QString textOf(const QVariant &value);
+
+// The text to store for a typed text: the text exactly as typed, and empty text (never NULL)
+// when there is nothing.
+QString storedText(const QString &text);
+
+// The numeric value of a text box: blanks are skipped, then the leading number is read
+// (optional sign, digits, "." as the decimal point, optional exponent "e"/"E" with optional
+// sign and digits) up to the first character that cannot continue it. A text that does not
+// begin with a number is 0, and so is a number beyond the range of a double. So "1,000" is
+// 1, "12.5abc" is 12.5, "1e" is 1, and "inf", "nan" and "0x10" (its leading "0") are 0.
+double numericValue(const QString &text);
+
+} // namespace tess

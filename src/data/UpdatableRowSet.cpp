@@ -1,0 +1,81 @@
+#include "UpdatableRowSet.h"
+
+#include "DbConn.h"
+#include "Error.h"
+#include "Schema.h"
+
+namespace tess {
+
+UpdatableRowSet::UpdatableRowSet(QObject *parent)
+    : RowSet(parent)
+{
+}
+
+void UpdatableRowSet::open(
+    DbConn &conn, const QString &table, const QString &column, const QVariant &value)
+{
+    const TableDef &def = Schema::requireTable(table);
+    const ColumnDef &col = Schema::requireColumn(def, column);
+    RowSet::open(conn,
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+            .arg(QLatin1String(def.name), QLatin1String(col.name)),
+        { value });
+    m_conn = &conn;
+    m_table = QLatin1String(def.name);
+    m_keyColumn = QLatin1String(Schema::keyColumn(def).name);
+}
+
+void UpdatableRowSet::openEmpty(DbConn &conn, const QString &table)
+{
+    const TableDef &def = Schema::requireTable(table);
+    RowSet::open(conn, QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(QLatin1String(def.name)));
+    m_conn = &conn;
+    m_table = QLatin1String(def.name);
+    m_keyColumn = QLatin1String(Schema::keyColumn(def).name);
+}
+
+void UpdatableRowSet::requireRow() const
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("记录集尚未打开"));
+    if (atEnd())
+        throw DbError(QStringLiteral("当前没有记录"));
+}
+
+int UpdatableRowSet::insertRow(const ColumnValues &values)
+{
+    if (!m_conn)
+        throw DbError(QStringLiteral("记录集尚未打开"));
+    TableRecord rec = TableRecord::newRow(*m_conn, m_table);
+    rec.setValues(values);
+    rec.save();
+    const int row = addRow();
+    RowSet::setValue(row, m_keyColumn, rec.key());
+    for (const ColumnValue &v : values)
+        RowSet::setValue(row, v.column, rec.value(v.column));
+    return row;
+}
+
+bool UpdatableRowSet::updateCurrent(const ColumnValues &values)
+{
+    requireRow();
+    TableRecord rec = TableRecord::forKey(*m_conn, m_table, value(m_keyColumn));
+    rec.setValues(values);
+    if (!rec.save())
+        return false;
+    const int row = currentRow();
+    for (const ColumnValue &v : values)
+        RowSet::setValue(row, v.column, rec.value(v.column));
+    return true;
+}
+
+bool UpdatableRowSet::deleteCurrent()
+{
+    requireRow();
+    TableRecord rec = TableRecord::forKey(*m_conn, m_table, value(m_keyColumn));
+    const bool deleted = rec.remove();
+    removeCurrent();
+    return deleted;
+}
+
+} // namespace tess

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "RowSet.h"
+#include "TableRecord.h"
+
+namespace tess {
+
+// A row set over the rows of one table that writes each change at once: inserting a row,
+// updating the current row and deleting it reach the table in the same call, and then the
+// rows in memory (and any grid bound to them) follow. A change the database refuses throws
+// and leaves the rows in memory as they were, so a failed save never leaves a pending row.
+// Reading, moving and binding to a grid are those of RowSet; RowSet's own local patches
+// (addRow, setValue, removeRow) do not write, and are not meant for this row set.
+class UpdatableRowSet : public RowSet
+{
+    Q_OBJECT
+
+public:
+    explicit UpdatableRowSet(QObject *parent = nullptr);
+
+    // Every column of the rows of `table` whose `column` equals `value`, in the order the
+    // database returns them. Throws Error for a name the schema does not have, DbError for a
+    // failed statement.
+    void open(DbConn &conn, const QString &table, const QString &column, const QVariant &value);
+    // Every column of `table` and no rows, to insert into.
+    void openEmpty(DbConn &conn, const QString &table);
+
+    const QString &table() const { return m_table; }
+
+    // Inserts a row with `values` (a new record identifier as its key unless one is given)
+    // and appends it as the current row. Returns its index.
+    int insertRow(const ColumnValues &values);
+    // Writes `values` to the current row's table row (by its key) and then to the row in
+    // memory. False, with nothing changed, when the row is no longer in the table (another
+    // desk deleted it).
+    bool updateCurrent(const ColumnValues &values);
+    // Deletes the current row's table row and removes it here; the next row becomes current.
+    // Returns whether the table still held the row.
+    bool deleteCurrent();
+
+private:
+    void requireRow() const;
+
+    DbConn *m_conn = nullptr;
+    QString m_table;
+    QString m_keyColumn;
+};
+
+} // namespace tess
