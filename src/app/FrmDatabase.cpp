@@ -24,21 +24,21 @@ constexpr int kBoxLimit = 20;
 
 FrmDatabase::FrmDatabase(const AppSettings &settings, WindowRegistry windows, QWidget *parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::FrmDatabase>())
+    , m_ui(std::make_unique<Ui::FrmDatabase>())
     , m_settings(settings)
     , m_windows(std::move(windows))
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    setTextLimit(ui->txtServer, kServerLimit);
-    for (QLineEdit *box : { ui->txtDb, ui->txtUserID, ui->txtPassword })
+    setTextLimit(m_ui->txtServer, kServerLimit);
+    for (QLineEdit *box : { m_ui->txtDb, m_ui->txtUserID, m_ui->txtPassword })
         setTextLimit(box, kBoxLimit);
-    bindDialogKeys(this, ui->Cmd_Ok, ui->Cmd_Cancel);
-    ui->txtPassword->setText(settings.defaultDbPassword);
-    connect(ui->Cmd_Ok, &QPushButton::clicked, this, &FrmDatabase::Cmd_Ok_Click);
-    connect(ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmDatabase::reject);
+    bindDialogKeys(this, m_ui->Cmd_Ok, m_ui->Cmd_Cancel);
+    m_ui->txtPassword->setText(settings.defaultDbPassword);
+    connect(m_ui->Cmd_Ok, &QPushButton::clicked, this, &FrmDatabase::Cmd_Ok_Click);
+    connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmDatabase::reject);
     load();
     setFixedSize(sizeHint());
 }
@@ -57,16 +57,16 @@ void FrmDatabase::load()
         return;
     if (!present)
         return;
-    ui->txtServer->setText(saved.server);
-    ui->txtDb->setText(saved.database);
-    ui->txtUserID->setText(saved.userId);
-    ui->txtPassword->setText(saved.password);
+    m_ui->txtServer->setText(saved.server);
+    m_ui->txtDb->setText(saved.database);
+    m_ui->txtUserID->setText(saved.userId);
+    m_ui->txtPassword->setText(saved.password);
 }
 
 ConnSettings FrmDatabase::typedSettings() const
 {
-    return { ui->txtServer->text(), ui->txtDb->text(), ui->txtUserID->text(),
-        ui->txtPassword->text() };
+    return { m_ui->txtServer->text(), m_ui->txtDb->text(), m_ui->txtUserID->text(),
+        m_ui->txtPassword->text() };
 }
 
 void FrmDatabase::Cmd_Ok_Click()

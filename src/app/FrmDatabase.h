@@ -35,7 +35,7 @@ private:
     void load();
     void Cmd_Ok_Click();
 
-    std::unique_ptr<Ui::FrmDatabase> ui;
+    std::unique_ptr<Ui::FrmDatabase> m_ui;
     AppSettings m_settings;
     WindowRegistry m_windows;
 };

@@ -21,20 +21,20 @@ namespace tess {
 
 FrmLogin::FrmLogin(const AppSettings &settings, WindowRegistry windows, QWidget *parent)
     : QDialog(parent)
-    , ui(std::make_unique<Ui::FrmLogin>())
+    , m_ui(std::make_unique<Ui::FrmLogin>())
     , m_settings(settings)
     , m_windows(std::move(windows))
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     // No system menu and no close box: the user leaves through the two buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    ui->Label3->setText(QStringLiteral("默认用户名:Admin，初始密码:") + settings.initialPassword);
-    setTextLimit(ui->txtUser, 20);
-    setTextLimit(ui->txtPwd, 20);
-    bindDialogKeys(this, ui->Cmd_Ok, ui->Cmd_Cancel);
-    connect(ui->Cmd_Ok, &QPushButton::clicked, this, &FrmLogin::Cmd_Ok_Click);
-    connect(ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmLogin::reject);
+    m_ui->Label3->setText(QStringLiteral("默认用户名:Admin，初始密码:") + settings.initialPassword);
+    setTextLimit(m_ui->txtUser, 20);
+    setTextLimit(m_ui->txtPwd, 20);
+    bindDialogKeys(this, m_ui->Cmd_Ok, m_ui->Cmd_Cancel);
+    connect(m_ui->Cmd_Ok, &QPushButton::clicked, this, &FrmLogin::Cmd_Ok_Click);
+    connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmLogin::reject);
     setFixedSize(sizeHint());
 }
 
@@ -71,23 +71,23 @@ void FrmLogin::Cmd_Ok_Click()
 
 bool FrmLogin::tryLogin()
 {
-    const QString typedName = ui->txtUser->text();
-    const QString typedPwd = ui->txtPwd->text();
+    const QString typedName = m_ui->txtUser->text();
+    const QString typedPwd = m_ui->txtPwd->text();
     // Only the empty text is an empty name; blanks are a name like any other.
     if (typedName.isEmpty()) {
         MsgBox::warning(this, QStringLiteral("请输入用户名"));
-        ui->txtUser->setFocus();
+        m_ui->txtUser->setFocus();
         return false;
     }
     DbConn &conn = DbConn::shared();
     LoginUser user;
     if (!lookUpLoginUser(conn, typedName, &user)) {
-        countFailure(QStringLiteral("用户名不存在"), ui->txtUser);
+        countFailure(QStringLiteral("用户名不存在"), m_ui->txtUser);
         return false;
     }
     const PasswordCheck check = CheckPassword(user.userPwd, typedPwd);
     if (!check.match) {
-        countFailure(QStringLiteral("密码错误"), ui->txtPwd);
+        countFailure(QStringLiteral("密码错误"), m_ui->txtPwd);
         return false;
     }
     // The password was right, so the user logs in even when its stored form cannot be

@@ -41,7 +41,7 @@ private:
     void countFailure(const QString &message, QWidget *focus);
     void endProgram();
 
-    std::unique_ptr<Ui::FrmLogin> ui;
+    std::unique_ptr<Ui::FrmLogin> m_ui;
     AppSettings m_settings;
     WindowRegistry m_windows;
     qint16 m_loginTries = 0;

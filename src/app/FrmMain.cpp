@@ -94,10 +94,10 @@ const char *const kKeyTexts[] = { "CAPS", "NUM", "INS", "SCRL" };
 
 FrmMain::FrmMain(const AppSettings &settings, WindowRegistry windows, QWidget *parent)
     : QMainWindow(parent)
-    , ui(std::make_unique<Ui::FrmMain>())
+    , m_ui(std::make_unique<Ui::FrmMain>())
     , m_windows(std::move(windows))
 {
-    ui->setupUi(this);
+    m_ui->setupUi(this);
     setAttribute(Qt::WA_DeleteOnClose);
 
     m_mdi = new QMdiArea(this);
@@ -113,7 +113,7 @@ FrmMain::FrmMain(const AppSettings &settings, WindowRegistry windows, QWidget *p
         connect(action, &QAction::triggered, this, [this, item] { menuCommand(item); });
     }
     connect(
-        ui->mnu_5, &QAction::triggered, this, [this] { menuCommand(QLatin1String(kQuitItem)); });
+        m_ui->mnu_5, &QAction::triggered, this, [this] { menuCommand(QLatin1String(kQuitItem)); });
 
     buildToolbar();
     buildStatusBar();
@@ -140,7 +140,7 @@ void FrmMain::buildToolbar()
     };
     for (const Button &b : kButtons) {
         const QString key = QLatin1String(b.key);
-        auto *button = new QToolButton(ui->Toolbar1);
+        auto *button = new QToolButton(m_ui->Toolbar1);
         button->setObjectName(key);
         button->setText(QString::fromUtf8(b.caption));
         button->setIcon(ImageList1.value(QLatin1String(b.image)));
@@ -162,18 +162,18 @@ void FrmMain::buildToolbar()
             button->setPopupMode(QToolButton::MenuButtonPopup);
             m_general = button;
         }
-        ui->Toolbar1->addWidget(button);
+        m_ui->Toolbar1->addWidget(button);
     }
 }
 
 void FrmMain::buildStatusBar()
 {
     auto add = [this](const QString &name, const QString &text, int stretch) {
-        auto *label = new QLabel(text, ui->StatusBar1);
+        auto *label = new QLabel(text, m_ui->StatusBar1);
         label->setObjectName(name);
         label->setFrameShape(QFrame::Panel);
         label->setFrameShadow(QFrame::Sunken);
-        ui->StatusBar1->addWidget(label, stretch);
+        m_ui->StatusBar1->addWidget(label, stretch);
         m_panels.insert(name, label);
     };
     add(QStringLiteral("project"), QString(), 1);
@@ -225,7 +225,7 @@ void FrmMain::enableCommands()
         findChild<QAction *>(QLatin1String(m.item))
             ->setEnabled(commandAvailable(QLatin1String(m.item)));
     for (const Button &b : kButtons) {
-        auto *button = ui->Toolbar1->findChild<QToolButton *>(QLatin1String(b.key));
+        auto *button = m_ui->Toolbar1->findChild<QToolButton *>(QLatin1String(b.key));
         button->setEnabled(commandAvailable(QLatin1String(b.item)));
     }
     bool anyEntry = false;

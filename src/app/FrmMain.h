@@ -62,7 +62,7 @@ private:
     void openOwnWindow(WindowId id);
     void openModal(WindowId id);
 
-    std::unique_ptr<Ui::FrmMain> ui;
+    std::unique_ptr<Ui::FrmMain> m_ui;
     WindowRegistry m_windows;
     QMdiArea *m_mdi = nullptr;
     QHash<QString, QIcon> ImageList1;

@@ -22,7 +22,7 @@ using K = ColumnDef::Kind;
 // compare without regard to letter case.
 // One column a line, so the list reads as the table it describes.
 // clang-format off
-const QVector<TableDef> tableDefs = {
+const QVector<TableDef> kTables = {
     { "Departments",
       { { "DepId", K::Id, 20, true },
         { "DepName", K::Text, 20, false },
@@ -108,7 +108,7 @@ struct IndexDef
     const char *columns;
 };
 
-const IndexDef indexDefs[] = {
+const IndexDef kIndexes[] = {
     { "UX_Departments_Sibling", "Departments", "UpperId, DepName" },
     { "IX_Departments_Name", "Departments", "DepName" },
     { "UX_Employees_Badge", "Employees", "BadgeID" },
@@ -148,12 +148,12 @@ QString columnType(const Dialect &d, const ColumnDef &c)
 
 const QVector<TableDef> &tables()
 {
-    return tableDefs;
+    return kTables;
 }
 
 const TableDef *table(const QString &name)
 {
-    for (const TableDef &t : tableDefs) {
+    for (const TableDef &t : kTables) {
         if (name.compare(QLatin1String(t.name), Qt::CaseInsensitive) == 0)
             return &t;
     }
@@ -199,7 +199,7 @@ QStringList createStatements(const DbConn &conn)
 {
     const Dialect &d = conn.dialect();
     QStringList out = d.schemaPreamble();
-    for (const TableDef &t : tableDefs) {
+    for (const TableDef &t : kTables) {
         QStringList cols;
         QString key;
         for (const ColumnDef &c : t.columns) {
@@ -212,7 +212,7 @@ QStringList createStatements(const DbConn &conn)
         out << QStringLiteral("CREATE TABLE %1 (\n  %2\n)")
                    .arg(QLatin1String(t.name), cols.join(QStringLiteral(",\n  ")));
     }
-    for (const IndexDef &ix : indexDefs) {
+    for (const IndexDef &ix : kIndexes) {
         const bool unique = QLatin1String(ix.name).startsWith(QLatin1String("UX_"));
         out << QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                    .arg(unique ? QStringLiteral("UNIQUE ") : QString(), QLatin1String(ix.name),
@@ -234,7 +234,7 @@ QStringList presentTables(DbConn &conn)
     if (q.lastError().isValid())
         throw DbError::fromSql(q.lastError());
     QStringList present;
-    for (const TableDef &t : tableDefs) {
+    for (const TableDef &t : kTables) {
         if (have.contains(QString::fromLatin1(t.name).toLower()))
             present << QLatin1String(t.name);
     }
@@ -245,7 +245,7 @@ void verify(DbConn &conn)
 {
     const QStringList present = presentTables(conn);
     QStringList missing;
-    for (const TableDef &t : tableDefs) {
+    for (const TableDef &t : kTables) {
         if (!present.contains(QLatin1String(t.name)))
             missing << QLatin1String(t.name);
     }

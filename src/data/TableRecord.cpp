@@ -169,7 +169,7 @@ bool TableRecord::save()
                         m_conn->exec(QStringLiteral("ROLLBACK TO SAVEPOINT tess_new_row"));
                     // Only a clash on the key itself is worth another draw; any other unique
                     // index would refuse the next attempt just the same.
-                    if (attempt >= idAttempts || !e.isUniqueViolation() || !keyTaken(key()))
+                    if (attempt >= kIdAttempts || !e.isUniqueViolation() || !keyTaken(key()))
                         throw;
                 }
             }

@@ -54,7 +54,7 @@ public:
     bool remove();
 
     // How often save() draws a new identifier for one new row before it gives up.
-    static constexpr int idAttempts = 5;
+    static constexpr int kIdAttempts = 5;
 
 private:
     TableRecord(DbConn &conn, const QString &table);

@@ -14,8 +14,8 @@ namespace tess {
 
 namespace {
 
-const char *const hasChildrenRefusal = "当前项中还含有下一级数据，不能删除";
-const char *const hasEmployeesRefusal = "当前部门已在员工表中使用，不能删除";
+const char *const kHasChildren = "当前项中还含有下一级数据，不能删除";
+const char *const kHasEmployees = "当前部门已在员工表中使用，不能删除";
 
 } // namespace
 
@@ -110,13 +110,13 @@ void FrmDepMan::deleteDepartment()
         return;
     }
     if (node->childCount() > 0) {
-        MsgBox::warning(this, QString::fromUtf8(hasChildrenRefusal));
+        MsgBox::warning(this, QString::fromUtf8(kHasChildren));
         return;
     }
     DbConn &conn = DbConn::shared();
     const QString depId = DepTree::depIdOf(node);
     if (Departments::employeeCount(conn, depId) > 0) {
-        MsgBox::warning(this, QString::fromUtf8(hasEmployeesRefusal));
+        MsgBox::warning(this, QString::fromUtf8(kHasEmployees));
         return;
     }
     if (!MsgBox::question(this, QStringLiteral("确实要删除当前项吗？")))
@@ -130,10 +130,10 @@ void FrmDepMan::deleteDepartment()
         DepTree::remove(node);
         return;
     case Departments::Removal::HasChildren:
-        MsgBox::warning(this, QString::fromUtf8(hasChildrenRefusal));
+        MsgBox::warning(this, QString::fromUtf8(kHasChildren));
         return;
     case Departments::Removal::HasEmployees:
-        MsgBox::warning(this, QString::fromUtf8(hasEmployeesRefusal));
+        MsgBox::warning(this, QString::fromUtf8(kHasEmployees));
         return;
     }
 }

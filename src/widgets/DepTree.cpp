@@ -19,7 +19,7 @@ static void initDepTreeResources()
 namespace tess {
 namespace DepTree {
 
-const char *const rootKey = "a0";
+const char *const kRootKey = "a0";
 
 namespace {
 
@@ -29,7 +29,7 @@ const QString imgOpenedFolder = QStringLiteral("imgOpenedFolder");
 const QString imgDeselectedFile = QStringLiteral("imgDeselectedFile");
 const QString imgSelectedFile = QStringLiteral("imgSelectedFile");
 
-const char *const watchedProperty = "tessDepTreeWatched";
+const char *const kWatchedProperty = "tessDepTreeWatched";
 
 // The picture a node shows now: a selected image while it is the tree's selected node, else
 // an expanded image while it is expanded, else its image. The root has only its image, a
@@ -141,9 +141,9 @@ void setPictures(QTreeWidgetItem *item, Pictures pictures)
 // The pictures follow expansion and selection from then on.
 void watch(QTreeWidget *tree)
 {
-    if (tree->property(watchedProperty).toBool())
+    if (tree->property(kWatchedProperty).toBool())
         return;
-    tree->setProperty(watchedProperty, true);
+    tree->setProperty(kWatchedProperty, true);
     QObject::connect(tree, &QTreeWidget::itemExpanded, tree, &refresh);
     QObject::connect(tree, &QTreeWidget::itemCollapsed, tree, &refresh);
     QObject::connect(tree, &QTreeWidget::currentItemChanged, tree,
@@ -185,7 +185,7 @@ QString depIdOf(const QTreeWidgetItem *item)
 
 bool isRoot(const QTreeWidgetItem *item)
 {
-    return keyOf(item) == QLatin1String(rootKey);
+    return keyOf(item) == QLatin1String(kRootKey);
 }
 
 QTreeWidgetItem *find(QTreeWidget *tree, const QString &key)
@@ -210,11 +210,11 @@ void start(QTreeWidget *tree, DbConn &conn)
     tree->setPalette(pal);
     watch(tree);
 
-    QTreeWidgetItem *root = makeItem(QString::fromLatin1(rootKey), rootText(), Pictures::Root);
+    QTreeWidgetItem *root = makeItem(QString::fromLatin1(kRootKey), rootText(), Pictures::Root);
     tree->addTopLevelItem(root);
     tree->setCurrentItem(root);
     root->setExpanded(true);
-    LoadDepTree(tree, QString::fromLatin1(rootKey), conn);
+    LoadDepTree(tree, QString::fromLatin1(kRootKey), conn);
 }
 
 QTreeWidgetItem *addChild(QTreeWidgetItem *parent, const QString &depId, const QString &name)

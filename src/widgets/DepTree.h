@@ -29,7 +29,7 @@ enum Role {
 
 enum class Pictures { Root, Folder, Leaf };
 
-extern const char *const rootKey; // "a0"
+extern const char *const kRootKey; // "a0"
 QString rootText(); // "部门信息"
 
 // The five pictures, by name: "imgGlobalFolder", "imgClosedFolder", "imgOpenedFolder",

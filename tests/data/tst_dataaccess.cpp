@@ -313,7 +313,7 @@ private Q_SLOTS:
         } catch (const DbError &e) {
             QVERIFY(e.isUniqueViolation());
         }
-        QCOMPARE(draws, TableRecord::idAttempts);
+        QCOMPARE(draws, TableRecord::kIdAttempts);
 
         // A badge already in use is no identifier clash: one attempt, then the refusal.
         draws = 0;
