@@ -14,6 +14,8 @@
 #include "widgets/MsgBox.h"
 #include "widgets/TextLimit.h"
 
+#include <QPalette>
+
 namespace tess {
 
 FrmDepTransEdit::FrmDepTransEdit(TransferList &list, EditMode mode, QWidget *parent)
@@ -31,6 +33,9 @@ FrmDepTransEdit::FrmDepTransEdit(TransferList &list, EditMode mode, QWidget *par
     setTextLimit(m_ui->txtReason, NoTextLimit);
     for (QLineEdit *box : { m_ui->txtBadgeID, m_ui->txtName, m_ui->txtDep })
         markPicked(box);
+    QPalette purple = m_ui->Lbl_OldDep->palette();
+    purple.setColor(QPalette::WindowText, QColor(128, 0, 128));
+    m_ui->Lbl_OldDep->setPalette(purple);
     setupFixedDialog(this);
     // Neither Enter nor Esc: the dialog is left only through its buttons.
     bindDialogKeys(this, nullptr, nullptr);
