@@ -44,8 +44,7 @@ Saved refusable(DbConn &conn, const QString &userName, const QString &ownName, F
             throw;
         if (inTx)
             conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tess_user_row"));
-        return nameTakenByOther(conn, userName, ownName) ? Saved::NameTaken
-                                                         : Saved::EmployeeTaken;
+        return nameTakenByOther(conn, userName, ownName) ? Saved::NameTaken : Saved::EmployeeTaken;
     }
     if (inTx)
         conn.exec(QStringLiteral("RELEASE SAVEPOINT tess_user_row"));

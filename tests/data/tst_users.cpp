@@ -120,8 +120,8 @@ private Q_SLOTS:
     void namesAreStoredExactly()
     {
         QFETCH(QString, name);
-        QCOMPARE(Users::add(conn, name, HashPassword(QString()), Seed::id(12)),
-            Users::Saved::Written);
+        QCOMPARE(
+            Users::add(conn, name, HashPassword(QString()), Seed::id(12)), Users::Saved::Written);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT UserName FROM Users WHERE EmpId = ?"),
                          { Seed::id(12) })
                      .toString(),

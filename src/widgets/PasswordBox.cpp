@@ -1,0 +1,25 @@
+#include "PasswordBox.h"
+
+#include "TextLimit.h"
+
+#include <QLineEdit>
+
+namespace tess {
+
+void setupPasswordBox(QLineEdit *box)
+{
+    setTextLimit(box, 20);
+    box->setEchoMode(QLineEdit::Password);
+    box->setDragEnabled(false);
+    box->setContextMenuPolicy(Qt::NoContextMenu);
+    box->setInputMethodHints(box->inputMethodHints() | Qt::ImhHiddenText | Qt::ImhSensitiveData
+        | Qt::ImhNoPredictiveText | Qt::ImhNoAutoUppercase);
+}
+
+void wipePasswordBox(QLineEdit *box)
+{
+    // setText() starts a new undo history; clear() would keep the typed text undoable.
+    box->setText(QString());
+}
+
+} // namespace tess
