@@ -10,6 +10,8 @@ void setupPasswordBox(QLineEdit *box)
 {
     setTextLimit(box, 20);
     box->setEchoMode(QLineEdit::Password);
+    // "*" for every character, whatever the style would draw.
+    box->setStyleSheet(QStringLiteral("QLineEdit { lineedit-password-character: 42; }"));
     box->setDragEnabled(false);
     box->setContextMenuPolicy(Qt::NoContextMenu);
     box->setInputMethodHints(box->inputMethodHints() | Qt::ImhHiddenText | Qt::ImhSensitiveData

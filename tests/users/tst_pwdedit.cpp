@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QTest>
 
 using namespace tess;
@@ -42,6 +44,13 @@ class TestPwdEdit : public QObject
 
     static QLineEdit *box(QWidget *d, const char *name) { return TESS_CONTROL(QLineEdit, d, name); }
 
+    static QChar passwordCharacter(QLineEdit *box)
+    {
+        QStyleOptionFrame opt;
+        opt.initFrom(box);
+        return QChar(box->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &opt, box));
+    }
+
     QString stored(const QString &user) { return storedPwd(conn(), user).toString(); }
 
 private Q_SLOTS:
@@ -67,8 +76,10 @@ private Q_SLOTS:
         // The name as typed at login, fixed.
         QCOMPARE(box(d, "txtUserName")->text(), QStringLiteral("BOB"));
         QVERIFY(!box(d, "txtUserName")->isEnabled());
-        for (const char *b : { "txtOldPwd", "txtNewPwd1", "txtNewPwd2" })
+        for (const char *b : { "txtOldPwd", "txtNewPwd1", "txtNewPwd2" }) {
             QCOMPARE(box(d, b)->echoMode(), QLineEdit::Password);
+            QCOMPARE(passwordCharacter(box(d, b)), QChar(u'*'));
+        }
         QVERIFY(TESS_CONTROL(QPushButton, d, "Cmd_Ok")->isDefault());
         // Enter saves, Esc cancels.
         fill(d, QStringLiteral("x"), QString(), QString());
