@@ -1,6 +1,5 @@
 #include "UserFixture.h"
 
-#include "employees/EmpList.h"
 #include "employees/FrmEmpSel.h"
 #include "support/TestDb.h"
 #include "widgets/DepTree.h"
