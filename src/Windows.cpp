@@ -1,6 +1,8 @@
 #include "Windows.h"
 
 #include "departments/FrmDepMan.h"
+#include "users/FrmPwdEdit.h"
+#include "users/FrmUserMan.h"
 
 namespace tess {
 
@@ -8,6 +10,8 @@ WindowRegistry programWindows()
 {
     WindowRegistry registry;
     registry.add(WindowId::DepMan, WindowKind::FrameChild, [] { return new FrmDepMan; });
+    registry.add(WindowId::UserMan, WindowKind::OwnWindow, [] { return new FrmUserMan; });
+    registry.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new FrmPwdEdit; });
     return registry;
 }
 
