@@ -1,6 +1,7 @@
 #include "Windows.h"
 
 #include "departments/FrmDepMan.h"
+#include "employees/FrmEmpMan.h"
 
 namespace tess {
 
@@ -8,6 +9,7 @@ WindowRegistry programWindows()
 {
     WindowRegistry registry;
     registry.add(WindowId::DepMan, WindowKind::FrameChild, [] { return new FrmDepMan; });
+    registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan; });
     return registry;
 }
 
