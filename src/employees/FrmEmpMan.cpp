@@ -133,6 +133,11 @@ FrmEmpMan::FrmEmpMan(QWidget *parent)
     }
     m_loaded = true;
     loadList();
+    // The detail panel never shrinks below what its 22 pairs and the photo need.
+    ensurePolished();
+    m_ui->Frame1->setMinimumSize(m_ui->Frame1->layout()->minimumSize());
+    m_ui->SSTab1->setMinimumSize(
+        m_ui->SSTab1->minimumSizeHint().expandedTo(m_ui->SSTab1->sizeHint()));
     setFixedSize(sizeHint());
 }
 

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
@@ -142,6 +143,14 @@ private Q_SLOTS:
         for (int c = 0; c < 5; ++c)
             captions << man->familyGrid()->model()->headerData(c, Qt::Horizontal).toString();
         QCOMPARE(captions, (QStringList { "姓名", "性别", "年龄", "与本人关系", "工作单位" }));
+        // The fixed window leaves the detail panel room for all its pairs and the photo, so
+        // no value runs under the photo or the next caption.
+        man->show();
+        auto *frame = TESS_CONTROL(QFrame, man, "Frame1");
+        QVERIFY(frame->width() >= frame->layout()->minimumSize().width());
+        QVERIFY(frame->height() >= frame->layout()->minimumSize().height());
+        QVERIFY(man->photo()->geometry().left()
+            >= TESS_CONTROL(QLabel, man, "Lbl_EmpName")->geometry().right());
     }
 
     void loadFailureIsPassedToTheCaller()
