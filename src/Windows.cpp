@@ -3,6 +3,7 @@
 #include "departments/FrmDepMan.h"
 #include "users/FrmPwdEdit.h"
 #include "users/FrmUserMan.h"
+#include "employees/FrmEmpMan.h"
 
 namespace tess {
 
@@ -12,6 +13,7 @@ WindowRegistry programWindows()
     registry.add(WindowId::DepMan, WindowKind::FrameChild, [] { return new FrmDepMan; });
     registry.add(WindowId::UserMan, WindowKind::OwnWindow, [] { return new FrmUserMan; });
     registry.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new FrmPwdEdit; });
+    registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan; });
     return registry;
 }
 
