@@ -103,6 +103,25 @@ bool remove(DbConn &conn, const QString &empId)
     return existed;
 }
 
+bool exists(DbConn &conn, const QString &empId)
+{
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) AS s_count FROM Employees WHERE EmpId = ?"),
+                   { empId })
+               .toInt()
+        > 0;
+}
+
+QString nameOf(DbConn &conn, const QString &empId)
+{
+    return textOf(
+        conn.scalar(QStringLiteral("SELECT EmpName FROM Employees WHERE EmpId = ?"), { empId }));
+}
+
+QString goneText()
+{
+    return QStringLiteral("该员工的记录已不存在（可能已被其他用户删除），没有保存任何修改");
+}
+
 QByteArray photo(DbConn &conn, const QString &empId)
 {
     return conn.scalar(QStringLiteral("SELECT Photo FROM Employees WHERE EmpId = ?"), { empId })

@@ -57,6 +57,14 @@ Saved change(TableRecord &row, const ColumnValues &fields);
 // Returns whether the employee row was there.
 bool remove(DbConn &conn, const QString &empId);
 
+bool exists(DbConn &conn, const QString &empId);
+
+// The name of an employee; empty when there is no such employee.
+QString nameOf(DbConn &conn, const QString &empId);
+
+// What the windows say when the employee they act on was deleted meanwhile (by another desk).
+QString goneText();
+
 // The stored photo of an employee (empty when none or no such employee).
 QByteArray photo(DbConn &conn, const QString &empId);
 

@@ -110,7 +110,7 @@ private:
 
 } // namespace
 
-void whenNodeChosen(QTreeWidget *tree, const std::function<void()> &relist)
+void whenItemChosen(QTreeWidget *tree, const std::function<void()> &relist)
 {
     auto *watch = new PressWatch(tree);
     QObject::connect(tree, &QTreeWidget::currentItemChanged, tree, [relist] { relist(); });

@@ -37,10 +37,10 @@ QString empIdOf(const QTreeWidgetItem *item);
 // The current item when it is also selected (what the user sees highlighted), else null.
 QTreeWidgetItem *selected(QTreeWidget *list);
 
-// Runs `relist` whenever the user chooses a node of the department tree: a click on any node,
-// the node already selected included, and a move of the selection with the keyboard. A
-// click on another node runs it once.
-void whenNodeChosen(QTreeWidget *tree, const std::function<void()> &relist);
+// Runs `chosen` whenever the user chooses an item of a tree or list: a click on any item, the
+// one already selected included, and a move of the selection with the keyboard. A click on
+// another item runs it once.
+void whenItemChosen(QTreeWidget *tree, const std::function<void()> &chosen);
 
 } // namespace EmpList
 } // namespace tess

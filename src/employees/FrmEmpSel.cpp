@@ -45,7 +45,7 @@ void FrmEmpSel::load()
 {
     DepTree::start(m_ui->TreeView1);
     EmpList::setupStates(m_ui->ComboState);
-    EmpList::whenNodeChosen(m_ui->TreeView1, guardedSlot(this, [this] { refresh(); }));
+    EmpList::whenItemChosen(m_ui->TreeView1, guardedSlot(this, [this] { refresh(); }));
     connect(m_ui->ComboState, &QComboBox::currentIndexChanged, this,
         guardedSlot(this, [this] { refresh(); }));
     // The first state; its list is read here, so that a failure stops the opening.
