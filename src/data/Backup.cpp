@@ -522,40 +522,49 @@ Info writePg(DbConn &conn, const QString &file, const Tools &tools, const Progre
     notify(progress, stage, 0, estimate);
 
     SafeFile out(file, SafeFile::Mode::OwnerOnly);
-    out.open();
-    out.write(headerBytes(info, 0, {}));
     QProcess p;
-    p.setReadChannel(QProcess::StandardOutput);
-    startTool(p, tools.pgDump,
-        { QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
-            QStringLiteral("--dbname=") + conninfo(s) },
-        s.password);
-    QCryptographicHash sum(QCryptographicHash::Sha256);
-    qint64 size = 0;
-    QByteArray first;
-    for (;;) {
-        const QByteArray chunk = p.readAllStandardOutput();
-        if (!chunk.isEmpty()) {
-            if (first.size() < kArchiveMagic.size())
-                first += chunk.left(kArchiveMagic.size());
-            out.write(chunk);
-            sum.addData(chunk);
-            size += chunk.size();
-            notify(progress, stage, qMin(size, estimate), estimate);
-            continue;
+    try {
+        out.open();
+        out.write(headerBytes(info, 0, {}));
+        p.setReadChannel(QProcess::StandardOutput);
+        startTool(p, tools.pgDump,
+            { QStringLiteral("--format=custom"), QStringLiteral("--no-password"),
+                QStringLiteral("--dbname=") + conninfo(s) },
+            s.password);
+        QCryptographicHash sum(QCryptographicHash::Sha256);
+        qint64 size = 0;
+        QByteArray first;
+        for (;;) {
+            const QByteArray chunk = p.readAllStandardOutput();
+            if (!chunk.isEmpty()) {
+                if (first.size() < kArchiveMagic.size())
+                    first += chunk.left(kArchiveMagic.size());
+                out.write(chunk);
+                sum.addData(chunk);
+                size += chunk.size();
+                notify(progress, stage, qMin(size, estimate), estimate);
+                continue;
+            }
+            if (p.state() == QProcess::NotRunning)
+                break;
+            p.waitForReadyRead(500);
         }
-        if (p.state() == QProcess::NotRunning)
-            break;
-        p.waitForReadyRead(500);
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+            throw Error(toolFailure(p, tools.pgDump));
+        if (!first.startsWith(kArchiveMagic))
+            throw Error(QStringLiteral("%1 的输出不是它的存档格式").arg(tools.pgDump));
+        const QByteArray header = headerBytes(info, size, sum.result().toHex());
+        if (::pwrite(out.handle(), header.constData(), size_t(header.size()), 0) != header.size())
+            throw out.failure(errnoText(errno));
+        out.commit();
+    } catch (const Error &e) {
+        // A dump still running when its output cannot be kept is stopped.
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(-1);
+        }
+        throw Error(QStringLiteral("备份没有完成：%1").arg(e.text()), e.code());
     }
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw Error(QStringLiteral("备份没有完成：%1").arg(toolFailure(p, tools.pgDump)));
-    if (!first.startsWith(kArchiveMagic))
-        throw Error(QStringLiteral("备份没有完成：%1 的输出不是它的存档格式").arg(tools.pgDump));
-    const QByteArray header = headerBytes(info, size, sum.result().toHex());
-    if (::pwrite(out.handle(), header.constData(), size_t(header.size()), 0) != header.size())
-        throw out.failure(errnoText(errno));
-    out.commit();
     notify(progress, stage, estimate, estimate);
     return info;
 }
