@@ -40,6 +40,7 @@ FrmBackup::FrmBackup(QString programDir, QWidget *parent)
             : QStringLiteral("当前数据库：服务器 %1 上的 %2")
                   .arg(where.settings.server, where.settings.database));
     m_ui->pgbWork->setRange(0, 100);
+    m_ui->pgbWork->setTextVisible(false);
     connect(m_ui->Cmd_Backup, &QPushButton::clicked, this, guardedSlot(this, [this] { backup(); }));
     connect(
         m_ui->Cmd_Restore, &QPushButton::clicked, this, guardedSlot(this, [this] { restore(); }));
@@ -53,6 +54,7 @@ void FrmBackup::setBusy(bool busy)
     m_ui->Cmd_Backup->setEnabled(!busy);
     m_ui->Cmd_Restore->setEnabled(!busy);
     m_ui->Cmd_Close->setEnabled(!busy);
+    m_ui->pgbWork->setTextVisible(busy);
     if (!busy) {
         m_ui->lblStage->clear();
         m_ui->pgbWork->setValue(0);
