@@ -302,8 +302,11 @@ void copyFile(const QString &from, const QString &to)
     out.commit();
 }
 
-Info restoreSqlite(const QString &target, const QString &file, const Progress &progress)
+Info restoreSqlite(const QString &databaseFile, const QString &file, const Progress &progress)
 {
+    // A database reached through a link is replaced where the link points; the link stays.
+    const QString canonical = QFileInfo(databaseFile).canonicalFilePath();
+    const QString target = canonical.isEmpty() ? databaseFile : canonical;
     const QString checking = QStringLiteral("正在检查备份文件");
     notify(progress, checking, 0, 0);
     const Info info = checkSqlite(file);

@@ -342,6 +342,26 @@ private Q_SLOTS:
         db = std::make_unique<TestDatabase>(conn);
     }
 
+    void restoreThroughALinkReplacesTheFileAndKeepsTheLink()
+    {
+        if (db->backend() != Backend::Sqlite)
+            QSKIP("the embedded database's own file");
+        seedRegister(conn);
+        const QString backup = file(QStringLiteral("linked.bak"));
+        Backup::write(conn, backup);
+        Seed(conn).department(QStringLiteral("备份之后"), QStringLiteral("0"), {}, Seed::id(900));
+        conn.close();
+        const QString link = file(QStringLiteral("register-link.db"));
+        QVERIFY(QFile::link(databaseFile(), link));
+        ConnSettings s = db->settings();
+        s.database = link;
+        Backup::restore(Backup::locationOf(Backend::Sqlite, s, files.path()), backup);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(QFileInfo::exists(Backup::beforeRestoreName(databaseFile())));
+        db->reopen();
+        QCOMPARE(count(conn, QStringLiteral("Departments")), 2);
+    }
+
     void dailyCopyOncePerDayKeepsTheNewest()
     {
         seedRegister(conn);
