@@ -417,6 +417,14 @@ void startTool(
                 .arg(program, p.errorString()));
 }
 
+// Gives the program the archive of a server backup as its input: the file itself, read from
+// just past our header, so that the program reads it at the speed of the disk.
+void archiveAsInput(QProcess &p, const QString &file)
+{
+    p.setStandardInputFile(file);
+    p.setChildProcessModifier([] { ::lseek(STDIN_FILENO, kHeaderSize, SEEK_SET); });
+}
+
 QString toolFailure(QProcess &p, const QString &program)
 {
     const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
@@ -424,32 +432,6 @@ QString toolFailure(QProcess &p, const QString &program)
         return QStringLiteral("%1 意外结束 %2").arg(program, said);
     return said.isEmpty() ? QStringLiteral("%1 失败（退出码 %2）").arg(program).arg(p.exitCode())
                           : QStringLiteral("%1 失败：%2").arg(program, said);
-}
-
-// Feeds `size` bytes of `in` from its current position to the program's input, as fast as it
-// takes them. False when the program stopped taking them (it ended).
-bool feed(QProcess &p, QFile &in, qint64 size, const std::function<void(qint64)> &fed)
-{
-    qint64 done = 0;
-    while (done < size) {
-        const QByteArray chunk = in.read(qMin(kChunk, size - done));
-        if (chunk.isEmpty())
-            throw Error(
-                QStringLiteral("无法读取备份文件“%1”：%2").arg(in.fileName(), in.errorString()));
-        if (p.write(chunk) != chunk.size())
-            return false;
-        while (p.bytesToWrite() > 4 * kChunk) {
-            if (!p.waitForBytesWritten(-1))
-                return false;
-        }
-        done += chunk.size();
-        fed(done);
-    }
-    while (p.bytesToWrite() > 0) {
-        if (!p.waitForBytesWritten(-1))
-            return false;
-    }
-    return true;
 }
 
 ConnSettings settingsOf(const DbConn &conn)
@@ -573,16 +555,11 @@ Info writePg(DbConn &conn, const QString &file, const Tools &tools, const Progre
 }
 
 // The tables `pg_restore --list` finds in the archive at `offset` of `file`.
-QStringList archiveTables(const QString &file, qint64 offset, qint64 size, const Tools &tools)
+QStringList archiveTables(const QString &file, const Tools &tools)
 {
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly) || !in.seek(offset))
-        throw Error(QStringLiteral("无法读取备份文件“%1”：%2").arg(file, in.errorString()));
     QProcess p;
+    archiveAsInput(p, file);
     startTool(p, tools.pgRestore, { QStringLiteral("--list") }, QString());
-    // The table of contents is at the start; the program may end before it has read the rest.
-    feed(p, in, size, [](qint64) {});
-    p.closeWriteChannel();
     p.waitForFinished(-1);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw Error(
@@ -628,7 +605,7 @@ Info checkPg(const QString &file, const Tools &tools, const Progress &progress)
     }
     if (sum.result().toHex() != h.sha256 || first != kArchiveMagic)
         throw Error(QStringLiteral("备份文件“%1”已损坏（校验和不符）").arg(file));
-    const QStringList tables = archiveTables(file, kHeaderSize, h.size, tools);
+    const QStringList tables = archiveTables(file, tools);
     QStringList missing;
     for (const TableDef &t : Schema::tables()) {
         if (!tables.contains(QString::fromLatin1(t.name).toLower()))
@@ -646,11 +623,10 @@ Info restorePg(
     const Info info = checkPg(file, tools, progress);
     const qint64 size = QFileInfo(file).size() - kHeaderSize;
     const QString stage = QStringLiteral("正在恢复数据库");
-    notify(progress, stage, 0, size);
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly) || !in.seek(kHeaderSize))
-        throw Error(QStringLiteral("无法读取备份文件“%1”：%2").arg(file, in.errorString()));
+    // The server reports no progress of its own while it loads.
+    notify(progress, stage, 0, 0);
     QProcess p;
+    archiveAsInput(p, file);
     // One transaction: our tables are dropped and made again from the archive, or, on any
     // error, nothing has changed.
     startTool(p, tools.pgRestore,
@@ -659,10 +635,9 @@ Info restorePg(
             QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
             QStringLiteral("--no-password"), QStringLiteral("--dbname=") + conninfo(s) },
         s.password);
-    const bool taken = feed(p, in, size, [&](qint64 done) { notify(progress, stage, done, size); });
-    p.closeWriteChannel();
-    p.waitForFinished(-1);
-    if (!taken || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    while (p.state() != QProcess::NotRunning && !p.waitForFinished(200))
+        notify(progress, stage, 0, 0);
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw Error(QStringLiteral("恢复没有完成，数据库没有改动：%1")
                         .arg(toolFailure(p, tools.pgRestore)));
     notify(progress, stage, size, size);
