@@ -2,6 +2,9 @@
 
 #include "backup/FrmBackup.h"
 #include "departments/FrmDepMan.h"
+#include "employees/FrmEmpMan.h"
+#include "users/FrmPwdEdit.h"
+#include "users/FrmUserMan.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +16,9 @@ WindowRegistry programWindows()
     registry.add(WindowId::DepMan, WindowKind::FrameChild, [] { return new FrmDepMan; });
     registry.add(WindowId::Backup, WindowKind::Modal,
         [] { return new FrmBackup(QCoreApplication::applicationDirPath()); });
+    registry.add(WindowId::UserMan, WindowKind::OwnWindow, [] { return new FrmUserMan; });
+    registry.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new FrmPwdEdit; });
+    registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan; });
     return registry;
 }
 
