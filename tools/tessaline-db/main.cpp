@@ -59,6 +59,20 @@ int init(const Options &o, bool force, QTextStream &out)
     return 0;
 }
 
+int upgrade(const Options &o, QTextStream &out)
+{
+    DbConn conn(QStringLiteral("setup"));
+    conn.open(o.backend, o.settings, o.programDir, DbConn::OpenMode::AllowEmpty);
+    const int found = Schema::upgrade(conn);
+    if (found == Schema::kVersion)
+        out << QStringLiteral("数据库的结构已是版本 %1，无需升级\n").arg(Schema::kVersion);
+    else
+        out << QStringLiteral("数据库的结构已从版本 %1 升级到版本 %2，原有数据都已保留\n")
+                   .arg(found)
+                   .arg(Schema::kVersion);
+    return 0;
+}
+
 int demo(const Options &o, QTextStream &out)
 {
     DbConn conn(QStringLiteral("setup"));
@@ -94,6 +108,8 @@ int main(int argc, char *argv[])
         QStringLiteral("Creates and fills Tessaline databases.\n\n"
                        "Commands:\n"
                        "  init [--force]    create the tables and the \"Admin\" account\n"
+                       "  upgrade           bring a database made by an earlier version up to\n"
+                       "                    this one, keeping every row\n"
                        "  demo              fill a sample organisation into an initialised "
                        "database\n"
                        "  export FILE [--force]\n"
@@ -136,7 +152,7 @@ int main(int argc, char *argv[])
     parser.addOptions(
         { driverOpt, serverOpt, dbOpt, userOpt, pwdOpt, pwdStdinOpt, dirOpt, forceOpt });
     parser.addPositionalArgument(
-        QStringLiteral("command"), QStringLiteral("init, demo or export FILE"));
+        QStringLiteral("command"), QStringLiteral("init, upgrade, demo or export FILE"));
     const auto usage = [&err](QString what) {
         if (what.endsWith(QLatin1Char('.')))
             what.chop(1);
@@ -151,7 +167,7 @@ int main(int argc, char *argv[])
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
     if (command.isEmpty())
-        return usage(QStringLiteral("no command given (init, demo or export FILE)"));
+        return usage(QStringLiteral("no command given (init, upgrade, demo or export FILE)"));
 
     try {
         Options o;
@@ -190,6 +206,8 @@ int main(int argc, char *argv[])
             settings.writeDefaults();
             return init(o, parser.isSet(forceOpt), out);
         }
+        if (command == QLatin1String("upgrade") && args.size() == 1)
+            return upgrade(o, out);
         if (command == QLatin1String("demo") && args.size() == 1)
             return demo(o, out);
         if (command == QLatin1String("export") && args.size() == 2) {
