@@ -25,6 +25,8 @@
 #include <QToolBar>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace tess {
 
 namespace {
@@ -44,9 +46,12 @@ const MenuWindow kMenuWindows[] = {
     { "mnu_3", WindowId::EmpQuery },
     { "mnu_4_1", WindowId::UserMan },
     { "mnu_4_2", WindowId::PwdEdit },
+    { "mnu_4_3", WindowId::ChangeLog },
 };
 const char kQuitItem[] = "mnu_5";
-const char kUserManItem[] = "mnu_4_1";
+// The commands only the user "Admin" (in any letter case) may give: the accounts and the
+// record of every change.
+const char *const kAdminItems[] = { "mnu_4_1", "mnu_4_3" };
 
 // Toolbar buttons, left to right, and the menu item each one does.
 struct Button
@@ -252,7 +257,9 @@ void FrmMain::menuCommand(const QString &item)
     if (!m || !commandAvailable(item))
         return;
     guarded(this, [&] {
-        if (item == QLatin1String(kUserManItem)
+        const bool adminOnly = std::any_of(std::begin(kAdminItems), std::end(kAdminItems),
+            [&](const char *a) { return item == QLatin1String(a); });
+        if (adminOnly
             && Const::CurUserName.compare(QLatin1String("Admin"), Qt::CaseInsensitive) != 0) {
             MsgBox::warning(this, QStringLiteral("您无权执行该项操作"));
             return;

@@ -19,6 +19,7 @@ enum class WindowId {
     EmpQuery, // employee query
     UserMan, // user manager
     PwdEdit, // password change
+    ChangeLog, // the record of every change to the register
 };
 
 // How the main window shows a window it opens.

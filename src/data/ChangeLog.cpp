@@ -2,6 +2,7 @@
 
 #include "DbConn.h"
 #include "Error.h"
+#include "RowSet.h"
 #include "Schema.h"
 #include "TextValue.h"
 #include "core/Const.h"
@@ -178,6 +179,57 @@ void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVar
             flush();
     }
     flush();
+}
+
+void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit)
+{
+    QStringList where;
+    QVariantList params;
+    const QString employee = filter.employee.trimmed();
+    if (!employee.isEmpty()) {
+        where << QStringLiteral(
+            "l.EmpId IN (SELECT EmpId FROM Employees WHERE BadgeID = ? OR EmpName = ?)");
+        params << employee << employee;
+    }
+    if (!filter.empId.isEmpty()) {
+        where << QStringLiteral("l.EmpId = ?");
+        params << filter.empId;
+    }
+    if (!filter.user.trimmed().isEmpty()) {
+        where << QStringLiteral("l.UserName = ?");
+        params << filter.user.trimmed();
+    }
+    if (!filter.table.isEmpty()) {
+        where << QStringLiteral("l.TableName = ?");
+        params << QString::fromLatin1(Schema::requireTable(filter.table).name);
+    }
+    // The dates are the user's; the entries' times are UTC.
+    const auto utc = [](const QDate &day) {
+        return QDateTime(day, QTime(0, 0), Qt::LocalTime)
+            .toUTC()
+            .toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    };
+    if (filter.from.isValid()) {
+        where << QStringLiteral("l.ChangeTime >= ?");
+        params << utc(filter.from);
+    }
+    if (filter.to.isValid()) {
+        where << QStringLiteral("l.ChangeTime < ?");
+        params << utc(filter.to.addDays(1));
+    }
+    params << limit;
+    rows.open(conn,
+        QStringLiteral("SELECT l.ChangeTime AS \"时间\", l.UserName AS \"用户\", "
+                       "l.TableName AS \"数据表\", l.RecordKey AS \"记录\", "
+                       "e.BadgeID AS \"工号\", e.EmpName AS \"姓名\", l.Action AS \"操作\", "
+                       "l.ColumnName AS \"字段\", l.OldValue AS \"原值\", "
+                       "l.NewValue AS \"新值\" "
+                       "FROM %1 l LEFT JOIN Employees e ON e.EmpId = l.EmpId%2 "
+                       "ORDER BY l.ID DESC LIMIT ?")
+            .arg(QLatin1String(Schema::kChangeLogTable),
+                where.isEmpty() ? QString()
+                                : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
+        params);
 }
 
 } // namespace ChangeLog

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -7,6 +8,7 @@
 namespace tess {
 
 class DbConn;
+class RowSet;
 struct ColumnDef;
 struct TableDef;
 
@@ -68,6 +70,22 @@ QString loggedValue(const TableDef &table, const ColumnDef &column, const QVaria
 // transaction of the change.
 void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVariant &empId,
     Action action, const QVector<ColumnChange> &changes);
+
+// Which entries a list shows. Every part is optional (empty text, null date).
+struct Filter
+{
+    QString employee; // badge number or name of an employee in the register, exactly
+    QString empId; // one employee by key (the employee manager's own)
+    QString user; // the user who made the change
+    QString table; // one of the register's tables
+    QDate from, to; // inclusive, in local time
+};
+
+// Lists the entries that meet `filter`, newest first (in the order the database committed
+// them), at most `limit` of them, into `rows` with the columns "时间" (UTC,
+// "yyyy-MM-dd HH:mm:ss.zzz"), "用户", "数据表", "记录", "工号", "姓名", "操作", "字段",
+// "原值", "新值" ("工号" and "姓名" of the employee when the register still has them).
+void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit);
 
 } // namespace ChangeLog
 } // namespace tess
