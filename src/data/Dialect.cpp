@@ -122,7 +122,9 @@ public:
 
     QString serialKeyColumn(const QString &name) const override
     {
-        return QStringLiteral("%1 INTEGER PRIMARY KEY AUTOINCREMENT").arg(name);
+        // The row id: one more than the largest, and rows of this kind are never deleted, so
+        // numbers are not reused (AUTOINCREMENT would cost a write of its own per row).
+        return QStringLiteral("%1 INTEGER PRIMARY KEY").arg(name);
     }
     QStringList appendOnlyStatements(const QString &table) const override
     {
