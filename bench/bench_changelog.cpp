@@ -49,8 +49,8 @@ void addEmployees(DbConn &conn)
 // One edit as an editor makes it: read the row, write two columns.
 void editLogged(DbConn &conn, int n)
 {
-    TableRecord r
-        = TableRecord::byKey(conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), empId(n % kEmployees));
+    TableRecord r = TableRecord::byKey(
+        conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), empId(n % kEmployees));
     // Values of their own, so that every edit changes both columns.
     r.setValue(QStringLiteral("Salary"), 500000 + n);
     r.setValue(QStringLiteral("Memo1"), QStringLiteral("第 %1 次修改（记录）").arg(n));
@@ -84,8 +84,7 @@ void benchEdits(DbConn &conn, int edits)
             editLogged(conn, done + i);
         logged += t.nsecsElapsed();
     }
-    const int entries
-        = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt();
+    const int entries = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt();
     std::printf("  %d edits without the log: %8.1f ms (%.3f ms each)\n", edits, unlogged / 1e6,
         unlogged / 1e6 / edits);
     std::printf("  %d edits with the log:    %8.1f ms (%.3f ms each), %d entries\n", edits,
@@ -114,10 +113,11 @@ void fillLog(DbConn &conn, int entries)
             QVariantList params;
             for (int i = 0; i < kPerStatement; ++i, ++n) {
                 const QString emp = empId(n % kEmployees);
-                params << QStringLiteral("2026-%1-01 08:00:00.000").arg(1 + n % 12, 2, 10, QLatin1Char('0'))
+                params << QStringLiteral("2026-%1-01 08:00:00.000")
+                              .arg(1 + n % 12, 2, 10, QLatin1Char('0'))
                        << QStringLiteral("clerk%1").arg(n % 7) << QStringLiteral("Employees") << emp
-                       << emp << QStringLiteral("修改") << columns.at(n % 4)
-                       << QString::number(n) << QString::number(n + 1);
+                       << emp << QStringLiteral("修改") << columns.at(n % 4) << QString::number(n)
+                       << QString::number(n + 1);
             }
             conn.exec(sql, params);
         }
@@ -149,7 +149,8 @@ void benchList(DbConn &conn)
     ChangeLog::Filter byBadge;
     byBadge.employee = QStringLiteral("B00417");
     const double badge = medianMs([&] { ChangeLog::list(conn, byBadge, rows, 10001); }, 9);
-    std::printf("  one employee by badge: %d entries in %.1f ms (median of 9)\n", rows.count(), badge);
+    std::printf(
+        "  one employee by badge: %d entries in %.1f ms (median of 9)\n", rows.count(), badge);
     ChangeLog::Filter all;
     const double newest = medianMs([&] { ChangeLog::list(conn, all, rows, 10001); }, 5);
     std::printf("  no filter, newest %d entries: %.1f ms (median of 5)\n", rows.count(), newest);
@@ -165,7 +166,8 @@ void runOn(Backend backend, int edits, int entries)
     addEmployees(conn);
     benchEdits(conn, edits);
     fillLog(conn, entries);
-    conn.exec(backend == Backend::Sqlite ? QStringLiteral("ANALYZE") : QStringLiteral("ANALYZE ChangeLog"));
+    conn.exec(backend == Backend::Sqlite ? QStringLiteral("ANALYZE")
+                                         : QStringLiteral("ANALYZE ChangeLog"));
     benchList(conn);
 }
 

@@ -2,6 +2,7 @@
 
 #include "changelog/FrmChangeLog.h"
 #include "departments/FrmDepMan.h"
+#include "employees/FrmEmpMan.h"
 
 #include <QCoreApplication>
 
@@ -13,6 +14,7 @@ WindowRegistry programWindows()
     registry.add(WindowId::DepMan, WindowKind::FrameChild, [] { return new FrmDepMan; });
     registry.add(WindowId::ChangeLog, WindowKind::FrameChild,
         [] { return new FrmChangeLog(QCoreApplication::applicationDirPath()); });
+    registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan; });
     return registry;
 }
 

@@ -4,19 +4,25 @@
 #include "data/DbConn.h"
 #include "data/RowSet.h"
 #include "data/TableRecord.h"
+#include "employees/EmpFixture.h"
+#include "employees/FrmEmpMan.h"
 #include "support/Gui.h"
 #include "support/Seed.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MsgBox.h"
 
+#include <QAction>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTableView>
 #include <QTest>
 
@@ -184,6 +190,51 @@ private Q_SLOTS:
         QVERIFY(TESS_CLICK(w, "Cmd_Query"));
         QVERIFY(shown(w).contains(QStringLiteral("clerk 员工 001 修改 EmpName: Lee -> Li")));
         QVERIFY(!shown(w).join(QLatin1Char('\n')).contains(QStringLiteral("002")));
+    }
+
+    // The employee manager's detail panel: a right-click anywhere on it, the values
+    // included, offers "查看修改记录", which opens the log on the shown employee, for the
+    // administrator only.
+    void employeeManagerOpensTheLogOnItsEmployee_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("admin") << QStringLiteral("aDmin");
+        QTest::newRow("other user") << QStringLiteral("clerk");
+    }
+
+    void employeeManagerOpensTheLogOnItsEmployee()
+    {
+        QFETCH(QString, user);
+        Const::CurUserName = user;
+        auto *man = gui.show(new FrmEmpMan);
+        emptest::clickItem(man->tree(), emptest::depNode(man->tree(), Seed::id(1)));
+        emptest::clickItem(man->list(), man->list()->topLevelItem(1));
+        QCOMPARE(man->shownBadge(), QStringLiteral("002"));
+        auto *value = TESS_CONTROL(QLabel, man, "Lbl_EmpName");
+        QContextMenuEvent click(
+            QContextMenuEvent::Mouse, QPoint(3, 3), value->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(value, &click);
+        QMenu *menu = man->detailMenu();
+        QVERIFY(menu->isVisible());
+        QAction *entry = menu->findChild<QAction *>(QStringLiteral("mnuChangeLog"));
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), QStringLiteral("查看修改记录"));
+        QVERIFY(entry->isEnabled());
+        menu->hide();
+        entry->trigger();
+        auto *log = gui.shownWindow<FrmChangeLog>();
+        if (user == QLatin1String("clerk")) {
+            QVERIFY(!log);
+            QCOMPARE(MsgBox::recordedTexts(), QStringList({ "您无权执行该项操作" }));
+            return;
+        }
+        QVERIFY(log);
+        QCOMPARE(TESS_CONTROL(QLineEdit, log, "txtEmp")->text(), QStringLiteral("002"));
+        QVERIFY(log->rows().count() > 0);
+        for (int i = 0; i < log->rows().count(); ++i)
+            QCOMPARE(
+                log->rows().value(i, QStringLiteral("工号")).toString(), QStringLiteral("002"));
+        QVERIFY(shown(log).contains(QStringLiteral("boss 员工 002 修改 Salary: 3000 -> 3500")));
     }
 
     void exportWritesTheShownEntries()
