@@ -3,6 +3,8 @@
 #include "changelog/FrmChangeLog.h"
 #include "departments/FrmDepMan.h"
 #include "employees/FrmEmpMan.h"
+#include "users/FrmPwdEdit.h"
+#include "users/FrmUserMan.h"
 
 #include <QCoreApplication>
 
@@ -15,6 +17,8 @@ WindowRegistry programWindows()
     registry.add(WindowId::ChangeLog, WindowKind::FrameChild,
         [] { return new FrmChangeLog(QCoreApplication::applicationDirPath()); });
     registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan; });
+    registry.add(WindowId::UserMan, WindowKind::OwnWindow, [] { return new FrmUserMan; });
+    registry.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new FrmPwdEdit; });
     return registry;
 }
 
