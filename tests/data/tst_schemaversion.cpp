@@ -11,9 +11,11 @@
 #include "support/Seed.h"
 #include "support/TestDb.h"
 
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
@@ -111,6 +113,37 @@ private Q_SLOTS:
         r.setValue(QStringLiteral("UserPwd"), QStringLiteral("x"));
         QVERIFY(r.save());
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 1);
+    }
+
+    // The demo database made by the setup tool of the previous version, as a clerk's office
+    // has it: refused as it is, then upgraded with every row kept.
+    void demoFileOfThePreviousVersionIsUpgraded()
+    {
+        if (test::backendUnderTest() != Backend::Sqlite)
+            QSKIP("an embedded database file");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("demo-v1.db"));
+        QVERIFY(QFile::copy(QStringLiteral(TESS_DEMO_V1), file));
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const ConnSettings settings { QStringLiteral("local"), file, QStringLiteral("sa"), {} };
+        try {
+            conn.open(Backend::Sqlite, settings, dir.path());
+            QFAIL("the previous version's database was opened");
+        } catch (const RefusedDatabase &e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("数据库的结构版本为 1，")),
+                qPrintable(e.text()));
+        }
+        conn.open(Backend::Sqlite, settings, dir.path(), DbConn::OpenMode::AllowEmpty);
+        QCOMPARE(Schema::version(conn), 1);
+        const QStringList before = allRows();
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Employees")).toInt(), 50);
+        QCOMPARE(Schema::upgrade(conn), 1);
+        QCOMPARE(allRows(), before);
+        conn.close();
+        conn.open(Backend::Sqlite, settings, dir.path());
+        QCOMPARE(Schema::version(conn), 2);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 0);
+        conn.close();
     }
 
     void newerDatabaseIsRefused()
