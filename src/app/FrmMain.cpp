@@ -7,6 +7,7 @@
 #include "core/Settings.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
+#include "data/Users.h"
 #include "widgets/Guard.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
@@ -260,8 +261,7 @@ void FrmMain::menuCommand(const QString &item)
     guarded(this, [&] {
         const bool adminOnly = std::any_of(std::begin(kAdminItems), std::end(kAdminItems),
             [&](const char *a) { return item == QLatin1String(a); });
-        if (adminOnly
-            && Const::CurUserName.compare(QLatin1String("Admin"), Qt::CaseInsensitive) != 0) {
+        if (adminOnly && !Users::isAdmin(Const::CurUserName)) {
             MsgBox::warning(this, QStringLiteral("您无权执行该项操作"));
             return;
         }

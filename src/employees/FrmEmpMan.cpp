@@ -11,6 +11,7 @@
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 #include "data/TableRecord.h"
+#include "data/Users.h"
 #include "widgets/DepTree.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/GridBinding.h"
@@ -480,7 +481,7 @@ void FrmEmpMan::showChangeLog()
     const QString empId = selectedEmpId();
     if (empId.isEmpty())
         return;
-    if (Const::CurUserName.compare(QLatin1String("Admin"), Qt::CaseInsensitive) != 0) {
+    if (!Users::isAdmin(Const::CurUserName)) {
         MsgBox::warning(this, QStringLiteral("您无权执行该项操作"));
         return;
     }
