@@ -1,6 +1,7 @@
 #include "Windows.h"
 
 #include "backup/FrmBackup.h"
+#include "changelog/FrmChangeLog.h"
 #include "departments/FrmDepMan.h"
 #include "employees/FrmEmpMan.h"
 #include "events/FrmDepTransMan.h"
@@ -22,9 +23,11 @@ WindowRegistry programWindows()
     registry.add(WindowId::PrizeMan, WindowKind::FrameChild, [] { return new FrmPrizeMan; });
     registry.add(WindowId::Backup, WindowKind::Modal,
         [] { return new FrmBackup(QCoreApplication::applicationDirPath()); });
+    registry.add(WindowId::ChangeLog, WindowKind::FrameChild,
+        [] { return new FrmChangeLog(QCoreApplication::applicationDirPath()); });
+    registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan; });
     registry.add(WindowId::UserMan, WindowKind::OwnWindow, [] { return new FrmUserMan; });
     registry.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new FrmPwdEdit; });
-    registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan; });
     return registry;
 }
 

@@ -61,6 +61,20 @@ int init(const Options &o, bool force, QTextStream &out)
     return 0;
 }
 
+int upgrade(const Options &o, QTextStream &out)
+{
+    DbConn conn(QStringLiteral("setup"));
+    conn.open(o.backend, o.settings, o.programDir, DbConn::OpenMode::AllowEmpty);
+    const int found = Schema::upgrade(conn);
+    if (found == Schema::kVersion)
+        out << QStringLiteral("数据库的结构已是版本 %1，无需升级\n").arg(Schema::kVersion);
+    else
+        out << QStringLiteral("数据库的结构已从版本 %1 升级到版本 %2，原有数据都已保留\n")
+                   .arg(found)
+                   .arg(Schema::kVersion);
+    return 0;
+}
+
 int demo(const Options &o, QTextStream &out)
 {
     DbConn conn(QStringLiteral("setup"));
@@ -96,6 +110,8 @@ int main(int argc, char *argv[])
         QStringLiteral("Creates and fills Tessaline databases.\n\n"
                        "Commands:\n"
                        "  init [--force]    create the tables and the \"Admin\" account\n"
+                       "  upgrade           bring a database made by an earlier version up to\n"
+                       "                    this one, keeping every row\n"
                        "  demo              fill a sample organisation into an initialised "
                        "database\n"
                        "  export FILE [--force]\n"
@@ -170,7 +186,7 @@ int main(int argc, char *argv[])
         { driverOpt, serverOpt, dbOpt, userOpt, pwdOpt, pwdStdinOpt, dirOpt, forceOpt, pgDumpOpt,
             pgRestoreOpt, toDriverOpt, toServerOpt, toDbOpt, toUserOpt, toPwdOpt, switchOpt });
     parser.addPositionalArgument(QStringLiteral("command"),
-        QStringLiteral("init, demo, export FILE, backup FILE, restore FILE or move"));
+        QStringLiteral("init, upgrade, demo, export FILE, backup FILE, restore FILE or move"));
     const auto usage = [&err](QString what) {
         if (what.endsWith(QLatin1Char('.')))
             what.chop(1);
@@ -186,7 +202,7 @@ int main(int argc, char *argv[])
     const QString command = args.value(0);
     if (command.isEmpty())
         return usage(QStringLiteral(
-            "no command given (init, demo, export FILE, backup FILE, restore FILE or move)"));
+            "no command given (init, upgrade, demo, export FILE, backup FILE, restore FILE or move)"));
 
     try {
         Options o;
@@ -225,6 +241,8 @@ int main(int argc, char *argv[])
             settings.writeDefaults();
             return init(o, parser.isSet(forceOpt), out);
         }
+        if (command == QLatin1String("upgrade") && args.size() == 1)
+            return upgrade(o, out);
         if (command == QLatin1String("demo") && args.size() == 1)
             return demo(o, out);
         if (command == QLatin1String("export") && args.size() == 2) {
