@@ -312,7 +312,7 @@ quint16 cellXf(SheetCell::Kind kind)
 
 } // namespace
 
-qint64 writeWorkbook(const RowSet &rows, const Sink &sink)
+qint64 writeWorkbook(const RowSet &rows, const Sink &sink, const Tick &tick)
 {
     const int nRows = rows.count();
     const int nCols = rows.columnCount();
@@ -331,6 +331,8 @@ qint64 writeWorkbook(const RowSet &rows, const Sink &sink)
             if (cell.kind == SheetCell::Text)
                 textIndex << sst.add(cell.text);
         }
+        if (tick)
+            tick(r + 1, 2 * nRows);
     }
 
     // Workbook globals.
@@ -419,6 +421,8 @@ qint64 writeWorkbook(const RowSet &rows, const Sink &sink)
         }
         if (s.size() >= kFlushSize)
             flush();
+        if (tick)
+            tick(nRows + r + 1, 2 * nRows);
     }
     // Gridlines, row and column headings, zeros shown, the sheet selected; 100 % zoom.
     s.rec(kWindow2, quint16(0x06B6), quint16(0), quint16(0), quint16(0x40), quint16(0), quint16(0),

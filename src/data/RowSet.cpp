@@ -14,8 +14,11 @@ RowSet::RowSet(QObject *parent)
 {
 }
 
-void RowSet::open(DbConn &conn, const QString &sql, const QVariantList &params)
+bool RowSet::open(
+    DbConn &conn, const QString &sql, const QVariantList &params, const FetchProgress &progress)
 {
+    // How many rows are read between two reports.
+    constexpr int kProgressStep = 1024;
     QSqlQuery q = conn.run(sql, params);
     const QSqlRecord rec = q.record();
     QStringList columns;
@@ -24,11 +27,15 @@ void RowSet::open(DbConn &conn, const QString &sql, const QVariantList &params)
         columns << rec.fieldName(i);
     QVector<Row> rows;
     const int n = columns.size();
+    if (q.size() > 0)
+        rows.reserve(q.size());
     while (q.next()) {
         Row r(n);
         for (int i = 0; i < n; ++i)
             r[i] = q.value(i);
         rows.push_back(std::move(r));
+        if (progress && rows.size() % kProgressStep == 0 && !progress(int(rows.size())))
+            return false;
     }
     if (q.lastError().isValid())
         throw DbError::fromSql(q.lastError());
@@ -43,6 +50,7 @@ void RowSet::open(DbConn &conn, const QString &sql, const QVariantList &params)
     m_current = m_rows.isEmpty() ? -1 : 0;
     Q_EMIT reset();
     Q_EMIT currentRowChanged(m_current);
+    return true;
 }
 
 void RowSet::requery()
