@@ -1,6 +1,7 @@
 #include "Windows.h"
 
 #include "departments/FrmDepMan.h"
+#include "query/FrmEmpQuery.h"
 
 namespace tess {
 
@@ -8,6 +9,7 @@ WindowRegistry programWindows()
 {
     WindowRegistry registry;
     registry.add(WindowId::DepMan, WindowKind::FrameChild, [] { return new FrmDepMan; });
+    registry.add(WindowId::EmpQuery, WindowKind::FrameChild, [] { return new FrmEmpQuery; });
     return registry;
 }
 
