@@ -3,11 +3,116 @@
 #include "DbConn.h"
 #include "Error.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+#include <cstring>
 
 namespace tess {
+
+namespace {
+
+// The statement of an executed query on the embedded engine, when its rows can be read
+// straight from the engine; null otherwise (another backend, or a driver built on an engine
+// of its own).
+sqlite3_stmt *embeddedStatement(const QSqlQuery &q)
+{
+    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    const QVariant db = q.driver() ? q.driver()->handle() : QVariant();
+    if (!db.isValid() || std::strcmp(db.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    auto *stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    auto *conn = *static_cast<sqlite3 *const *>(db.constData());
+    return stmt && sqlite3_db_handle(stmt) == conn ? stmt : nullptr;
+}
+
+// The last few distinct texts of one column. Most columns of a register repeat a handful of
+// values (sex, nationality, department, state): a text equal to one of them shares its
+// characters instead of allocating its own, which saves the time of the allocation and
+// the memory of the copy.
+class RecentTexts
+{
+public:
+    QString text(QUtf8StringView utf8)
+    {
+        for (int i = 0; i < m_count; ++i) {
+            if (QtPrivate::equalStrings(QStringView(m_texts[i]), utf8))
+                return m_texts[i];
+        }
+        QString made = utf8.toString();
+        m_texts[m_next] = made;
+        m_next = (m_next + 1) % kSize;
+        m_count = qMin(m_count + 1, kSize);
+        return made;
+    }
+
+private:
+    static constexpr int kSize = 4;
+    QString m_texts[kSize];
+    int m_next = 0;
+    int m_count = 0;
+};
+
+// Reads every row of an executed statement of the embedded engine, the values of the kinds
+// the driver gives (whole numbers, floating numbers, texts, bytes; NULL of the column's
+// declared kind). The driver has already stepped onto the first row when it executed the
+// statement; the rows are read from there, without the driver's copy of each row. Returns
+// false when `progress` asked to stop.
+bool readEmbedded(sqlite3_stmt *stmt, const QSqlRecord &rec, QVector<RowSet::Row> &rows,
+    const RowSet::FetchProgress &progress, int progressStep)
+{
+    const int n = rec.count();
+    QVector<RecentTexts> recent(n);
+    QVector<QVariant> nulls(n);
+    for (int i = 0; i < n; ++i)
+        nulls[i] = QVariant(rec.field(i).metaType());
+    if (sqlite3_data_count(stmt) == 0)
+        return true; // no rows
+    for (;;) {
+        RowSet::Row r(n);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER:
+                r[i] = qint64(sqlite3_column_int64(stmt, i));
+                break;
+            case SQLITE_FLOAT:
+                r[i] = sqlite3_column_double(stmt, i);
+                break;
+            case SQLITE_NULL:
+                r[i] = nulls.at(i);
+                break;
+            case SQLITE_BLOB:
+                r[i] = QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
+                    sqlite3_column_bytes(stmt, i));
+                break;
+            default:
+                r[i] = recent[i].text(
+                    QUtf8StringView(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                        sqlite3_column_bytes(stmt, i)));
+                break;
+            }
+        }
+        rows.push_back(std::move(r));
+        if (progress && rows.size() % progressStep == 0 && !progress(int(rows.size())))
+            return false;
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return true;
+        if (rc != SQLITE_ROW)
+            throw DbError(
+                QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))), QString::number(rc));
+    }
+}
+
+} // namespace
 
 RowSet::RowSet(QObject *parent)
     : QObject(parent)
@@ -29,16 +134,21 @@ bool RowSet::open(
     const int n = columns.size();
     if (q.size() > 0)
         rows.reserve(q.size());
-    while (q.next()) {
-        Row r(n);
-        for (int i = 0; i < n; ++i)
-            r[i] = q.value(i);
-        rows.push_back(std::move(r));
-        if (progress && rows.size() % kProgressStep == 0 && !progress(int(rows.size())))
+    if (sqlite3_stmt *stmt = embeddedStatement(q)) {
+        if (!readEmbedded(stmt, rec, rows, progress, kProgressStep))
             return false;
+    } else {
+        while (q.next()) {
+            Row r(n);
+            for (int i = 0; i < n; ++i)
+                r[i] = q.value(i);
+            rows.push_back(std::move(r));
+            if (progress && rows.size() % kProgressStep == 0 && !progress(int(rows.size())))
+                return false;
+        }
+        if (q.lastError().isValid())
+            throw DbError::fromSql(q.lastError());
     }
-    if (q.lastError().isValid())
-        throw DbError::fromSql(q.lastError());
 
     Q_EMIT aboutToReset();
     m_conn = &conn;

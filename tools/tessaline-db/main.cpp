@@ -22,6 +22,8 @@
 
 #include <cstdio>
 
+#include <malloc.h>
+
 using namespace tess;
 
 namespace {
@@ -81,6 +83,12 @@ int demo(const Options &o, QTextStream &out)
 
 int main(int argc, char *argv[])
 {
+    // An export holds every cell of the register as a small block of its own. With the
+    // allocator's fast bins, freeing them all and then one large block (the engine's page
+    // cache, at close) makes the allocator sort through every one of them again; without
+    // fast bins each is merged as it is freed. Measured on 32,766 employees: a sixth of the
+    // whole run.
+    mallopt(M_MXFAST, 0);
     // Demo photos are drawn and encoded with QtGui; no window is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
