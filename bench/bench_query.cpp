@@ -13,7 +13,7 @@
 //
 // Runs on SQLite, and on PostgreSQL when TESS_TEST_PG_SERVER names a server ("host,port").
 //
-//     bench_query [employees] [departments]
+//     bench_query [employees] [departments]     (0 employees: the export process alone)
 
 #include "data/DbConn.h"
 #include "data/Dialect.h"
@@ -401,7 +401,7 @@ int main(int argc, char **argv)
         }
         std::printf("\n== %s ==\n", backend);
         try {
-            {
+            if (employees > 0) {
                 test::TestDatabase db(DbConn::shared());
                 benchQuery(DbConn::shared(), db, employees, departments);
             }

@@ -124,7 +124,9 @@ bool RowSet::open(
 {
     // How many rows are read between two reports.
     constexpr int kProgressStep = 1024;
-    QSqlQuery q = conn.run(sql, params);
+    // The server's driver reads a forward-only result a row at a time, one message each;
+    // a scrollable one arrives whole in one reply, which is what a row set keeps anyway.
+    QSqlQuery q = conn.run(sql, params, conn.backend() != Backend::PostgreSql);
     const QSqlRecord rec = q.record();
     QStringList columns;
     columns.reserve(rec.count());
