@@ -1,7 +1,10 @@
 #include "Windows.h"
 
 #include "departments/FrmDepMan.h"
+#include "employees/FrmEmpMan.h"
 #include "query/FrmEmpQuery.h"
+#include "users/FrmPwdEdit.h"
+#include "users/FrmUserMan.h"
 
 namespace tess {
 
@@ -9,6 +12,9 @@ WindowRegistry programWindows()
 {
     WindowRegistry registry;
     registry.add(WindowId::DepMan, WindowKind::FrameChild, [] { return new FrmDepMan; });
+    registry.add(WindowId::UserMan, WindowKind::OwnWindow, [] { return new FrmUserMan; });
+    registry.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new FrmPwdEdit; });
+    registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan; });
     registry.add(WindowId::EmpQuery, WindowKind::FrameChild, [] { return new FrmEmpQuery; });
     return registry;
 }

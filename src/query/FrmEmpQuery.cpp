@@ -14,12 +14,11 @@
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
+#include "widgets/PhotoView.h"
 #include "widgets/Progress.h"
 #include "widgets/TextLimit.h"
 
 #include <QCoreApplication>
-#include <QImage>
-#include <QPixmap>
 
 namespace tess {
 
@@ -285,13 +284,9 @@ void FrmEmpQuery::ShowEmpDetail(const QString &empId)
         return;
     }
     m_detail.load(row, 0);
-    // The photo is decoded from its bytes; bytes that are no picture show no picture.
-    const QByteArray photo = row.value(0, QStringLiteral("Photo")).toByteArray();
-    QImage picture;
-    if (!photo.isEmpty() && picture.loadFromData(photo))
-        m_ui->Image1->setPixmap(QPixmap::fromImage(picture));
-    else
-        m_ui->Image1->clear();
+    // The photo is decoded in memory; bytes that are no picture leave the box empty and the
+    // rest of the record shown.
+    m_ui->Image1->setPhoto(row.value(0, QStringLiteral("Photo")).toByteArray());
 }
 
 void FrmEmpQuery::ShowFamily(const QString &empId)

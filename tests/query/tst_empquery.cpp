@@ -14,6 +14,7 @@
 #include "widgets/FileDialogs.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
+#include "widgets/PhotoView.h"
 #include "widgets/Progress.h"
 
 #include <QAction>
@@ -209,7 +210,7 @@ private Q_SLOTS:
         // The dossier before any query: empty labels, no photo.
         tabs->setCurrentIndex(1);
         QCOMPARE(label(w, "Lbl_BadgeID"), QString());
-        QVERIFY(TESS_CONTROL(QLabel, w, "Image1")->pixmap().isNull());
+        QVERIFY(!TESS_CONTROL(PhotoView, w, "Image1")->hasPicture());
         // Nothing to export yet.
         QVERIFY(TESS_CLICK(w, "Cmd_Export"));
         QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("没有可导出的数据") });
@@ -310,7 +311,7 @@ private Q_SLOTS:
         QCOMPARE(label(w, "Lbl_Nationality"), QStringLiteral("汉族"));
         QCOMPARE(label(w, "Lbl_Memo"), QStringLiteral("<b>不是标记</b>"));
         QCOMPARE(TESS_CONTROL(QLabel, w, "Lbl_Memo")->textFormat(), Qt::PlainText);
-        QVERIFY(!TESS_CONTROL(QLabel, w, "Image1")->pixmap().isNull());
+        QVERIFY(TESS_CONTROL(PhotoView, w, "Image1")->hasPicture());
 
         tabs->setCurrentIndex(3);
         auto *trans = TESS_CONTROL(QTableView, w, "dg_DepTrans");
@@ -340,7 +341,7 @@ private Q_SLOTS:
         QCOMPARE(family->model()->rowCount(), 0);
         tabs->setCurrentIndex(1);
         QCOMPARE(label(w, "Lbl_EmpName"), QString());
-        QVERIFY(TESS_CONTROL(QLabel, w, "Image1")->pixmap().isNull());
+        QVERIFY(!TESS_CONTROL(PhotoView, w, "Image1")->hasPicture());
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
     }
 
@@ -354,7 +355,7 @@ private Q_SLOTS:
         auto *tabs = TESS_CONTROL(QTabWidget, w, "SSTab1");
         tabs->setCurrentIndex(1);
         QCOMPARE(label(w, "Lbl_EmpName"), QStringLiteral("王伟"));
-        QVERIFY(TESS_CONTROL(QLabel, w, "Image1")->pixmap().isNull());
+        QVERIFY(!TESS_CONTROL(PhotoView, w, "Image1")->hasPicture());
         // Gone since the query: an empty record.
         tabs->setCurrentIndex(0);
         conn().exec(QStringLiteral("DELETE FROM Employees WHERE EmpId = ?"), { wang });
