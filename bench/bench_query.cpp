@@ -261,6 +261,10 @@ void benchQuery(DbConn &conn, const test::TestDatabase &db, int employees, int d
         control<QPushButton>(&w, "Cmd_Clear")->click();
         if (withCriteria)
             setThreeCriteria(w);
+        // Once, for the memory of one result on screen; then the timed runs.
+        control<QPushButton>(&w, "Cmd_Query")->click();
+        QApplication::processEvents();
+        const double withResult = rssMiB();
         const double ms = bestMs(5, [&] {
             control<QPushButton>(&w, "Cmd_Query")->click();
             w.grid()->viewport()->repaint();
@@ -280,10 +284,10 @@ void benchQuery(DbConn &conn, const test::TestDatabase &db, int employees, int d
             qPrintable(control<QLabel>(&w, "Lab_AvgSalary")->text()), limitMs, limit.rows,
             ms / limitMs);
         if (!withCriteria)
-            std::printf("  memory: %.1f MiB before the window, %.1f MiB with %d rows on screen "
-                        "(%.0f bytes a row)\n",
-                before, rssMiB(), w.rsQuery().count(),
-                (rssMiB() - before) * 1048576.0 / std::max(1, w.rsQuery().count()));
+            std::printf("  memory: %.1f MiB before the window, %.1f MiB with the first result of "
+                        "%d rows on screen (%.0f bytes a row)\n",
+                before, withResult, w.rsQuery().count(),
+                (withResult - before) * 1048576.0 / std::max(1, w.rsQuery().count()));
     }
 
     // The dossier of one employee with 1,000 rows of each kind.
