@@ -43,9 +43,17 @@ class RecentTexts
 public:
     QString text(QUtf8StringView utf8)
     {
+        // A column whose values hardly repeat (identifiers, names, dates) is not compared
+        // any more once that is clear.
+        if (!m_off && ++m_seen == kTrial && m_hits * 4 < kTrial)
+            m_off = true;
+        if (m_off)
+            return utf8.toString();
         for (int i = 0; i < m_count; ++i) {
-            if (QtPrivate::equalStrings(QStringView(m_texts[i]), utf8))
+            if (QtPrivate::equalStrings(QStringView(m_texts[i]), utf8)) {
+                ++m_hits;
                 return m_texts[i];
+            }
         }
         QString made = utf8.toString();
         m_texts[m_next] = made;
@@ -56,9 +64,14 @@ public:
 
 private:
     static constexpr int kSize = 4;
+    // Rows looked at before deciding whether the column repeats itself enough (a quarter).
+    static constexpr int kTrial = 256;
     QString m_texts[kSize];
     int m_next = 0;
     int m_count = 0;
+    int m_seen = 0;
+    int m_hits = 0;
+    bool m_off = false;
 };
 
 // Reads every row of an executed statement of the embedded engine, the values of the kinds
