@@ -7,6 +7,7 @@
 #include "events/FrmDepTransMan.h"
 #include "events/FrmEvaMan.h"
 #include "events/FrmPrizeMan.h"
+#include "query/FrmEmpQuery.h"
 #include "users/FrmPwdEdit.h"
 #include "users/FrmUserMan.h"
 
@@ -28,6 +29,7 @@ WindowRegistry programWindows()
     registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan; });
     registry.add(WindowId::UserMan, WindowKind::OwnWindow, [] { return new FrmUserMan; });
     registry.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new FrmPwdEdit; });
+    registry.add(WindowId::EmpQuery, WindowKind::FrameChild, [] { return new FrmEmpQuery; });
     return registry;
 }
 
