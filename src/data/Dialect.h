@@ -53,6 +53,11 @@ public:
 
     // A query whose rows name the tables of the connected database (first column).
     virtual QString tableListQuery() const = 0;
+
+    // A condition that holds when `column` still holds exactly the bound value (one "?"):
+    // NULL equals NULL, and text compares letter case included, unlike the columns' own
+    // comparison. `textual` is true for the columns that compare without regard to case.
+    virtual QString sameValue(const QString &column, bool textual) const = 0;
 };
 
 // Where a PostgreSQL server is: the server setting "host" or "host,port". Blanks around the

@@ -344,11 +344,16 @@ private Q_SLOTS:
     // own refusal instead of a driver's text; nothing is added twice.
     void nameAddedMeanwhileByAnotherDeskIsRefused()
     {
+        if (db->backend() == Backend::Sqlite)
+            QSKIP("an embedded file is held by the add from its parent check to its commit: no "
+                  "other desk can add in between");
+        DbConn other(QStringLiteral("other"));
+        other.open(db->backend(), db->settings(), db->programDir());
         bool raced = false;
         setRecordIdSource([&] {
             if (!raced) {
                 raced = true;
-                seed.department(QStringLiteral("north"), depId(1), {}, depId(9));
+                tess::test::Seed(other).department(QStringLiteral("north"), depId(1), {}, depId(9));
             }
             return NewRecordId();
         });

@@ -196,7 +196,8 @@ private Q_SLOTS:
         const quint64 before = conn().statementCount();
         MsgBox::queueAnswer(true);
         QVERIFY(TESS_CLICK(man, "Cmd_Del"));
-        QCOMPARE(conn().statementCount() - before, quint64(2)); // the count and the delete
+        // The window's count, then the delete's own: take the row, both counts, the delete.
+        QCOMPARE(conn().statementCount() - before, quint64(4));
         QCOMPARE(MsgBox::recordedTexts(), QStringList({ "确实要删除当前项吗？" }));
         QCOMPARE(count(conn(), QStringLiteral("SELECT COUNT(*) FROM Departments WHERE DepId = ?"),
                      { depId(4) }),
