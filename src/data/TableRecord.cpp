@@ -37,7 +37,7 @@ TableRecord TableRecord::byKey(
         QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(r.m_table, r.m_keyColumn), { key });
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
-        r.m_columns << rec.fieldName(i);
+        r.m_columns << r.checkedColumn(rec.fieldName(i));
     r.m_values.resize(r.m_columns.size());
     r.m_dirty.fill(false, r.m_columns.size());
     if (q.next()) {
