@@ -215,6 +215,26 @@ private:
             timed("department", [&] { return department(); });
     }
 
+    // One press of OK: the checked save statement alone, as "save-stmt".
+    bool saveTimed(TableRecord &emp)
+    {
+        QElapsedTimer t;
+        t.start();
+        const auto log = [&](const char *outcome) {
+            m_out << QStringLiteral("op save-stmt %1 0 0 %2")
+                         .arg(t.nsecsElapsed() / 1000)
+                         .arg(QLatin1String(outcome));
+        };
+        try {
+            const bool written = emp.save();
+            log(written ? "ok" : "refused");
+            return written;
+        } catch (const ConflictError &) {
+            log("conflict");
+            throw;
+        }
+    }
+
     std::pair<Outcome, int> browseEmployees()
     {
         RowSet rows;
@@ -293,7 +313,7 @@ private:
                     written = blind.save();
                 } else {
                     emp.setValues(form);
-                    written = emp.save();
+                    written = saveTimed(emp);
                 }
             } catch (const ConflictError &) {
                 ++conflicts;
@@ -536,8 +556,8 @@ void report(const QStringList &lines, double seconds)
                      p99 = percentile(k.ms, 0.99);
         std::printf("%-12s %7d %8.1f %8.2f %8.2f %8.2f %8.2f %7d %8d %6d %6d\n",
             qPrintable(it.key()), n, n / seconds, p50, p95, p99,
-            *std::max_element(k.ms.begin(), k.ms.end()), k.refused, k.conflictsSeen, k.retriedBusy,
-            k.errors);
+            *std::max_element(k.ms.begin(), k.ms.end()), k.refused, k.conflictsSeen + k.conflict,
+            k.retriedBusy, k.errors);
     }
     std::printf("all          %7d %8.1f\n", total, total / seconds);
     std::printf("(refused: a badge, account or name another desk took, or a row it deleted; "
