@@ -19,6 +19,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTimer>
@@ -356,6 +357,9 @@ void FrmMain::openOwnWindow(WindowId id)
     w->setWindowFlag(Qt::Window);
     w->setAttribute(Qt::WA_DeleteOnClose);
     m_open.insert(key, w);
+    // A window of its own opens at the top-left corner of the screen.
+    if (QScreen *screen = this->screen())
+        w->move(screen->availableGeometry().topLeft());
     w->show();
 }
 

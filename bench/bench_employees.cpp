@@ -1,0 +1,237 @@
+// The employee register at size: listing a department of 5,000 employees in the manager,
+// showing one employee's detail with a 1 MB photo, and opening the editor on it, each next to
+// the bare statements it runs, in the same run; and decoding a 24-megapixel photo to the
+// picture box. Medians of several runs, in milliseconds. Runs on SQLite, and on PostgreSQL
+// when TESS_TEST_PG_SERVER names a server ("host,port"). Usage: bench_employees [employees]
+
+#include "core/EditMode.h"
+#include "data/DbConn.h"
+#include "data/Employees.h"
+#include "data/Error.h"
+#include "data/RowSet.h"
+#include "data/TableRecord.h"
+#include "data/TextValue.h"
+#include "employees/EmpList.h"
+#include "employees/FrmEmpEdit.h"
+#include "employees/FrmEmpMan.h"
+#include "support/TestDb.h"
+#include "widgets/DepTree.h"
+#include "widgets/Modal.h"
+#include "widgets/PhotoView.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTreeWidget>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace tess;
+
+namespace {
+
+const QString kDep = QStringLiteral("20260101000000000001");
+
+QString empId(int i)
+{
+    return QStringLiteral("2026010200%1").arg(i, 10, 10, QLatin1Char('0'));
+}
+
+// A JPEG of `size`: smooth gradients with `noise` levels of grain, so that it compresses
+// about as a camera photo does (noise 256 is the worst case, pure grain in one channel).
+QByteArray photo(const QSize &size, int quality, int noise)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QRandomGenerator rng(17);
+    for (int y = 0; y < size.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < size.width(); ++x) {
+            const int grain = int(rng.bounded(noise));
+            line[x] = qRgb(qMin(255, (x * 255 / size.width()) + grain),
+                qMin(255, (y * 255 / size.height()) + grain),
+                qMin(255, ((x + y) * 127 / size.width()) + grain));
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG", quality);
+    return bytes;
+}
+
+void generate(DbConn &conn, int n, const QByteArray &picture)
+{
+    Transaction tx(conn);
+    conn.exec(QStringLiteral("INSERT INTO Departments (DepId, DepName, UpperId, Describes) "
+                             "VALUES (?, ?, '0', '')"),
+        { kDep, QStringLiteral("销售部") });
+    const QString insert = QStringLiteral(
+        "INSERT INTO Employees (EmpId, DepId, BadgeID, EmpName, Sex, State, UpperId, "
+        "Nationality, Political_Party, Culture_Level, Graduate_Academy, Marital_Condition, "
+        "Family_Place, Id_Card, Office_phone, Mobile, Files_Keep_Org, Hukou, Position1, Title, "
+        "BankName, AccountNo, Memo1, Fillin_Person, Fillin_Time, Salary, Birth, HireDate) "
+        "VALUES (?, ?, ?, ?, '男', 1, ?, '汉', '群众', '本科', '某大学', '已婚', '江苏', "
+        "'320102198001010000', '010-12345678', '13900000000', '人才中心', '南京', '会计', "
+        "'主管', '工行', '6222000000000000', '', 'Admin', '2026-01-01 09:00', 3500.5, "
+        "'1980-01-01', '2001-07-01')");
+    for (int i = 0; i < n; ++i)
+        conn.exec(insert,
+            { empId(i), kDep, QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')),
+                QStringLiteral("员工%1").arg(i), i ? empId(0) : QString() });
+    TableRecord first
+        = TableRecord::byKey(conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), empId(0));
+    first.setValue(QStringLiteral("Photo"), picture);
+    first.save();
+    tx.commit();
+}
+
+double median(QVector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.at(v.size() / 2);
+}
+
+double timed(const std::function<void()> &f)
+{
+    QElapsedTimer t;
+    t.start();
+    f();
+    return t.nsecsElapsed() / 1e6;
+}
+
+double medianOf(int runs, const std::function<void()> &f)
+{
+    f(); // warm up caches and the server's plans
+    QVector<double> v;
+    for (int i = 0; i < runs; ++i)
+        v.append(timed(f));
+    return median(v);
+}
+
+void row(const char *what, double bare, double window, quint64 statements)
+{
+    std::printf("  %-34s %10.2f %10.2f %7.2f %6llu\n", what, bare, window, window / bare,
+        (unsigned long long)statements);
+}
+
+void benchBackend(const char *backendName, int n, const QByteArray &picture)
+{
+    qputenv("TESS_TEST_BACKEND", backendName);
+    std::printf("\n== %s: %d employees in one department, a %.2f MB photo ==\n", backendName, n,
+        picture.size() / 1048576.0);
+    std::printf("  %-34s %10s %10s %7s %6s\n", "", "bare ms", "window ms", "ratio", "stmts");
+    DbConn &conn = DbConn::shared();
+    test::TestDatabase db(conn);
+    generate(conn, n, picture);
+
+    FrmEmpMan man;
+    man.resize(man.sizeHint());
+    man.show();
+    QTreeWidgetItem *node = DepTree::find(man.tree(), QLatin1Char('a') + kDep);
+    man.tree()->setCurrentItem(node);
+
+    // The list: the bare statement read whole, against the state filter's relist (which
+    // fills the list widget and shows the first employee with photo and family).
+    const double bareList = medianOf(7, [&] {
+        QSqlQuery q = conn.run(QStringLiteral("SELECT EmpId, BadgeID, EmpName FROM Employees "
+                                              "WHERE DepId = ? AND State = ? ORDER BY BadgeID"),
+            { kDep, 1 });
+        int rows = 0;
+        while (q.next())
+            rows += q.value(0).toString().size() + q.value(1).toString().size()
+                    + q.value(2).toString().size()
+                > 0;
+    });
+    const double listRead = medianOf(7, [&] { Employees::list(conn, kDep, 1); });
+    quint64 before = conn.statementCount();
+    // The same list widget as the manager's, on its own, so that no detail is shown.
+    QTreeWidget alone;
+    EmpList::setup(&alone);
+    alone.resize(man.list()->size());
+    alone.show();
+    const double fillOnly
+        = medianOf(7, [&] { EmpList::fill(&alone, Employees::list(conn, kDep, 1)); });
+    before = conn.statementCount();
+    const double relist = medianOf(7, [&] {
+        man.states()->setCurrentIndex(1);
+        man.states()->setCurrentIndex(0);
+    });
+    const quint64 relistStatements = (conn.statementCount() - before) / 8;
+    if (man.list()->topLevelItemCount() != n)
+        std::printf("  the list holds %d items\n", man.list()->topLevelItemCount());
+    row("list statement / Employees::list", bareList, listRead, 1);
+    row("list statement / fill the list", bareList, fillOnly, 1);
+    row("  / relist with first detail+family", bareList, relist, relistStatements);
+
+    // The detail: its one statement read whole, against ShowEmpDetail with the photo decoded.
+    const double bareDetail = medianOf(9, [&] {
+        RowSet rows;
+        Employees::openDetail(rows, conn, empId(0));
+    });
+    before = conn.statementCount();
+    const double detail = medianOf(9, [&] { man.ShowEmpDetail(empId(0)); });
+    row("detail statement / ShowEmpDetail", bareDetail, detail,
+        (conn.statementCount() - before) / 10);
+    if (!man.photo()->hasPicture())
+        std::printf("  the photo was not shown\n");
+
+    // The editor: its statements (the row by key, the superior's name) against building,
+    // loading and closing it.
+    man.list()->setCurrentItem(man.list()->topLevelItem(1));
+    const QString second = empId(1);
+    const double bareEditor = medianOf(9, [&] {
+        TableRecord r = TableRecord::byKey(
+            conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), second);
+        Employees::nameOf(conn, textOf(r.value(QStringLiteral("UpperId"))));
+    });
+    Modal::startTest();
+    before = conn.statementCount();
+    const double editor = medianOf(9, [&] {
+        Modal::queueHandler([](QDialog *d) { d->reject(); });
+        FrmEmpEdit::edit(&man, man, EditMode::Modify);
+    });
+    row("editor statements / open the editor", bareEditor, editor,
+        (conn.statementCount() - before) / 10);
+    Modal::reset();
+    man.close();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 5000;
+    try {
+        const QByteArray picture = photo({ 1400, 1050 }, 95, 96);
+        const QByteArray camera = photo({ 6000, 4000 }, 92, 48);
+        const QByteArray grain = photo({ 6000, 4000 }, 90, 256);
+        std::printf("decoding to a %dx%d box (medians of 5)\n", 98, 118);
+        for (const auto &[what, bytes] : { std::pair { "photo (1400x1050)", &picture },
+                 { "24-megapixel photo (6000x4000)", &camera },
+                 { "24 Mpx of pure grain (worst case)", &grain } }) {
+            const double ms = medianOf(5, [&] { PhotoView::decode(*bytes, { 96, 116 }); });
+            const double full = medianOf(3, [&] { PhotoView::decode(*bytes, {}); });
+            std::printf("  %-32s %6.2f MB  scaled %8.2f ms   full size %8.2f ms\n", what,
+                bytes->size() / 1048576.0, ms, full);
+        }
+        benchBackend("sqlite", n, picture);
+        if (!qEnvironmentVariableIsEmpty("TESS_TEST_PG_SERVER"))
+            benchBackend("postgresql", n, picture);
+        else
+            std::printf("\nPostgreSQL skipped: TESS_TEST_PG_SERVER names no server\n");
+    } catch (const Error &e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,124 @@
+#include "Users.h"
+
+#include "DbConn.h"
+#include "Error.h"
+#include "RowSet.h"
+#include "TableRecord.h"
+#include "TextValue.h"
+
+namespace tess {
+namespace Users {
+
+namespace {
+
+const QString kUsersTable = QStringLiteral("Users");
+const QString kUserName = QStringLiteral("UserName");
+
+// Whether an account other than `ownName` is called `userName` (an account renamed to its
+// own name in another letter case does not clash with itself).
+bool nameTakenByOther(DbConn &conn, const QString &userName, const QString &ownName)
+{
+    if (ownName.isEmpty())
+        return nameTaken(conn, userName);
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) AS s_count FROM Users "
+                                      "WHERE UserName = ? AND UserName <> ?"),
+                   { userName, ownName })
+               .toInt()
+        > 0;
+}
+
+// Runs `write` so that a refusal by the name key or the one-account-per-employee index is
+// told apart: inside a transaction the write gets a savepoint of its own, so that the
+// transaction is still usable (on PostgreSQL) for the look-up that says which rule refused.
+template <class F>
+Saved refusable(DbConn &conn, const QString &userName, const QString &ownName, F write)
+{
+    const bool inTx = conn.inTransaction();
+    if (inTx)
+        conn.exec(QStringLiteral("SAVEPOINT tess_user_row"));
+    bool written = false;
+    try {
+        written = write();
+    } catch (const DbError &e) {
+        if (!e.isUniqueViolation())
+            throw;
+        if (inTx)
+            conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tess_user_row"));
+        return nameTakenByOther(conn, userName, ownName) ? Saved::NameTaken : Saved::EmployeeTaken;
+    }
+    if (inTx)
+        conn.exec(QStringLiteral("RELEASE SAVEPOINT tess_user_row"));
+    return written ? Saved::Written : Saved::Missing;
+}
+
+} // namespace
+
+bool isAdmin(const QString &userName)
+{
+    return userName.compare(QLatin1String("Admin"), Qt::CaseInsensitive) == 0;
+}
+
+void openList(DbConn &conn, RowSet &rows)
+{
+    rows.open(conn,
+        QStringLiteral("SELECT u.*, e.EmpName, d.DepName FROM Users u "
+                       "LEFT JOIN Employees e ON u.EmpId = e.EmpId "
+                       "LEFT JOIN Departments d ON e.DepId = d.DepId "
+                       "ORDER BY u.UserName"));
+}
+
+bool nameTaken(DbConn &conn, const QString &userName)
+{
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) AS s_count FROM Users WHERE UserName = ?"),
+                   { userName })
+               .toInt()
+        > 0;
+}
+
+bool employeeHasAccount(DbConn &conn, const QString &empId)
+{
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) AS s_count FROM Users WHERE EmpId = ?"),
+                   { empId })
+               .toInt()
+        > 0;
+}
+
+QString departmentOf(DbConn &conn, const QString &empId)
+{
+    return textOf(conn.scalar(QStringLiteral("SELECT d.DepName FROM Departments d, Employees e "
+                                             "WHERE d.DepId = e.DepId AND e.EmpId = ?"),
+        { empId }));
+}
+
+Saved add(DbConn &conn, const QString &userName, const QString &storedPwd, const QString &empId)
+{
+    TableRecord row = TableRecord::newRow(conn, kUsersTable);
+    row.setValue(kUserName, userName);
+    row.setValue(QStringLiteral("UserPwd"), storedPwd);
+    row.setValue(QStringLiteral("EmpId"), empId);
+    return refusable(conn, userName, QString(), [&] { return row.save(); });
+}
+
+TableRecord account(DbConn &conn, const QString &userName)
+{
+    return TableRecord::byKey(conn, kUsersTable, kUserName, userName);
+}
+
+Saved change(DbConn &conn, TableRecord &account)
+{
+    if (!account.exists())
+        return Saved::Missing;
+    return refusable(conn, account.value(kUserName).toString(), account.key().toString(),
+        [&] { return account.save(); });
+}
+
+bool remove(DbConn &conn, const QString &userName)
+{
+    TableRecord row = account(conn, userName);
+    if (!row.exists())
+        return false;
+    return row.remove();
+}
+
+} // namespace Users
+} // namespace tess

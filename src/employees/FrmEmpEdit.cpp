@@ -1,0 +1,240 @@
+#include "FrmEmpEdit.h"
+#include "ui_FrmEmpEdit.h"
+
+#include "FrmEmpSel.h"
+#include "core/Const.h"
+#include "data/DbConn.h"
+#include "data/Employees.h"
+#include "data/Error.h"
+#include "data/TextValue.h"
+#include "widgets/DialogFrame.h"
+#include "widgets/DialogKeys.h"
+#include "widgets/Guard.h"
+#include "widgets/Modal.h"
+#include "widgets/MsgBox.h"
+#include "widgets/TextLimit.h"
+
+#include <QDateTime>
+#include <QKeyEvent>
+#include <QLocale>
+
+namespace tess {
+
+FrmEmpEdit::FrmEmpEdit(EmployeeList &list, EditMode mode, QWidget *parent)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::FrmEmpEdit>())
+    , m_list(list)
+    , m_mode(mode)
+{
+    m_ui->setupUi(this);
+    setupFixedDialog(this);
+    bindDialogKeys(this, m_ui->Cmd_OK, m_ui->Cmd_Cancel);
+
+    const struct
+    {
+        QLineEdit *box;
+        int limit;
+    } limits[] = {
+        { m_ui->txtBadgeID, 15 },
+        { m_ui->txtEmpName, 15 },
+        { m_ui->txtPolitical_Party, 15 },
+        { m_ui->txtNationality, 15 },
+        { m_ui->txtFamily_Place, 15 },
+        { m_ui->txtCulture_Level, 15 },
+        { m_ui->txtId_Card, 20 },
+        { m_ui->txtGraduate_Academy, 15 },
+        { m_ui->txtOfficePhone, 15 },
+        { m_ui->txtMobile, 15 },
+        { m_ui->txtHukou, 15 },
+        { m_ui->txtFiles_Keep_Org, 15 },
+        { m_ui->txtSalary, 15 },
+        { m_ui->txtBankName, 15 },
+        { m_ui->txtAccount, 50 },
+        { m_ui->txtPosition, 15 },
+        { m_ui->txtTitle, 15 },
+    };
+    for (const auto &l : limits)
+        setTextLimit(l.box, l.limit);
+    setTextLimit(m_ui->txtMemo, 100);
+    if (QLineEdit *marital = m_ui->ComboMarital->lineEdit())
+        setTextLimit(marital, NoTextLimit);
+
+    m_ui->ComboSex->addItems({ QStringLiteral("男"), QStringLiteral("女") });
+    m_ui->ComboState->addItems(Employees::stateNames());
+    m_ui->ComboMarital->addItems({ QStringLiteral("未婚"), QStringLiteral("已婚"),
+        QStringLiteral("离异"), QStringLiteral("丧偶") });
+    m_ui->txtUpper->setReadOnly(true);
+    QPalette tip = m_ui->txtUpper->palette();
+    tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
+    tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
+    m_ui->txtUpper->setPalette(tip);
+    m_ui->txtUpper->installEventFilter(this);
+
+    m_fields = FieldTable({
+        { m_ui->txtBadgeID, QStringLiteral("BadgeID") },
+        { m_ui->txtEmpName, QStringLiteral("EmpName") },
+        { m_ui->ComboSex, QStringLiteral("Sex"), FieldKind::ComboText },
+        { m_ui->ComboState, QStringLiteral("State"), FieldKind::ComboCode, nullptr, 1 },
+        { m_ui->txtNationality, QStringLiteral("Nationality") },
+        m_ui->DtBirth->field(QStringLiteral("Birth")),
+        { m_ui->txtPolitical_Party, QStringLiteral("Political_Party") },
+        { m_ui->txtCulture_Level, QStringLiteral("Culture_Level") },
+        { m_ui->txtGraduate_Academy, QStringLiteral("Graduate_Academy") },
+        { m_ui->ComboMarital, QStringLiteral("Marital_Condition"), FieldKind::ComboText },
+        { m_ui->txtFamily_Place, QStringLiteral("Family_Place") },
+        { m_ui->txtId_Card, QStringLiteral("Id_Card") },
+        { m_ui->txtOfficePhone, QStringLiteral("Office_phone") },
+        { m_ui->txtMobile, QStringLiteral("Mobile") },
+        { m_ui->txtFiles_Keep_Org, QStringLiteral("Files_Keep_Org") },
+        { m_ui->txtHukou, QStringLiteral("Hukou") },
+        m_ui->DtHireDate->field(QStringLiteral("HireDate")),
+        { m_ui->txtPosition, QStringLiteral("Position1") },
+        { m_ui->txtTitle, QStringLiteral("Title") },
+        { m_ui->txtBankName, QStringLiteral("BankName") },
+        { m_ui->txtAccount, QStringLiteral("AccountNo") },
+        { m_ui->txtSalary, QStringLiteral("Salary"), FieldKind::Number },
+        { m_ui->txtMemo, QStringLiteral("Memo1") },
+        { m_ui->lblFillin_Person, QStringLiteral("Fillin_Person") },
+        { m_ui->lblFillin_Time, QStringLiteral("Fillin_Time") },
+    });
+
+    connect(
+        m_ui->Cmd_Upper, &QToolButton::clicked, this, guardedSlot(this, [this] { chooseUpper(); }));
+    connect(m_ui->Cmd_OK, &QPushButton::clicked, this, guardedSlot(this, [this] { save(); }));
+    connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, guardedSlot(this, [this] { reject(); }));
+}
+
+FrmEmpEdit::~FrmEmpEdit() = default;
+
+bool FrmEmpEdit::edit(QWidget *parent, EmployeeList &list, EditMode mode)
+{
+    FrmEmpEdit editor(list, mode, parent);
+    editor.load();
+    return Modal::exec(&editor) == QDialog::Accepted;
+}
+
+void FrmEmpEdit::load()
+{
+    DbConn &conn = DbConn::shared();
+    if (m_mode == EditMode::Add) {
+        m_fields.clear();
+        m_ui->ComboSex->setCurrentIndex(0);
+        m_ui->ComboState->setCurrentIndex(0);
+        m_ui->ComboMarital->setCurrentIndex(-1);
+        m_ui->ComboMarital->setEditText({});
+        m_ui->lblFillin_Person->setText(Const::CurUserName);
+        m_ui->lblFillin_Time->setText(
+            QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+        m_upperEmpId.clear();
+        return;
+    }
+    m_empId = m_list.selectedEmpId();
+    if (m_empId.isEmpty())
+        throw Error(QStringLiteral("请选择要修改的员工"));
+    // The row is kept as it was read, and saved as that same row.
+    m_row = TableRecord::byKey(conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), m_empId);
+    if (!m_row->exists())
+        throw Error(QStringLiteral("该员工的记录已不存在（可能已被其他用户删除）"));
+    m_fields.load(*m_row);
+    m_upperEmpId = textOf(m_row->value(QStringLiteral("UpperId")));
+    m_ui->txtUpper->setText(
+        m_upperEmpId.isEmpty() ? QString() : Employees::nameOf(conn, m_upperEmpId));
+}
+
+bool FrmEmpEdit::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_ui->txtUpper && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        // Delete, or the keypad's decimal key (Delete with Num Lock off), clears the upper
+        // employee.
+        const bool keypadDecimal = (key->modifiers() & Qt::KeypadModifier)
+            && (key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma);
+        if (key->key() == Qt::Key_Delete || keypadDecimal) {
+            m_ui->txtUpper->clear();
+            m_upperEmpId.clear();
+            return true;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void FrmEmpEdit::chooseUpper()
+{
+    if (!FrmEmpSel::pick(this))
+        return;
+    m_upperEmpId = Const::SelEmpId;
+    m_ui->txtUpper->setText(Const::SelEmpName);
+}
+
+void FrmEmpEdit::refuse(QWidget *field, const QString &text)
+{
+    MsgBox::warning(this, text);
+    field->setFocus();
+}
+
+ColumnValues FrmEmpEdit::SaveEmpFields() const
+{
+    ColumnValues values;
+    for (const ColumnValue &v : m_fields.values()) {
+        // The fill-in time is the time of this save; the person stays who first filled in.
+        if (v.column != QLatin1String("Fillin_Time") && v.column != QLatin1String("Fillin_Person"))
+            values.append(v);
+    }
+    values.append({ QStringLiteral("UpperId"), storedText(m_upperEmpId) });
+    values.append({ QStringLiteral("Fillin_Person"), storedText(m_ui->lblFillin_Person->text()) });
+    values.append({ QStringLiteral("Fillin_Time"),
+        QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")) });
+    return values;
+}
+
+void FrmEmpEdit::save()
+{
+    const QString badge = m_ui->txtBadgeID->text();
+    const QString name = m_ui->txtEmpName->text();
+    if (badge.trimmed().isEmpty()) {
+        refuse(m_ui->txtBadgeID, QStringLiteral("请输入工号"));
+        return;
+    }
+    if (name.trimmed().isEmpty()) {
+        refuse(m_ui->txtEmpName, QStringLiteral("请输入姓名"));
+        return;
+    }
+    const QString taken = QStringLiteral("工号 %1 已经存在").arg(badge);
+    DbConn &conn = DbConn::shared();
+    if (m_mode == EditMode::Modify) {
+        // A badge left as it was, or changed only in letter case, is no clash with itself.
+        if (badge.toUpper() != m_list.shownBadge().toUpper()
+            && Employees::badgeTaken(conn, badge)) {
+            refuse(m_ui->txtBadgeID, taken);
+            return;
+        }
+        switch (Employees::change(*m_row, SaveEmpFields())) {
+        case Employees::Saved::BadgeTaken:
+            refuse(m_ui->txtBadgeID, taken);
+            return;
+        case Employees::Saved::Missing:
+            // Deleted meanwhile by another desk: nothing was written. The list item still
+            // takes the typed texts and the detail panel, finding no row, empties.
+            MsgBox::warning(this, Employees::goneText());
+            break;
+        case Employees::Saved::Written:
+            break;
+        }
+        m_list.employeeChanged({ m_empId, badge, name });
+    } else {
+        if (Employees::badgeTaken(conn, badge)) {
+            refuse(m_ui->txtBadgeID, taken);
+            return;
+        }
+        QString empId;
+        if (Employees::add(conn, SaveEmpFields(), m_list.selectedDepId(), &empId)
+            == Employees::Saved::BadgeTaken) {
+            refuse(m_ui->txtBadgeID, taken);
+            return;
+        }
+        m_list.employeeAdded({ empId, badge, name });
+    }
+    accept();
+}
+
+} // namespace tess

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "EmployeeList.h"
+#include "core/EditMode.h"
+#include "data/UpdatableRowSet.h"
+#include "widgets/FieldTable.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QComboBox;
+class QLabel;
+class QTableView;
+class QTreeWidget;
+
+namespace Ui {
+class FrmEmpMan;
+}
+
+namespace tess {
+
+class PhotoView;
+class RowSetModel;
+
+// The employee register: the department tree and a state filter choose which employees the
+// list shows; the selected employee's data and photo fill the first tab, its family members
+// the grid of the second. Employees are added and changed in the employee editor, family
+// members in the family member editor; both patch this window in place. The photo is set
+// and deleted from the picture's own right-click menu.
+class FrmEmpMan : public QWidget, public EmployeeList
+{
+    Q_OBJECT
+
+public:
+    // Builds the tree and opens the (empty) list of the root; throws tess::Error when the
+    // database cannot be read.
+    explicit FrmEmpMan(QWidget *parent = nullptr);
+    ~FrmEmpMan() override;
+
+    QTreeWidget *tree() const;
+    QComboBox *states() const;
+    QTreeWidget *list() const;
+    QTableView *familyGrid() const;
+    PhotoView *photo() const;
+    QWidget *photoMenu() const;
+
+    // Fills the detail panel and the photo with one employee; empties them when the
+    // employee is not there (any more).
+    void ShowEmpDetail(const QString &empId);
+    // Opens the family rows of one employee in the grid ("0": none).
+    void ShowFamily(const QString &empId);
+    // The family rows shown (rsFamily).
+    UpdatableRowSet &rsFamily() { return m_family; }
+
+    QString selectedDepId() const override;
+    QString selectedEmpId() const override;
+    QString shownBadge() const override;
+    UpdatableRowSet &familyRows() override { return m_family; }
+    void employeeAdded(const Employees::ListEntry &entry) override;
+    void employeeChanged(const Employees::ListEntry &entry) override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void ClearEmpDetail();
+    // Lists the employees of the selected department in the chosen state.
+    void loadList();
+    // The selected list item's detail and family, or empty ones when the list is empty.
+    void showCurrent();
+    void addEmployee();
+    void modifyEmployee();
+    void deleteEmployee();
+    void addFamily();
+    void modifyFamily();
+    void deleteFamily();
+    void photoPressed(Qt::MouseButton button, const QPoint &pos);
+    void highlightMenuEntry(QLabel *entry);
+    void setPhoto();
+    void deletePhoto();
+
+    std::unique_ptr<Ui::FrmEmpMan> m_ui;
+    FieldTable m_detail;
+    UpdatableRowSet m_family;
+    RowSetModel *m_familyModel = nullptr;
+    bool m_loaded = false;
+};
+
+} // namespace tess

@@ -1,0 +1,118 @@
+#include "FrmEmpSel.h"
+#include "ui_FrmEmpSel.h"
+
+#include "EmpList.h"
+#include "core/Const.h"
+#include "data/DbConn.h"
+#include "data/Employees.h"
+#include "widgets/DepTree.h"
+#include "widgets/DialogFrame.h"
+#include "widgets/DialogKeys.h"
+#include "widgets/Guard.h"
+#include "widgets/Modal.h"
+
+#include <QSignalBlocker>
+
+namespace tess {
+
+namespace {
+
+void clearChoice()
+{
+    Const::SelEmpId.clear();
+    Const::SelBadgeID.clear();
+    Const::SelEmpName.clear();
+}
+
+} // namespace
+
+FrmEmpSel::FrmEmpSel(QWidget *parent)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::FrmEmpSel>())
+{
+    m_ui->setupUi(this);
+    setupFixedDialog(this, false);
+    // No cancel key: Esc does not close the picker, it is left only through its two buttons.
+    bindDialogKeys(this, m_ui->Cmd_OK, nullptr);
+    EmpList::setup(m_ui->ListView1);
+    connect(m_ui->Cmd_OK, &QPushButton::clicked, this, guardedSlot(this, [this] { choose(); }));
+    connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, guardedSlot(this, [this] { reject(); }));
+}
+
+FrmEmpSel::~FrmEmpSel() = default;
+
+void FrmEmpSel::load()
+{
+    DepTree::start(m_ui->TreeView1);
+    EmpList::setupStates(m_ui->ComboState);
+    EmpList::whenItemChosen(m_ui->TreeView1, guardedSlot(this, [this] { refresh(); }));
+    connect(m_ui->ComboState, &QComboBox::currentIndexChanged, this,
+        guardedSlot(this, [this] { refresh(); }));
+    // The first state; its list is read here, so that a failure stops the opening.
+    {
+        const QSignalBlocker quiet(m_ui->ComboState);
+        m_ui->ComboState->setCurrentIndex(0);
+    }
+    m_loaded = true;
+    refresh();
+}
+
+void FrmEmpSel::refresh()
+{
+    if (!m_loaded)
+        return;
+    m_ui->ListView1->clear();
+    QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
+    const int state = m_ui->ComboState->currentIndex() + 1;
+    if (!node || state < 1)
+        return;
+    EmpList::fill(
+        m_ui->ListView1, Employees::list(DbConn::shared(), DepTree::depIdOf(node), state));
+}
+
+bool FrmEmpSel::pick(QWidget *parent)
+{
+    clearChoice();
+    guarded(parent, [parent] {
+        FrmEmpSel picker(parent);
+        picker.load();
+        Modal::exec(&picker);
+    });
+    return !Const::SelEmpId.isEmpty();
+}
+
+QTreeWidget *FrmEmpSel::tree() const
+{
+    return m_ui->TreeView1;
+}
+
+QComboBox *FrmEmpSel::states() const
+{
+    return m_ui->ComboState;
+}
+
+QTreeWidget *FrmEmpSel::list() const
+{
+    return m_ui->ListView1;
+}
+
+void FrmEmpSel::choose()
+{
+    if (QTreeWidgetItem *item = EmpList::selected(m_ui->ListView1)) {
+        Const::SelEmpId = EmpList::empIdOf(item);
+        Const::SelBadgeID = item->text(0);
+        Const::SelEmpName = item->text(1);
+    } else {
+        clearChoice();
+    }
+    accept();
+}
+
+void FrmEmpSel::reject()
+{
+    // Every way out but "确 定" hands back nothing.
+    clearChoice();
+    QDialog::reject();
+}
+
+} // namespace tess

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "EmployeeList.h"
+#include "core/EditMode.h"
+#include "widgets/FieldTable.h"
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class FrmFamilyEdit;
+}
+
+namespace tess {
+
+// The family member editor: one family row of the employee selected in the list window,
+// added to or changed in that window's family rows, which write it at once, so the window's
+// grid shows the result without a refresh.
+class FrmFamilyEdit : public QDialog
+{
+    Q_OBJECT
+
+public:
+    // Builds, loads and runs the editor modally; returns whether it saved.
+    static bool edit(QWidget *parent, EmployeeList &list, EditMode mode);
+
+    ~FrmFamilyEdit() override;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    FrmFamilyEdit(EmployeeList &list, EditMode mode, QWidget *parent);
+    void load();
+    void save();
+
+    std::unique_ptr<Ui::FrmFamilyEdit> m_ui;
+    EmployeeList &m_list;
+    EditMode m_mode;
+    FieldTable m_fields;
+};
+
+} // namespace tess

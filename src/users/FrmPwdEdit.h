@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QDialog>
+
+#include <memory>
+
+namespace Ui {
+class FrmPwdEdit;
+}
+
+namespace tess {
+
+// The password change of the logged-in user: the old password, checked against the stored
+// one (a hash, or a plain value of the days before hashing), and the new one typed twice and
+// stored as a hash. The typed passwords are wiped from the dialog as soon as it closes.
+class FrmPwdEdit : public QDialog
+{
+    Q_OBJECT
+
+public:
+    explicit FrmPwdEdit(QWidget *parent = nullptr);
+    ~FrmPwdEdit() override;
+
+    void done(int result) override;
+
+private:
+    void save();
+    void wipePasswords();
+
+    std::unique_ptr<Ui::FrmPwdEdit> m_ui;
+};
+
+} // namespace tess

@@ -1,0 +1,222 @@
+#include "FrmUserEdit.h"
+#include "ui_FrmUserEdit.h"
+
+#include "core/Const.h"
+#include "core/Passwords.h"
+#include "data/DbConn.h"
+#include "data/Error.h"
+#include "data/Users.h"
+#include "employees/FrmEmpSel.h"
+#include "widgets/DialogFrame.h"
+#include "widgets/DialogKeys.h"
+#include "widgets/Guard.h"
+#include "widgets/Modal.h"
+#include "widgets/MsgBox.h"
+#include "widgets/PasswordBox.h"
+#include "widgets/TextLimit.h"
+
+namespace tess {
+
+namespace {
+
+const char *const kEmployeeTaken = "当前使用人已经具有用户名，请重新选择";
+
+QString nameExists(const QString &userName)
+{
+    return QStringLiteral("用户名 ") + userName + QStringLiteral(" 已经存在");
+}
+
+// A box that only shows a value the user chooses elsewhere, on the tool-tip background.
+void showOnly(QLineEdit *box)
+{
+    box->setReadOnly(true);
+    QPalette p = box->palette();
+    p.setColor(QPalette::Base, p.color(QPalette::ToolTipBase));
+    p.setColor(QPalette::Text, p.color(QPalette::ToolTipText));
+    box->setPalette(p);
+}
+
+} // namespace
+
+FrmUserEdit::FrmUserEdit(UserList &list, EditMode mode, QWidget *parent)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::FrmUserEdit>())
+    , m_list(list)
+    , m_mode(mode)
+{
+    m_ui->setupUi(this);
+    setTextLimit(m_ui->txtUserName, 20);
+    setupPasswordBox(m_ui->txtPassword);
+    setTextLimit(m_ui->txtName, 15);
+    setTextLimit(m_ui->txtDepName, 15);
+    showOnly(m_ui->txtName);
+    showOnly(m_ui->txtDepName);
+    setupFixedDialog(this);
+    // "确 定" is no default button here: Enter in a box does not save.
+    bindDialogKeys(this, nullptr, m_ui->Cmd_Cancel);
+    connect(m_ui->txtPassword, &QLineEdit::textEdited, this, [this] { m_passwordEdited = true; });
+    connect(m_ui->Cmd_Name, &QPushButton::clicked, this,
+        guardedSlot(this, [this] { chooseEmployee(); }));
+    connect(m_ui->Cmd_Ok, &QPushButton::clicked, this, guardedSlot(this, [this] { save(); }));
+    connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, guardedSlot(this, [this] { reject(); }));
+}
+
+FrmUserEdit::~FrmUserEdit()
+{
+    wipePassword();
+}
+
+bool FrmUserEdit::edit(QWidget *parent, UserList &list, EditMode mode)
+{
+    FrmUserEdit editor(list, mode, parent);
+    editor.load();
+    return Modal::exec(&editor) == QDialog::Accepted;
+}
+
+void FrmUserEdit::done(int result)
+{
+    wipePassword();
+    QDialog::done(result);
+}
+
+void FrmUserEdit::wipePassword()
+{
+    wipePasswordBox(m_ui->txtPassword);
+}
+
+void FrmUserEdit::load()
+{
+    if (m_mode == EditMode::Modify) {
+        const std::optional<UserAccount> account = m_list.currentAccount();
+        if (!account)
+            throw Error(QStringLiteral("没有选中的用户"));
+        m_old = *account;
+        m_ui->txtUserName->setText(m_old.userName);
+        m_ui->txtName->setText(m_old.empName);
+        m_ui->txtDepName->setText(m_old.depName);
+        m_chosenEmpId = m_old.empId;
+        // The row the save writes, as it is now; the stored password is never shown.
+        m_record = Users::account(DbConn::shared(), m_old.userName);
+    } else {
+        m_ui->txtUserName->clear();
+        m_ui->txtName->clear();
+        m_ui->txtDepName->clear();
+        m_chosenEmpId.clear();
+    }
+    wipePassword();
+    m_passwordEdited = false;
+    // The name of the "Admin" account cannot be changed.
+    if (Users::isAdmin(m_ui->txtUserName->text()))
+        m_ui->txtUserName->setEnabled(false);
+}
+
+void FrmUserEdit::chooseEmployee()
+{
+    FrmEmpSel::pick(this);
+    // Nothing chosen (the picker was cancelled): the choice so far stays.
+    if (Const::SelEmpId.isEmpty())
+        return;
+    m_chosenEmpId = Const::SelEmpId;
+    m_ui->txtName->setText(Const::SelEmpName);
+    // An employee without a department row shows an empty department.
+    m_ui->txtDepName->setText(Users::departmentOf(DbConn::shared(), m_chosenEmpId));
+}
+
+void FrmUserEdit::refuse(const QString &text)
+{
+    MsgBox::warning(this, text);
+    m_ui->txtUserName->setFocus();
+}
+
+void FrmUserEdit::save()
+{
+    const QString userName = m_ui->txtUserName->text();
+    if (userName.trimmed().isEmpty()) {
+        refuse(QStringLiteral("请输入用户名"));
+        return;
+    }
+    if (m_chosenEmpId.isEmpty()) {
+        MsgBox::warning(this, QStringLiteral("请选择员工"));
+        return;
+    }
+    const bool saved = m_mode == EditMode::Add ? addAccount(userName) : changeAccount(userName);
+    if (saved)
+        accept();
+}
+
+bool FrmUserEdit::addAccount(const QString &userName)
+{
+    DbConn &conn = DbConn::shared();
+    if (Users::nameTaken(conn, userName)) {
+        refuse(nameExists(userName));
+        return false;
+    }
+    if (Users::employeeHasAccount(conn, m_chosenEmpId)) {
+        refuse(QString::fromUtf8(kEmployeeTaken));
+        return false;
+    }
+    // The hash of whatever the box holds, the empty text included.
+    const QString storedPwd = HashPassword(m_ui->txtPassword->text());
+    Transaction tx(conn);
+    // Another desk may have taken the name or the employee since the checks above; the
+    // database's unique keys refuse then, with the same messages.
+    switch (Users::add(conn, userName, storedPwd, m_chosenEmpId)) {
+    case Users::Saved::Written:
+    case Users::Saved::Missing:
+        break;
+    case Users::Saved::NameTaken:
+        refuse(nameExists(userName));
+        return false;
+    case Users::Saved::EmployeeTaken:
+        refuse(QString::fromUtf8(kEmployeeTaken));
+        return false;
+    }
+    tx.commit();
+    m_list.accountAdded(
+        { userName, storedPwd, m_chosenEmpId, m_ui->txtName->text(), m_ui->txtDepName->text() });
+    return true;
+}
+
+bool FrmUserEdit::changeAccount(const QString &userName)
+{
+    DbConn &conn = DbConn::shared();
+    // A change of letter case alone is no clash with the account itself.
+    if (userName.compare(m_old.userName, Qt::CaseInsensitive) != 0
+        && Users::nameTaken(conn, userName)) {
+        refuse(nameExists(userName));
+        return false;
+    }
+    if (m_chosenEmpId != m_old.empId && Users::employeeHasAccount(conn, m_chosenEmpId)) {
+        refuse(QString::fromUtf8(kEmployeeTaken));
+        return false;
+    }
+    TableRecord &record = *m_record;
+    record.setValue(QStringLiteral("UserName"), userName);
+    record.setValue(QStringLiteral("EmpId"), m_chosenEmpId);
+    // The stored password changes only when its box was edited; a box cleared after typing
+    // gives the hash of the empty text.
+    if (m_passwordEdited)
+        record.setValue(QStringLiteral("UserPwd"), HashPassword(m_ui->txtPassword->text()));
+    Transaction tx(conn);
+    switch (Users::change(conn, record)) {
+    case Users::Saved::Written:
+        break;
+    case Users::Saved::Missing:
+        MsgBox::warning(this,
+            QStringLiteral("用户 ") + m_old.userName
+                + QStringLiteral(" 已不存在（可能已被删除或改名），修改没有保存"));
+        return false;
+    case Users::Saved::NameTaken:
+        refuse(nameExists(userName));
+        return false;
+    case Users::Saved::EmployeeTaken:
+        refuse(QString::fromUtf8(kEmployeeTaken));
+        return false;
+    }
+    tx.commit();
+    m_list.accountChanged({ userName, record.value(QStringLiteral("UserPwd")), m_chosenEmpId,
+        m_ui->txtName->text(), m_ui->txtDepName->text() });
+    return true;
+}
+
+} // namespace tess

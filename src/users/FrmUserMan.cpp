@@ -1,0 +1,143 @@
+#include "FrmUserMan.h"
+#include "ui_FrmUserMan.h"
+
+#include "FrmUserEdit.h"
+#include "core/Const.h"
+#include "data/DbConn.h"
+#include "data/RowSet.h"
+#include "data/RowSetModel.h"
+#include "data/TextValue.h"
+#include "data/Users.h"
+#include "widgets/GridBinding.h"
+#include "widgets/Guard.h"
+#include "widgets/ListWindow.h"
+#include "widgets/MsgBox.h"
+
+#include <QCloseEvent>
+#include <QHeaderView>
+
+namespace tess {
+
+FrmUserMan::FrmUserMan(QWidget *parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::FrmUserMan>())
+    , m_rows(new RowSet(this))
+{
+    m_ui->setupUi(this);
+    // A window of its own with a fixed border: a minimise button, no maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+        | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+
+    Users::openList(DbConn::shared(), *m_rows);
+    m_model = new RowSetModel(m_rows,
+        {
+            { QStringLiteral("用户名"), QStringLiteral("UserName") },
+            { QStringLiteral("员工姓名"), QStringLiteral("EmpName") },
+            { QStringLiteral("部门名称"), QStringLiteral("DepName") },
+        },
+        this);
+    bindGrid(m_ui->DataGrid1, m_model);
+    m_ui->DataGrid1->horizontalHeader()->setStretchLastSection(true);
+    m_ui->DataGrid1->verticalHeader()->setDefaultSectionSize(
+        m_ui->DataGrid1->fontMetrics().height() + 8);
+    m_ui->DataGrid1->setColumnWidth(0, 150);
+    m_ui->DataGrid1->setColumnWidth(1, 130);
+    setFixedSize(sizeHint());
+
+    connect(m_ui->Cmd_Add, &QPushButton::clicked, this, guardedSlot(this, [this] { addUser(); }));
+    connect(
+        m_ui->Cmd_Modi, &QPushButton::clicked, this, guardedSlot(this, [this] { modifyUser(); }));
+    connect(
+        m_ui->Cmd_Del, &QPushButton::clicked, this, guardedSlot(this, [this] { deleteUser(); }));
+    connect(m_ui->Cmd_Back, &QPushButton::clicked, this, guardedSlot(this, [this] { close(); }));
+    bindDefaultKey(this, m_ui->Cmd_Add);
+    bindCancelKey(this, m_ui->Cmd_Back);
+}
+
+FrmUserMan::~FrmUserMan() = default;
+
+std::optional<UserAccount> FrmUserMan::currentAccount() const
+{
+    if (m_rows->atEnd())
+        return std::nullopt;
+    UserAccount a;
+    a.userName = textOf(m_rows->value(QStringLiteral("UserName")));
+    a.userPwd = m_rows->value(QStringLiteral("UserPwd"));
+    a.empId = textOf(m_rows->value(QStringLiteral("EmpId")));
+    a.empName = textOf(m_rows->value(QStringLiteral("EmpName")));
+    a.depName = textOf(m_rows->value(QStringLiteral("DepName")));
+    return a;
+}
+
+void FrmUserMan::setRow(int row, const UserAccount &account)
+{
+    m_rows->setValue(row, QStringLiteral("UserName"), account.userName);
+    m_rows->setValue(row, QStringLiteral("UserPwd"), account.userPwd);
+    m_rows->setValue(row, QStringLiteral("EmpId"), account.empId);
+    m_rows->setValue(row, QStringLiteral("EmpName"), account.empName);
+    m_rows->setValue(row, QStringLiteral("DepName"), account.depName);
+}
+
+void FrmUserMan::accountAdded(const UserAccount &account)
+{
+    // At the end of the list, not in its order: the list is sorted only when it is read.
+    setRow(m_rows->addRow(), account);
+}
+
+void FrmUserMan::accountChanged(const UserAccount &account)
+{
+    if (!m_rows->atEnd())
+        setRow(m_rows->currentRow(), account);
+}
+
+void FrmUserMan::openEditor(EditMode mode)
+{
+    Const::EditFlag = qint16(mode);
+    FrmUserEdit::edit(this, *this, mode);
+}
+
+void FrmUserMan::addUser()
+{
+    openEditor(EditMode::Add);
+}
+
+void FrmUserMan::modifyUser()
+{
+    if (m_rows->count() == 0 || m_rows->atEnd()) {
+        MsgBox::warning(this, QStringLiteral("没有可修改的记录"));
+        return;
+    }
+    openEditor(EditMode::Modify);
+}
+
+void FrmUserMan::deleteUser()
+{
+    if (m_rows->count() == 0 || m_rows->atEnd()) {
+        MsgBox::warning(this, QStringLiteral("没有可删除的记录"));
+        return;
+    }
+    const QString userName = textOf(m_rows->value(QStringLiteral("UserName")));
+    if (Users::isAdmin(userName)) {
+        MsgBox::warning(this, QStringLiteral("Admin用户不能删除"));
+        return;
+    }
+    if (!MsgBox::question(this, QStringLiteral("确实要删除当前记录吗?")))
+        return;
+    DbConn &conn = DbConn::shared();
+    Transaction tx(conn);
+    // An account another desk deleted already deletes nothing; it leaves the list all the
+    // same.
+    Users::remove(conn, userName);
+    tx.commit();
+    // The list follows only what was committed. The row after the deleted one becomes
+    // current, or the new last row when it was the last.
+    m_rows->removeCurrent();
+}
+
+void FrmUserMan::closeEvent(QCloseEvent *event)
+{
+    m_rows->close();
+    event->accept();
+}
+
+} // namespace tess

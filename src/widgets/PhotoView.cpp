@@ -1,0 +1,81 @@
+#include "PhotoView.h"
+
+#include <QBuffer>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace tess {
+
+PhotoView::PhotoView(QWidget *parent)
+    : QFrame(parent)
+{
+    setFrameShape(QFrame::Box);
+    setFrameShadow(QFrame::Plain);
+    setLineWidth(1);
+}
+
+QImage PhotoView::decode(const QByteArray &bytes, const QSize &size, QString *error)
+{
+    QByteArray data = bytes; // shares the bytes; QBuffer needs a non-const array
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    if (!size.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(size);
+    QImage image = reader.read();
+    if (image.isNull()) {
+        if (error)
+            *error = reader.errorString();
+        return image;
+    }
+    if (!size.isEmpty() && image.size() != size)
+        image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (error)
+        error->clear();
+    return image;
+}
+
+bool PhotoView::setPhoto(const QByteArray &bytes)
+{
+    m_bytes = bytes;
+    redecode();
+    return m_bytes.isEmpty() || hasPicture();
+}
+
+void PhotoView::clear()
+{
+    setPhoto({});
+}
+
+void PhotoView::redecode()
+{
+    m_error.clear();
+    m_image = m_bytes.isEmpty() ? QImage() : decode(m_bytes, contentsRect().size(), &m_error);
+    update();
+}
+
+void PhotoView::paintEvent(QPaintEvent *event)
+{
+    QFrame::paintEvent(event);
+    if (m_image.isNull())
+        return;
+    QPainter painter(this);
+    painter.drawImage(contentsRect(), m_image);
+}
+
+void PhotoView::resizeEvent(QResizeEvent *event)
+{
+    QFrame::resizeEvent(event);
+    if (!m_bytes.isEmpty() && m_image.size() != contentsRect().size())
+        redecode();
+}
+
+void PhotoView::mousePressEvent(QMouseEvent *event)
+{
+    Q_EMIT pressed(event->button(), event->position().toPoint());
+    QFrame::mousePressEvent(event);
+}
+
+} // namespace tess

@@ -1,0 +1,468 @@
+#include "EmpFixture.h"
+
+#include "Windows.h"
+#include "core/Const.h"
+#include "data/DbConn.h"
+#include "data/Error.h"
+#include "data/RowSet.h"
+#include "employees/FrmEmpMan.h"
+#include "support/Gui.h"
+#include "support/TestDb.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/Modal.h"
+#include "widgets/MsgBox.h"
+#include "widgets/PhotoView.h"
+
+#include <QBuffer>
+#include <QComboBox>
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLayout>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tess;
+using namespace emptest;
+
+namespace {
+
+QByteArray jpeg(const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "JPG");
+    return bytes;
+}
+
+} // namespace
+
+// Sales(1), on the staff: "10" 甲 (every field, three family members), "9" 乙 (superior 甲),
+//   "8" 丙 (superior gone); left (state 4): "7" 丁.
+//   East(2): nobody.
+class TestEmpMan : public QObject
+{
+    Q_OBJECT
+
+    tess::test::GuiCase gui;
+    QPointer<FrmEmpMan> man;
+
+    DbConn &conn() { return DbConn::shared(); }
+    int count(const QString &sql, const QVariantList &params = {})
+    {
+        return conn().scalar(sql, params).toInt();
+    }
+    QString label(const char *name) { return TESS_CONTROL(QLabel, man, name)->text(); }
+    QStringList family()
+    {
+        QStringList lines;
+        auto *model = man->familyGrid()->model();
+        for (int r = 0; r < model->rowCount(); ++r) {
+            QString line = model->index(r, 0).data().toString() + QLatin1Char(' ')
+                + model->index(r, 2).data().toString();
+            if (man->rsFamily().currentRow() == r)
+                line += QStringLiteral(" *");
+            lines << line;
+        }
+        return lines;
+    }
+    void open() { man = gui.show(new FrmEmpMan); }
+    void openSales()
+    {
+        open();
+        clickItem(man->tree(), depNode(man->tree(), id(1)));
+    }
+    void rightClickPhoto(const QPoint &at = { 5, 7 })
+    {
+        QTest::mouseClick(man->photo(), Qt::RightButton, {}, at);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { TESS_REQUIRE_BACKEND(); }
+    void init()
+    {
+        gui.init();
+        tess::test::Seed seed(conn());
+        seed.department(QStringLiteral("Sales"), QStringLiteral("0"), {}, id(1));
+        seed.department(QStringLiteral("East"), id(1), {}, id(2));
+        seed.employee(id(1), QStringLiteral("10"), QStringLiteral("甲"),
+            { { "Sex", QStringLiteral("女") }, { "Birth", QStringLiteral("1980-02-29") },
+                { "Nationality", QStringLiteral("汉") },
+                { "Political_Party", QStringLiteral("群众") },
+                { "Family_Place", QStringLiteral("江苏") },
+                { "Culture_Level", QStringLiteral("本科") },
+                { "Office_phone", QStringLiteral("010-1") }, { "Mobile", QStringLiteral("139") },
+                { "Files_Keep_Org", QStringLiteral("人才中心") },
+                { "Graduate_Academy", QStringLiteral("南大") },
+                { "Marital_Condition", QStringLiteral("已婚") },
+                { "Id_Card", QStringLiteral("32010219800229001X") },
+                { "Hukou", QStringLiteral("南京") }, { "HireDate", QStringLiteral("2001-07-01") },
+                { "Position1", QStringLiteral("<b>会计</b>") }, { "Title", QStringLiteral("主管") },
+                { "BankName", QStringLiteral("工行") }, { "Salary", 3500.5 },
+                { "AccountNo", QStringLiteral("6222") } },
+            id(10));
+        seed.employee(
+            id(1), QStringLiteral("9"), QStringLiteral("乙"), { { "UpperId", id(10) } }, id(11));
+        seed.employee(
+            id(1), QStringLiteral("8"), QStringLiteral("丙"), { { "UpperId", id(99) } }, id(12));
+        seed.employee(id(1), QStringLiteral("7"), QStringLiteral("丁"), { { "State", 4 } }, id(13));
+        seed.family(id(10), QStringLiteral("母亲"), { { "Age", 60 } });
+        seed.family(id(10), QStringLiteral("父亲"), { { "Age", 62 } });
+        seed.family(id(10), QStringLiteral("儿子"));
+    }
+    void cleanup()
+    {
+        gui.cleanup();
+        QVERIFY(!man);
+    }
+
+    void opensFromTheRegistry()
+    {
+        QCOMPARE(programWindows().kind(WindowId::EmpMan), WindowKind::FrameChild);
+        QWidget *w = programWindows().create(WindowId::EmpMan);
+        man = qobject_cast<FrmEmpMan *>(w);
+        QVERIFY(man);
+        gui.adopt(man);
+        QCOMPARE(man->windowTitle(), QStringLiteral("员工信息管理"));
+        for (auto [name, text] : { std::pair { "Cmd_Add", "添加员工" }, { "Cmd_Modi", "修改资料" },
+                 { "Cmd_Del", "删除员工" }, { "Cmd_FamAdd", "添 加" }, { "Cmd_FamModi", "修 改" },
+                 { "Cmd_FamDel", "删 除" }, { "Cmd_Back", "返  回" } })
+            QCOMPARE(TESS_CONTROL(QPushButton, man, name)->text(), QString::fromUtf8(text));
+        auto *tabs = TESS_CONTROL(QTabWidget, man, "SSTab1");
+        QCOMPARE(tabs->tabText(0), QStringLiteral("基本信息"));
+        QCOMPARE(tabs->tabText(1), QStringLiteral("社会关系"));
+        QStringList captions;
+        for (int c = 0; c < 5; ++c)
+            captions << man->familyGrid()->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(captions, (QStringList { "姓名", "性别", "年龄", "与本人关系", "工作单位" }));
+        // The fixed window leaves the detail panel room for all its pairs and the photo, so
+        // no value runs under the photo or the next caption.
+        man->show();
+        auto *frame = TESS_CONTROL(QFrame, man, "Frame1");
+        QVERIFY(frame->width() >= frame->layout()->minimumSize().width());
+        QVERIFY(frame->height() >= frame->layout()->minimumSize().height());
+        QVERIFY(man->photo()->geometry().left()
+            >= TESS_CONTROL(QLabel, man, "Lbl_EmpName")->geometry().right());
+    }
+
+    void loadFailureIsPassedToTheCaller()
+    {
+        conn().exec(QStringLiteral("DROP TABLE Employees"));
+        QVERIFY_THROWS_EXCEPTION(DbError, programWindows().create(WindowId::EmpMan));
+    }
+
+    void rootAndEmptyDepartmentsRefuseEveryCommand_data()
+    {
+        QTest::addColumn<int>("dep");
+        QTest::newRow("root at load") << 0;
+        QTest::newRow("a department without employees") << 2;
+    }
+    void rootAndEmptyDepartmentsRefuseEveryCommand()
+    {
+        QFETCH(int, dep);
+        open();
+        if (dep)
+            clickItem(man->tree(), depNode(man->tree(), id(dep)));
+        QCOMPARE(listLines(man->list()), QStringList {});
+        QCOMPARE(label("Lbl_BadgeID"), QString());
+        QVERIFY(!man->photo()->hasPicture());
+        QCOMPARE(man->familyGrid()->model()->rowCount(), 0);
+        // A department takes new employees; the root does not.
+        if (dep)
+            Modal::queueHandler([](QDialog *d) { TESS_CLICK(d, "Cmd_Cancel"); });
+        for (const char *button :
+            { "Cmd_Add", "Cmd_Modi", "Cmd_Del", "Cmd_FamAdd", "Cmd_FamModi", "Cmd_FamDel" })
+            QVERIFY(TESS_CLICK(man, button));
+        QStringList expected { "没有可修改的记录", "没有可删除的记录", "没有员工信息",
+            "没有可修改的记录", "没有可删除的记录" };
+        if (!dep)
+            expected.prepend(QStringLiteral("请选择所属部门"));
+        QCOMPARE(MsgBox::recordedTexts(), expected);
+        QCOMPARE(Modal::recorded().size(), dep ? 1 : 0);
+    }
+
+    void listAndDetailFollowTreeStateAndClicks()
+    {
+        openSales();
+        // Badges in text order, the first selected and shown.
+        QCOMPARE(listLines(man->list()), (QStringList { "10 甲 *", "8 丙", "9 乙" }));
+        const std::pair<const char *, const char *> shown[] = {
+            { "Lbl_BadgeID", "10" },
+            { "Lbl_EmpName", "甲" },
+            { "Lbl_Sex", "女" },
+            { "Lbl_Birth", "1980-02-29" },
+            { "Lbl_Nationality", "汉" },
+            { "Lbl_Political_Party", "群众" },
+            { "Lbl_Family_Place", "江苏" },
+            { "Lbl_Culture_Level", "本科" },
+            { "Lbl_OfficePhone", "010-1" },
+            { "Lbl_Mobile", "139" },
+            { "Lbl_Files_Keep_Org", "人才中心" },
+            { "Lbl_Graduate_Academy", "南大" },
+            { "Lbl_Marital_Condition", "已婚" },
+            { "Lbl_Id_Card", "32010219800229001X" },
+            { "Lbl_Upper", "" },
+            { "Lbl_Hukou", "南京" },
+            { "Lbl_HireDate", "2001-07-01" },
+            { "Lbl_Position", "<b>会计</b>" },
+            { "Lbl_Title", "主管" },
+            { "Lbl_Bank", "工行" },
+            { "Lbl_Salary", "3500.5" },
+            { "Lbl_Account", "6222" },
+        };
+        for (const auto &[name, text] : shown)
+            QCOMPARE(label(name), QString::fromUtf8(text));
+        // Stored text is shown as text, never as markup.
+        QCOMPARE(TESS_CONTROL(QLabel, man, "Lbl_Position")->textFormat(), Qt::PlainText);
+        QCOMPARE(family(), (QStringList { "母亲 60 *", "父亲 62", "儿子 " }));
+
+        clickItem(man->list(), man->list()->topLevelItem(2));
+        QCOMPARE(label("Lbl_EmpName"), QStringLiteral("乙"));
+        QCOMPARE(label("Lbl_Upper"), QStringLiteral("甲"));
+        QCOMPARE(label("Lbl_Birth"), QString());
+        QCOMPARE(label("Lbl_Salary"), QString());
+        QCOMPARE(family(), QStringList {});
+        clickItem(man->list(), man->list()->topLevelItem(1));
+        QCOMPARE(label("Lbl_EmpName"), QStringLiteral("丙"));
+        QCOMPARE(label("Lbl_Upper"), QString()); // the superior is gone
+
+        man->states()->setCurrentIndex(3);
+        QCOMPARE(listLines(man->list()), QStringList { "7 丁 *" });
+        QCOMPARE(label("Lbl_EmpName"), QStringLiteral("丁"));
+        man->states()->setCurrentIndex(0);
+        QCOMPARE(listLines(man->list()), (QStringList { "10 甲 *", "8 丙", "9 乙" }));
+        QCOMPARE(family().size(), 3);
+    }
+
+    void employeeDeletedElsewhereShowsAnEmptyPanel()
+    {
+        openSales();
+        conn().exec(QStringLiteral("DELETE FROM Employees WHERE EmpId = ?"), { id(11) });
+        clickItem(man->list(), man->list()->topLevelItem(2));
+        QCOMPARE(label("Lbl_BadgeID"), QString());
+        QCOMPARE(label("Lbl_EmpName"), QString());
+        QCOMPARE(MsgBox::recordedTexts(), QStringList {});
+    }
+
+    void deleteEmployee()
+    {
+        openSales();
+        MsgBox::queueAnswer(false);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList { "确实要删除员工 甲 的信息吗？" });
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Family")), 3);
+
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
+        QCOMPARE(
+            count(QStringLiteral("SELECT COUNT(*) FROM Employees WHERE EmpId = ?"), { id(10) }), 0);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Family")), 0);
+        // The item that took its place is selected and shown.
+        QCOMPARE(listLines(man->list()), (QStringList { "8 丙 *", "9 乙" }));
+        QCOMPARE(label("Lbl_EmpName"), QStringLiteral("丙"));
+
+        // The last item: the new last one is selected.
+        clickItem(man->list(), man->list()->topLevelItem(1));
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
+        QCOMPARE(listLines(man->list()), QStringList { "8 丙 *" });
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
+        QCOMPARE(listLines(man->list()), QStringList {});
+        QCOMPARE(label("Lbl_BadgeID"), QString());
+        QCOMPARE(man->familyGrid()->model()->rowCount(), 0);
+    }
+
+    void deleteThatFailsHalfWayChangesNothing()
+    {
+        openSales();
+        conn().exec(QStringLiteral("DROP TABLE Evaluation"));
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
+        QCOMPARE(MsgBox::recorded().size(), 2); // the question, then the failure
+        QCOMPARE(MsgBox::recorded().at(1).kind, MsgBox::Kind::Warning);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Family")), 3);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Employees")), 4);
+        QCOMPARE(listLines(man->list()), (QStringList { "10 甲 *", "8 丙", "9 乙" }));
+        QCOMPARE(label("Lbl_EmpName"), QStringLiteral("甲"));
+    }
+
+    void deleteFamilyMembers()
+    {
+        openSales();
+        MsgBox::queueAnswer(false);
+        QVERIFY(TESS_CLICK(man, "Cmd_FamDel"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList { "确实要删除当前记录吗?" });
+        QCOMPARE(family().size(), 3);
+        // A row in the middle: the following row becomes current.
+        man->familyGrid()->selectRow(1);
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_FamDel"));
+        QCOMPARE(family(), (QStringList { "母亲 60", "儿子  *" }));
+        // The last row: the new last row.
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_FamDel"));
+        QCOMPARE(family(), QStringList { "母亲 60 *" });
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_FamDel"));
+        QCOMPARE(family(), QStringList {});
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Family")), 0);
+    }
+
+    void photoMenuShowsOnlyForASelectedEmployee()
+    {
+        open();
+        rightClickPhoto();
+        QVERIFY(!man->photoMenu()->isVisible());
+        clickItem(man->tree(), depNode(man->tree(), id(1)));
+        rightClickPhoto({ 5, 7 });
+        QVERIFY(man->photoMenu()->isVisible());
+        const QPoint expected = man->photo()->mapTo(man->photoMenu()->parentWidget(), QPoint(5, 7));
+        QCOMPARE(man->photoMenu()->pos(), expected);
+        auto *set = TESS_CONTROL(QLabel, man, "Lbl_SetPhoto");
+        auto *del = TESS_CONTROL(QLabel, man, "Lbl_DelPhoto");
+        QCOMPARE(set->text(), QStringLiteral("设置照片..."));
+        QCOMPARE(del->text(), QStringLiteral("删除照片..."));
+        QVERIFY(set->font().bold());
+        QVERIFY(!del->font().bold());
+        QTest::mouseMove(del, QPoint(3, 3));
+        QVERIFY(!set->font().bold());
+        QVERIFY(del->font().bold());
+        QTest::mouseMove(set, QPoint(3, 3));
+        QVERIFY(set->font().bold());
+        QVERIFY(!del->font().bold());
+        // Any other button hides it.
+        QTest::mouseClick(man->photo(), Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!man->photoMenu()->isVisible());
+    }
+
+    void setAndDeletePhoto()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("face.jpg"));
+        const QByteArray bytes = jpeg({ 300, 400 });
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+        }
+        openSales();
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(dir.path()));
+        auto *set = TESS_CONTROL(QLabel, man, "Lbl_SetPhoto");
+        auto *del = TESS_CONTROL(QLabel, man, "Lbl_DelPhoto");
+
+        // Cancelled: nothing changes.
+        rightClickPhoto();
+        FileDialogs::queueFileName(QString());
+        QTest::mouseClick(set, Qt::LeftButton);
+        QVERIFY(!man->photoMenu()->isVisible());
+        QCOMPARE(FileDialogs::recorded().size(), 1);
+        QCOMPARE(FileDialogs::recorded().first().filter,
+            QStringLiteral("BMP文件(*.bmp);;JPEG文件(*.jpg);;GIF文件(*.gif)"));
+        QVERIFY(
+            conn()
+                .scalar(QStringLiteral("SELECT Photo FROM Employees WHERE EmpId = ?"), { id(10) })
+                .isNull());
+
+        rightClickPhoto();
+        FileDialogs::queueFileName(file);
+        QTest::mouseClick(set, Qt::LeftButton);
+        QCOMPARE(
+            conn()
+                .scalar(QStringLiteral("SELECT Photo FROM Employees WHERE EmpId = ?"), { id(10) })
+                .toByteArray(),
+            bytes);
+        QVERIFY(man->photo()->hasPicture());
+        // Shown again after another employee: decoded from the stored bytes, no file left.
+        clickItem(man->list(), man->list()->topLevelItem(1));
+        QVERIFY(!man->photo()->hasPicture());
+        clickItem(man->list(), man->list()->topLevelItem(0));
+        QVERIFY(man->photo()->hasPicture());
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "face.jpg" });
+
+        rightClickPhoto();
+        QTest::mouseClick(del, Qt::LeftButton);
+        QVERIFY(!man->photoMenu()->isVisible());
+        QVERIFY(!man->photo()->hasPicture());
+        QVERIFY(
+            conn()
+                .scalar(QStringLiteral("SELECT Photo FROM Employees WHERE EmpId = ?"), { id(10) })
+                .isNull());
+        // Deleting no photo again says nothing.
+        rightClickPhoto();
+        QTest::mouseClick(del, Qt::LeftButton);
+        QDir::setCurrent(before);
+        QCOMPARE(MsgBox::recordedTexts(), QStringList {});
+    }
+
+    void filesThatAreNoPictureOrEmpty()
+    {
+        QTemporaryDir dir;
+        const QString text = dir.filePath(QStringLiteral("notes.jpg"));
+        const QString empty = dir.filePath(QStringLiteral("empty.jpg"));
+        {
+            QFile f(text);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("not a picture at all");
+            QFile e(empty);
+            QVERIFY(e.open(QIODevice::WriteOnly));
+        }
+        openSales();
+        auto *set = TESS_CONTROL(QLabel, man, "Lbl_SetPhoto");
+        rightClickPhoto();
+        FileDialogs::queueFileName(text);
+        QTest::mouseClick(set, Qt::LeftButton);
+        // Stored as it is; the box stays empty and says why.
+        QCOMPARE(
+            conn()
+                .scalar(QStringLiteral("SELECT Photo FROM Employees WHERE EmpId = ?"), { id(10) })
+                .toByteArray(),
+            QByteArray("not a picture at all"));
+        QCOMPARE(MsgBox::recordedTexts().size(), 1);
+        QVERIFY(
+            MsgBox::recordedTexts().first().startsWith(text + QStringLiteral(" 不能作为图片显示")));
+        QVERIFY(!man->photo()->hasPicture());
+        // Showing it again is no failure: an empty box, the window carries on.
+        MsgBox::clearRecorded();
+        clickItem(man->list(), man->list()->topLevelItem(1));
+        clickItem(man->list(), man->list()->topLevelItem(0));
+        QVERIFY(!man->photo()->hasPicture());
+        QCOMPARE(label("Lbl_EmpName"), QStringLiteral("甲"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList {});
+
+        rightClickPhoto();
+        FileDialogs::queueFileName(empty);
+        QTest::mouseClick(set, Qt::LeftButton);
+        QCOMPARE(
+            MsgBox::recordedTexts(), QStringList { empty + QStringLiteral("无内容或不存在!") });
+        QCOMPARE(
+            conn()
+                .scalar(QStringLiteral("SELECT Photo FROM Employees WHERE EmpId = ?"), { id(10) })
+                .toByteArray(),
+            QByteArray("not a picture at all"));
+    }
+
+    void menuLeftOverAfterTheListEmptiedDoesNothing()
+    {
+        openSales();
+        rightClickPhoto();
+        QVERIFY(man->photoMenu()->isVisible());
+        clickItem(man->tree(), depNode(man->tree(), id(2)));
+        QTest::mouseClick(TESS_CONTROL(QLabel, man, "Lbl_DelPhoto"), Qt::LeftButton);
+        QVERIFY(!man->photoMenu()->isVisible());
+        QCOMPARE(FileDialogs::recorded().size(), 0);
+        QCOMPARE(MsgBox::recordedTexts(), QStringList {});
+    }
+};
+
+QTEST_MAIN(TestEmpMan)
+#include "tst_empman.moc"

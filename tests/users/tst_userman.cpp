@@ -1,0 +1,226 @@
+#include "UserFixture.h"
+
+#include "Windows.h"
+#include "app/FrmMain.h"
+#include "core/Const.h"
+#include "data/DbConn.h"
+#include "data/RowSet.h"
+#include "support/Gui.h"
+#include "support/TestDb.h"
+#include "users/FrmPwdEdit.h"
+#include "users/FrmUserMan.h"
+#include "widgets/Modal.h"
+#include "widgets/MsgBox.h"
+
+#include <QAction>
+#include <QDialog>
+#include <QHeaderView>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace tess;
+using namespace usertest;
+
+class TestUserMan : public QObject
+{
+    Q_OBJECT
+
+    tess::test::GuiCase gui;
+
+    DbConn &conn() { return DbConn::shared(); }
+
+    FrmUserMan *openMan() { return gui.show(new FrmUserMan); }
+    static QTableView *grid(FrmUserMan *w) { return TESS_CONTROL(QTableView, w, "DataGrid1"); }
+    static void select(FrmUserMan *w, int row) { grid(w)->selectRow(row); }
+
+private Q_SLOTS:
+    void initTestCase() { TESS_REQUIRE_BACKEND(); }
+    void init()
+    {
+        gui.init();
+        seedAccounts(conn());
+    }
+    void cleanup() { gui.cleanup(); }
+
+    void listsEveryAccountByName()
+    {
+        // One account whose employee is gone, one whose employee has no department.
+        tess::test::Seed seed(conn());
+        seed.employee(id(9), QStringLiteral("009"), QStringLiteral("孙七"), {}, id(19));
+        seed.user(QStringLiteral("Ann"), QVariant(), id(19));
+        seed.user(QStringLiteral("zed"), QVariant(), id(99));
+        FrmUserMan *w = openMan();
+        QCOMPARE(w->windowTitle(), QStringLiteral("系统用户管理"));
+        QVERIFY(w->windowFlags() & Qt::WindowMinimizeButtonHint);
+        QVERIFY(!(w->windowFlags() & Qt::WindowMaximizeButtonHint));
+        QCOMPARE(w->minimumSize(), w->maximumSize());
+        QTableView *g = grid(w);
+        QCOMPARE(g->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QStringList captions;
+        for (int c = 0; c < g->model()->columnCount(); ++c)
+            captions << g->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(captions,
+            QStringList({ QStringLiteral("用户名"), QStringLiteral("员工姓名"),
+                QStringLiteral("部门名称") }));
+        QCOMPARE(gridLines(g),
+            QStringList({ QStringLiteral("Admin|| *"), QStringLiteral("Ann|孙七|"),
+                QStringLiteral("bob|张三|Sales"), QStringLiteral("carl|王五|Support"),
+                QStringLiteral("zed||") }));
+        QStringList buttons;
+        for (const char *b : { "Cmd_Add", "Cmd_Modi", "Cmd_Del", "Cmd_Back" })
+            buttons << TESS_CONTROL(QPushButton, w, b)->text();
+        QCOMPARE(buttons,
+            QStringList({ QStringLiteral("添加用户"), QStringLiteral("修改用户"),
+                QStringLiteral("删除用户"), QStringLiteral("返 回") }));
+    }
+
+    void emptyListHasNothingToModifyOrDelete()
+    {
+        conn().exec(QStringLiteral("DELETE FROM Users"));
+        FrmUserMan *w = openMan();
+        QVERIFY(TESS_CLICK(w, "Cmd_Modi"));
+        QVERIFY(TESS_CLICK(w, "Cmd_Del"));
+        QCOMPARE(MsgBox::recordedTexts(),
+            QStringList(
+                { QStringLiteral("没有可修改的记录"), QStringLiteral("没有可删除的记录") }));
+        QCOMPARE(Modal::recorded(), QStringList());
+    }
+
+    void adminIsNeverDeleted_data()
+    {
+        QTest::addColumn<QString>("stored");
+        for (const char *name : { "Admin", "admin", "ADMIN", "aDmIn" })
+            QTest::newRow(name) << QString::fromLatin1(name);
+    }
+    void adminIsNeverDeleted()
+    {
+        QFETCH(QString, stored);
+        conn().exec(
+            QStringLiteral("UPDATE Users SET UserName = ? WHERE UserName = 'Admin'"), { stored });
+        FrmUserMan *w = openMan();
+        select(w, 0);
+        QVERIFY(TESS_CLICK(w, "Cmd_Del"));
+        // Refused before any question.
+        QCOMPARE(MsgBox::recorded().size(), 1);
+        QCOMPARE(MsgBox::recorded().at(0).kind, MsgBox::Kind::Warning);
+        QCOMPARE(MsgBox::recorded().at(0).text, QStringLiteral("Admin用户不能删除"));
+        QCOMPARE(accounts(conn()).size(), 3);
+        QCOMPARE(gridLines(grid(w)).size(), 3);
+    }
+
+    // Admin, bob, carl, dave: deleting the middle row makes the next one current, deleting
+    // the last row the new last one; the Admin row stays to the end.
+    void deleteMovesToTheNextRow()
+    {
+        tess::test::Seed(conn()).user(QStringLiteral("dave"), QVariant(), id(14));
+        FrmUserMan *w = openMan();
+        select(w, 1);
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(w, "Cmd_Del"));
+        QCOMPARE(MsgBox::recorded().at(0).kind, MsgBox::Kind::Question);
+        QCOMPARE(MsgBox::recorded().at(0).text, QStringLiteral("确实要删除当前记录吗?"));
+        QCOMPARE(gridLines(grid(w)),
+            QStringList({ QStringLiteral("Admin||"), QStringLiteral("carl|王五|Support *"),
+                QStringLiteral("dave|赵六|Sales") }));
+        QCOMPARE(w->rsUser()->value(QStringLiteral("UserName")).toString(), QStringLiteral("carl"));
+
+        select(w, 2);
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(w, "Cmd_Del"));
+        QCOMPARE(gridLines(grid(w)),
+            QStringList({ QStringLiteral("Admin||"), QStringLiteral("carl|王五|Support *") }));
+
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(w, "Cmd_Del"));
+        QCOMPARE(gridLines(grid(w)), QStringList({ QStringLiteral("Admin|| *") }));
+        QCOMPARE(accounts(conn()), QStringList({ QStringLiteral("Admin|<null>") }));
+    }
+
+    void answeringNoDeletesNothing()
+    {
+        FrmUserMan *w = openMan();
+        select(w, 2);
+        MsgBox::queueAnswer(false);
+        QVERIFY(TESS_CLICK(w, "Cmd_Del"));
+        QCOMPARE(accounts(conn()).size(), 3);
+        QCOMPARE(gridLines(grid(w)).at(2), QStringLiteral("carl|王五|Support *"));
+    }
+
+    void accountDeletedElsewhereLeavesTheListSilently()
+    {
+        FrmUserMan *w = openMan();
+        otherDesk(gui.db())->exec(
+            QStringLiteral("DELETE FROM Users WHERE UserName = ?"), { QStringLiteral("bob") });
+        select(w, 1);
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(w, "Cmd_Del"));
+        QCOMPARE(MsgBox::recorded().size(), 1);
+        QCOMPARE(gridLines(grid(w)),
+            QStringList({ QStringLiteral("Admin||"), QStringLiteral("carl|王五|Support *") }));
+    }
+
+    void backAndEscClose_data()
+    {
+        QTest::addColumn<bool>("esc");
+        QTest::newRow("back") << false;
+        QTest::newRow("esc") << true;
+    }
+    void backAndEscClose()
+    {
+        QFETCH(bool, esc);
+        FrmUserMan *w = openMan();
+        QVERIFY(QTest::qWaitForWindowActive(w));
+        if (esc)
+            QTest::keyClick(grid(w), Qt::Key_Escape);
+        else
+            QVERIFY(TESS_CLICK(w, "Cmd_Back"));
+        QVERIFY(!w->isVisible());
+        QVERIFY(!w->rsUser()->isOpen());
+    }
+
+    // From the main window: "用户管理" for "Admin" in any letter case, as a window of its own,
+    // opened once; "修改密码" for everyone.
+    void mainWindowOpensTheAccountWindows()
+    {
+        Const::CurUserName = QStringLiteral("aDMIN");
+        auto *main = gui.show(new FrmMain(gui.settings(), programWindows()));
+        QAction *manage = main->findChild<QAction *>(QStringLiteral("mnu_4_1"));
+        QAction *password = main->findChild<QAction *>(QStringLiteral("mnu_4_2"));
+        QVERIFY(manage && manage->isEnabled());
+        QVERIFY(password && password->isEnabled());
+        manage->trigger();
+        auto *w = gui.shownWindow<FrmUserMan>();
+        QVERIFY(w);
+        QVERIFY(w->isWindow() && !w->parentWidget());
+        QCOMPARE(gridLines(grid(w)).size(), 3);
+        manage->trigger();
+        int shown = 0;
+        for (QWidget *t : QApplication::topLevelWidgets())
+            shown += qobject_cast<FrmUserMan *>(t) && t->isVisible();
+        QCOMPARE(shown, 1);
+
+        QString opened;
+        Modal::queueHandler([&](QDialog *d) {
+            opened = QString::fromLatin1(d->metaObject()->className());
+            QCOMPARE(d->findChild<QLineEdit *>(QStringLiteral("txtUserName"))->text(),
+                QStringLiteral("aDMIN"));
+        });
+        password->trigger();
+        QCOMPARE(opened, QStringLiteral("tess::FrmPwdEdit"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
+        w->close();
+    }
+
+    void otherUsersMayNotManageAccounts()
+    {
+        Const::CurUserName = QStringLiteral("bob");
+        auto *main = gui.show(new FrmMain(gui.settings(), programWindows()));
+        main->findChild<QAction *>(QStringLiteral("mnu_4_1"))->trigger();
+        QCOMPARE(MsgBox::recordedTexts(), QStringList({ QStringLiteral("您无权执行该项操作") }));
+        QVERIFY(!gui.shownWindow<FrmUserMan>());
+    }
+};
+
+QTEST_MAIN(TestUserMan)
+#include "tst_userman.moc"
