@@ -133,6 +133,55 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("EmpName")).toString(), QStringLiteral("张三"));
     }
 
+    // Every register table's editors save through a record they read: on each, another
+    // desk's change in between stops the save.
+    void everyRegisterTableDetectsAConflictingSave_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        for (const char *t : { "Departments.Describes", "Employees.EmpName", "Family.Name",
+                 "DepTrans.Reason", "Evaluation.Subject", "Prize.PReason", "Users.UserPwd" }) {
+            const QStringList parts = QString::fromLatin1(t).split(QLatin1Char('.'));
+            QTest::newRow(t) << parts.at(0) << parts.at(1);
+        }
+    }
+    void everyRegisterTableDetectsAConflictingSave()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        Seed seed(conn);
+        QString key;
+        QString keyColumn = QStringLiteral("ID");
+        if (table == QLatin1String("Departments")) {
+            key = Seed::id(1);
+            keyColumn = QStringLiteral("DepId");
+        } else if (table == QLatin1String("Employees")) {
+            key = Seed::id(11);
+            keyColumn = kEmpId;
+        } else if (table == QLatin1String("Family")) {
+            key = seed.family(Seed::id(11), QStringLiteral("王五"));
+        } else if (table == QLatin1String("DepTrans")) {
+            key = seed.transfer(Seed::id(11), Seed::id(2), Seed::id(1), QDate(2024, 1, 2));
+        } else if (table == QLatin1String("Evaluation")) {
+            key = seed.evaluation(Seed::id(11), QDate(2024, 1, 2), QStringLiteral("s"), 80,
+                Seed::id(11));
+        } else if (table == QLatin1String("Prize")) {
+            key = seed.reward(Seed::id(11), QDate(2024, 1, 2), 0, QStringLiteral("r"));
+        } else {
+            key = seed.user(QStringLiteral("clerk"), QStringLiteral("old"), Seed::id(11));
+            keyColumn = QStringLiteral("UserName");
+        }
+        TableRecord mine = TableRecord::byKey(conn, table, keyColumn, key);
+        QVERIFY(mine.exists());
+        TableRecord theirs = TableRecord::forKey(other, table, key);
+        theirs.setValue(column, QStringLiteral("theirs"));
+        QVERIFY(theirs.save());
+        mine.setValue(column, QStringLiteral("ours"));
+        QVERIFY_THROWS_EXCEPTION(ConflictError, mine.save());
+        QCOMPARE(TableRecord::byKey(conn, table, keyColumn, key).value(column).toString(),
+            QStringLiteral("theirs"));
+    }
+
     // Values that come back from the database exactly as they went in are no conflict,
     // neither on the first save nor on the next save of the same record; a column the other
     // desk changed that this desk does not write is kept.
