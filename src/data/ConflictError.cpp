@@ -1,5 +1,6 @@
 #include "ConflictError.h"
 
+#include "DbConn.h"
 #include "TextValue.h"
 
 #include <QDate>
@@ -83,12 +84,37 @@ const QHash<QString, QString> &captions()
     return table;
 }
 
+// Which table a column that holds another row's identifier refers to.
+QString referredTable(const QString &table, const QString &column)
+{
+    const QString key = table.toLower() + QLatin1Char('.') + column.toLower();
+    static const QHash<QString, QString> refs {
+        { QStringLiteral("departments.upperid"), QStringLiteral("Departments") },
+        { QStringLiteral("employees.depid"), QStringLiteral("Departments") },
+        { QStringLiteral("employees.upperid"), QStringLiteral("Employees") },
+        { QStringLiteral("deptrans.empid"), QStringLiteral("Employees") },
+        { QStringLiteral("deptrans.orgdepid"), QStringLiteral("Departments") },
+        { QStringLiteral("deptrans.newdepid"), QStringLiteral("Departments") },
+        { QStringLiteral("evaluation.empid"), QStringLiteral("Employees") },
+        { QStringLiteral("evaluation.evaempid"), QStringLiteral("Employees") },
+        { QStringLiteral("prize.empid"), QStringLiteral("Employees") },
+        { QStringLiteral("family.empid"), QStringLiteral("Employees") },
+        { QStringLiteral("users.empid"), QStringLiteral("Employees") },
+    };
+    return refs.value(key);
+}
+
 // A value as the question shows it: the text, quoted, cut short when long; no stored
-// bytes and no password digest are shown.
-QString shown(const QString &table, const QString &column, const QVariant &value)
+// bytes and no password digest are shown; with `conn`, a reference as the name it refers to.
+QString shown(const QString &table, const QString &column, const QVariant &value, DbConn *conn)
 {
     if (value.isNull())
         return QStringLiteral("（空）");
+    if (conn) {
+        const QString name = referenceName(*conn, table, column, value);
+        if (!name.isNull())
+            return QStringLiteral("“%1”").arg(name);
+    }
     if (value.typeId() == QMetaType::QByteArray)
         return QStringLiteral("（图片数据）");
     if (table.compare(QLatin1String("Users"), Qt::CaseInsensitive) == 0
@@ -136,15 +162,37 @@ ConflictError::ConflictError(QString table, QVariant key, QVector<FieldChange> c
 {
 }
 
-QStringList ConflictError::describe(const QString &table, const QVector<FieldChange> &changes)
+QStringList ConflictError::describe(
+    const QString &table, const QVector<FieldChange> &changes, DbConn *conn)
 {
     QStringList lines;
     for (const FieldChange &c : changes) {
         lines << QStringLiteral("%1：其他用户改为%2，您的是%3")
-                     .arg(columnCaption(table, c.column), shown(table, c.column, c.theirs),
-                         shown(table, c.column, c.ours));
+                     .arg(columnCaption(table, c.column), shown(table, c.column, c.theirs, conn),
+                         shown(table, c.column, c.ours, conn));
     }
     return lines;
+}
+
+QString referenceName(
+    DbConn &conn, const QString &table, const QString &column, const QVariant &value)
+{
+    const QString target = referredTable(table, column);
+    const QString id = value.toString();
+    if (target.isEmpty() || id.isEmpty())
+        return {};
+    if (target == QLatin1String("Departments") && id == QLatin1String("0"))
+        return QStringLiteral("部门信息");
+    const QString sql = target == QLatin1String("Departments")
+        ? QStringLiteral("SELECT DepName FROM Departments WHERE DepId = ?")
+        : QStringLiteral("SELECT EmpName FROM Employees WHERE EmpId = ?");
+    try {
+        const QVariant name = conn.scalar(sql, { id });
+        return name.isNull() ? QString() : textOf(name);
+    } catch (const DbError &) {
+        // Only the question's wording depends on it: the identifier is shown instead.
+        return {};
+    }
 }
 
 QString columnCaption(const QString &table, const QString &column)

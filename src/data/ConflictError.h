@@ -7,6 +7,8 @@
 
 namespace tess {
 
+class DbConn;
+
 // One field of a row that another desk changed after this desk read the row.
 struct FieldChange
 {
@@ -31,13 +33,21 @@ public:
     const QVector<FieldChange> &changes() const { return m_changes; }
 
     // "部门名称：其他用户改为“A”，您的是“B”" a line for each change, as the question lists them.
-    static QStringList describe(const QString &table, const QVector<FieldChange> &changes);
+    // With `conn`, a column that names another row (a department, an employee) shows that
+    // row's name, read now, instead of its identifier.
+    static QStringList describe(
+        const QString &table, const QVector<FieldChange> &changes, DbConn *conn = nullptr);
 
 private:
     QString m_table;
     QVariant m_key;
     QVector<FieldChange> m_changes;
 };
+
+// The name of the row that `value` in `table`.`column` refers to (a department's name, an
+// employee's name), read now; a null text when the column refers to no row or there is none.
+QString referenceName(
+    DbConn &conn, const QString &table, const QString &column, const QVariant &value);
 
 // The caption a user knows a column by ("部门名称" for Departments.DepName); the column's
 // own name when it has none.

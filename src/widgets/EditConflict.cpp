@@ -2,6 +2,7 @@
 
 #include "FieldTable.h"
 #include "MsgBox.h"
+#include "data/DbConn.h"
 #include "data/TableRecord.h"
 
 #include <QDialog>
@@ -11,7 +12,7 @@ namespace tess {
 QString editConflictQuestion(const ConflictError &conflict)
 {
     QStringList lines { QStringLiteral("该记录已被其他用户修改，您的修改还没有保存。") };
-    lines += ConflictError::describe(conflict.table(), conflict.changes());
+    lines += ConflictError::describe(conflict.table(), conflict.changes(), &DbConn::shared());
     lines << QString()
           << QStringLiteral("是否重新读取该记录？选“是”将显示其他用户保存的内容，"
                             "您改过而其他用户没有改动的项目保留您的输入，核对后请再按“确 定”保存；"
@@ -22,7 +23,7 @@ QString editConflictQuestion(const ConflictError &conflict)
 QString deleteConflictText(const ConflictError &conflict)
 {
     QStringList lines { QStringLiteral("该记录已被其他用户修改，没有删除。") };
-    lines += ConflictError::describe(conflict.table(), conflict.changes());
+    lines += ConflictError::describe(conflict.table(), conflict.changes(), &DbConn::shared());
     lines << QStringLiteral("请核对后再决定是否删除。");
     return lines.join(QLatin1Char('\n'));
 }

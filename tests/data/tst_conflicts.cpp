@@ -163,8 +163,8 @@ private Q_SLOTS:
         } else if (table == QLatin1String("DepTrans")) {
             key = seed.transfer(Seed::id(11), Seed::id(2), Seed::id(1), QDate(2024, 1, 2));
         } else if (table == QLatin1String("Evaluation")) {
-            key = seed.evaluation(Seed::id(11), QDate(2024, 1, 2), QStringLiteral("s"), 80,
-                Seed::id(11));
+            key = seed.evaluation(
+                Seed::id(11), QDate(2024, 1, 2), QStringLiteral("s"), 80, Seed::id(11));
         } else if (table == QLatin1String("Prize")) {
             key = seed.reward(Seed::id(11), QDate(2024, 1, 2), 0, QStringLiteral("r"));
         } else {

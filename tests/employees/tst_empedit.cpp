@@ -364,8 +364,7 @@ private Q_SLOTS:
             QCOMPARE(MsgBox::recordedTexts().first().section(QLatin1Char('\n'), 0, 2),
                 QStringLiteral("该记录已被其他用户修改，您的修改还没有保存。\n"
                                "移动电话：其他用户改为“13900000000”，您的是“”\n"
-                               "上级员工：其他用户改为“")
-                    + id(12) + QStringLiteral("”，您的是“") + id(11) + QStringLiteral("”"));
+                               "上级员工：其他用户改为“丙”，您的是“乙”"));
             if (!reload) {
                 QVERIFY(!d->isVisible());
                 return;
