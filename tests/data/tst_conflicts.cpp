@@ -2,6 +2,7 @@
 #include "data/DbConn.h"
 #include "data/Departments.h"
 #include "data/Error.h"
+#include "data/Events.h"
 #include "data/TableRecord.h"
 #include "data/UpdatableRowSet.h"
 #include "support/Seed.h"
@@ -180,6 +181,39 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(ConflictError, mine.save());
         QCOMPARE(TableRecord::byKey(conn, table, keyColumn, key).value(column).toString(),
             QStringLiteral("theirs"));
+    }
+
+    // A new transfer leaves the department its editor showed: when another desk moved the
+    // employee meanwhile, the transfer is refused whole (no transfer row, the employee where
+    // the other desk put it).
+    void transferOfAnEmployeeMovedMeanwhileIsRefused()
+    {
+        Seed(conn).department(QStringLiteral("Plant"), QStringLiteral("0"), {}, Seed::id(3));
+        // This desk's editor shows the employee in Sales (1); the other desk moves it to 2.
+        TableRecord otherRow = Transfers::newRecord(other);
+        Transfers::save(other, otherRow,
+            { Seed::id(11), Seed::id(1), Seed::id(2), QStringLiteral("组长"), QString(),
+                QDate(2024, 5, 6) });
+        TableRecord mine = Transfers::newRecord(conn);
+        try {
+            Transfers::save(conn, mine,
+                { Seed::id(11), Seed::id(1), Seed::id(3), QStringLiteral("经理"), QString(),
+                    QDate(2024, 5, 7) });
+            QFAIL("a transfer from a department the employee had left was saved");
+        } catch (const Error &e) {
+            QCOMPARE(e.text(),
+                QStringLiteral(
+                    "所选员工已被其他用户调到其他部门，本次调转没有保存；请重新选择员工"));
+        }
+        QVERIFY(!conn.inTransaction());
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM DepTrans")).toInt(), 1);
+        QCOMPARE(stored(QStringLiteral("DepId")).toString(), Seed::id(2));
+        QCOMPARE(stored(QStringLiteral("Title")).toString(), QStringLiteral("组长"));
+        // From where the employee is now, it goes through.
+        Transfers::save(conn, mine,
+            { Seed::id(11), Seed::id(2), Seed::id(3), QStringLiteral("经理"), QString(),
+                QDate(2024, 5, 7) });
+        QCOMPARE(stored(QStringLiteral("DepId")).toString(), Seed::id(3));
     }
 
     // Values that come back from the database exactly as they went in are no conflict,
