@@ -14,6 +14,9 @@ packages=(
   fonts-noto-cjk
   # the shared-server backend, used by the tests
   postgresql postgresql-contrib
+  # the server's own backup programs (pg_dump, pg_restore) and the SQLite shell, which the
+  # backup benchmark runs for comparison
+  postgresql-client sqlite3
   # independent spreadsheet readers and a reference writer for tests and benchmarks
   python3 python3-xlrd python3-xlwt python3-openpyxl python3-olefile gnumeric
   # a virtual display, key presses and screenshots for trying the windows by hand

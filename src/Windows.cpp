@@ -1,5 +1,6 @@
 #include "Windows.h"
 
+#include "backup/FrmBackup.h"
 #include "departments/FrmDepMan.h"
 #include "employees/FrmEmpMan.h"
 #include "events/FrmDepTransMan.h"
@@ -7,6 +8,8 @@
 #include "events/FrmPrizeMan.h"
 #include "users/FrmPwdEdit.h"
 #include "users/FrmUserMan.h"
+
+#include <QCoreApplication>
 
 namespace tess {
 
@@ -17,6 +20,8 @@ WindowRegistry programWindows()
     registry.add(WindowId::DepTransMan, WindowKind::FrameChild, [] { return new FrmDepTransMan; });
     registry.add(WindowId::EvaMan, WindowKind::FrameChild, [] { return new FrmEvaMan; });
     registry.add(WindowId::PrizeMan, WindowKind::FrameChild, [] { return new FrmPrizeMan; });
+    registry.add(WindowId::Backup, WindowKind::Modal,
+        [] { return new FrmBackup(QCoreApplication::applicationDirPath()); });
     registry.add(WindowId::UserMan, WindowKind::OwnWindow, [] { return new FrmUserMan; });
     registry.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new FrmPwdEdit; });
     registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan; });

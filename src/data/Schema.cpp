@@ -266,6 +266,12 @@ void verify(DbConn &conn)
     throw DbError(QStringLiteral("数据库中缺少数据表：%1").arg(missing.join(QStringLiteral("、"))));
 }
 
+int version(DbConn &conn)
+{
+    Q_UNUSED(conn)
+    return kVersion;
+}
+
 void create(DbConn &conn, bool force)
 {
     const QStringList present = presentTables(conn);

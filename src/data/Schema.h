@@ -53,5 +53,12 @@ QStringList presentTables(DbConn &conn);
 // Throws DbError unless every table is there.
 void verify(DbConn &conn);
 
+// The version of the table layout this program writes and reads.
+constexpr int kVersion = 1;
+
+// The version of the table layout of the connected database. Every database so far has the
+// first layout.
+int version(DbConn &conn);
+
 } // namespace Schema
 } // namespace tess

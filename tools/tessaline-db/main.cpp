@@ -1,6 +1,8 @@
 // tessaline-db: creates a Tessaline database (tables and the "Admin" account), fills a demo
-// organisation, and exports the employee register from the command line.
+// organisation, exports the employee register, backs the database up, restores it and moves
+// it from the embedded file to a server, from the command line.
 
+#include "BackupCommand.h"
 #include "Demo.h"
 #include "ExportCommand.h"
 #include "Password.h"
@@ -99,7 +101,19 @@ int main(int argc, char *argv[])
                        "  export FILE [--force]\n"
                        "                    write every employee to FILE (.xls or .xlsx); an\n"
                        "                    existing FILE is replaced only with --force, and\n"
-                       "                    never the database or the program's own files\n\n"
+                       "                    never the database or the program's own files\n"
+                       "  backup FILE [--force]\n"
+                       "                    write a backup of the database to FILE\n"
+                       "  restore FILE [--force]\n"
+                       "                    replace the database's data by the backup FILE;\n"
+                       "                    refused while the program runs here unless --force\n"
+                       "  move --to-driver postgresql --to-server S --to-database D --to-user U\n"
+                       "       [--to-password P] [--switch]\n"
+                       "                    copy the embedded database into a freshly\n"
+                       "                    initialised PostgreSQL database and compare it;\n"
+                       "                    --switch then makes config.txt and tessaline.ini\n"
+                       "                    name the server (the target's password is\n"
+                       "                    --to-password, else the password sources below)\n\n"
                        "The database password is taken from --password or --password-stdin (the\n"
                        "first line of standard input), else from the environment variable\n"
                        "%1, else from config.txt. --password is visible\n"
@@ -131,12 +145,32 @@ int main(int argc, char *argv[])
                        "(default: the program's folder)"),
         QStringLiteral("folder"));
     const QCommandLineOption forceOpt(QStringLiteral("force"),
-        QStringLiteral("init: drop and recreate existing tables; export: replace an existing "
-                       "file"));
+        QStringLiteral("init: drop and recreate existing tables; export, backup: replace an "
+                       "existing file; restore, move: even while the program runs"));
+    const QCommandLineOption pgDumpOpt(QStringLiteral("pg-dump"),
+        QStringLiteral("the pg_dump program (default: pg_dump on the PATH)"),
+        QStringLiteral("program"));
+    const QCommandLineOption pgRestoreOpt(QStringLiteral("pg-restore"),
+        QStringLiteral("the pg_restore program (default: pg_restore on the PATH)"),
+        QStringLiteral("program"));
+    const QCommandLineOption toDriverOpt(QStringLiteral("to-driver"),
+        QStringLiteral("move: the target's driver (postgresql)"), QStringLiteral("name"));
+    const QCommandLineOption toServerOpt(QStringLiteral("to-server"),
+        QStringLiteral("move: the target server, host or host,port"), QStringLiteral("server"));
+    const QCommandLineOption toDbOpt(QStringLiteral("to-database"),
+        QStringLiteral("move: the target database"), QStringLiteral("name"));
+    const QCommandLineOption toUserOpt(QStringLiteral("to-user"),
+        QStringLiteral("move: the target's user id"), QStringLiteral("id"));
+    const QCommandLineOption toPwdOpt(QStringLiteral("to-password"),
+        QStringLiteral("move: the target's password (visible in the process list)"),
+        QStringLiteral("password"));
+    const QCommandLineOption switchOpt(QStringLiteral("switch"),
+        QStringLiteral("move: afterwards write config.txt and tessaline.ini for the target"));
     parser.addOptions(
-        { driverOpt, serverOpt, dbOpt, userOpt, pwdOpt, pwdStdinOpt, dirOpt, forceOpt });
-    parser.addPositionalArgument(
-        QStringLiteral("command"), QStringLiteral("init, demo or export FILE"));
+        { driverOpt, serverOpt, dbOpt, userOpt, pwdOpt, pwdStdinOpt, dirOpt, forceOpt, pgDumpOpt,
+            pgRestoreOpt, toDriverOpt, toServerOpt, toDbOpt, toUserOpt, toPwdOpt, switchOpt });
+    parser.addPositionalArgument(QStringLiteral("command"),
+        QStringLiteral("init, demo, export FILE, backup FILE, restore FILE or move"));
     const auto usage = [&err](QString what) {
         if (what.endsWith(QLatin1Char('.')))
             what.chop(1);
@@ -151,7 +185,8 @@ int main(int argc, char *argv[])
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
     if (command.isEmpty())
-        return usage(QStringLiteral("no command given (init, demo or export FILE)"));
+        return usage(QStringLiteral(
+            "no command given (init, demo, export FILE, backup FILE, restore FILE or move)"));
 
     try {
         Options o;
@@ -197,6 +232,37 @@ int main(int argc, char *argv[])
             conn.open(o.backend, o.settings, o.programDir);
             return runExportCommand(
                 conn, args.at(1), { o.programDir, parser.isSet(forceOpt) }, out, err);
+        }
+        BackupCommandOptions b;
+        b.backend = o.backend;
+        b.settings = o.settings;
+        b.programDir = o.programDir;
+        b.programExecutable = QDir(QCoreApplication::applicationDirPath())
+                                  .absoluteFilePath(QStringLiteral("tessaline"));
+        b.force = parser.isSet(forceOpt);
+        if (parser.isSet(pgDumpOpt))
+            b.tools.pgDump = parser.value(pgDumpOpt);
+        if (parser.isSet(pgRestoreOpt))
+            b.tools.pgRestore = parser.value(pgRestoreOpt);
+        if (command == QLatin1String("backup") && args.size() == 2)
+            return runBackupCommand(b, args.at(1), out, err);
+        if (command == QLatin1String("restore") && args.size() == 2)
+            return runRestoreCommand(b, args.at(1), out, err);
+        if (command == QLatin1String("move") && args.size() == 1) {
+            Backend to = Backend::Sqlite;
+            if (!parser.isSet(toDriverOpt) || !backendFromName(parser.value(toDriverOpt), &to)
+                || to != Backend::PostgreSql)
+                return usage(QStringLiteral("move needs --to-driver postgresql"));
+            for (const QCommandLineOption *needed : { &toServerOpt, &toDbOpt, &toUserOpt }) {
+                if (!parser.isSet(*needed))
+                    return usage(QStringLiteral("move needs --%1").arg(needed->names().first()));
+            }
+            ConnSettings target;
+            target.server = parser.value(toServerOpt);
+            target.database = parser.value(toDbOpt);
+            target.userId = parser.value(toUserOpt);
+            target.password = parser.isSet(toPwdOpt) ? parser.value(toPwdOpt) : o.settings.password;
+            return runMoveCommand(b, target, parser.isSet(switchOpt), out, err);
         }
         return usage(QStringLiteral("unknown command or wrong arguments: %1")
                          .arg(args.join(QLatin1Char(' '))));
