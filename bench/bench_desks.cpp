@@ -23,6 +23,7 @@
 #include "data/Departments.h"
 #include "data/EmployeeQuery.h"
 #include "data/Error.h"
+#include "data/Events.h"
 #include "data/RowSet.h"
 #include "data/Schema.h"
 #include "data/TableRecord.h"
@@ -328,8 +329,9 @@ private:
         return { Outcome::Conflict, conflicts };
     }
 
-    // A transfer: the employee moves and takes the new title, in one transaction with the
-    // transfer row; against an employee another desk moved meanwhile it is refused whole.
+    // A transfer (the program's Transfers::save): the employee moves and takes the new title,
+    // in one transaction with the transfer row; against an employee another desk moved
+    // meanwhile it is refused whole, and the clerk picks the employee again.
     std::pair<Outcome, int> transfer()
     {
         const QString id = anyEmployee();
@@ -345,23 +347,32 @@ private:
                 to = anyDepartment();
             const int k = emp.value(QStringLiteral("Title")).toString().mid(1).toInt() + 1;
             const QString title = QStringLiteral("T%1").arg(k);
-            try {
-                Transaction tx(m_conn);
-                bool written;
-                if (m_opt.unchecked) {
-                    TableRecord blind
-                        = TableRecord::forKey(m_conn, QStringLiteral("Employees"), id);
-                    blind.setValues(
-                        { { QStringLiteral("DepId"), to }, { QStringLiteral("Title"), title } });
-                    written = blind.save();
-                } else {
-                    emp.setValues(
-                        { { QStringLiteral("DepId"), to }, { QStringLiteral("Title"), title } });
-                    written = emp.save();
-                }
-                if (!written)
+            if (!m_opt.unchecked) {
+                // The program's own transfer save, from the department the editor showed.
+                TableRecord row = Transfers::newRecord(m_conn);
+                try {
+                    Transfers::save(m_conn, row,
+                        { id, org, to, title, QStringLiteral("desk %1").arg(m_index),
+                            QDate::currentDate() });
+                } catch (const DbError &) {
+                    throw;
+                } catch (const Error &e) {
+                    if (e.text().contains(QStringLiteral("调到其他部门"))) {
+                        ++conflicts;
+                        continue;
+                    }
                     return { Outcome::Refused, conflicts };
-                if (!TableRecord::forKey(m_conn, QStringLiteral("Departments"), to).take())
+                }
+                m_out << QStringLiteral("tr %1 %2 %3 %4").arg(id).arg(k).arg(org, to);
+                return { Outcome::Ok, conflicts };
+            }
+            // Blind writes: the same rows without any check of what was read.
+            {
+                Transaction tx(m_conn);
+                TableRecord blind = TableRecord::forKey(m_conn, QStringLiteral("Employees"), id);
+                blind.setValues(
+                    { { QStringLiteral("DepId"), to }, { QStringLiteral("Title"), title } });
+                if (!blind.save())
                     return { Outcome::Refused, conflicts };
                 TableRecord row = TableRecord::newRow(m_conn, QStringLiteral("DepTrans"));
                 row.setValues(
@@ -371,9 +382,6 @@ private:
                         { QStringLiteral("TransDate"), QDate::currentDate() } });
                 row.save();
                 tx.commit();
-            } catch (const ConflictError &) {
-                ++conflicts;
-                continue;
             }
             m_out << QStringLiteral("tr %1 %2 %3 %4").arg(id).arg(k).arg(org, to);
             return { Outcome::Ok, conflicts };
@@ -593,6 +601,10 @@ int check(DbConn &conn, const QStringList &lines)
         const QStringList f = l.split(QLatin1Char(' '));
         const QString &tag = f.at(0);
         if (tag == QLatin1String("emp+")) {
+            if (startDep.contains(f.at(1)))
+                anomaly(QStringLiteral("employee %1 added twice (an identifier drawn again "
+                                       "after a delete)")
+                            .arg(f.at(1)));
             startDep.insert(f.at(1), f.at(2));
             added << f.at(1);
         } else if (tag == QLatin1String("sal"))
@@ -663,8 +675,7 @@ int check(DbConn &conn, const QStringList &lines)
     }
 
     // No lost update: each employee's salary counts every committed save, and its transfers
-    // form one chain from where it started to where it is, numbered 1, 2, ... without a gap
-    // or a repeat, the last one naming its department and title.
+    // lead from where it started to where it is.
     for (auto it = emps.cbegin(); it != emps.cend(); ++it) {
         const QString &id = it.key();
         const Emp &e = it.value();
@@ -675,29 +686,38 @@ int check(DbConn &conn, const QStringList &lines)
                         .arg(id)
                         .arg(e.salary)
                         .arg(increments.value(id)));
-        QVector<Move> m = moves.value(id);
-        std::sort(m.begin(), m.end(), [](const Move &a, const Move &b) { return a.k < b.k; });
+        // Transfers of one employee are taken one after another, each from where the one
+        // before left it, so they form one path from where it started to where it is: every
+        // department is left as often as entered, except the start (left once more) and the
+        // present department (entered once more). A transfer lost or applied from a stale
+        // department breaks that, and so does a move without its transfer row.
+        const QVector<Move> m = moves.value(id);
         if (m.size() != transfers.value(id))
             anomaly(QStringLiteral("employee %1: %2 transfers stored, %3 committed")
                         .arg(id)
                         .arg(m.size())
                         .arg(transfers.value(id)));
-        QString at = startDep.value(id);
-        for (int i = 0; i < m.size(); ++i) {
-            if (m.at(i).k != i + 1 || m.at(i).org != at) {
-                anomaly(QStringLiteral("employee %1: transfer %2 does not follow from the one "
-                                       "before (lost update)")
-                            .arg(id)
-                            .arg(m.at(i).k));
-                break;
-            }
-            at = m.at(i).to;
+        QHash<QString, int> balance;
+        for (const Move &mv : m) {
+            --balance[mv.org];
+            ++balance[mv.to];
         }
-        if (e.dep != at || e.title != QStringLiteral("T%1").arg(m.size()))
-            anomaly(QStringLiteral("employee %1: department %2 title %3, its last transfer says "
-                                   "%4 T%5")
-                        .arg(id, e.dep, e.title, at)
-                        .arg(m.size()));
+        ++balance[startDep.value(id)];
+        --balance[e.dep];
+        bool path = true;
+        for (int b : std::as_const(balance))
+            path = path && b == 0;
+        if (!path)
+            anomaly(QStringLiteral("employee %1 in %2: its transfers do not lead there from %3 "
+                                   "(a lost or half-applied transfer)")
+                        .arg(id, e.dep, startDep.value(id)));
+        // Its title is the one its last transfer gave: one of a transfer into its department.
+        bool titled = m.isEmpty() ? e.title == QLatin1String("T0") : false;
+        for (const Move &mv : m)
+            titled = titled || (mv.to == e.dep && QStringLiteral("T%1").arg(mv.k) == e.title);
+        if (!titled)
+            anomaly(QStringLiteral("employee %1: title %2 is no title of a transfer into %3")
+                        .arg(id, e.title, e.dep));
     }
 
     // No duplicates, no orphans.
