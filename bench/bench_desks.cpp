@@ -2,8 +2,9 @@
 // program's data layer (no windows), doing a clerk's mix of work for a fixed time, several
 // of them on the same records. Prints operations per second and latency percentiles per
 // kind of operation, then checks the database against what every desk says it committed:
-// every committed change present, no lost update, no duplicate badge or account, no orphan
-// row, every employee's department and title those of its last transfer.
+// every committed change present, no lost update (salaries count every committed save;
+// transfers lead from where an employee started to where it is), no duplicate badge or
+// account, no orphan row, every employee's title one its transfers gave.
 //
 // On PostgreSQL the desks are threads, each with its own connection; on SQLite they are
 // separate processes on one database file (this program started again with --child).
