@@ -8,6 +8,7 @@
 #include "core/Settings.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
+#include "data/Users.h"
 #include "widgets/Guard.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
@@ -26,6 +27,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace tess {
 
@@ -47,10 +50,12 @@ const MenuWindow kMenuWindows[] = {
     { "mnu_4_1", WindowId::UserMan },
     { "mnu_4_2", WindowId::PwdEdit },
     { "mnu_4_backup", WindowId::Backup },
+    { "mnu_4_3", WindowId::ChangeLog },
 };
 const char kQuitItem[] = "mnu_5";
-// The commands only the user "Admin" (in any letter case) may give.
-const char *const kAdminItems[] = { "mnu_4_1", "mnu_4_backup" };
+// The commands only the user "Admin" (in any letter case) may give: the accounts, the
+// backup and restore, and the record of every change.
+const char *const kAdminItems[] = { "mnu_4_1", "mnu_4_backup", "mnu_4_3" };
 
 bool adminOnly(const QString &item)
 {
@@ -266,8 +271,7 @@ void FrmMain::menuCommand(const QString &item)
     if (!m || !commandAvailable(item))
         return;
     guarded(this, [&] {
-        if (adminOnly(item)
-            && Const::CurUserName.compare(QLatin1String("Admin"), Qt::CaseInsensitive) != 0) {
+        if (adminOnly(item) && !Users::isAdmin(Const::CurUserName)) {
             MsgBox::warning(this, QStringLiteral("您无权执行该项操作"));
             return;
         }

@@ -20,6 +20,7 @@ enum class WindowId {
     UserMan, // user manager
     PwdEdit, // password change
     Backup, // backup and restore of the database (Admin only)
+    ChangeLog, // the record of every change to the register
 };
 
 // How the main window shows a window it opens.

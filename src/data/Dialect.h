@@ -58,6 +58,13 @@ public:
     // NULL equals NULL, and text compares letter case included, unlike the columns' own
     // comparison. `textual` is true for the columns that compare without regard to case.
     virtual QString sameValue(const QString &column, bool textual) const = 0;
+    // The column definition of a key numbered by the database in the order rows are added.
+    virtual QString serialKeyColumn(const QString &name) const = 0;
+    // Appended to a SELECT inside a transaction: keeps the rows it read from changing (by
+    // another desk) until the transaction ends, where the product can.
+    virtual QString lockRowsClause() const { return {}; }
+    // Statements that make every UPDATE and DELETE of `table` fail: rows can only be added.
+    virtual QStringList appendOnlyStatements(const QString &table) const = 0;
 };
 
 // Where a PostgreSQL server is: the server setting "host" or "host,port". Blanks around the

@@ -402,13 +402,15 @@ private Q_SLOTS:
         if (db->backend() == Backend::Sqlite)
             QSKIP("an embedded file is held by the add from its parent check to its commit: no "
                   "other desk can add in between");
-        DbConn other(QStringLiteral("other"));
-        other.open(db->backend(), db->settings(), db->programDir());
+        // The other desk has a connection of its own: the editor's save runs in a transaction.
+        DbConn otherDesk(QStringLiteral("other desk"));
+        otherDesk.open(db->backend(), db->settings(), db->programDir());
+        tess::test::Seed other { otherDesk };
         bool raced = false;
         setRecordIdSource([&] {
             if (!raced) {
                 raced = true;
-                tess::test::Seed(other).department(QStringLiteral("north"), depId(1), {}, depId(9));
+                other.department(QStringLiteral("north"), depId(1), {}, depId(9));
             }
             return NewRecordId();
         });

@@ -24,6 +24,13 @@
 
 #include <cstdio>
 
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+
 using namespace tess;
 
 namespace {
@@ -61,6 +68,20 @@ int init(const Options &o, bool force, QTextStream &out)
     return 0;
 }
 
+int upgrade(const Options &o, QTextStream &out)
+{
+    DbConn conn(QStringLiteral("setup"));
+    conn.open(o.backend, o.settings, o.programDir, DbConn::OpenMode::AllowEmpty);
+    const int found = Schema::upgrade(conn);
+    if (found == Schema::kVersion)
+        out << QStringLiteral("数据库的结构已是版本 %1，无需升级\n").arg(Schema::kVersion);
+    else
+        out << QStringLiteral("数据库的结构已从版本 %1 升级到版本 %2，原有数据都已保留\n")
+                   .arg(found)
+                   .arg(Schema::kVersion);
+    return 0;
+}
+
 int demo(const Options &o, QTextStream &out)
 {
     DbConn conn(QStringLiteral("setup"));
@@ -81,8 +102,38 @@ int demo(const Options &o, QTextStream &out)
 
 } // namespace
 
+// The tool's heap grows in one step and is backed by the kernel's large (2 MB) pages where
+// the system offers them on request: an export of 32,766 employees fills some 60 MB with
+// small blocks, and with ordinary 4 KB pages a fifth of the run went to the kernel handing
+// out and clearing the pages one by one. The reserve is address space only; pages are taken
+// as they are first used.
+void useLargePages()
+{
+    constexpr size_t kReserve = size_t(256) << 20;
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TOP_PAD, int(kReserve));
+    mallopt(M_TRIM_THRESHOLD, int(kReserve));
+    // More than the heap has free: the allocator extends it, by the reserve.
+    void *first = malloc(size_t(1) << 20);
+    if (!first)
+        return;
+    const long page = sysconf(_SC_PAGESIZE);
+    const auto start = (reinterpret_cast<uintptr_t>(first) + page - 1) & ~uintptr_t(page - 1);
+    const auto end = reinterpret_cast<uintptr_t>(sbrk(0)) & ~uintptr_t(page - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+    free(first);
+}
+
 int main(int argc, char *argv[])
 {
+    // An export holds every cell of the register as a small block of its own. With the
+    // allocator's fast bins, freeing them all and then one large block (the engine's page
+    // cache, at close) makes the allocator sort through every one of them again; without
+    // fast bins each is merged as it is freed. Measured on 32,766 employees: a sixth of the
+    // whole run.
+    mallopt(M_MXFAST, 0);
+    useLargePages();
     // Demo photos are drawn and encoded with QtGui; no window is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -96,6 +147,8 @@ int main(int argc, char *argv[])
         QStringLiteral("Creates and fills Tessaline databases.\n\n"
                        "Commands:\n"
                        "  init [--force]    create the tables and the \"Admin\" account\n"
+                       "  upgrade           bring a database made by an earlier version up to\n"
+                       "                    this one, keeping every row\n"
                        "  demo              fill a sample organisation into an initialised "
                        "database\n"
                        "  export FILE [--force]\n"
@@ -170,7 +223,7 @@ int main(int argc, char *argv[])
         { driverOpt, serverOpt, dbOpt, userOpt, pwdOpt, pwdStdinOpt, dirOpt, forceOpt, pgDumpOpt,
             pgRestoreOpt, toDriverOpt, toServerOpt, toDbOpt, toUserOpt, toPwdOpt, switchOpt });
     parser.addPositionalArgument(QStringLiteral("command"),
-        QStringLiteral("init, demo, export FILE, backup FILE, restore FILE or move"));
+        QStringLiteral("init, upgrade, demo, export FILE, backup FILE, restore FILE or move"));
     const auto usage = [&err](QString what) {
         if (what.endsWith(QLatin1Char('.')))
             what.chop(1);
@@ -185,8 +238,8 @@ int main(int argc, char *argv[])
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
     if (command.isEmpty())
-        return usage(QStringLiteral(
-            "no command given (init, demo, export FILE, backup FILE, restore FILE or move)"));
+        return usage(QStringLiteral("no command given (init, upgrade, demo, export FILE, backup "
+                                    "FILE, restore FILE or move)"));
 
     try {
         Options o;
@@ -225,6 +278,8 @@ int main(int argc, char *argv[])
             settings.writeDefaults();
             return init(o, parser.isSet(forceOpt), out);
         }
+        if (command == QLatin1String("upgrade") && args.size() == 1)
+            return upgrade(o, out);
         if (command == QLatin1String("demo") && args.size() == 1)
             return demo(o, out);
         if (command == QLatin1String("export") && args.size() == 2) {
