@@ -238,8 +238,8 @@ int main(int argc, char *argv[])
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
     if (command.isEmpty())
-        return usage(QStringLiteral(
-            "no command given (init, upgrade, demo, export FILE, backup FILE, restore FILE or move)"));
+        return usage(QStringLiteral("no command given (init, upgrade, demo, export FILE, backup "
+                                    "FILE, restore FILE or move)"));
 
     try {
         Options o;
