@@ -14,6 +14,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QSqlQuery>
 #include <QTableView>
 #include <QTest>
 
@@ -159,6 +160,48 @@ private Q_SLOTS:
                      .scalar(QStringLiteral("SELECT TypeId FROM Prize WHERE ID = ?"), { id(23) })
                      .toInt(),
             1);
+    }
+
+    // Another desk makes 乙's "全勤" a punishment while the editor is open; this user changes
+    // the detail. OK writes nothing and asks; Yes shows the other desk's type and keeps the
+    // typed detail, and the next OK saves both. No closes the editor and writes nothing.
+    void changedByAnotherDeskAsksBeforeWriting_data()
+    {
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("yes: reload") << true;
+        QTest::newRow("no: cancel") << false;
+    }
+    void changedByAnotherDeskAsksBeforeWriting()
+    {
+        QFETCH(bool, reload);
+        open();
+        const auto other = otherDesk(gui.db());
+        MsgBox::queueAnswer(reload);
+        const bool closed = edit("Cmd_Modi", [&](QDialog *d) {
+            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtName")->text(), QStringLiteral("乙"));
+            otherSets(*other, QStringLiteral("Prize"), id(21), { { QStringLiteral("TypeId"), 1 } });
+            TESS_CONTROL(QPlainTextEdit, d, "txtDetail")->setPlainText(QStringLiteral("加倍"));
+            QVERIFY(TESS_CLICK(d, "Cmd_OK"));
+            QCOMPARE(conflictQuestion(2),
+                QStringLiteral("该记录已被其他用户修改，您的修改还没有保存。\n"
+                               "奖罚类型：其他用户改为“1”，您的是“0”"));
+            if (!reload)
+                return;
+            QVERIFY(d->isVisible());
+            QCOMPARE(
+                TESS_CONTROL(QComboBox, d, "ComboType")->currentText(), QStringLiteral("惩罚"));
+            QCOMPARE(TESS_CONTROL(QPlainTextEdit, d, "txtDetail")->toPlainText(),
+                QStringLiteral("加倍"));
+            QCOMPARE(TESS_CONTROL(QPlainTextEdit, d, "txtReason")->toPlainText(),
+                QStringLiteral("全勤"));
+            QVERIFY(TESS_CLICK(d, "Cmd_OK"));
+        });
+        QVERIFY(closed);
+        QSqlQuery q = conn().run(
+            QStringLiteral("SELECT TypeId, PDetail FROM Prize WHERE ID = ?"), { id(21) });
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 1);
+        QCOMPARE(q.value(1).toString(), reload ? QStringLiteral("加倍") : QStringLiteral("细"));
     }
 
     // A day the month lacks fails and writes nothing; a record deleted meanwhile writes
