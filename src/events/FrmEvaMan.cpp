@@ -13,6 +13,7 @@
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
+#include "widgets/Refresh.h"
 #include "widgets/TextLimit.h"
 
 #include <QKeyEvent>
@@ -56,6 +57,8 @@ FrmEvaMan::FrmEvaMan(QWidget *parent)
         guardedSlot(this, [this] { deleteEvaluation(); }));
     connect(m_ui->Cmd_Back, &QPushButton::clicked, this,
         guardedSlot(this, [this] { closeListWindow(this); }));
+    bindRefresh(this, m_ui->Cmd_Refresh,
+        [this] { reloadRows(m_rsEva, QStringLiteral("ID"), [this] { LoadEvaList(); }); });
     bindDefaultKey(this, m_ui->Cmd_Add);
     bindCancelKey(this, m_ui->Cmd_Back);
 }

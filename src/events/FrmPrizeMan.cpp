@@ -12,6 +12,7 @@
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
+#include "widgets/Refresh.h"
 
 namespace tess {
 
@@ -46,6 +47,8 @@ FrmPrizeMan::FrmPrizeMan(QWidget *parent)
     connect(m_ui->Cmd_Back, &QPushButton::clicked, this,
         guardedSlot(this, [this] { closeListWindow(this); }));
     // Enter adds; Esc is no key of this window.
+    bindRefresh(this, m_ui->Cmd_Refresh,
+        [this] { reloadRows(m_rsPrize, QStringLiteral("ID"), [this] { LoadPrizeList(); }); });
     bindDefaultKey(this, m_ui->Cmd_Add);
 }
 

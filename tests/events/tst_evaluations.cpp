@@ -331,6 +331,34 @@ private Q_SLOTS:
             QVERIFY(lines().contains(QStringLiteral("02|乙|2006-03-31|Q1|很好|95|甲 *")));
     }
 
+    // "刷 新" and F5 read the month again: another desk's change and delete show, and the
+    // selected row stays selected.
+    void refreshShowsWhatOtherDesksSaved_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("F5") << true;
+        QTest::newRow("button") << false;
+    }
+    void refreshShowsWhatOtherDesksSaved()
+    {
+        QFETCH(bool, byKey);
+        open();
+        QCOMPARE(TESS_CONTROL(QPushButton, man, "Cmd_Refresh")->text(), QStringLiteral("刷 新"));
+        man->grid()->selectRow(1);
+        const QStringList before = lines();
+        QVERIFY2(before.at(1).endsWith(QLatin1String(" *")), qPrintable(before.join('\n')));
+        const auto other = otherDesk(gui.db());
+        otherSets(*other, QStringLiteral("Evaluation"), id(21),
+            { { QStringLiteral("Subject"), QStringLiteral("Q1复核") } });
+        other->exec(QStringLiteral("DELETE FROM Evaluation WHERE ID = ?"), { id(23) });
+        QCOMPARE(lines(), before);
+        QVERIFY(tess::test::refreshWindow(man, man->grid(), byKey));
+        QStringList expected = before.mid(0, 2);
+        expected[0].replace(QStringLiteral("|Q1|"), QStringLiteral("|Q1复核|"));
+        QCOMPARE(lines(), expected);
+        QVERIFY(MsgBox::recorded().isEmpty());
+    }
+
     // Enter opens the editor to add, Esc closes the window.
     void enterAddsEscCloses()
     {

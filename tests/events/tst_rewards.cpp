@@ -204,6 +204,37 @@ private Q_SLOTS:
         QCOMPARE(q.value(1).toString(), reload ? QStringLiteral("加倍") : QStringLiteral("细"));
     }
 
+    // "刷 新" and F5 read the month again: another desk's new row and change show, and the
+    // selected row stays selected.
+    void refreshShowsWhatOtherDesksSaved_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("F5") << true;
+        QTest::newRow("button") << false;
+    }
+    void refreshShowsWhatOtherDesksSaved()
+    {
+        QFETCH(bool, byKey);
+        open();
+        QCOMPARE(TESS_CONTROL(QPushButton, man, "Cmd_Refresh")->text(), QStringLiteral("刷 新"));
+        man->grid()->selectRow(1);
+        const QStringList before = lines();
+        const auto other = otherDesk(gui.db());
+        otherSets(*other, QStringLiteral("Prize"), id(22),
+            { { QStringLiteral("PReason"), QStringLiteral("早退") } });
+        tess::test::Seed(*other).reward(
+            id(12), QDate(2006, 3, 10), 0, QStringLiteral("加班"), { { "PDetail", "" } });
+        QCOMPARE(lines(), before);
+        QVERIFY(tess::test::refreshWindow(man, man->grid(), byKey));
+        const QStringList after = lines();
+        QCOMPARE(after.size(), before.size() + 1);
+        QVERIFY2(after.contains(QStringLiteral("01|甲|2006-03-20|惩罚|早退|细 *")),
+            qPrintable(after.join('\n')));
+        QVERIFY2(after.contains(QStringLiteral("02|乙|2006-03-10|奖励|加班|")),
+            qPrintable(after.join('\n')));
+        QVERIFY(MsgBox::recorded().isEmpty());
+    }
+
     // A day the month lacks fails and writes nothing; a record deleted meanwhile writes
     // nothing, reloads without it, makes the first row current and closes without a message.
     void impossibleDayAndGoneRecord()

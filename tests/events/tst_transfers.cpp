@@ -288,6 +288,35 @@ private Q_SLOTS:
         QCOMPARE(placeOf(id(12)), id(3) + (reload ? QStringLiteral("|班长") : QStringLiteral("|")));
     }
 
+    // "刷 新" and F5 read the transfers again: another desk's change and delete show, and
+    // the selected row stays selected.
+    void refreshShowsWhatOtherDesksSaved_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("F5") << true;
+        QTest::newRow("button") << false;
+    }
+    void refreshShowsWhatOtherDesksSaved()
+    {
+        QFETCH(bool, byKey);
+        seedSample();
+        open();
+        QCOMPARE(TESS_CONTROL(QPushButton, man, "Cmd_Refresh")->text(), QStringLiteral("刷 新"));
+        select(1);
+        const QStringList before = lines();
+        const auto other = otherDesk(gui.db());
+        otherSets(*other, QStringLiteral("DepTrans"), id(22),
+            { { QStringLiteral("Reason"), QStringLiteral("调岗") } });
+        other->exec(QStringLiteral("DELETE FROM DepTrans WHERE ID = ?"), { id(21) });
+        QCOMPARE(lines(), before);
+        QVERIFY(tess::test::refreshWindow(man, man->grid(), byKey));
+        QStringList expected = before.mid(1);
+        expected[0].replace(QStringLiteral("|因为"), QStringLiteral("|调岗"));
+        QCOMPARE(lines(), expected);
+        QVERIFY(expected.at(0).endsWith(QLatin1String(" *")));
+        QVERIFY(MsgBox::recorded().isEmpty());
+    }
+
     // Another desk deletes the transfer, or the target department, while the editor is
     // open: the failure is shown, nothing is written, the editor stays open and the list
     // keeps its rows.
