@@ -128,16 +128,14 @@ void FrmDepTransEdit::save()
         this, m_row,
         { QStringLiteral("EmpId"), QStringLiteral("OrgDepId"), QStringLiteral("NewDepId"),
             QStringLiteral("Title"), QStringLiteral("Reason"), QStringLiteral("TransDate") },
-        [this](const ColumnValues &merged) { showReloaded(merged); },
-        [&] { saveValues(v); });
+        [this](const ColumnValues &merged) { showReloaded(merged); }, [&] { saveValues(v); });
 }
 
 void FrmDepTransEdit::showReloaded(const ColumnValues &merged)
 {
     DbConn &conn = DbConn::shared();
-    const auto text = [&](const char *column) {
-        return textOf(mergedValue(merged, QLatin1String(column)));
-    };
+    const auto text
+        = [&](const char *column) { return textOf(mergedValue(merged, QLatin1String(column))); };
     const auto departmentName = [&](const QString &column, const QString &depId) {
         return depId.isEmpty() ? QString()
                                : referenceName(conn, QStringLiteral("DepTrans"), column, depId);

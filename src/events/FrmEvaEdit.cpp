@@ -4,8 +4,8 @@
 #include "EditorParts.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
-#include "data/Error.h"
 #include "data/Employees.h"
+#include "data/Error.h"
 #include "data/Events.h"
 #include "data/SqlDate.h"
 #include "data/TextValue.h"
@@ -171,16 +171,15 @@ void FrmEvaEdit::save()
         this, m_row,
         { QStringLiteral("EmpId"), QStringLiteral("EvaDate"), QStringLiteral("Subject"),
             QStringLiteral("Result"), QStringLiteral("Score"), QStringLiteral("EvaEmpId") },
-        [this](const ColumnValues &merged) { showReloaded(merged); },
-        [&] { saveValues(v); });
+        [this](const ColumnValues &merged) { showReloaded(merged); }, [&] { saveValues(v); });
 }
 
 void FrmEvaEdit::showReloaded(const ColumnValues &merged)
 {
     mEmpId = textOf(mergedValue(merged, QStringLiteral("EmpId")));
     showEventEmployee(mEmpId, employeeBoxes());
-    showStoredDay(m_ui->ComboY, m_ui->ComboM, m_ui->ComboD,
-        mergedValue(merged, QStringLiteral("EvaDate")));
+    showStoredDay(
+        m_ui->ComboY, m_ui->ComboM, m_ui->ComboD, mergedValue(merged, QStringLiteral("EvaDate")));
     m_ui->txtSubject->setText(textOf(mergedValue(merged, QStringLiteral("Subject"))));
     m_ui->txtResult->setPlainText(textOf(mergedValue(merged, QStringLiteral("Result"))));
     m_ui->txtScore->setText(textOf(mergedValue(merged, QStringLiteral("Score"))));

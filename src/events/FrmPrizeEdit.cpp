@@ -113,8 +113,7 @@ void FrmPrizeEdit::save()
         this, m_row,
         { QStringLiteral("EmpId"), QStringLiteral("PDate"), QStringLiteral("TypeId"),
             QStringLiteral("PReason"), QStringLiteral("PDetail") },
-        [this](const ColumnValues &merged) { showReloaded(merged); },
-        [&] { saveValues(v); });
+        [this](const ColumnValues &merged) { showReloaded(merged); }, [&] { saveValues(v); });
 }
 
 void FrmPrizeEdit::showReloaded(const ColumnValues &merged)

@@ -523,7 +523,8 @@ private Q_SLOTS:
             QStringList shown;
             for (int c = 0; c < model->columnCount(); ++c)
                 shown << model->index(0, c).data().toString();
-            QVERIFY2(shown.contains(QStringLiteral("母子")) && shown.contains(QStringLiteral("工厂")),
+            QVERIFY2(
+                shown.contains(QStringLiteral("母子")) && shown.contains(QStringLiteral("工厂")),
                 qPrintable(shown.join(QLatin1Char('|'))));
         }
     }

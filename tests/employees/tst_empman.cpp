@@ -264,11 +264,12 @@ private Q_SLOTS:
         DbConn other(QStringLiteral("other"));
         other.open(gui.db().backend(), gui.db().settings(), gui.db().programDir());
         tess::test::Seed(other).employee(id(1), QStringLiteral("11"), QStringLiteral("戊"));
-        other.exec(QStringLiteral("UPDATE Departments SET DepName = 'Sales2' WHERE DepId = ?"),
-            { id(1) });
-        other.exec(QStringLiteral("UPDATE Employees SET Mobile = '138' WHERE EmpId = ?"), { id(10) });
         other.exec(
-            QStringLiteral("UPDATE Family SET Age = 63 WHERE Name = ?"), { QStringLiteral("父亲") });
+            QStringLiteral("UPDATE Departments SET DepName = 'Sales2' WHERE DepId = ?"), { id(1) });
+        other.exec(
+            QStringLiteral("UPDATE Employees SET Mobile = '138' WHERE EmpId = ?"), { id(10) });
+        other.exec(QStringLiteral("UPDATE Family SET Age = 63 WHERE Name = ?"),
+            { QStringLiteral("父亲") });
         QVERIFY(tess::test::refreshWindow(man, man->list(), byKey));
 
         QCOMPARE(man->tree()->currentItem()->text(0), QStringLiteral("Sales2"));

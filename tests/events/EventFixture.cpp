@@ -1,10 +1,10 @@
 #include "EventFixture.h"
 
+#include "data/TableRecord.h"
 #include "departments/FrmDepSel.h"
 #include "employees/FrmEmpSel.h"
 #include "support/Gui.h"
 #include "widgets/DepTree.h"
-#include "data/TableRecord.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 
@@ -91,8 +91,8 @@ std::unique_ptr<tess::DbConn> otherDesk(const tess::test::TestDatabase &db)
     return other;
 }
 
-void otherSets(tess::DbConn &desk, const QString &table, const QString &id,
-    const tess::ColumnValues &values)
+void otherSets(
+    tess::DbConn &desk, const QString &table, const QString &id, const tess::ColumnValues &values)
 {
     tess::TableRecord theirs = tess::TableRecord::forKey(desk, table, id);
     theirs.setValues(values);

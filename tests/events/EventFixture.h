@@ -34,8 +34,8 @@ void queueDepartment(const QString &depId);
 // Another desk: a connection of its own to the test database.
 std::unique_ptr<tess::DbConn> otherDesk(const tess::test::TestDatabase &db);
 // Sets `values` on row `id` of `table` through `desk`, as another desk's save would.
-void otherSets(tess::DbConn &desk, const QString &table, const QString &id,
-    const tess::ColumnValues &values);
+void otherSets(
+    tess::DbConn &desk, const QString &table, const QString &id, const tess::ColumnValues &values);
 // The first `lines` lines of the one message recorded, which must be the question of a
 // save that found the record changed by another desk.
 QString conflictQuestion(int lines);

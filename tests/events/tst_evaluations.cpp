@@ -303,8 +303,8 @@ private Q_SLOTS:
         MsgBox::queueAnswer(reload);
         const bool closed = edit("Cmd_Modi", [&](QDialog *d) {
             QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtSubject")->text(), QStringLiteral("Q1"));
-            otherSets(*other, QStringLiteral("Evaluation"), id(21),
-                { { QStringLiteral("Score"), 95 } });
+            otherSets(
+                *other, QStringLiteral("Evaluation"), id(21), { { QStringLiteral("Score"), 95 } });
             TESS_CONTROL(QPlainTextEdit, d, "txtResult")->setPlainText(QStringLiteral("很好"));
             QVERIFY(TESS_CLICK(d, "Cmd_OK"));
             QCOMPARE(conflictQuestion(2),

@@ -344,10 +344,13 @@ private Q_SLOTS:
             QCOMPARE(MsgBox::recorded().size(), 1);
             QCOMPARE(MsgBox::recorded().first().kind, MsgBox::Kind::Question);
             const QString question = MsgBox::recordedTexts().first();
-            QVERIFY2(question.startsWith(QStringLiteral("该记录已被其他用户修改，您的修改还没有保存。\n"))
-                    && question.contains(QStringLiteral("对应员工：其他用户改为“李四”，您的是“张三”")),
+            QVERIFY2(question.startsWith(
+                         QStringLiteral("该记录已被其他用户修改，您的修改还没有保存。\n"))
+                    && question.contains(
+                        QStringLiteral("对应员工：其他用户改为“李四”，您的是“张三”")),
                 qPrintable(question));
-            QVERIFY2(!question.contains(theirHash.left(12)) && !question.contains(QLatin1String("mine")),
+            QVERIFY2(
+                !question.contains(theirHash.left(12)) && !question.contains(QLatin1String("mine")),
                 qPrintable(question));
             if (!reload) {
                 QVERIFY(!d->isVisible());

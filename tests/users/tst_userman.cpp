@@ -175,7 +175,8 @@ private Q_SLOTS:
         QCOMPARE(TESS_CONTROL(QPushButton, w, "Cmd_Refresh")->text(), QStringLiteral("刷 新"));
         select(w, 2);
         const auto other = otherDesk(gui.db());
-        other->exec(QStringLiteral("UPDATE Users SET EmpId = ? WHERE UserName = 'carl'"), { id(12) });
+        other->exec(
+            QStringLiteral("UPDATE Users SET EmpId = ? WHERE UserName = 'carl'"), { id(12) });
         tess::test::Seed(*other).user(QStringLiteral("alice"), QVariant(), id(14));
         QCOMPARE(gridLines(grid(w)).at(2), QStringLiteral("carl|王五|Support *"));
         QVERIFY(tess::test::refreshWindow(w, grid(w), byKey));
