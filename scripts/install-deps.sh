@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n libgl-dev
   # password hashing, spreadsheet writers
   libsodium-dev libgsf-1-dev libxlsxwriter-dev
+  # spreadsheet readers for the import (.xls and the zip container of .xlsx)
+  libfreexl-dev libzip-dev
   # fonts so Chinese text renders
   fonts-noto-cjk
   # the shared-server backend, used by the tests

@@ -3,6 +3,7 @@
 
 #include "Demo.h"
 #include "ExportCommand.h"
+#include "ImportCommand.h"
 #include "Password.h"
 #include "core/ConfigFile.h"
 #include "core/Passwords.h"
@@ -99,7 +100,13 @@ int main(int argc, char *argv[])
                        "  export FILE [--force]\n"
                        "                    write every employee to FILE (.xls or .xlsx); an\n"
                        "                    existing FILE is replaced only with --force, and\n"
-                       "                    never the database or the program's own files\n\n"
+                       "                    never the database or the program's own files\n"
+                       "  import FILE [--dry-run] [--create-departments]\n"
+                       "                    add the employees of FILE (.xlsx, .xls or .csv) in\n"
+                       "                    one transaction, only when no row is refused;\n"
+                       "                    --dry-run only checks; departments the file names\n"
+                       "                    that do not exist are created with\n"
+                       "                    --create-departments\n\n"
                        "The database password is taken from --password or --password-stdin (the\n"
                        "first line of standard input), else from the environment variable\n"
                        "%1, else from config.txt. --password is visible\n"
@@ -133,10 +140,14 @@ int main(int argc, char *argv[])
     const QCommandLineOption forceOpt(QStringLiteral("force"),
         QStringLiteral("init: drop and recreate existing tables; export: replace an existing "
                        "file"));
-    parser.addOptions(
-        { driverOpt, serverOpt, dbOpt, userOpt, pwdOpt, pwdStdinOpt, dirOpt, forceOpt });
+    const QCommandLineOption dryRunOpt(
+        QStringLiteral("dry-run"), QStringLiteral("import: check the file, write nothing"));
+    const QCommandLineOption createDepsOpt(QStringLiteral("create-departments"),
+        QStringLiteral("import: create the departments the file names that do not exist"));
+    parser.addOptions({ driverOpt, serverOpt, dbOpt, userOpt, pwdOpt, pwdStdinOpt, dirOpt, forceOpt,
+        dryRunOpt, createDepsOpt });
     parser.addPositionalArgument(
-        QStringLiteral("command"), QStringLiteral("init, demo or export FILE"));
+        QStringLiteral("command"), QStringLiteral("init, demo, export FILE or import FILE"));
     const auto usage = [&err](QString what) {
         if (what.endsWith(QLatin1Char('.')))
             what.chop(1);
@@ -151,7 +162,7 @@ int main(int argc, char *argv[])
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
     if (command.isEmpty())
-        return usage(QStringLiteral("no command given (init, demo or export FILE)"));
+        return usage(QStringLiteral("no command given (init, demo, export FILE or import FILE)"));
 
     try {
         Options o;
@@ -197,6 +208,16 @@ int main(int argc, char *argv[])
             conn.open(o.backend, o.settings, o.programDir);
             return runExportCommand(
                 conn, args.at(1), { o.programDir, parser.isSet(forceOpt) }, out, err);
+        }
+        if (command == QLatin1String("import") && args.size() == 2) {
+            DbConn conn(QStringLiteral("setup"));
+            conn.open(o.backend, o.settings, o.programDir);
+            ImportCommandOptions io;
+            io.dryRun = parser.isSet(dryRunOpt);
+            io.createDepartments = parser.isSet(createDepsOpt);
+            // 填表人 of the imported rows: the account of whoever runs the tool.
+            io.fillinPerson = qEnvironmentVariable("USER", QStringLiteral("tessaline-db"));
+            return runImportCommand(conn, args.at(1), io, out, err);
         }
         return usage(QStringLiteral("unknown command or wrong arguments: %1")
                          .arg(args.join(QLatin1Char(' '))));
