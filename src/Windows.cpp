@@ -1,9 +1,9 @@
 #include "Windows.h"
 
 #include "departments/FrmDepMan.h"
-#include "employees/FrmEmpMan.h"
 #include "users/FrmPwdEdit.h"
 #include "users/FrmUserMan.h"
+#include "employees/FrmEmpMan.h"
 
 namespace tess {
 
