@@ -171,9 +171,13 @@ public:
         if (parts.size() == 1) {
             const QList<QString> ids = m_byName.values(parts.first().toLower());
             if (ids.size() > 1) {
+                QStringList paths;
+                for (const QString &id : ids)
+                    paths << m_paths.value(id);
+                paths.sort();
                 *why = QStringLiteral("有 %1 个部门都叫“%2”，请写出它的路径，例如“%3”")
                            .arg(ids.size())
-                           .arg(parts.first(), m_paths.value(ids.last()));
+                           .arg(parts.first(), paths.first());
                 return Ambiguous;
             }
             if (ids.size() == 1) {

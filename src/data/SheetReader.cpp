@@ -6,13 +6,16 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QStringDecoder>
 #include <QXmlStreamReader>
 
 #include <freexl.h>
+#include <gsf/gsf.h>
 #include <zip.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 
 namespace tess {
@@ -80,6 +83,28 @@ void squareUp(ReadSheet &sheet)
         cells.resize(width);
 }
 
+// A block of merged cells (zero-based, inclusive).
+struct Merge
+{
+    int r1, c1, r2, c2;
+};
+
+// Every cell of a merged block takes the value of its first cell, as the sheet shows it.
+void fillMerges(ReadSheet &sheet, const QVector<Merge> &merges)
+{
+    for (const Merge &m : merges) {
+        if (m.r1 >= sheet.rows.size() || m.c1 >= sheet.rows.at(m.r1).size())
+            continue;
+        const ReadCell first = sheet.rows.at(m.r1).at(m.c1);
+        for (int r = m.r1; r <= m.r2; ++r) {
+            for (int c = m.c1; c <= m.c2; ++c) {
+                if (r != m.r1 || c != m.c1)
+                    setCell(sheet, r, c, first);
+            }
+        }
+    }
+}
+
 // --- .xlsx -------------------------------------------------------------------------------
 
 struct ZipCloser
@@ -135,23 +160,26 @@ void checkXml(const QXmlStreamReader &xml, const QString &fileName, const QStrin
             fileName, QStringLiteral("工作簿的 %1 已损坏（%2）").arg(part, xml.errorString()));
 }
 
-// The text of the element the reader is on, its phonetic runs left out.
+// The text of the element the reader is on (a string item or an inline string): its text
+// runs (<t>) joined, phonetic runs (<rPh>) left out.
 QString richText(QXmlStreamReader &xml)
 {
     QString text;
-    const QStringView end = xml.name();
-    const QString endName = end.toString();
-    int skip = 0;
+    const QString endName = xml.name().toString();
+    int phonetic = 0;
     while (!xml.atEnd()) {
         xml.readNext();
-        if (xml.isStartElement() && (xml.name() == u"rPh" || xml.name() == u"phoneticPr"))
-            ++skip;
-        else if (xml.isEndElement() && (xml.name() == u"rPh" || xml.name() == u"phoneticPr"))
-            --skip;
-        else if (xml.isCharacters() && skip == 0)
-            text += xml.text();
-        else if (xml.isEndElement() && xml.name() == endName)
-            break;
+        if (xml.isStartElement()) {
+            if (xml.name() == u"rPh")
+                ++phonetic;
+            else if (xml.name() == u"t" && phonetic == 0)
+                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+        } else if (xml.isEndElement()) {
+            if (xml.name() == u"rPh")
+                --phonetic;
+            else if (xml.name() == endName)
+                break;
+        }
     }
     return text;
 }
@@ -313,10 +341,6 @@ void readXlsx(const QString &fileName, ReadSheet &sheet)
     const QVector<QString> strings = sharedStrings(z.get(), fileName);
     const QVector<bool> dates = dateStyles(z.get(), fileName);
 
-    struct Merge
-    {
-        int r1, c1, r2, c2;
-    };
     QVector<Merge> merges;
     QXmlStreamReader xml(readPart(z.get(), fileName, sheetPart));
     int row = -1;
@@ -418,17 +442,7 @@ void readXlsx(const QString &fileName, ReadSheet &sheet)
         }
     }
     checkXml(xml, fileName, sheetPart);
-    for (const Merge &m : merges) {
-        if (m.r1 >= sheet.rows.size() || m.c1 >= sheet.rows.at(m.r1).size())
-            continue;
-        const ReadCell first = sheet.rows.at(m.r1).at(m.c1);
-        for (int r = m.r1; r <= m.r2; ++r) {
-            for (int c = m.c1; c <= m.c2; ++c) {
-                if (r != m.r1 || c != m.c1)
-                    setCell(sheet, r, c, first);
-            }
-        }
-    }
+    fillMerges(sheet, merges);
 }
 
 // --- .xls --------------------------------------------------------------------------------
@@ -437,6 +451,135 @@ struct XlsCloser
 {
     void operator()(const void *h) const { freexl_close(h); }
 };
+
+struct GObjectUnref
+{
+    void operator()(void *o) const { g_object_unref(o); }
+};
+template <class T> using GsfPtr = std::unique_ptr<T, GObjectUnref>;
+
+quint16 u16(const QByteArray &d, qsizetype at)
+{
+    return quint16(quint8(d.at(at))) | quint16(quint8(d.at(at + 1))) << 8;
+}
+
+// FreeXL leaves the cells of formulas empty and does not tell merged cells. The cached
+// results of formulas are in the FORMULA records of the sheet (a number in the record, a
+// text in the STRING record after it) and the merged blocks in its MERGEDCELLS records: read
+// those of the first sheet, fill the cells FreeXL left empty, then the merged blocks.
+void readFormulasAndMerges(const QString &fileName, ReadSheet &sheet)
+{
+    static const bool initialised = (gsf_init(), true);
+    Q_UNUSED(initialised);
+    GError *error = nullptr;
+    GsfPtr<GsfInput> file(gsf_input_stdio_new(QFile::encodeName(fileName).constData(), &error));
+    if (error)
+        g_error_free(error);
+    if (!file)
+        return;
+    error = nullptr;
+    GsfPtr<GsfInfile> ole(gsf_infile_msole_new(file.get(), &error));
+    if (error)
+        g_error_free(error);
+    if (!ole)
+        return;
+    GsfPtr<GsfInput> stream(gsf_infile_child_by_name(ole.get(), "Workbook"));
+    if (!stream)
+        return;
+    const gsf_off_t size = gsf_input_size(stream.get());
+    if (size <= 0 || size > kMaxPartBytes)
+        return;
+    QByteArray d(qsizetype(size), Qt::Uninitialized);
+    if (!gsf_input_read(stream.get(), size_t(size), reinterpret_cast<guint8 *>(d.data())))
+        return;
+    // The first BOUNDSHEET record of the globals says where the first sheet begins.
+    qsizetype at = 0;
+    qint64 sheetStart = -1;
+    while (at + 4 <= d.size()) {
+        const quint16 type = u16(d, at);
+        const quint16 len = u16(d, at + 2);
+        if (at + 4 + len > d.size())
+            return;
+        if (type == 0x0085 && len >= 4) {
+            sheetStart = qint64(quint32(u16(d, at + 4)) | quint32(u16(d, at + 6)) << 16);
+            break;
+        }
+        if (type == 0x000A)
+            break;
+        at += 4 + len;
+    }
+    if (sheetStart < 0 || sheetStart >= d.size())
+        return;
+    at = qsizetype(sheetStart);
+    QVector<Merge> merges;
+    const auto finish = qScopeGuard([&] { fillMerges(sheet, merges); });
+    int pendingRow = -1;
+    int pendingColumn = -1;
+    bool first = true;
+    while (at + 4 <= d.size()) {
+        const quint16 type = u16(d, at);
+        const quint16 len = u16(d, at + 2);
+        const qsizetype body = at + 4;
+        if (body + len > d.size())
+            return;
+        at = body + len;
+        if (type == 0x0809 && !first)
+            return; // the next sheet's BOF: the first sheet had no EOF
+        first = false;
+        if (type == 0x000A)
+            return;
+        const auto blank = [&](int r, int c) {
+            return r >= sheet.rows.size() || c >= sheet.rows.at(r).size()
+                || sheet.rows.at(r).at(c).kind == ReadCell::Blank;
+        };
+        if (type == 0x0006 && len >= 14) {
+            const int r = u16(d, body);
+            const int c = u16(d, body + 2);
+            pendingRow = -1;
+            if (!blank(r, c))
+                continue;
+            ReadCell cell;
+            if (u16(d, body + 12) != 0xFFFF) {
+                double v;
+                memcpy(&v, d.constData() + body + 6, sizeof v);
+                cell.kind = ReadCell::Number;
+                cell.number = v;
+            } else if (quint8(d.at(body + 6)) == 0) {
+                pendingRow = r;
+                pendingColumn = c;
+                continue;
+            } else if (quint8(d.at(body + 6)) == 1) {
+                cell.kind = ReadCell::Text;
+                cell.text = d.at(body + 8) ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+            } else if (quint8(d.at(body + 6)) == 2) {
+                cell.kind = ReadCell::Error;
+                cell.text = QStringLiteral("#错误");
+            } else {
+                continue;
+            }
+            setCell(sheet, r, c, std::move(cell));
+        } else if (type == 0x00E5 && len >= 2) {
+            const int count = u16(d, body);
+            for (int i = 0; i < count && 2 + (i + 1) * 8 <= len; ++i) {
+                const qsizetype m = body + 2 + i * 8;
+                merges.push_back({ u16(d, m), u16(d, m + 4), u16(d, m + 2), u16(d, m + 6) });
+            }
+        } else if (type == 0x0207 && len >= 3 && pendingRow >= 0) {
+            const int chars = u16(d, body);
+            const bool wide = quint8(d.at(body + 2)) & 1;
+            if (3 + qsizetype(chars) * (wide ? 2 : 1) <= len) {
+                ReadCell cell;
+                cell.kind = ReadCell::Text;
+                cell.text = wide
+                    ? QString(reinterpret_cast<const QChar *>(d.constData() + body + 3), chars)
+                    : QString::fromLatin1(d.constData() + body + 3, chars);
+                if (!cell.text.isEmpty())
+                    setCell(sheet, pendingRow, pendingColumn, std::move(cell));
+            }
+            pendingRow = -1;
+        }
+    }
+}
 
 void readXls(const QString &fileName, ReadSheet &sheet)
 {
@@ -514,6 +657,7 @@ void readXls(const QString &fileName, ReadSheet &sheet)
             setCell(sheet, int(r), int(c), std::move(cell));
         }
     }
+    readFormulasAndMerges(fileName, sheet);
 }
 
 // --- .csv --------------------------------------------------------------------------------

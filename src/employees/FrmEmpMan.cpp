@@ -1,6 +1,7 @@
 #include "FrmEmpMan.h"
 #include "ui_FrmEmpMan.h"
 
+#include "EmpImport.h"
 #include "EmpList.h"
 #include "FrmEmpEdit.h"
 #include "FrmFamilyEdit.h"
@@ -101,6 +102,10 @@ FrmEmpMan::FrmEmpMan(QWidget *parent)
         guardedSlot(this, [this] { modifyEmployee(); }));
     connect(m_ui->Cmd_Del, &QPushButton::clicked, this,
         guardedSlot(this, [this] { deleteEmployee(); }));
+    connect(m_ui->Cmd_Import, &QPushButton::clicked, this, guardedSlot(this, [this] {
+        if (EmpImport::run(this))
+            loadList();
+    }));
     connect(
         m_ui->Cmd_FamAdd, &QPushButton::clicked, this, guardedSlot(this, [this] { addFamily(); }));
     connect(m_ui->Cmd_FamModi, &QPushButton::clicked, this,
