@@ -10,14 +10,19 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n libgl-dev
   # password hashing, spreadsheet writers
   libsodium-dev libgsf-1-dev libxlsxwriter-dev
+  # the embedded engine's own interface (rows read straight from it), the server's C client
+  libsqlite3-dev libpq-dev
   # spreadsheet readers for the import (.xls and the zip container of .xlsx)
   libfreexl-dev libzip-dev
   # fonts so Chinese text renders
   fonts-noto-cjk
   # the shared-server backend, used by the tests
   postgresql postgresql-contrib
+  # the server's own backup programs (pg_dump, pg_restore) and the SQLite shell, which the
+  # backup benchmark runs for comparison
+  postgresql-client sqlite3
   # independent spreadsheet readers and a reference writer for tests and benchmarks
-  python3 python3-xlrd python3-xlwt python3-openpyxl python3-olefile gnumeric
+  python3 python3-xlrd python3-xlwt python3-openpyxl python3-olefile python3-psycopg2 gnumeric
   # a virtual display, key presses and screenshots for trying the windows by hand
   xvfb xdotool x11-apps netpbm
 )

@@ -1,9 +1,17 @@
 #include "Windows.h"
 
+#include "backup/FrmBackup.h"
+#include "changelog/FrmChangeLog.h"
 #include "departments/FrmDepMan.h"
+#include "employees/FrmEmpMan.h"
+#include "events/FrmDepTransMan.h"
+#include "events/FrmEvaMan.h"
+#include "events/FrmPrizeMan.h"
+#include "query/FrmEmpQuery.h"
 #include "users/FrmPwdEdit.h"
 #include "users/FrmUserMan.h"
-#include "employees/FrmEmpMan.h"
+
+#include <QCoreApplication>
 
 namespace tess {
 
@@ -11,9 +19,17 @@ WindowRegistry programWindows()
 {
     WindowRegistry registry;
     registry.add(WindowId::DepMan, WindowKind::FrameChild, [] { return new FrmDepMan; });
+    registry.add(WindowId::DepTransMan, WindowKind::FrameChild, [] { return new FrmDepTransMan; });
+    registry.add(WindowId::EvaMan, WindowKind::FrameChild, [] { return new FrmEvaMan; });
+    registry.add(WindowId::PrizeMan, WindowKind::FrameChild, [] { return new FrmPrizeMan; });
+    registry.add(WindowId::Backup, WindowKind::Modal,
+        [] { return new FrmBackup(QCoreApplication::applicationDirPath()); });
+    registry.add(WindowId::ChangeLog, WindowKind::FrameChild,
+        [] { return new FrmChangeLog(QCoreApplication::applicationDirPath()); });
+    registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan; });
     registry.add(WindowId::UserMan, WindowKind::OwnWindow, [] { return new FrmUserMan; });
     registry.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new FrmPwdEdit; });
-    registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan; });
+    registry.add(WindowId::EmpQuery, WindowKind::FrameChild, [] { return new FrmEmpQuery; });
     return registry;
 }
 

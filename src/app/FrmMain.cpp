@@ -2,11 +2,13 @@
 #include "ui_FrmMain.h"
 
 #include "KeyStates.h"
+#include "Startup.h"
 #include "core/AppExit.h"
 #include "core/Const.h"
 #include "core/Settings.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
+#include "data/Users.h"
 #include "widgets/Guard.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
@@ -25,6 +27,8 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace tess {
 
@@ -45,9 +49,22 @@ const MenuWindow kMenuWindows[] = {
     { "mnu_3", WindowId::EmpQuery },
     { "mnu_4_1", WindowId::UserMan },
     { "mnu_4_2", WindowId::PwdEdit },
+    { "mnu_4_backup", WindowId::Backup },
+    { "mnu_4_3", WindowId::ChangeLog },
 };
 const char kQuitItem[] = "mnu_5";
-const char kUserManItem[] = "mnu_4_1";
+// The commands only the user "Admin" (in any letter case) may give: the accounts, the
+// backup and restore, and the record of every change.
+const char *const kAdminItems[] = { "mnu_4_1", "mnu_4_backup", "mnu_4_3" };
+
+bool adminOnly(const QString &item)
+{
+    for (const char *a : kAdminItems) {
+        if (item == QLatin1String(a))
+            return true;
+    }
+    return false;
+}
 
 // Toolbar buttons, left to right, and the menu item each one does.
 struct Button
@@ -96,6 +113,7 @@ const char *const kKeyTexts[] = { "CAPS", "NUM", "INS", "SCRL" };
 FrmMain::FrmMain(const AppSettings &settings, WindowRegistry windows, QWidget *parent)
     : QMainWindow(parent)
     , m_ui(std::make_unique<Ui::FrmMain>())
+    , m_settings(settings)
     , m_windows(std::move(windows))
 {
     m_ui->setupUi(this);
@@ -253,8 +271,7 @@ void FrmMain::menuCommand(const QString &item)
     if (!m || !commandAvailable(item))
         return;
     guarded(this, [&] {
-        if (item == QLatin1String(kUserManItem)
-            && Const::CurUserName.compare(QLatin1String("Admin"), Qt::CaseInsensitive) != 0) {
+        if (adminOnly(item) && !Users::isAdmin(Const::CurUserName)) {
             MsgBox::warning(this, QStringLiteral("您无权执行该项操作"));
             return;
         }
@@ -374,7 +391,26 @@ void FrmMain::openModal(WindowId id)
         throw Error(QStringLiteral("该窗口不是对话框，无法打开"));
     }
     Modal::exec(dialog);
+    const bool relogin = w && w->property("returnsToLogin").toBool();
     delete w;
+    if (relogin)
+        returnToLogin();
+}
+
+void FrmMain::returnToLogin()
+{
+    // Every window goes, without the question of quitting; the connection was closed by the
+    // dialog and is made again for the login.
+    for (QMdiSubWindow *sub : m_mdi->subWindowList())
+        delete sub;
+    for (auto it = m_open.cbegin(); it != m_open.cend(); ++it) {
+        if (it.value() && m_windows.kind(WindowId(it.key())) == WindowKind::OwnWindow)
+            delete it.value().data();
+    }
+    m_open.clear();
+    hide();
+    deleteLater();
+    showLoginAgain(m_settings, m_windows);
 }
 
 void FrmMain::closeEvent(QCloseEvent *event)

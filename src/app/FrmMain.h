@@ -61,8 +61,10 @@ private:
     void openChild(WindowId id);
     void openOwnWindow(WindowId id);
     void openModal(WindowId id);
+    void returnToLogin();
 
     std::unique_ptr<Ui::FrmMain> m_ui;
+    AppSettings m_settings;
     WindowRegistry m_windows;
     QMdiArea *m_mdi = nullptr;
     QHash<QString, QIcon> ImageList1;

@@ -5,9 +5,12 @@
 #include "core/AppExit.h"
 #include "core/ConfigFile.h"
 #include "core/SingleInstance.h"
+#include "data/Backup.h"
 #include "data/DbConn.h"
 #include "widgets/Guard.h"
 #include "widgets/MsgBox.h"
+
+#include <QDate>
 
 namespace tess {
 
@@ -32,6 +35,16 @@ bool connectAndShowLogin(QWidget *parent, const AppSettings &settings,
     return true;
 }
 
+void showLoginAgain(const AppSettings &settings, const WindowRegistry &windows)
+{
+    ConnSettings conn;
+    guarded(nullptr, [&] { ConfigFile::LoadConnSettings(settings.programDir, &conn); });
+    if (!connectAndShowLogin(nullptr, settings, windows, conn)) {
+        auto *settingsDialog = new FrmDatabase(settings, windows);
+        settingsDialog->show();
+    }
+}
+
 void Main(const QString &programDir, const WindowRegistry &windows)
 {
     if (!SingleInstance::acquire()) {
@@ -45,7 +58,14 @@ void Main(const QString &programDir, const WindowRegistry &windows)
     ConnSettings conn;
     const bool read = guarded(nullptr, [&] {
         ConfigFile::LoadConnSettings(programDir, &conn);
-        if (!connectAndShowLogin(nullptr, settings, windows, conn)) {
+        // Once a day, before the login: a safety copy of the embedded database. A copy that
+        // fails is reported and the program carries on.
+        const auto dailyCopy = [&settings] {
+            guarded(nullptr, [&] {
+                Backup::dailyCopy(DbConn::shared(), settings.dailyCopies, QDate::currentDate());
+            });
+        };
+        if (!connectAndShowLogin(nullptr, settings, windows, conn, dailyCopy)) {
             auto *settingsDialog = new FrmDatabase(settings, windows);
             settingsDialog->show();
         }

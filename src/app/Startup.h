@@ -29,4 +29,9 @@ bool connectAndShowLogin(QWidget *parent, const AppSettings &settings,
     const WindowRegistry &windows, const ConnSettings &conn,
     const std::function<void()> &afterConnect = {});
 
+// After the shared connection was closed under a running main window (a restore): reads
+// config.txt again and shows the login, or the connection settings dialog when the
+// connection cannot be made.
+void showLoginAgain(const AppSettings &settings, const WindowRegistry &windows);
+
 } // namespace tess

@@ -19,13 +19,17 @@ enum class WindowId {
     EmpQuery, // employee query
     UserMan, // user manager
     PwdEdit, // password change
+    Backup, // backup and restore of the database (Admin only)
+    ChangeLog, // the record of every change to the register
 };
 
 // How the main window shows a window it opens.
 enum class WindowKind {
     FrameChild, // a list window in the frame, placed at its top-left corner, opened once
     OwnWindow, // a top-level window of its own, opened once, closed with the main window
-    Modal, // a modal dialog (a QDialog), run through the Modal seam
+    Modal, // a modal dialog (a QDialog), run through the Modal seam. One whose property
+           // `returnsToLogin` is true when it ends (it closed the shared connection) makes the
+           // main window close every window and show the login again.
 };
 
 class WindowRegistry

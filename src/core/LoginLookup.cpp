@@ -1,8 +1,10 @@
 #include "LoginLookup.h"
 
 #include "Passwords.h"
+#include "data/ChangeLog.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
+#include "data/TableRecord.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -31,10 +33,12 @@ bool upgradeLegacyPassword(
     DbConn &conn, const QString &storedName, const QString &typedPwd, QString *why)
 {
     try {
-        const int rows
-            = conn.exec(QStringLiteral("UPDATE Users SET UserPwd = ? WHERE UserName = ?"),
-                { HashPassword(typedPwd), storedName });
-        if (rows == 1)
+        // The user is not logged in yet: the change is the user's own.
+        ChangeLog::ScopedUser as(storedName);
+        TableRecord user = TableRecord::byKey(
+            conn, QStringLiteral("Users"), QStringLiteral("UserName"), storedName);
+        user.setValue(QStringLiteral("UserPwd"), HashPassword(typedPwd));
+        if (user.save())
             return true;
         *why = QStringLiteral("数据库没有改写该用户的记录");
     } catch (const DbError &e) {

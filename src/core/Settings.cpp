@@ -24,6 +24,7 @@ const KeyDef kKeys[] = {
     { Settings::InitialPassword, "login/initialPassword", QStringLiteral("123456") },
     { Settings::MakerLine, "mainwindow/makerLine", QStringLiteral("Tessaline 人事档案管理系统") },
     { Settings::DefaultDbPassword, "connection/defaultPassword", QString() },
+    { Settings::DailyCopies, "backup/dailyCopies", 7 },
 };
 
 const KeyDef &def(Settings::Key key)
@@ -77,6 +78,9 @@ AppSettings Settings::values() const
     v.initialPassword = text(InitialPassword);
     v.makerLine = text(MakerLine);
     v.defaultDbPassword = text(DefaultDbPassword);
+    bool ok = false;
+    const int copies = text(DailyCopies).toInt(&ok);
+    v.dailyCopies = ok ? qMax(0, copies) : defaultValue(DailyCopies).toInt();
     return v;
 }
 

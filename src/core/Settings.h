@@ -17,6 +17,7 @@ struct AppSettings
     QString initialPassword;
     QString makerLine;
     QString defaultDbPassword;
+    int dailyCopies = 7;
 };
 
 // tessaline.ini beside the program: what the office may set that config.txt does not hold.
@@ -30,6 +31,7 @@ public:
         InitialPassword, // the default user's six-digit initial password (login hint, setup)
         MakerLine, // the maker's line of the main window's status bar
         DefaultDbPassword, // the password box's text in the connection settings dialog
+        DailyCopies, // how many daily safety copies of the embedded database stay (0: none)
     };
 
     explicit Settings(const QString &programDir);

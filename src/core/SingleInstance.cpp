@@ -97,10 +97,15 @@ QString lockFilePath()
 {
     if (!overridePath().isEmpty())
         return overridePath();
+    return lockFilePathFor(QCoreApplication::applicationFilePath());
+}
+
+QString lockFilePathFor(const QString &executable)
+{
     const QString dir = privateFolder();
     if (dir.isEmpty())
         return QString();
-    const QString exe = QFileInfo(QCoreApplication::applicationFilePath()).absoluteFilePath();
+    const QString exe = QFileInfo(executable).absoluteFilePath();
     const QString hash = QString::fromLatin1(
         QCryptographicHash::hash(exe.toUtf8(), QCryptographicHash::Sha256).toHex().left(32));
     return QDir(dir).filePath(QStringLiteral("tessaline-%1.lock").arg(hash));
@@ -128,6 +133,20 @@ bool acquire()
     }
     held() = std::move(lock);
     return true;
+}
+
+bool isRunning(const QString &executable)
+{
+    const QString path = lockFilePathFor(executable);
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return false;
+    QLockFile lock(path);
+    lock.setStaleLockTime(0);
+    if (lock.tryLock(0)) {
+        lock.unlock();
+        return false;
+    }
+    return lock.error() == QLockFile::LockFailedError;
 }
 
 void release()

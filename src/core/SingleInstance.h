@@ -15,6 +15,11 @@ namespace SingleInstance {
 
 // The lock file, or empty when no private folder could be had.
 QString lockFilePath();
+// The lock file of the program `executable` (an absolute path), or empty as above.
+QString lockFilePathFor(const QString &executable);
+// Whether a running copy of `executable` holds its lock now (the setup tool asks before it
+// replaces the database under the program).
+bool isRunning(const QString &executable);
 // True when this process may run: it holds the lock (taking it now if no other copy has
 // it), or no private folder for a lock could be had at all (said on the log), in which case
 // no copy is refused.

@@ -1,5 +1,7 @@
 #include "Biff8Workbook.h"
 
+#include <array>
+
 #include "RowSet.h"
 #include "SheetCell.h"
 
@@ -10,6 +12,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <array>
 
 namespace tess {
 namespace biff8 {
@@ -225,6 +228,11 @@ qsizetype firstCharacterSize(const QString &s, int unit)
 class StringTable
 {
 public:
+    void reserve(qsizetype n) { m_index.reserve(n); }
+
+    // One more use of an entry already counted.
+    void count() { ++m_total; }
+
     quint32 add(const QString &s)
     {
         ++m_total;
@@ -312,7 +320,7 @@ quint16 cellXf(SheetCell::Kind kind)
 
 } // namespace
 
-qint64 writeWorkbook(const RowSet &rows, const Sink &sink)
+qint64 writeWorkbook(const RowSet &rows, const Sink &sink, const Tick &tick)
 {
     const int nRows = rows.count();
     const int nCols = rows.columnCount();
@@ -321,16 +329,60 @@ qint64 writeWorkbook(const RowSet &rows, const Sink &sink)
 
     // First pass: the string table, and each text cell's entry in it in cell order.
     StringTable sst;
+    sst.reserve(qsizetype(nRows) * nCols / 2 + nCols);
     QVector<quint32> textIndex;
+    textIndex.reserve(qsizetype(nRows) * nCols + nCols);
     for (const QString &name : names)
         textIndex << sst.add(name);
+    // Texts that share their characters (a column's repeated values, read once from the
+    // database) are the same entry: the last few of each column are remembered by where
+    // their characters are, which spares looking them up again. Each is held, so its
+    // characters cannot be freed and their place taken by another text meanwhile.
+    struct Seen
+    {
+        QString text;
+        quint32 index = 0;
+    };
+    constexpr int kSeen = 4;
+    QVector<std::array<Seen, kSeen>> seen(nCols);
+    QVector<int> nextSeen(nCols, 0);
+    // What each cell is, in cell order, and the value of each number and date cell: the
+    // second pass writes from these instead of looking at the values again.
+    QVector<quint8> kinds;
+    kinds.reserve(qsizetype(nRows) * nCols);
+    QVector<double> numbers;
     for (int r = 0; r < nRows; ++r) {
         const RowSet::Row &row = rows.row(r);
         for (int c = 0; c < nCols; ++c) {
             const SheetCell cell = classifyCell(row.at(c), r + 2, names.at(c));
-            if (cell.kind == SheetCell::Text)
-                textIndex << sst.add(cell.text);
+            kinds.push_back(quint8(cell.kind));
+            if (cell.kind != SheetCell::Text) {
+                if (cell.kind != SheetCell::Blank)
+                    numbers.push_back(cell.number);
+                continue;
+            }
+            const QChar *data = cell.text.constData();
+            const qsizetype size = cell.text.size();
+            quint32 index = 0;
+            bool known = false;
+            for (const Seen &s : seen[c]) {
+                if (data && s.text.constData() == data && s.text.size() == size) {
+                    index = s.index;
+                    known = true;
+                    break;
+                }
+            }
+            if (!known) {
+                index = sst.add(cell.text);
+                seen[c][nextSeen[c]] = { cell.text, index };
+                nextSeen[c] = (nextSeen[c] + 1) % kSeen;
+            } else {
+                sst.count();
+            }
+            textIndex << index;
         }
+        if (tick)
+            tick(r + 1, 2 * nRows);
     }
 
     // Workbook globals.
@@ -399,13 +451,13 @@ qint64 writeWorkbook(const RowSet &rows, const Sink &sink)
         for (int c = 0; c < nCols; ++c)
             s.rec(kLabelSst, quint16(0), quint16(c), quint16(kXfHeader), textIndex.at(nextText++));
     }
+    qsizetype nextCell = 0, nextNumber = 0;
     for (int r = 0; r < nRows; ++r) {
-        const RowSet::Row &row = rows.row(r);
         const quint16 rw = quint16(r + 1);
         rowRecord(rw);
         for (int c = 0; c < nCols; ++c) {
-            const SheetCell cell = classifyCell(row.at(c), r + 2, names.at(c));
-            switch (cell.kind) {
+            const auto kind = SheetCell::Kind(kinds.at(nextCell++));
+            switch (kind) {
             case SheetCell::Blank:
                 s.rec(kBlank, rw, quint16(c), quint16(kXfBody));
                 break;
@@ -413,12 +465,14 @@ qint64 writeWorkbook(const RowSet &rows, const Sink &sink)
                 s.rec(kLabelSst, rw, quint16(c), quint16(kXfBody), textIndex.at(nextText++));
                 break;
             default:
-                s.rec(kNumber, rw, quint16(c), cellXf(cell.kind), cell.number);
+                s.rec(kNumber, rw, quint16(c), cellXf(kind), numbers.at(nextNumber++));
                 break;
             }
         }
         if (s.size() >= kFlushSize)
             flush();
+        if (tick)
+            tick(nRows + r + 1, 2 * nRows);
     }
     // Gridlines, row and column headings, zeros shown, the sheet selected; 100 % zoom.
     s.rec(kWindow2, quint16(0x06B6), quint16(0), quint16(0), quint16(0x40), quint16(0), quint16(0),

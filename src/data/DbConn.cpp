@@ -124,8 +124,13 @@ void DbConn::open(
         }
     }
     try {
-        if (backend == Backend::Sqlite)
+        if (backend == Backend::Sqlite) {
             checkEmbeddedFile();
+            // A page cache that holds the register of a large office (the engine's default
+            // is 2 MB): reading the employees in badge order visits the table's pages out of
+            // order, and a small cache reads each of them from the file many times.
+            QSqlQuery(QStringLiteral("PRAGMA cache_size = -65536"), database());
+        }
         // A database without our tables is no connection the windows could use.
         if (mode == OpenMode::RequireSchema)
             Schema::verify(*this);

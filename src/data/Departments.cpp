@@ -80,8 +80,8 @@ int employeeCount(DbConn &conn, const QString &depId)
 
 Removal remove(DbConn &conn, const QString &depId)
 {
-    const int deleted = conn.exec(
-        QStringLiteral("DELETE FROM Departments WHERE DepId = ? "
+    const int deleted = TableRecord::removeWhere(conn, departmentsTable,
+        QStringLiteral("DepId = ? "
                        "AND NOT EXISTS (SELECT 1 FROM Departments c WHERE c.UpperId = ?) "
                        "AND NOT EXISTS (SELECT 1 FROM Employees e WHERE e.DepId = ?)"),
         { depId, depId, depId });

@@ -119,6 +119,24 @@ public:
     {
         return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
     }
+
+    QString serialKeyColumn(const QString &name) const override
+    {
+        // The row id: one more than the largest, and rows of this kind are never deleted, so
+        // numbers are not reused (AUTOINCREMENT would cost a write of its own per row).
+        return QStringLiteral("%1 INTEGER PRIMARY KEY").arg(name);
+    }
+    QStringList appendOnlyStatements(const QString &table) const override
+    {
+        QStringList out;
+        for (const char *op : { "UPDATE", "DELETE" }) {
+            out << QStringLiteral("CREATE TRIGGER TR_%1_No%2 BEFORE %3 ON %1 "
+                                  "BEGIN SELECT RAISE(ABORT, '%4'); END")
+                       .arg(table, QString::fromLatin1(op).toLower(), QLatin1String(op),
+                           QStringLiteral("修改记录只能添加，不能更改或删除"));
+        }
+        return out;
+    }
 };
 
 class PostgreSqlDialect final : public Dialect
@@ -173,6 +191,24 @@ public:
     QVariant dateValue(const QDate &date) const override
     {
         return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
+    }
+
+    QString serialKeyColumn(const QString &name) const override
+    {
+        return QStringLiteral("%1 BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY").arg(name);
+    }
+    QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    QStringList appendOnlyStatements(const QString &table) const override
+    {
+        return {
+            QStringLiteral("CREATE OR REPLACE FUNCTION %1_refuse_change() RETURNS trigger "
+                           "LANGUAGE plpgsql AS $f$ BEGIN "
+                           "RAISE EXCEPTION '修改记录只能添加，不能更改或删除'; END $f$")
+                .arg(table.toLower()),
+            QStringLiteral("CREATE TRIGGER TR_%1_NoChange BEFORE UPDATE OR DELETE ON %1 "
+                           "FOR EACH ROW EXECUTE FUNCTION %2_refuse_change()")
+                .arg(table, table.toLower()),
+        };
     }
 };
 

@@ -53,6 +53,14 @@ public:
 
     // A query whose rows name the tables of the connected database (first column).
     virtual QString tableListQuery() const = 0;
+
+    // The column definition of a key numbered by the database in the order rows are added.
+    virtual QString serialKeyColumn(const QString &name) const = 0;
+    // Appended to a SELECT inside a transaction: keeps the rows it read from changing (by
+    // another desk) until the transaction ends, where the product can.
+    virtual QString lockRowsClause() const { return {}; }
+    // Statements that make every UPDATE and DELETE of `table` fail: rows can only be added.
+    virtual QStringList appendOnlyStatements(const QString &table) const = 0;
 };
 
 // Where a PostgreSQL server is: the server setting "host" or "host,port". Blanks around the

@@ -4,6 +4,13 @@ namespace tess {
 
 namespace {
 
+// The state name of a state code; any code but 1 to 5 (6, and codes no window writes) is
+// "退休人员".
+#define TESS_STATE_NAME                                                                              \
+    "CASE e.State WHEN 1 THEN '在职人员' WHEN 2 THEN '兼职人员' WHEN 3 THEN '试用人员' " \
+    "WHEN 4 THEN '离职人员' WHEN 5 THEN '返聘人员' ELSE '退休人员' END"
+const char *const kStateName = TESS_STATE_NAME;
+
 // Result columns: the expression and its name. Names are quoted so that every backend keeps
 // their letter case.
 const struct
@@ -43,6 +50,16 @@ QString selectList()
     return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "));
 }
 
+// A LIKE pattern around the user's text. The user's own "%" and "_" stay wildcards; the
+// backslash is the statement's escape character on every backend (ESCAPE '\'), so a
+// backslash the user typed is doubled and matches itself everywhere.
+QString likePattern(const QString &text, bool anyBefore)
+{
+    QString escaped = text;
+    escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    return (anyBefore ? QStringLiteral("%") : QString()) + escaped + QLatin1Char('%');
+}
+
 // The WHERE clause (empty or beginning with a blank) and its values. Dates are compared as
 // the "yyyy-mm-dd" texts the columns hold, which sort as the dates do.
 Statement where(const EmployeeCriteria &c)
@@ -57,11 +74,11 @@ Statement where(const EmployeeCriteria &c)
     const QString name = c.empName.trimmed();
     const QString culture = c.cultureLevel.trimmed();
     if (!badge.isEmpty())
-        add("e.BadgeID LIKE ?", badge + QLatin1Char('%'));
+        add("e.BadgeID LIKE ? ESCAPE '\\'", likePattern(badge, false));
     if (!name.isEmpty())
-        add("e.EmpName LIKE ?", QLatin1Char('%') + name + QLatin1Char('%'));
+        add("e.EmpName LIKE ? ESCAPE '\\'", likePattern(name, true));
     if (!culture.isEmpty())
-        add("e.Culture_Level LIKE ?", QLatin1Char('%') + culture + QLatin1Char('%'));
+        add("e.Culture_Level LIKE ? ESCAPE '\\'", likePattern(culture, true));
     if (!c.sex.isEmpty())
         add("e.Sex = ?", c.sex);
     if (c.state != 0)
@@ -107,6 +124,49 @@ Statement employeeAverageSalaryStatement(const EmployeeCriteria &criteria)
 {
     const Statement w = where(criteria);
     return { QStringLiteral("SELECT AVG(e.Salary) AS \"AVGSalary\"") + kFrom + w.sql, w.params };
+}
+
+Statement employeeDetailStatement(const QString &empId)
+{
+    return { QStringLiteral("SELECT e.*, d.DepName AS DepName, " TESS_STATE_NAME
+                            " AS StateName, u.EmpName AS UpperEmpName"
+                            " FROM Employees e INNER JOIN Departments d ON d.DepId = e.DepId"
+                            " LEFT JOIN Employees u ON u.EmpId = e.UpperId"
+                            " WHERE e.EmpId = ?"),
+        { empId } };
+}
+
+Statement employeeFamilyStatement(const QString &empId)
+{
+    return { QStringLiteral("SELECT * FROM Family WHERE EmpId = ?"), { empId } };
+}
+
+// Rows of one date are listed in the order they were recorded, newest first, so the order is
+// the same on every backend and every run.
+Statement employeeTransfersStatement(const QString &empId)
+{
+    return { QStringLiteral("SELECT t.*, o.DepName AS OrgDepName, n.DepName AS NewDepName"
+                            " FROM DepTrans t"
+                            " LEFT JOIN Departments o ON o.DepId = t.OrgDepId"
+                            " LEFT JOIN Departments n ON n.DepId = t.NewDepId"
+                            " WHERE t.EmpId = ? ORDER BY t.TransDate DESC, t.ID DESC"),
+        { empId } };
+}
+
+Statement employeeEvaluationsStatement(const QString &empId)
+{
+    return { QStringLiteral("SELECT t.*, v.EmpName AS EvaEmpName FROM Evaluation t"
+                            " LEFT JOIN Employees v ON v.EmpId = t.EvaEmpId"
+                            " WHERE t.EmpId = ? ORDER BY t.EvaDate DESC, t.ID DESC"),
+        { empId } };
+}
+
+Statement employeePrizesStatement(const QString &empId)
+{
+    return { QStringLiteral("SELECT t.*, CASE WHEN t.TypeId = 0 THEN '奖励' ELSE '惩罚' END"
+                            " AS TypeName FROM Prize t"
+                            " WHERE t.EmpId = ? ORDER BY t.PDate DESC, t.ID DESC"),
+        { empId } };
 }
 
 } // namespace tess

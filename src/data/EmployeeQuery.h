@@ -41,4 +41,22 @@ Statement employeeQueryEmptyStatement();
 // none of them has a salary).
 Statement employeeAverageSalaryStatement(const EmployeeCriteria &criteria);
 
+// The dossier of one employee. `empId` is always bound; an identifier that names nobody
+// ("0") gives no rows.
+//
+// All columns of the employee with an existing department, and besides "DepName", the
+// state name "StateName" and the superior's name "UpperEmpName" (NULL when there is none).
+Statement employeeDetailStatement(const QString &empId);
+// All columns of the employee's family members, in no particular order.
+Statement employeeFamilyStatement(const QString &empId);
+// All columns of the employee's transfers with "OrgDepName" and "NewDepName" (NULL for a
+// department that no longer exists), newest first.
+Statement employeeTransfersStatement(const QString &empId);
+// All columns of the employee's evaluations with the evaluator's name "EvaEmpName" (NULL
+// when there is none), newest first.
+Statement employeeEvaluationsStatement(const QString &empId);
+// All columns of the employee's rewards and punishments with "TypeName" ("奖励" for type 0,
+// "惩罚" for any other), newest first.
+Statement employeePrizesStatement(const QString &empId);
+
 } // namespace tess

@@ -38,4 +38,13 @@ public:
     bool isUniqueViolation() const;
 };
 
+// A database the program reached but must not use as it is (its tables are of a version
+// this program does not work with). Its text says what to do; where other connection
+// failures are summed up in one message, this one is shown in its own words.
+class RefusedDatabase : public DbError
+{
+public:
+    using DbError::DbError;
+};
+
 } // namespace tess

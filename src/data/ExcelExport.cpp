@@ -31,6 +31,31 @@ static_assert(kMaxXlsRecords + 1 == biff8::kMaxRows, "one row of a sheet holds t
 // area, which some readers of the format handle badly.
 constexpr qint64 kMinStreamSize = 4096;
 
+// Thrown through the writers when the progress callback asks to stop.
+struct Stopped
+{
+};
+
+// Reports at most every kTickStep steps (and at the last one), so a callback that repaints
+// a window is not asked a million times.
+class Ticker
+{
+public:
+    explicit Ticker(const ExportProgress &progress)
+        : m_progress(progress)
+    {
+    }
+    void operator()(int done, int total) const
+    {
+        constexpr int kTickStep = 256;
+        if (m_progress && (done % kTickStep == 0 || done == total) && !m_progress(done, total))
+            throw Stopped();
+    }
+
+private:
+    const ExportProgress &m_progress;
+};
+
 Error containerError(const QString &why)
 {
     return Error(QStringLiteral("生成 Excel 文件失败：%1").arg(why));
@@ -147,10 +172,11 @@ void checkWholeSectors(const SafeFile &file)
         throw file.failure(QStringLiteral("写入的文件不完整"));
 }
 
-void writeXls(const RowSet &rows, SafeFile &file)
+void writeXls(const RowSet &rows, SafeFile &file, const Ticker &tick)
 {
     CompoundFile ole(file);
-    biff8::writeWorkbook(rows, [&ole](const char *data, qsizetype size) { ole.write(data, size); });
+    biff8::writeWorkbook(
+        rows, [&ole](const char *data, qsizetype size) { ole.write(data, size); }, tick);
     // Zeros after the last record are ignored by readers; they keep the stream out of the
     // short-stream area.
     if (ole.size() < kMinStreamSize)
@@ -219,7 +245,7 @@ public:
     XlsxWriter(const XlsxWriter &) = delete;
     XlsxWriter &operator=(const XlsxWriter &) = delete;
 
-    void write(const RowSet &rows)
+    void write(const RowSet &rows, const Ticker &tick)
     {
         const QStringList &names = rows.columns();
         const int nCols = names.size();
@@ -251,6 +277,7 @@ public:
                     break;
                 }
             }
+            tick(r + 1, rows.count());
         }
     }
 
@@ -314,46 +341,79 @@ void checkZipEnd(const SafeFile &file)
         throw file.failure(QStringLiteral("写入的文件不完整"));
 }
 
-void writeXlsx(const RowSet &rows, SafeFile &file)
+void writeXlsx(const RowSet &rows, SafeFile &file, const Ticker &tick)
 {
     {
         XlsxWriter book(file.temporaryPath());
-        book.write(rows);
+        book.write(rows, tick);
         book.close(file);
     }
     file.adoptWritten();
     checkZipEnd(file);
 }
 
+bool isXlsx(const QString &fileName)
+{
+    return fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+}
+
 } // namespace
 
-void ExportToExcel(const RowSet &rows, const QString &fileName)
+int maxExportRecords(const QString &fileName)
 {
-    const bool xlsx = fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+    return isXlsx(fileName) ? kMaxXlsxRecords : kMaxXlsRecords;
+}
+
+QString exportLimitProblem(const RowSet &rows, const QString &fileName)
+{
+    const bool xlsx = isXlsx(fileName);
     const QString kind = xlsx ? QStringLiteral("Excel 工作簿（.xlsx）")
                               : QStringLiteral("Excel 97-2003 工作簿（.xls）");
-    const int maxRecords = xlsx ? kMaxXlsxRecords : kMaxXlsRecords;
+    const int maxRecords = maxExportRecords(fileName);
     const int maxColumns = xlsx ? kMaxXlsxColumns : biff8::kMaxColumns;
-    if (rows.count() > maxRecords)
-        throw Error(QStringLiteral("要导出的记录有 %1 条，超过了%2一个工作表最多 %3 条记录的限制，"
-                                   "未导出任何内容")
-                        .arg(rows.count())
-                        .arg(kind)
-                        .arg(maxRecords));
+    if (rows.count() > maxRecords) {
+        // The other format, where it holds the result.
+        const QString other
+            = !xlsx && rows.count() <= kMaxXlsxRecords && rows.columnCount() <= kMaxXlsxColumns
+            ? QStringLiteral("；请改存为 Excel 工作簿（.xlsx），它最多可容纳 %1 条记录")
+                  .arg(kMaxXlsxRecords)
+            : QString();
+        return QStringLiteral("要导出的记录有 %1 条，超过了%2一个工作表最多 %3 条记录的限制，"
+                              "未导出任何内容%4")
+            .arg(rows.count())
+            .arg(kind)
+            .arg(maxRecords)
+            .arg(other);
+    }
     if (rows.columnCount() > maxColumns)
-        throw Error(QStringLiteral("要导出的数据有 %1 列，超过了%2一个工作表最多 %3 列的限制，"
-                                   "未导出任何内容")
-                        .arg(rows.columnCount())
-                        .arg(kind)
-                        .arg(maxColumns));
+        return QStringLiteral("要导出的数据有 %1 列，超过了%2一个工作表最多 %3 列的限制，"
+                              "未导出任何内容")
+            .arg(rows.columnCount())
+            .arg(kind)
+            .arg(maxColumns);
+    return {};
+}
+
+bool ExportToExcel(const RowSet &rows, const QString &fileName, const ExportProgress &progress)
+{
+    const QString tooLarge = exportLimitProblem(rows, fileName);
+    if (!tooLarge.isEmpty())
+        throw Error(tooLarge);
+    const bool xlsx = isXlsx(fileName);
 
     SafeFile file(fileName);
     file.open();
-    if (xlsx)
-        writeXlsx(rows, file);
-    else
-        writeXls(rows, file);
+    const Ticker tick(progress);
+    try {
+        if (xlsx)
+            writeXlsx(rows, file, tick);
+        else
+            writeXls(rows, file, tick);
+    } catch (const Stopped &) {
+        return false; // the temporary file goes with `file`
+    }
     file.commit();
+    return true;
 }
 
 } // namespace tess

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <functional>
+
 namespace tess {
 
 class RowSet;
@@ -10,6 +12,18 @@ class RowSet;
 // 65,536 rows, an Excel 2007 worksheet 1,048,576.
 constexpr int kMaxXlsRecords = 65535;
 constexpr int kMaxXlsxRecords = 1048575;
+
+// Told how far an export has come (`done` of `total` steps, now and then); returns false to
+// stop it.
+using ExportProgress = std::function<bool(int done, int total)>;
+
+// The most records a workbook file of that name holds (by its extension, as ExportToExcel
+// chooses the format).
+int maxExportRecords(const QString &fileName);
+
+// Why the row set does not fit a workbook file of that name (empty when it does): the limit
+// of the format, and the other format where that one holds it.
+QString exportLimitProblem(const RowSet &rows, const QString &fileName);
 
 // Writes the row set to a new workbook file: worksheet "sheet1" with the column names as a
 // header row (黑体, bold, centred both ways) above one row per record in row-set order;
@@ -21,7 +35,12 @@ constexpr int kMaxXlsxRecords = 1048575;
 // written under a temporary name and takes the given name only when it is complete, so a
 // failure leaves no half-written file and an existing file untouched. Throws Error, with a
 // message for the user, when the result is too large for the format or the file cannot be
-// written.
-void ExportToExcel(const RowSet &rows, const QString &fileName);
+// written. The size is checked before anything is written; a result too large for an .xls
+// file that an .xlsx one holds is told so.
+//
+// Returns true when the file was written; false when `progress` stopped the export, which
+// then leaves no file (and an earlier file of that name untouched).
+bool ExportToExcel(
+    const RowSet &rows, const QString &fileName, const ExportProgress &progress = {});
 
 } // namespace tess

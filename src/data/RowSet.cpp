@@ -3,20 +3,143 @@
 #include "DbConn.h"
 #include "Error.h"
 
+#include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QSqlResult>
+
+#include <sqlite3.h>
+
+#include <cstring>
 
 namespace tess {
+
+namespace {
+
+// The statement of an executed query on the embedded engine, when its rows can be read
+// straight from the engine; null otherwise (another backend, or a driver built on an engine
+// of its own).
+sqlite3_stmt *embeddedStatement(const QSqlQuery &q)
+{
+    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    const QVariant db = q.driver() ? q.driver()->handle() : QVariant();
+    if (!db.isValid() || std::strcmp(db.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    auto *stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
+    auto *conn = *static_cast<sqlite3 *const *>(db.constData());
+    return stmt && sqlite3_db_handle(stmt) == conn ? stmt : nullptr;
+}
+
+// The last few distinct texts of one column. Most columns of a register repeat a handful of
+// values (sex, nationality, department, state): a text equal to one of them shares its
+// characters instead of allocating its own, which saves the time of the allocation and
+// the memory of the copy.
+class RecentTexts
+{
+public:
+    QString text(QUtf8StringView utf8)
+    {
+        // A column whose values hardly repeat (identifiers, names, dates) is not compared
+        // any more once that is clear.
+        if (!m_off && ++m_seen == kTrial && m_hits * 4 < kTrial)
+            m_off = true;
+        if (m_off)
+            return utf8.toString();
+        for (int i = 0; i < m_count; ++i) {
+            if (QtPrivate::equalStrings(QStringView(m_texts[i]), utf8)) {
+                ++m_hits;
+                return m_texts[i];
+            }
+        }
+        QString made = utf8.toString();
+        m_texts[m_next] = made;
+        m_next = (m_next + 1) % kSize;
+        m_count = qMin(m_count + 1, kSize);
+        return made;
+    }
+
+private:
+    static constexpr int kSize = 4;
+    // Rows looked at before deciding whether the column repeats itself enough (a quarter).
+    static constexpr int kTrial = 256;
+    QString m_texts[kSize];
+    int m_next = 0;
+    int m_count = 0;
+    int m_seen = 0;
+    int m_hits = 0;
+    bool m_off = false;
+};
+
+// Reads every row of an executed statement of the embedded engine, the values of the kinds
+// the driver gives (whole numbers, floating numbers, texts, bytes; NULL of the column's
+// declared kind). The driver has already stepped onto the first row when it executed the
+// statement; the rows are read from there, without the driver's copy of each row. Returns
+// false when `progress` asked to stop.
+bool readEmbedded(sqlite3_stmt *stmt, const QSqlRecord &rec, QVector<RowSet::Row> &rows,
+    const RowSet::FetchProgress &progress, int progressStep)
+{
+    const int n = rec.count();
+    QVector<RecentTexts> recent(n);
+    QVector<QVariant> nulls(n);
+    for (int i = 0; i < n; ++i)
+        nulls[i] = QVariant(rec.field(i).metaType());
+    if (sqlite3_data_count(stmt) == 0)
+        return true; // no rows
+    for (;;) {
+        RowSet::Row r(n);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER:
+                r[i] = qint64(sqlite3_column_int64(stmt, i));
+                break;
+            case SQLITE_FLOAT:
+                r[i] = sqlite3_column_double(stmt, i);
+                break;
+            case SQLITE_NULL:
+                r[i] = nulls.at(i);
+                break;
+            case SQLITE_BLOB:
+                r[i] = QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
+                    sqlite3_column_bytes(stmt, i));
+                break;
+            default:
+                r[i] = recent[i].text(
+                    QUtf8StringView(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                        sqlite3_column_bytes(stmt, i)));
+                break;
+            }
+        }
+        rows.push_back(std::move(r));
+        if (progress && rows.size() % progressStep == 0 && !progress(int(rows.size())))
+            return false;
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return true;
+        if (rc != SQLITE_ROW)
+            throw DbError(
+                QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))), QString::number(rc));
+    }
+}
+
+} // namespace
 
 RowSet::RowSet(QObject *parent)
     : QObject(parent)
 {
 }
 
-void RowSet::open(DbConn &conn, const QString &sql, const QVariantList &params)
+bool RowSet::open(
+    DbConn &conn, const QString &sql, const QVariantList &params, const FetchProgress &progress)
 {
-    QSqlQuery q = conn.run(sql, params);
+    // How many rows are read between two reports.
+    constexpr int kProgressStep = 1024;
+    // The server's driver reads a forward-only result a row at a time, one message each;
+    // a scrollable one arrives whole in one reply, which is what a row set keeps anyway.
+    QSqlQuery q = conn.run(sql, params, conn.backend() != Backend::PostgreSql);
     const QSqlRecord rec = q.record();
     QStringList columns;
     columns.reserve(rec.count());
@@ -24,14 +147,23 @@ void RowSet::open(DbConn &conn, const QString &sql, const QVariantList &params)
         columns << rec.fieldName(i);
     QVector<Row> rows;
     const int n = columns.size();
-    while (q.next()) {
-        Row r(n);
-        for (int i = 0; i < n; ++i)
-            r[i] = q.value(i);
-        rows.push_back(std::move(r));
+    if (q.size() > 0)
+        rows.reserve(q.size());
+    if (sqlite3_stmt *stmt = embeddedStatement(q)) {
+        if (!readEmbedded(stmt, rec, rows, progress, kProgressStep))
+            return false;
+    } else {
+        while (q.next()) {
+            Row r(n);
+            for (int i = 0; i < n; ++i)
+                r[i] = q.value(i);
+            rows.push_back(std::move(r));
+            if (progress && rows.size() % kProgressStep == 0 && !progress(int(rows.size())))
+                return false;
+        }
+        if (q.lastError().isValid())
+            throw DbError::fromSql(q.lastError());
     }
-    if (q.lastError().isValid())
-        throw DbError::fromSql(q.lastError());
 
     Q_EMIT aboutToReset();
     m_conn = &conn;
@@ -43,6 +175,7 @@ void RowSet::open(DbConn &conn, const QString &sql, const QVariantList &params)
     m_current = m_rows.isEmpty() ? -1 : 0;
     Q_EMIT reset();
     Q_EMIT currentRowChanged(m_current);
+    return true;
 }
 
 void RowSet::requery()

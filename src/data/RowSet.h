@@ -5,6 +5,8 @@
 #include <QVariant>
 #include <QVector>
 
+#include <functional>
+
 namespace tess {
 
 class DbConn;
@@ -19,12 +21,17 @@ class RowSet : public QObject
 
 public:
     using Row = QVector<QVariant>;
+    // Told how many rows are fetched so far, now and then while a result is read; returns
+    // false to stop reading.
+    using FetchProgress = std::function<bool(int fetched)>;
 
     explicit RowSet(QObject *parent = nullptr);
 
     // Runs `sql` with `params` bound and replaces the whole content. Throws DbError; on failure
-    // the previous content stays.
-    void open(DbConn &conn, const QString &sql, const QVariantList &params = {});
+    // the previous content stays. With `progress`, returns false (and keeps the previous
+    // content) when it asked to stop.
+    bool open(DbConn &conn, const QString &sql, const QVariantList &params = {},
+        const FetchProgress &progress = {});
     void requery();
     // Empties the row set and forgets its statement.
     void close();

@@ -144,7 +144,45 @@ QString columnType(const Dialect &d, const ColumnDef &c)
     return {};
 }
 
+QStringList tableNames(DbConn &conn)
+{
+    QStringList have;
+    QSqlQuery q = conn.run(conn.dialect().tableListQuery());
+    while (q.next())
+        have << q.value(0).toString().toLower();
+    if (q.lastError().isValid())
+        throw DbError::fromSql(q.lastError());
+    return have;
+}
+
+// What version 2 adds to version 1: the change log, append-only, and the recorded version.
+QStringList changeLogStatements(const Dialect &d)
+{
+    const QString log = QLatin1String(kChangeLogTable);
+    QStringList out;
+    out << QStringLiteral("CREATE TABLE %1 (\n  %2,\n  ChangeTime %3 NOT NULL,\n"
+                          "  UserName %4,\n  TableName %5 NOT NULL,\n  RecordKey %6,\n"
+                          "  EmpId %6,\n  Action %7 NOT NULL,\n  ColumnName %8,\n"
+                          "  OldValue %9,\n  NewValue %9\n)")
+               .arg(log, d.serialKeyColumn(QStringLiteral("ID")), d.exactTextType(23),
+                   d.textType(20), d.textType(20), d.exactTextType(20), d.textType(10),
+                   d.textType(30), d.longTextType());
+    // Entries of one employee newest first, and entries of a date range.
+    out << QStringLiteral("CREATE INDEX IX_ChangeLog_Emp ON %1 (EmpId, ID)").arg(log);
+    out << QStringLiteral("CREATE INDEX IX_ChangeLog_Time ON %1 (ChangeTime)").arg(log);
+    out << d.appendOnlyStatements(log);
+    out << QStringLiteral("CREATE TABLE %1 (Version %2 NOT NULL)")
+               .arg(QLatin1String(kVersionTable), d.smallIntType());
+    out << QStringLiteral("INSERT INTO %1 (Version) VALUES (%2)")
+               .arg(QLatin1String(kVersionTable))
+               .arg(kVersion);
+    return out;
+}
+
 } // namespace
+
+const char *const kChangeLogTable = "ChangeLog";
+const char *const kVersionTable = "SchemaVersion";
 
 const QVector<TableDef> &tables()
 {
@@ -195,7 +233,7 @@ const ColumnDef &keyColumn(const TableDef &table)
     throw Error(QStringLiteral("数据表 %1 没有主键").arg(QLatin1String(table.name)));
 }
 
-QStringList createStatements(const DbConn &conn)
+QStringList createStatements(const DbConn &conn, int version)
 {
     const Dialect &d = conn.dialect();
     QStringList out = d.schemaPreamble();
@@ -220,6 +258,8 @@ QStringList createStatements(const DbConn &conn)
     }
     out << d.uniqueNonEmptyIndex(
         QStringLiteral("UX_Users_Emp"), QStringLiteral("Users"), QStringLiteral("EmpId"));
+    if (version >= 2)
+        out << changeLogStatements(d);
     return out;
 }
 
@@ -227,12 +267,7 @@ QStringList presentTables(DbConn &conn)
 {
     // Read with a statement of our own: a failure to read (a damaged file, a lock, a lost
     // connection) is that failure, never "no tables".
-    QStringList have;
-    QSqlQuery q = conn.run(conn.dialect().tableListQuery());
-    while (q.next())
-        have << q.value(0).toString().toLower();
-    if (q.lastError().isValid())
-        throw DbError::fromSql(q.lastError());
+    const QStringList have = tableNames(conn);
     QStringList present;
     for (const TableDef &t : kTables) {
         if (have.contains(QString::fromLatin1(t.name).toLower()))
@@ -240,6 +275,26 @@ QStringList presentTables(DbConn &conn)
     }
     return present;
 }
+
+namespace {
+
+void requireCurrentVersion(DbConn &conn)
+{
+    const int found = version(conn);
+    if (found < kVersion)
+        throw RefusedDatabase(QStringLiteral("数据库的结构版本为 %1，比本程序使用的版本 %2 旧，"
+                                             "程序不能使用它。请先由管理员运行"
+                                             "“tessaline-db upgrade”升级数据库（数据不会丢失）。")
+                                  .arg(found)
+                                  .arg(kVersion));
+    if (found > kVersion)
+        throw RefusedDatabase(QStringLiteral("数据库的结构版本为 %1，比本程序（版本 %2）新，"
+                                             "程序不能使用它。请使用新版本的程序。")
+                                  .arg(found)
+                                  .arg(kVersion));
+}
+
+} // namespace
 
 void verify(DbConn &conn)
 {
@@ -249,8 +304,10 @@ void verify(DbConn &conn)
         if (!present.contains(QLatin1String(t.name)))
             missing << QLatin1String(t.name);
     }
-    if (missing.isEmpty())
+    if (missing.isEmpty()) {
+        requireCurrentVersion(conn);
         return;
+    }
     // Tables missing from an embedded file may be the file's damage rather than a database
     // never set up: say so, since the remedy for missing tables (creating them anew) would
     // lose what the file still holds.
@@ -266,6 +323,38 @@ void verify(DbConn &conn)
     throw DbError(QStringLiteral("数据库中缺少数据表：%1").arg(missing.join(QStringLiteral("、"))));
 }
 
+int version(DbConn &conn)
+{
+    const QStringList have = tableNames(conn);
+    if (have.contains(QString::fromLatin1(kVersionTable).toLower()))
+        return conn
+            .scalar(QStringLiteral("SELECT MAX(Version) FROM %1").arg(QLatin1String(kVersionTable)))
+            .toInt();
+    return presentTables(conn).isEmpty() ? 0 : 1;
+}
+
+int upgrade(DbConn &conn)
+{
+    Transaction tx(conn);
+    const int found = version(conn);
+    if (found == 0)
+        throw Error(QStringLiteral("数据库中没有人事数据表，无需升级；新数据库请用 init 创建"));
+    if (found > kVersion)
+        throw Error(QStringLiteral("数据库的结构版本为 %1，比本程序（版本 %2）新，不能升级；"
+                                   "请使用新版本的程序")
+                        .arg(found)
+                        .arg(kVersion));
+    if (found == kVersion)
+        return found;
+    // Each step brings one version to the next; today there is one.
+    if (found == 1) {
+        for (const QString &stmt : changeLogStatements(conn.dialect()))
+            conn.exec(stmt);
+    }
+    tx.commit();
+    return found;
+}
+
 void create(DbConn &conn, bool force)
 {
     const QStringList present = presentTables(conn);
@@ -275,6 +364,11 @@ void create(DbConn &conn, bool force)
     Transaction tx(conn);
     for (const QString &t : present)
         conn.exec(conn.dialect().dropTable(t));
+    const QStringList have = tableNames(conn);
+    for (const char *extra : { kChangeLogTable, kVersionTable }) {
+        if (have.contains(QString::fromLatin1(extra).toLower()))
+            conn.exec(conn.dialect().dropTable(QLatin1String(extra)));
+    }
     for (const QString &stmt : createStatements(conn))
         conn.exec(stmt);
     tx.commit();

@@ -40,17 +40,38 @@ const ColumnDef *column(const TableDef &table, const QString &name);
 const ColumnDef &requireColumn(const TableDef &table, const QString &name);
 const ColumnDef &keyColumn(const TableDef &table);
 
-// The CREATE TABLE and CREATE INDEX statements for the connection's backend.
-QStringList createStatements(const DbConn &conn);
+// Versions of the database's structure. 1 is the register alone (a database made before the
+// version was recorded); 2 adds the change log and the recorded version. The program works
+// with kVersion only; an older database is brought up to it by upgrade().
+constexpr int kVersion = 2;
+constexpr int kOldestUpgradable = 1;
+
+// The tables beside the register: the change log, and the one-row table of the version.
+extern const char *const kChangeLogTable;
+extern const char *const kVersionTable;
+
+// The CREATE TABLE and CREATE INDEX statements of structure `version` (1 or kVersion) for
+// the connection's backend.
+QStringList createStatements(const DbConn &conn, int version = kVersion);
 
 // Creates the tables and indexes in one transaction. Refuses (throws Error) when any of
 // the tables already exists, unless `force`, which drops them first.
 void create(DbConn &conn, bool force);
 
-// Which of our tables the connected database holds.
+// Which of our register's tables the connected database holds.
 QStringList presentTables(DbConn &conn);
 
-// Throws DbError unless every table is there.
+// The structure version of the connected database: the recorded one, 1 for a database with
+// the register's tables and no recorded version, 0 for one without our tables.
+int version(DbConn &conn);
+
+// Brings the database from its version up to kVersion in one transaction, keeping every row.
+// Returns the version it found (kVersion: nothing was to do). Throws Error for a database
+// without our tables, or one newer than this program.
+int upgrade(DbConn &conn);
+
+// Throws DbError unless every table is there, and RefusedDatabase when the database's version
+// is not kVersion (older: it names the upgrade; newer: a newer program is needed).
 void verify(DbConn &conn);
 
 } // namespace Schema

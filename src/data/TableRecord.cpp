@@ -1,5 +1,6 @@
 #include "TableRecord.h"
 
+#include "ChangeLog.h"
 #include "DbConn.h"
 #include "Dialect.h"
 #include "Error.h"
@@ -9,6 +10,8 @@
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
+
+#include <optional>
 
 namespace tess {
 
@@ -44,6 +47,8 @@ TableRecord TableRecord::byKey(
         for (int i = 0; i < r.m_columns.size(); ++i)
             r.m_values[i] = q.value(i);
     }
+    r.m_old = r.m_values;
+    r.m_read = true;
     return r;
 }
 
@@ -93,6 +98,7 @@ void TableRecord::setValue(const QString &column, const QVariant &value)
     if (i < 0) {
         m_columns << name;
         m_values << QVariant();
+        m_old << QVariant();
         m_dirty << false;
         i = m_columns.size() - 1;
     }
@@ -146,40 +152,55 @@ void TableRecord::insert()
 
 bool TableRecord::save()
 {
-    if (m_isNew) {
-        const bool drawKey
-            = indexOf(m_keyColumn) < 0 && Schema::keyColumn(*m_def).kind == ColumnDef::Id;
-        if (!drawKey) {
-            insert();
-        } else {
-            // Inside a transaction a refused statement may spoil the transaction (PostgreSQL):
-            // each attempt runs in a savepoint that a refusal rolls back.
-            const bool inTx = m_conn->inTransaction();
-            for (int attempt = 1;; ++attempt) {
-                setValue(m_keyColumn, nextRecordId());
-                if (inTx)
-                    m_conn->exec(QStringLiteral("SAVEPOINT tess_new_row"));
-                try {
-                    insert();
-                    if (inTx)
-                        m_conn->exec(QStringLiteral("RELEASE SAVEPOINT tess_new_row"));
-                    break;
-                } catch (const DbError &e) {
-                    if (inTx)
-                        m_conn->exec(QStringLiteral("ROLLBACK TO SAVEPOINT tess_new_row"));
-                    // Only a clash on the key itself is worth another draw; any other unique
-                    // index would refuse the next attempt just the same.
-                    if (attempt >= kIdAttempts || !e.isUniqueViolation() || !keyTaken(key()))
-                        throw;
-                }
+    // The write and its change-log entries commit together or not at all.
+    std::optional<Transaction> tx;
+    if (!m_conn->inTransaction())
+        tx.emplace(*m_conn);
+    const bool written = m_isNew ? saveNew() : saveKeyed();
+    if (tx)
+        tx->commit();
+    return written;
+}
+
+bool TableRecord::saveNew()
+{
+    const bool drawKey
+        = indexOf(m_keyColumn) < 0 && Schema::keyColumn(*m_def).kind == ColumnDef::Id;
+    if (!drawKey) {
+        insert();
+    } else {
+        // Inside a transaction a refused statement may spoil the transaction (PostgreSQL):
+        // each attempt runs in a savepoint that a refusal rolls back.
+        for (int attempt = 1;; ++attempt) {
+            setValue(m_keyColumn, nextRecordId());
+            m_conn->exec(QStringLiteral("SAVEPOINT tess_new_row"));
+            try {
+                insert();
+                m_conn->exec(QStringLiteral("RELEASE SAVEPOINT tess_new_row"));
+                break;
+            } catch (const DbError &e) {
+                m_conn->exec(QStringLiteral("ROLLBACK TO SAVEPOINT tess_new_row"));
+                // Only a clash on the key itself is worth another draw; any other unique
+                // index would refuse the next attempt just the same.
+                if (attempt >= kIdAttempts || !e.isUniqueViolation() || !keyTaken(key()))
+                    throw;
             }
         }
-        m_exists = true;
-        m_dirty.fill(false);
-        return true;
     }
+    logWritten(true);
+    m_exists = true;
+    m_dirty.fill(false);
+    return true;
+}
+
+bool TableRecord::saveKeyed()
+{
     if (!m_exists)
         return false;
+    if (!readOldValues()) {
+        m_exists = false;
+        return false;
+    }
     QStringList sets;
     QVariantList params;
     for (int i = 0; i < m_columns.size(); ++i) {
@@ -198,18 +219,137 @@ bool TableRecord::save()
         m_exists = false;
         return false;
     }
+    logWritten(false);
     m_dirty.fill(false);
     return true;
+}
+
+bool TableRecord::readOldValues()
+{
+    // A row that byKey() read has its old values already.
+    if (m_read)
+        return true;
+    QStringList wanted;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_dirty.at(i))
+            wanted << m_columns.at(i);
+    }
+    // The employee a row belongs to names its entries, whether or not it changes.
+    if (Schema::column(*m_def, QStringLiteral("EmpId")) && indexOf(QStringLiteral("EmpId")) < 0)
+        wanted << QStringLiteral("EmpId");
+    if (wanted.isEmpty())
+        return true;
+    QSqlQuery q = m_conn->run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                                  .arg(wanted.join(QStringLiteral(", ")), m_table, m_keyColumn,
+                                      m_conn->dialect().lockRowsClause()),
+        { m_key });
+    if (!q.next())
+        return false;
+    m_old.resize(m_columns.size());
+    for (int i = 0; i < wanted.size(); ++i) {
+        int at = indexOf(wanted.at(i));
+        if (at < 0) {
+            // Known from now on, unchanged: the employee column read for the entries.
+            m_columns << wanted.at(i);
+            m_values << q.value(i);
+            m_old << q.value(i);
+            m_dirty << false;
+            continue;
+        }
+        m_old[at] = q.value(i);
+    }
+    return true;
+}
+
+QVariant TableRecord::primaryKey() const
+{
+    const int i = indexOf(QLatin1String(Schema::keyColumn(*m_def).name));
+    if (i >= 0 && !m_values.at(i).isNull())
+        return m_values.at(i);
+    return m_key;
+}
+
+QVariant TableRecord::employeeOf() const
+{
+    if (qstrcmp(m_def->name, "Employees") == 0)
+        return primaryKey();
+    const int i = indexOf(QStringLiteral("EmpId"));
+    return i < 0 ? QVariant() : m_values.at(i);
+}
+
+void TableRecord::logWritten(bool inserted)
+{
+    QVector<ChangeLog::ColumnChange> changes;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (!m_dirty.at(i))
+            continue;
+        changes.append({ &Schema::requireColumn(*m_def, m_columns.at(i)),
+            inserted ? QVariant() : m_old.value(i), m_values.at(i) });
+    }
+    ChangeLog::record(*m_conn, *m_def, primaryKey(), employeeOf(),
+        inserted ? ChangeLog::Action::Insert : ChangeLog::Action::Update, changes);
+    // A second save of this object compares with what this one wrote.
+    m_old.resize(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_dirty.at(i))
+            m_old[i] = m_values.at(i);
+    }
 }
 
 bool TableRecord::remove()
 {
     if (m_isNew)
         return false;
-    const int n = m_conn->exec(
-        QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn), { m_key });
+    const int n = removeWhere(*m_conn, m_table, m_keyColumn + QStringLiteral(" = ?"), { m_key });
     m_exists = false;
     return n > 0;
+}
+
+int TableRecord::removeWhere(
+    DbConn &conn, const QString &table, const QString &condition, const QVariantList &params)
+{
+    const TableDef &def = Schema::requireTable(table);
+    const ColumnDef &keyDef = Schema::keyColumn(def);
+    std::optional<Transaction> tx;
+    if (!conn.inTransaction())
+        tx.emplace(conn);
+    // The deleted rows come back from the delete itself, so the log holds exactly what was
+    // removed, however the condition was decided.
+    struct Removed
+    {
+        QVariant key;
+        QVariant emp;
+        QVector<ChangeLog::ColumnChange> columns;
+    };
+    QVector<Removed> removed;
+    {
+        QSqlQuery q = conn.run(QStringLiteral("DELETE FROM %1 WHERE %2 RETURNING *")
+                                   .arg(QLatin1String(def.name), condition),
+            params);
+        const QSqlRecord rec = q.record();
+        while (q.next()) {
+            Removed r;
+            for (int i = 0; i < rec.count(); ++i) {
+                const ColumnDef *c = Schema::column(def, rec.fieldName(i));
+                if (!c)
+                    continue;
+                const QVariant v = q.value(i);
+                if (c == &keyDef)
+                    r.key = v;
+                if (qstrcmp(c->name, "EmpId") == 0)
+                    r.emp = v;
+                r.columns.append({ c, v, QVariant() });
+            }
+            if (qstrcmp(def.name, "Employees") == 0)
+                r.emp = r.key;
+            removed.append(r);
+        }
+    }
+    for (const Removed &r : removed)
+        ChangeLog::record(conn, def, r.key, r.emp, ChangeLog::Action::Delete, r.columns);
+    if (tx)
+        tx->commit();
+    return removed.size();
 }
 
 } // namespace tess

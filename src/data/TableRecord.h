@@ -49,9 +49,19 @@ public:
     // keyed row that did not exist (or was deleted meanwhile by another desk) writes nothing.
     // A new record identifier that the primary key refuses (another row got the same one in
     // the same second) is drawn again, a few times, before the refusal is reported.
+    // The change log gets one entry per column whose value changed, in the same transaction
+    // (one is opened when none is): a save whose entries fail writes nothing. The old values
+    // are those byKey() read; a forKey() row reads them inside the transaction.
     bool save();
-    // Deletes the keyed row; returns whether a row was deleted.
+    // Deletes the keyed row; returns whether a row was deleted. Logged as removeWhere().
     bool remove();
+
+    // Deletes the rows of `table` that `condition` selects (program text with "?" for each
+    // of `params`, which are bound) and logs each deleted row with the values it held, all in
+    // one transaction (opened when none is). Returns how many rows were deleted. For deletes
+    // whose condition must be decided by the statement itself (no child refers to the row).
+    static int removeWhere(
+        DbConn &conn, const QString &table, const QString &condition, const QVariantList &params);
 
     // How often save() draws a new identifier for one new row before it gives up.
     static constexpr int kIdAttempts = 5;
@@ -64,6 +74,15 @@ private:
     QVariant stored(const QString &column, const QVariant &value) const;
     void insert();
     bool keyTaken(const QVariant &key);
+    bool saveNew();
+    bool saveKeyed();
+    // Change-log steps around the write statements: the columns about to be written with
+    // their old values (read now for a row that was not read), and the entries written after
+    // the statement succeeded.
+    bool readOldValues();
+    void logWritten(bool inserted);
+    QVariant primaryKey() const;
+    QVariant employeeOf() const;
 
     DbConn *m_conn;
     const TableDef *m_def;
@@ -72,9 +91,13 @@ private:
     QVariant m_key;
     bool m_isNew = true;
     bool m_exists = false;
+    bool m_read = false; // byKey(): every column was read
     QStringList m_columns;
     QVector<QVariant> m_values;
     QVector<bool> m_dirty;
+    // What the row held before this save, column by column as m_columns (byKey() reads
+    // them, readOldValues() fills them for a forKey() row); null for a new row.
+    QVector<QVariant> m_old;
 };
 
 } // namespace tess

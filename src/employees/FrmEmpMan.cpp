@@ -5,12 +5,14 @@
 #include "EmpList.h"
 #include "FrmEmpEdit.h"
 #include "FrmFamilyEdit.h"
+#include "changelog/FrmChangeLog.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/Photo.h"
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 #include "data/TableRecord.h"
+#include "data/Users.h"
 #include "widgets/DepTree.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/GridBinding.h"
@@ -19,8 +21,10 @@
 #include "widgets/MsgBox.h"
 #include "widgets/PhotoView.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QHeaderView>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 
@@ -129,6 +133,19 @@ FrmEmpMan::FrmEmpMan(QWidget *parent)
     m_ui->Pic_Menu->hide();
     setBold(m_ui->Lbl_SetPhoto, true);
     setBold(m_ui->Lbl_DelPhoto, false);
+
+    // The detail panel's own menu. Its value boxes defer to it (they would offer copying).
+    m_detailMenu = new QMenu(this);
+    QAction *changeLog = m_detailMenu->addAction(QStringLiteral("查看修改记录"));
+    changeLog->setObjectName(QStringLiteral("mnuChangeLog"));
+    connect(changeLog, &QAction::triggered, this, guardedSlot(this, [this] { showChangeLog(); }));
+    m_ui->Frame1->setContextMenuPolicy(Qt::CustomContextMenu);
+    for (QLabel *box : m_ui->Frame1->findChildren<QLabel *>())
+        box->setContextMenuPolicy(Qt::NoContextMenu);
+    connect(m_ui->Frame1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
+        m_detailMenu->actions().first()->setEnabled(!selectedEmpId().isEmpty());
+        m_detailMenu->popup(m_ui->Frame1->mapToGlobal(pos));
+    });
 
     // The first state; its (empty) list of the root is read here, so that a failure stops
     // the opening.
@@ -462,6 +479,22 @@ void FrmEmpMan::deletePhoto()
     }
     m_ui->Image1->clear();
     m_ui->Image1->setToolTip({});
+}
+
+void FrmEmpMan::showChangeLog()
+{
+    const QString empId = selectedEmpId();
+    if (empId.isEmpty())
+        return;
+    if (!Users::isAdmin(Const::CurUserName)) {
+        MsgBox::warning(this, QStringLiteral("您无权执行该项操作"));
+        return;
+    }
+    auto *log = new FrmChangeLog(QCoreApplication::applicationDirPath(), this);
+    log->setWindowFlag(Qt::Window);
+    log->setAttribute(Qt::WA_DeleteOnClose);
+    log->showEmployee(empId, shownBadge());
+    log->show();
 }
 
 } // namespace tess

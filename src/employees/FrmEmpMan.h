@@ -9,8 +9,10 @@
 
 #include <memory>
 
+class QAction;
 class QComboBox;
 class QLabel;
+class QMenu;
 class QTableView;
 class QTreeWidget;
 
@@ -44,6 +46,8 @@ public:
     QTableView *familyGrid() const;
     PhotoView *photo() const;
     QWidget *photoMenu() const;
+    // The detail panel's right-click menu, with "查看修改记录".
+    QMenu *detailMenu() const { return m_detailMenu; }
 
     // Fills the detail panel and the photo with one employee; empties them when the
     // employee is not there (any more).
@@ -79,12 +83,15 @@ private:
     void highlightMenuEntry(QLabel *entry);
     void setPhoto();
     void deletePhoto();
+    // Opens the change log on the shown employee (the administrator's only).
+    void showChangeLog();
 
     std::unique_ptr<Ui::FrmEmpMan> m_ui;
     FieldTable m_detail;
     UpdatableRowSet m_family;
     RowSetModel *m_familyModel = nullptr;
     bool m_loaded = false;
+    QMenu *m_detailMenu = nullptr;
 };
 
 } // namespace tess

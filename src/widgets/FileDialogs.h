@@ -20,6 +20,7 @@ enum class Mode { Open, Save };
 
 // `filter` in Qt's form: "Description (*.ext);;All (*)".
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter);
+// A save dialog does not ask about replacing an existing file: the caller does.
 QString getSaveFileName(
     QWidget *parent, const QString &caption, const QString &filter, const QString &defaultSuffix);
 

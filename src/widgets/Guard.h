@@ -34,12 +34,15 @@ template <class F> bool guarded(QWidget *parent, F &&command)
 }
 
 // The same, for a command whose failures all mean one thing to the user: any failure shows
-// `text` instead of the failure's own.
+// `text` instead of the failure's own, except a database the program refuses to use, whose
+// own text tells the user what to do.
 template <class F> bool guardedAs(QWidget *parent, const QString &text, F &&command)
 {
     try {
         command();
         return true;
+    } catch (const RefusedDatabase &e) {
+        MsgBox::warning(parent, e.text());
     } catch (const std::exception &) {
         MsgBox::warning(parent, text);
     }

@@ -46,6 +46,9 @@ private Q_SLOTS:
             const char *item, *key, *caption;
         } windows[] = {
             { WindowId::DepMan, "mnu_1_1", "Department", "部门管理" },
+            { WindowId::DepTransMan, "mnu_2_1", "General", "部门调转管理" },
+            { WindowId::EvaMan, "mnu_2_2", "Evaluation", "员工考评信息管理" },
+            { WindowId::PrizeMan, "mnu_2_3", "Prize", "奖罚管理" },
         };
         for (const auto &w : windows) {
             if (programWindows().has(w.id))
@@ -63,7 +66,11 @@ private Q_SLOTS:
         main->resize(1200, 900);
         gui.show(main);
 
-        main->findChild<QToolButton *>(toolbarKey)->click();
+        // A toolbar button, or an entry of the drop-down button's menu.
+        if (auto *button = main->findChild<QToolButton *>(toolbarKey))
+            button->click();
+        else
+            main->findChild<QAction *>(toolbarKey)->trigger();
         QCOMPARE(children(main).size(), 1);
         QMdiSubWindow *sub = children(main).first();
         QCOMPARE(sub->windowTitle(), caption);

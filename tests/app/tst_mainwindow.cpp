@@ -32,9 +32,9 @@ Q_DECLARE_METATYPE(tess::WindowId)
 
 namespace {
 
-const WindowId kAllIds[]
-    = { WindowId::DepMan, WindowId::EmpMan, WindowId::DepTransMan, WindowId::EvaMan,
-          WindowId::PrizeMan, WindowId::EmpQuery, WindowId::UserMan, WindowId::PwdEdit };
+const WindowId kAllIds[] = { WindowId::DepMan, WindowId::EmpMan, WindowId::DepTransMan,
+    WindowId::EvaMan, WindowId::PrizeMan, WindowId::EmpQuery, WindowId::UserMan, WindowId::PwdEdit,
+    WindowId::ChangeLog };
 
 // What the stand-in windows saw while they closed.
 struct CloseLog
@@ -429,6 +429,11 @@ private Q_SLOTS:
         gui.adopt(main->openWindow(WindowId::UserMan));
         QCOMPARE(MsgBox::recordedTexts(),
             allowed ? QStringList() : QStringList { QStringLiteral("您无权执行该项操作") });
+        // The record of every change is the administrator's too.
+        item(main, "mnu_4_3")->trigger();
+        QCOMPARE(made.value(int(WindowId::ChangeLog)), allowed ? 1 : 0);
+        QCOMPARE(bool(main->openWindow(WindowId::ChangeLog)), allowed);
+        QCOMPARE(MsgBox::recordedTexts().size(), allowed ? 0 : 2);
         // No other command is restricted.
         Modal::queueHandler([](QDialog *) {});
         item(main, "mnu_4_2")->trigger();

@@ -117,6 +117,24 @@ private Q_SLOTS:
         QCOMPARE(AppExit::recorded().size(), 0);
     }
 
+    // A database of another structure version is named as such, before the login, instead of
+    // the summary every other connection failure gets.
+    void databaseOfAnotherVersionIsRefusedInItsOwnWords()
+    {
+        gui.db().reopen();
+        DbConn::shared().exec(QStringLiteral("UPDATE SchemaVersion SET Version = 9"));
+        DbConn::shared().close();
+        ConfigFile::SaveConnSettings(gui.dir(), gui.db().settings());
+        tess::Main(gui.dir(), programWindows());
+        QCOMPARE(MsgBox::recordedTexts(),
+            QStringList {
+                QStringLiteral("数据库的结构版本为 9，比本程序（版本 2）新，程序不能使用它。"
+                               "请使用新版本的程序。") });
+        QVERIFY(!DbConn::shared().isOpen());
+        QVERIFY(!gui.shownWindow<FrmLogin>());
+        QVERIFY(gui.shownWindow<FrmDatabase>());
+    }
+
     void failedConnectionOpensTheSettingsDialog_data()
     {
         QTest::addColumn<bool>("writeFile");

@@ -4,6 +4,7 @@
 #include "data/DbConn.h"
 #include "data/EmployeeQuery.h"
 #include "data/RowSet.h"
+#include "support/Seed.h"
 #include "support/TestDb.h"
 
 #include <QFile>
@@ -205,6 +206,139 @@ private Q_SLOTS:
         q = employeeQueryStatement(c);
         rs.open(conn, q.sql, q.params);
         QCOMPARE(badges(rs), (QStringList { QStringLiteral("01"), QStringLiteral("0123") }));
+    }
+
+    void likeCriteriaMeanTheSameOnEveryBackend_data()
+    {
+        // "%" and "_" typed by the user are wildcards; a backslash is an ordinary character;
+        // quotes and SQL are text. One rule on every backend.
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("badge");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("backslash") << "\\"
+                                   << "" << QStringList { "B1" };
+        QTest::newRow("backslash before a wildcard") << "\\%"
+                                                     << "" << QStringList { "B1" };
+        QTest::newRow("two backslashes") << "\\\\"
+                                         << "" << QStringList();
+        QTest::newRow("backslash then letter") << "\\t"
+                                               << "" << QStringList { "B1" };
+        QTest::newRow("percent is a wildcard")
+            << "%"
+            << "" << QStringList { "B1", "B2", "B3", "B4", "B5" };
+        QTest::newRow("underscore is one character") << "a_b"
+                                                     << "" << QStringList { "B3" };
+        QTest::newRow("a percent sign in the text") << "0%"
+                                                    << "" << QStringList { "B2" };
+        QTest::newRow("badge begins with a backslash") << ""
+                                                       << "\\" << QStringList { "B5" };
+        QTest::newRow("badge with an underscore") << ""
+                                                  << "B_" << QStringList { "B1", "B2", "B3", "B4" };
+        QTest::newRow("outside the BMP") << "\U00020000"
+                                         << "" << QStringList { "B4" };
+        QTest::newRow("one wildcard for a character outside the BMP") << "_明"
+                                                                      << "" << QStringList { "B4" };
+        QTest::newRow("SQL fragment") << "' OR '1'='1"
+                                      << "" << QStringList();
+        QTest::newRow("quote") << "'"
+                               << "" << QStringList();
+    }
+    void likeCriteriaMeanTheSameOnEveryBackend()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, badge);
+        QFETCH(QStringList, expected);
+        name.replace(QStringLiteral("\\U00020000"), QString::fromUcs4(U"\U00020000"));
+        test::Seed seed(conn);
+        const QString dep = seed.department(QStringLiteral("测试部"));
+        seed.employee(dep, QStringLiteral("B1"), QStringLiteral("C:\\temp"));
+        seed.employee(dep, QStringLiteral("B2"), QStringLiteral("100%"));
+        seed.employee(dep, QStringLiteral("B3"), QStringLiteral("a_b"));
+        seed.employee(dep, QStringLiteral("B4"), QString::fromUcs4(U"\U00020000明"));
+        seed.employee(dep, QStringLiteral("\\B5"), QStringLiteral("ab"));
+        EmployeeCriteria c;
+        c.empName = name;
+        c.badgeId = badge;
+        c.depId = dep;
+        RowSet rs;
+        const Statement q = employeeQueryStatement(c);
+        rs.open(conn, q.sql, q.params);
+        QStringList got = badges(rs);
+        got.replaceInStrings(QStringLiteral("\\B5"), QStringLiteral("B5"));
+        got.sort();
+        QCOMPARE(got, expected);
+    }
+
+    void dossierStatementsLookUpNames()
+    {
+        test::Seed seed(conn);
+        const QString hq = seed.department(QStringLiteral("总部"));
+        const QString gone = seed.department(QStringLiteral("撤销部"));
+        const QString boss = seed.employee(hq, QStringLiteral("E1"), QStringLiteral("老板"));
+        const QString emp = seed.employee(hq, QStringLiteral("E2"), QStringLiteral("员工"),
+            { { QStringLiteral("UpperId"), boss }, { QStringLiteral("State"), 6 } });
+        const QString odd = seed.employee(
+            hq, QStringLiteral("E3"), QStringLiteral("另一人"), { { QStringLiteral("State"), 9 } });
+        seed.transfer(emp, gone, hq, QDate(2020, 1, 1));
+        seed.transfer(emp, hq, gone, QDate(2022, 1, 1));
+        seed.transfer(boss, hq, gone, QDate(2023, 1, 1));
+        seed.evaluation(emp, QDate(2021, 3, 1), QStringLiteral("年中"), 80, boss);
+        seed.evaluation(emp, QDate(2021, 12, 1), QStringLiteral("年终"), 90, QStringLiteral("x"));
+        seed.reward(emp, QDate(2019, 1, 1), 0, QStringLiteral("先进"));
+        seed.reward(emp, QDate(2019, 6, 1), 1, QStringLiteral("迟到"));
+        seed.reward(emp, QDate(2019, 9, 1), 7, QStringLiteral("其他"));
+        seed.family(emp, QStringLiteral("家属"));
+        conn.exec(QStringLiteral("DELETE FROM Departments WHERE DepId = ?"), { gone });
+
+        auto open = [&](const Statement &s) {
+            auto rs = std::make_unique<RowSet>();
+            rs->open(conn, s.sql, s.params);
+            return rs;
+        };
+        auto column = [](const RowSet &rs, const char *name) {
+            QStringList out;
+            for (int r = 0; r < rs.count(); ++r)
+                out << rs.value(r, QLatin1String(name)).toString();
+            return out;
+        };
+        auto detail = open(employeeDetailStatement(emp));
+        QCOMPARE(detail->count(), 1);
+        QCOMPARE(detail->value(0, QStringLiteral("EmpName")).toString(), QStringLiteral("员工"));
+        QCOMPARE(detail->value(0, QStringLiteral("DepName")).toString(), QStringLiteral("总部"));
+        QCOMPARE(
+            detail->value(0, QStringLiteral("StateName")).toString(), QStringLiteral("退休人员"));
+        QCOMPARE(
+            detail->value(0, QStringLiteral("UpperEmpName")).toString(), QStringLiteral("老板"));
+        QVERIFY(detail->columnIndex(QStringLiteral("Photo")) >= 0);
+        detail = open(employeeDetailStatement(boss));
+        QVERIFY(detail->value(0, QStringLiteral("UpperEmpName")).isNull());
+        QCOMPARE(
+            detail->value(0, QStringLiteral("StateName")).toString(), QStringLiteral("在职人员"));
+        QCOMPARE(
+            open(employeeDetailStatement(odd))->value(0, QStringLiteral("StateName")).toString(),
+            QStringLiteral("退休人员"));
+        QCOMPARE(open(employeeDetailStatement(QStringLiteral("0")))->count(), 0);
+
+        const auto trans = open(employeeTransfersStatement(emp));
+        QCOMPARE(column(*trans, "TransDate"), (QStringList { "2022-01-01", "2020-01-01" }));
+        QCOMPARE(column(*trans, "OrgDepName"), (QStringList { "总部", "" }));
+        QCOMPARE(column(*trans, "NewDepName"), (QStringList { "", "总部" }));
+        QVERIFY(trans->value(0, QStringLiteral("NewDepName")).isNull());
+
+        const auto eva = open(employeeEvaluationsStatement(emp));
+        QCOMPARE(column(*eva, "Subject"), (QStringList { "年终", "年中" }));
+        QCOMPARE(column(*eva, "EvaEmpName"), (QStringList { "", "老板" }));
+
+        const auto prizes = open(employeePrizesStatement(emp));
+        QCOMPARE(column(*prizes, "PReason"), (QStringList { "其他", "迟到", "先进" }));
+        QCOMPARE(column(*prizes, "TypeName"), (QStringList { "惩罚", "惩罚", "奖励" }));
+
+        QCOMPARE(column(*open(employeeFamilyStatement(emp)), "Name"), QStringList { "家属" });
+        for (const Statement &s : { employeeFamilyStatement(QStringLiteral("0")),
+                 employeeTransfersStatement(QStringLiteral("0")),
+                 employeeEvaluationsStatement(QStringLiteral("0")),
+                 employeePrizesStatement(QStringLiteral("0")) })
+            QCOMPARE(open(s)->count(), 0);
     }
 
     void exportCommandWritesEveryEmployee_data()

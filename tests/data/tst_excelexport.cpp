@@ -315,15 +315,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<int>("records");
         QTest::addColumn<int>("columns");
-        QTest::newRow("xls rows") << "big.xls" << kMaxXlsRecords + 1 << 1;
-        QTest::newRow("xls columns") << "wide.xls" << 1 << 257;
-        QTest::newRow("xlsx rows") << "big.xlsx" << kMaxXlsxRecords + 1 << 1;
+        QTest::addColumn<bool>("suggestsXlsx");
+        QTest::newRow("xls rows") << "big.xls" << kMaxXlsRecords + 1 << 1 << true;
+        QTest::newRow("xls columns") << "wide.xls" << 1 << 257 << false;
+        QTest::newRow("xlsx rows") << "big.xlsx" << kMaxXlsxRecords + 1 << 1 << false;
     }
     void resultsAboveTheLimitAreRefusedBeforeWriting()
     {
         QFETCH(QString, name);
         QFETCH(int, records);
         QFETCH(int, columns);
+        QFETCH(bool, suggestsXlsx);
         RowSet rs;
         QStringList names;
         for (int c = 0; c < columns; ++c)
@@ -342,11 +344,59 @@ private Q_SLOTS:
         } catch (const Error &e) {
             QVERIFY2(e.text().contains(QString::number(columns > 256 ? 257 : records)),
                 qPrintable(e.text()));
+            QCOMPARE(e.text(), exportLimitProblem(rs, path(name)));
+            QCOMPARE(
+                e.text().contains(QStringLiteral("请改存为 Excel 工作簿（.xlsx）")), suggestsXlsx);
         }
         QVERIFY(old.open(QIODevice::ReadOnly));
         QCOMPARE(old.readAll(), QByteArray("old content"));
         old.close();
         QVERIFY(old.remove());
+    }
+
+    void stoppedExportLeavesNoFile_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("existing");
+        for (const char *name : { "stop.xls", "stop.xlsx" }) {
+            QTest::addRow("%s, new", name) << name << false;
+            QTest::addRow("%s, replacing", name) << name << true;
+        }
+    }
+    void stoppedExportLeavesNoFile()
+    {
+        // Stopped half-way through the records: no file of that name (or the earlier one as
+        // it was), no temporary file beside it, and the progress was told in steps.
+        QFETCH(QString, name);
+        QFETCH(bool, existing);
+        QTemporaryDir here;
+        const QString file = here.filePath(name);
+        if (existing) {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("old content");
+        }
+        RowSet rs;
+        employees(rs, 2000);
+        QVector<int> told;
+        const bool written = ExportToExcel(rs, file, [&](int done, int total) {
+            told << done;
+            return done < total / 2;
+        });
+        QVERIFY(!written);
+        QVERIFY(told.size() > 1);
+        QVERIFY(std::is_sorted(told.begin(), told.end()));
+        QCOMPARE(QDir(here.path()).entryList(QDir::Files | QDir::Hidden),
+            existing ? QStringList { name } : QStringList());
+        if (existing) {
+            QFile old(file);
+            QVERIFY(old.open(QIODevice::ReadOnly));
+            QCOMPARE(old.readAll(), QByteArray("old content"));
+        }
+        // Carried on to the end, the same call writes the whole file.
+        QVERIFY(ExportToExcel(rs, file, [](int, int) { return true; }));
+        const QString problems = sheetProblems(checkSheet(file, &rs), rs);
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
     }
 
     void compoundFileAtTheSectorTableBoundary()

@@ -344,11 +344,15 @@ private Q_SLOTS:
     // own refusal instead of a driver's text; nothing is added twice.
     void nameAddedMeanwhileByAnotherDeskIsRefused()
     {
+        // The other desk has a connection of its own: the editor's save runs in a transaction.
+        DbConn otherDesk(QStringLiteral("other desk"));
+        otherDesk.open(db->backend(), db->settings(), db->programDir());
+        tess::test::Seed other { otherDesk };
         bool raced = false;
         setRecordIdSource([&] {
             if (!raced) {
                 raced = true;
-                seed.department(QStringLiteral("north"), depId(1), {}, depId(9));
+                other.department(QStringLiteral("north"), depId(1), {}, depId(9));
             }
             return NewRecordId();
         });

@@ -196,7 +196,8 @@ private Q_SLOTS:
         const quint64 before = conn().statementCount();
         MsgBox::queueAnswer(true);
         QVERIFY(TESS_CLICK(man, "Cmd_Del"));
-        QCOMPARE(conn().statementCount() - before, quint64(2)); // the count and the delete
+        // The count, the delete and the delete's change-log entries.
+        QCOMPARE(conn().statementCount() - before, quint64(3));
         QCOMPARE(MsgBox::recordedTexts(), QStringList({ "确实要删除当前项吗？" }));
         QCOMPARE(count(conn(), QStringLiteral("SELECT COUNT(*) FROM Departments WHERE DepId = ?"),
                      { depId(4) }),

@@ -92,6 +92,33 @@ private Q_SLOTS:
         QVERIFY(!CheckPassword(stored, QStringLiteral("123456")).match);
     }
 
+    void upgradeBringsAnEarlierDatabaseUpToDate()
+    {
+        QString out;
+        QCOMPARE(tool({ QStringLiteral("upgrade") }, &out), 1);
+        QVERIFY2(out.contains(QStringLiteral("init")), qPrintable(out));
+        db->reopen();
+        {
+            Transaction tx(conn);
+            for (const QString &stmt : Schema::createStatements(conn, 1))
+                conn.exec(stmt);
+            conn.exec(QStringLiteral(
+                "INSERT INTO Departments (DepId, DepName, UpperId) VALUES ('1', 'x', '0')"));
+            tx.commit();
+        }
+        conn.close();
+        QCOMPARE(tool({ QStringLiteral("upgrade") }, &out), 0);
+        QCOMPARE(out.section(QLatin1Char('\n'), 0, 0),
+            QStringLiteral("数据库的结构已从版本 1 升级到版本 2，原有数据都已保留"));
+        QCOMPARE(tool({ QStringLiteral("upgrade") }, &out), 0);
+        QCOMPARE(out.section(QLatin1Char('\n'), 0, 0),
+            QStringLiteral("数据库的结构已是版本 2，无需升级"));
+        db->reopen();
+        Schema::verify(conn);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT DepName FROM Departments")).toString(),
+            QStringLiteral("x"));
+    }
+
     void initRefusesAnExistingSchemaUnlessForced()
     {
         QCOMPARE(tool({ QStringLiteral("init") }), 0);

@@ -1,6 +1,8 @@
 // tessaline-db: creates a Tessaline database (tables and the "Admin" account), fills a demo
-// organisation, and exports the employee register from the command line.
+// organisation, exports the employee register, backs the database up, restores it and moves
+// it from the embedded file to a server, from the command line.
 
+#include "BackupCommand.h"
 #include "Demo.h"
 #include "ExportCommand.h"
 #include "ImportCommand.h"
@@ -22,6 +24,13 @@
 #include <QTextStream>
 
 #include <cstdio>
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
 
 using namespace tess;
 
@@ -60,6 +69,20 @@ int init(const Options &o, bool force, QTextStream &out)
     return 0;
 }
 
+int upgrade(const Options &o, QTextStream &out)
+{
+    DbConn conn(QStringLiteral("setup"));
+    conn.open(o.backend, o.settings, o.programDir, DbConn::OpenMode::AllowEmpty);
+    const int found = Schema::upgrade(conn);
+    if (found == Schema::kVersion)
+        out << QStringLiteral("数据库的结构已是版本 %1，无需升级\n").arg(Schema::kVersion);
+    else
+        out << QStringLiteral("数据库的结构已从版本 %1 升级到版本 %2，原有数据都已保留\n")
+                   .arg(found)
+                   .arg(Schema::kVersion);
+    return 0;
+}
+
 int demo(const Options &o, QTextStream &out)
 {
     DbConn conn(QStringLiteral("setup"));
@@ -80,8 +103,38 @@ int demo(const Options &o, QTextStream &out)
 
 } // namespace
 
+// The tool's heap grows in one step and is backed by the kernel's large (2 MB) pages where
+// the system offers them on request: an export of 32,766 employees fills some 60 MB with
+// small blocks, and with ordinary 4 KB pages a fifth of the run went to the kernel handing
+// out and clearing the pages one by one. The reserve is address space only; pages are taken
+// as they are first used.
+void useLargePages()
+{
+    constexpr size_t kReserve = size_t(256) << 20;
+    mallopt(M_MMAP_THRESHOLD, 64 << 20);
+    mallopt(M_TOP_PAD, int(kReserve));
+    mallopt(M_TRIM_THRESHOLD, int(kReserve));
+    // More than the heap has free: the allocator extends it, by the reserve.
+    void *first = malloc(size_t(1) << 20);
+    if (!first)
+        return;
+    const long page = sysconf(_SC_PAGESIZE);
+    const auto start = (reinterpret_cast<uintptr_t>(first) + page - 1) & ~uintptr_t(page - 1);
+    const auto end = reinterpret_cast<uintptr_t>(sbrk(0)) & ~uintptr_t(page - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
+    free(first);
+}
+
 int main(int argc, char *argv[])
 {
+    // An export holds every cell of the register as a small block of its own. With the
+    // allocator's fast bins, freeing them all and then one large block (the engine's page
+    // cache, at close) makes the allocator sort through every one of them again; without
+    // fast bins each is merged as it is freed. Measured on 32,766 employees: a sixth of the
+    // whole run.
+    mallopt(M_MXFAST, 0);
+    useLargePages();
     // Demo photos are drawn and encoded with QtGui; no window is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -95,12 +148,26 @@ int main(int argc, char *argv[])
         QStringLiteral("Creates and fills Tessaline databases.\n\n"
                        "Commands:\n"
                        "  init [--force]    create the tables and the \"Admin\" account\n"
+                       "  upgrade           bring a database made by an earlier version up to\n"
+                       "                    this one, keeping every row\n"
                        "  demo              fill a sample organisation into an initialised "
                        "database\n"
                        "  export FILE [--force]\n"
                        "                    write every employee to FILE (.xls or .xlsx); an\n"
                        "                    existing FILE is replaced only with --force, and\n"
                        "                    never the database or the program's own files\n"
+                       "  backup FILE [--force]\n"
+                       "                    write a backup of the database to FILE\n"
+                       "  restore FILE [--force]\n"
+                       "                    replace the database's data by the backup FILE;\n"
+                       "                    refused while the program runs here unless --force\n"
+                       "  move --to-driver postgresql --to-server S --to-database D --to-user U\n"
+                       "       [--to-password P] [--switch]\n"
+                       "                    copy the embedded database into a freshly\n"
+                       "                    initialised PostgreSQL database and compare it;\n"
+                       "                    --switch then makes config.txt and tessaline.ini\n"
+                       "                    name the server (the target's password is\n"
+                       "                    --to-password, else the password sources below)\n"
                        "  import FILE [--dry-run] [--create-departments]\n"
                        "                    add the employees of FILE (.xlsx, .xls or .csv) in\n"
                        "                    one transaction, only when no row is refused;\n"
@@ -138,16 +205,37 @@ int main(int argc, char *argv[])
                        "(default: the program's folder)"),
         QStringLiteral("folder"));
     const QCommandLineOption forceOpt(QStringLiteral("force"),
-        QStringLiteral("init: drop and recreate existing tables; export: replace an existing "
-                       "file"));
+        QStringLiteral("init: drop and recreate existing tables; export, backup: replace an "
+                       "existing file; restore, move: even while the program runs"));
+    const QCommandLineOption pgDumpOpt(QStringLiteral("pg-dump"),
+        QStringLiteral("the pg_dump program (default: pg_dump on the PATH)"),
+        QStringLiteral("program"));
+    const QCommandLineOption pgRestoreOpt(QStringLiteral("pg-restore"),
+        QStringLiteral("the pg_restore program (default: pg_restore on the PATH)"),
+        QStringLiteral("program"));
+    const QCommandLineOption toDriverOpt(QStringLiteral("to-driver"),
+        QStringLiteral("move: the target's driver (postgresql)"), QStringLiteral("name"));
+    const QCommandLineOption toServerOpt(QStringLiteral("to-server"),
+        QStringLiteral("move: the target server, host or host,port"), QStringLiteral("server"));
+    const QCommandLineOption toDbOpt(QStringLiteral("to-database"),
+        QStringLiteral("move: the target database"), QStringLiteral("name"));
+    const QCommandLineOption toUserOpt(QStringLiteral("to-user"),
+        QStringLiteral("move: the target's user id"), QStringLiteral("id"));
+    const QCommandLineOption toPwdOpt(QStringLiteral("to-password"),
+        QStringLiteral("move: the target's password (visible in the process list)"),
+        QStringLiteral("password"));
+    const QCommandLineOption switchOpt(QStringLiteral("switch"),
+        QStringLiteral("move: afterwards write config.txt and tessaline.ini for the target"));
     const QCommandLineOption dryRunOpt(
         QStringLiteral("dry-run"), QStringLiteral("import: check the file, write nothing"));
     const QCommandLineOption createDepsOpt(QStringLiteral("create-departments"),
         QStringLiteral("import: create the departments the file names that do not exist"));
     parser.addOptions({ driverOpt, serverOpt, dbOpt, userOpt, pwdOpt, pwdStdinOpt, dirOpt, forceOpt,
+        pgDumpOpt, pgRestoreOpt, toDriverOpt, toServerOpt, toDbOpt, toUserOpt, toPwdOpt, switchOpt,
         dryRunOpt, createDepsOpt });
-    parser.addPositionalArgument(
-        QStringLiteral("command"), QStringLiteral("init, demo, export FILE or import FILE"));
+    parser.addPositionalArgument(QStringLiteral("command"),
+        QStringLiteral("init, upgrade, demo, export FILE, backup FILE, restore FILE, move or "
+                       "import FILE"));
     const auto usage = [&err](QString what) {
         if (what.endsWith(QLatin1Char('.')))
             what.chop(1);
@@ -162,7 +250,8 @@ int main(int argc, char *argv[])
     const QStringList args = parser.positionalArguments();
     const QString command = args.value(0);
     if (command.isEmpty())
-        return usage(QStringLiteral("no command given (init, demo, export FILE or import FILE)"));
+        return usage(QStringLiteral("no command given (init, upgrade, demo, export FILE, backup "
+                                    "FILE, restore FILE, move or import FILE)"));
 
     try {
         Options o;
@@ -201,6 +290,8 @@ int main(int argc, char *argv[])
             settings.writeDefaults();
             return init(o, parser.isSet(forceOpt), out);
         }
+        if (command == QLatin1String("upgrade") && args.size() == 1)
+            return upgrade(o, out);
         if (command == QLatin1String("demo") && args.size() == 1)
             return demo(o, out);
         if (command == QLatin1String("export") && args.size() == 2) {
@@ -218,6 +309,37 @@ int main(int argc, char *argv[])
             // 填表人 of the imported rows: the account of whoever runs the tool.
             io.fillinPerson = qEnvironmentVariable("USER", QStringLiteral("tessaline-db"));
             return runImportCommand(conn, args.at(1), io, out, err);
+        }
+        BackupCommandOptions b;
+        b.backend = o.backend;
+        b.settings = o.settings;
+        b.programDir = o.programDir;
+        b.programExecutable = QDir(QCoreApplication::applicationDirPath())
+                                  .absoluteFilePath(QStringLiteral("tessaline"));
+        b.force = parser.isSet(forceOpt);
+        if (parser.isSet(pgDumpOpt))
+            b.tools.pgDump = parser.value(pgDumpOpt);
+        if (parser.isSet(pgRestoreOpt))
+            b.tools.pgRestore = parser.value(pgRestoreOpt);
+        if (command == QLatin1String("backup") && args.size() == 2)
+            return runBackupCommand(b, args.at(1), out, err);
+        if (command == QLatin1String("restore") && args.size() == 2)
+            return runRestoreCommand(b, args.at(1), out, err);
+        if (command == QLatin1String("move") && args.size() == 1) {
+            Backend to = Backend::Sqlite;
+            if (!parser.isSet(toDriverOpt) || !backendFromName(parser.value(toDriverOpt), &to)
+                || to != Backend::PostgreSql)
+                return usage(QStringLiteral("move needs --to-driver postgresql"));
+            for (const QCommandLineOption *needed : { &toServerOpt, &toDbOpt, &toUserOpt }) {
+                if (!parser.isSet(*needed))
+                    return usage(QStringLiteral("move needs --%1").arg(needed->names().first()));
+            }
+            ConnSettings target;
+            target.server = parser.value(toServerOpt);
+            target.database = parser.value(toDbOpt);
+            target.userId = parser.value(toUserOpt);
+            target.password = parser.isSet(toPwdOpt) ? parser.value(toPwdOpt) : o.settings.password;
+            return runMoveCommand(b, target, parser.isSet(switchOpt), out, err);
         }
         return usage(QStringLiteral("unknown command or wrong arguments: %1")
                          .arg(args.join(QLatin1Char(' '))));

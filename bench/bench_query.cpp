@@ -1,0 +1,419 @@
+// The employee query and its export on generated data: 100,000 employees in 2,000
+// departments, photos on 10% of them.
+//
+// - The query from "查询" to the grid, count and average shown, with no criteria and with
+//   three (name, state, hire-date range), next to the same statements run through the
+//   backend's own C client library (sqlite3 / libpq) in the same process, every value of
+//   every row read as text: the limit of the engine. Also the process's memory before and
+//   after the result is on screen.
+// - The dossier of an employee with 1,000 family members, transfers, evaluations and rewards:
+//   the time of each tab.
+// - `tessaline-db export` as a whole process on a database of 32,766 employees, next to
+//   python3-xlwt writing the same table from the same database (xlwt_export.py).
+//
+// Runs on SQLite, and on PostgreSQL when TESS_TEST_PG_SERVER names a server ("host,port").
+//
+//     bench_query [employees] [departments]     (0 employees: the export process alone)
+
+#include "data/DbConn.h"
+#include "data/Dialect.h"
+#include "data/EmployeeQuery.h"
+#include "data/Error.h"
+#include "data/RowSet.h"
+#include "query/FrmEmpQuery.h"
+#include "support/TestDb.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QTabWidget>
+#include <QTableView>
+#include <QTemporaryDir>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+
+using namespace tess;
+
+namespace {
+
+double rssMiB()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> parts = f.readAll().split(' ');
+    return parts.value(1).toDouble() * 4096 / 1048576.0;
+}
+
+double bestMs(int repeats, const std::function<void()> &run)
+{
+    double best = 1e12;
+    for (int i = 0; i < repeats; ++i) {
+        QElapsedTimer t;
+        t.start();
+        run();
+        best = std::min(best, t.nsecsElapsed() / 1e6);
+    }
+    return best;
+}
+
+QString depId(int i)
+{
+    return QStringLiteral("2026010100%1").arg(i, 10, 10, QLatin1Char('0'));
+}
+QString empId(int i)
+{
+    return QStringLiteral("2026010200%1").arg(i, 10, 10, QLatin1Char('0'));
+}
+
+void generate(DbConn &conn, int employees, int departments)
+{
+    QRandomGenerator rng(20061 + employees);
+    const QStringList surnames = QStringLiteral("王 李 张 刘 陈 杨 赵 黄 周 吴 欧阳").split(' ');
+    const QStringList given = QStringLiteral("伟 芳 娜 敏 静 丽 强 磊 军 洋 勇 艳 杰").split(' ');
+    const QStringList culture = { QStringLiteral("大学本科"), QStringLiteral("大专"),
+        QStringLiteral("硕士研究生"), QStringLiteral("高中") };
+    const QStringList post = { QStringLiteral("会计"), QStringLiteral("出纳"),
+        QStringLiteral("销售代表"), QStringLiteral("工程师") };
+    QByteArray photo(4096, '\0');
+    for (char &c : photo)
+        c = char(rng.bounded(256));
+    Transaction tx(conn);
+    for (int i = 0; i < departments; ++i)
+        conn.exec(QStringLiteral("INSERT INTO Departments (DepId, DepName, UpperId, Describes) "
+                                 "VALUES (?, ?, ?, '')"),
+            { depId(i), QStringLiteral("部门%1").arg(i),
+                i < 20 ? QStringLiteral("0") : depId(i % 20) });
+    const QString insert = QStringLiteral(
+        "INSERT INTO Employees (EmpId, DepId, BadgeID, EmpName, Sex, State, Nationality, Birth, "
+        "Political_Party, Culture_Level, Graduate_Academy, Marital_Condition, Family_Place, "
+        "Id_Card, Office_phone, Mobile, Files_Keep_Org, Hukou, HireDate, Position1, Title, "
+        "UpperId, BankName, AccountNo, Salary, Memo1, Fillin_Person, Fillin_Time, Photo) VALUES "
+        "(?, ?, ?, ?, ?, ?, '汉族', ?, '群众', ?, '', '', '', '', '', '', '', '', ?, ?, '科员', "
+        "'', '', '', ?, ?, 'Admin', '2026-01-01 09:00', ?)");
+    for (int i = 0; i < employees; ++i) {
+        const QDate birth = QDate(1950, 1, 1).addDays(rng.bounded(20000));
+        const QDate hire = QDate(1975, 1, 1).addDays(rng.bounded(15000));
+        conn.exec(insert,
+            { empId(i), depId(int(rng.bounded(departments))),
+                QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')),
+                surnames.at(int(rng.bounded(surnames.size())))
+                    + given.at(int(rng.bounded(given.size())))
+                    + (rng.bounded(2) ? given.at(int(rng.bounded(given.size()))) : QString()),
+                rng.bounded(2) ? QStringLiteral("男") : QStringLiteral("女"),
+                int(rng.bounded(6)) + 1, birth.toString(Qt::ISODate),
+                culture.at(int(rng.bounded(culture.size()))), hire.toString(Qt::ISODate),
+                post.at(int(rng.bounded(post.size()))),
+                rng.bounded(10) ? QVariant(1500 + int(rng.bounded(900000)) / 100.0)
+                                : QVariant(QMetaType::fromType<double>()),
+                rng.bounded(3) ? QStringLiteral("年度考核优秀") : QString(),
+                i % 10 == 0 ? QVariant(photo) : QVariant(QMetaType::fromType<QByteArray>()) });
+    }
+    tx.commit();
+}
+
+// The statements of one query, run through the engine's own client: every value of every row
+// read as text.
+struct Limit
+{
+    int rows = 0;
+};
+
+QByteArray sqliteFile(const DbConn &conn)
+{
+    return QFile::encodeName(conn.database().databaseName());
+}
+
+Limit sqliteLimit(const QByteArray &file, const QVector<Statement> &statements)
+{
+    sqlite3 *db = nullptr;
+    sqlite3_open_v2(file.constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+    sqlite3_exec(db, "PRAGMA cache_size = -65536", nullptr, nullptr, nullptr);
+    Limit out;
+    for (const Statement &s : statements) {
+        sqlite3_stmt *stmt = nullptr;
+        const QByteArray sql = s.sql.toUtf8();
+        sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr);
+        QVector<QByteArray> texts;
+        for (int i = 0; i < s.params.size(); ++i) {
+            texts << s.params.at(i).toString().toUtf8();
+            if (s.params.at(i).typeId() == QMetaType::Int)
+                sqlite3_bind_int(stmt, i + 1, s.params.at(i).toInt());
+            else
+                sqlite3_bind_text(stmt, i + 1, texts.last().constData(), int(texts.last().size()),
+                    SQLITE_TRANSIENT);
+        }
+        const int n = sqlite3_column_count(stmt);
+        qint64 bytes = 0;
+        int rows = 0;
+        while (sqlite3_step(stmt) == SQLITE_ROW) {
+            ++rows;
+            for (int c = 0; c < n; ++c) {
+                sqlite3_column_text(stmt, c);
+                bytes += sqlite3_column_bytes(stmt, c);
+            }
+        }
+        sqlite3_finalize(stmt);
+        out.rows = std::max(out.rows, rows);
+        Q_UNUSED(bytes)
+    }
+    sqlite3_close(db);
+    return out;
+}
+
+QByteArray pgConnInfo(const ConnSettings &s)
+{
+    const ServerAddress a = parseServerAddress(s.server);
+    return QStringLiteral("host=%1 port=%2 dbname=%3 user=%4 password=%5")
+        .arg(a.host)
+        .arg(a.port > 0 ? a.port : 5432)
+        .arg(s.database, s.userId, s.password.isEmpty() ? QStringLiteral("''") : s.password)
+        .toUtf8();
+}
+
+Limit pgLimit(PGconn *pg, const QVector<Statement> &statements)
+{
+    Limit out;
+    for (const Statement &s : statements) {
+        QString sql = s.sql;
+        for (int i = 1, at = 0; (at = int(sql.indexOf(QLatin1Char('?'), at))) >= 0; ++i)
+            sql.replace(at, 1, QStringLiteral("$%1").arg(i));
+        QVector<QByteArray> texts;
+        QVector<const char *> values;
+        for (const QVariant &v : s.params)
+            texts << v.toString().toUtf8();
+        for (const QByteArray &t : texts)
+            values << t.constData();
+        PGresult *r = PQexecParams(pg, sql.toUtf8().constData(), int(values.size()), nullptr,
+            values.constData(), nullptr, nullptr, 0);
+        if (PQresultStatus(r) != PGRES_TUPLES_OK)
+            std::fprintf(stderr, "libpq: %s\n", PQresultErrorMessage(r));
+        qint64 bytes = 0;
+        const int rows = PQntuples(r), n = PQnfields(r);
+        for (int row = 0; row < rows; ++row)
+            for (int c = 0; c < n; ++c) {
+                PQgetvalue(r, row, c);
+                bytes += PQgetlength(r, row, c);
+            }
+        PQclear(r);
+        out.rows = std::max(out.rows, rows);
+        Q_UNUSED(bytes)
+    }
+    return out;
+}
+
+template <class T> T *control(QWidget *w, const char *name)
+{
+    return w->findChild<T *>(QLatin1String(name));
+}
+
+void setThreeCriteria(FrmEmpQuery &w)
+{
+    control<QLineEdit>(&w, "txtEmpName")->setText(QStringLiteral("伟"));
+    control<QComboBox>(&w, "ComboState")->setCurrentIndex(0);
+    control<QCheckBox>(&w, "DtHireDate1Tick")->setChecked(true);
+    control<QDateEdit>(&w, "DtHireDate1")->setDate(QDate(1980, 1, 1));
+    control<QCheckBox>(&w, "DtHireDate2Tick")->setChecked(true);
+    control<QDateEdit>(&w, "DtHireDate2")->setDate(QDate(2000, 12, 31));
+}
+
+EmployeeCriteria threeCriteria()
+{
+    EmployeeCriteria c;
+    c.empName = QStringLiteral("伟");
+    c.state = 1;
+    c.hireFrom = QDate(1980, 1, 1);
+    c.hireTo = QDate(2000, 12, 31);
+    return c;
+}
+
+void benchQuery(DbConn &conn, const test::TestDatabase &db, int employees, int departments)
+{
+    QElapsedTimer gen;
+    gen.start();
+    generate(conn, employees, departments);
+    std::printf("  generated %d employees in %d departments (photos on 10%%) in %.1f s\n",
+        employees, departments, gen.elapsed() / 1000.0);
+
+    PGconn *pg = nullptr;
+    if (db.backend() == Backend::PostgreSql)
+        pg = PQconnectdb(pgConnInfo(db.settings()).constData());
+
+    const double before = rssMiB();
+    FrmEmpQuery w(db.programDir());
+    w.show();
+    QApplication::processEvents();
+    for (int withCriteria = 0; withCriteria < 2; ++withCriteria) {
+        control<QPushButton>(&w, "Cmd_Clear")->click();
+        if (withCriteria)
+            setThreeCriteria(w);
+        // Once, for the memory of one result on screen; then the timed runs.
+        control<QPushButton>(&w, "Cmd_Query")->click();
+        QApplication::processEvents();
+        const double withResult = rssMiB();
+        const double ms = bestMs(5, [&] {
+            control<QPushButton>(&w, "Cmd_Query")->click();
+            w.grid()->viewport()->repaint();
+            QApplication::processEvents();
+        });
+        const EmployeeCriteria c = withCriteria ? threeCriteria() : EmployeeCriteria();
+        const QVector<Statement> statements
+            = { employeeAverageSalaryStatement(c), employeeQueryStatement(c) };
+        Limit limit;
+        const double limitMs = bestMs(5, [&] {
+            limit = pg ? pgLimit(pg, statements) : sqliteLimit(sqliteFile(conn), statements);
+        });
+        std::printf("  query, %-16s %7.1f ms  (%d rows, count %s, average %s)   C client: %7.1f "
+                    "ms (%d rows)  -> %.2fx the limit\n",
+            withCriteria ? "three criteria:" : "no criteria:", ms, w.rsQuery().count(),
+            qPrintable(control<QLabel>(&w, "Lab_EmpCount")->text()),
+            qPrintable(control<QLabel>(&w, "Lab_AvgSalary")->text()), limitMs, limit.rows,
+            ms / limitMs);
+        if (!withCriteria)
+            std::printf("  memory: %.1f MiB before the window, %.1f MiB with the first result of "
+                        "%d rows on screen (%.0f bytes a row)\n",
+                before, withResult, w.rsQuery().count(),
+                (withResult - before) * 1048576.0 / std::max(1, w.rsQuery().count()));
+    }
+
+    // The dossier of one employee with 1,000 rows of each kind.
+    {
+        const QString who = empId(7);
+        Transaction tx(conn);
+        for (int i = 0; i < 1000; ++i) {
+            const QString id = QStringLiteral("2026010300%1").arg(i, 10, 10, QLatin1Char('0'));
+            const QString day = QDate(2000, 1, 1).addDays(i).toString(Qt::ISODate);
+            conn.exec(QStringLiteral("INSERT INTO Family (ID, EmpId, Name, Sex, Age, "
+                                     "Relationship, WorkingOrg) VALUES (?, ?, '家属', '男', 30, "
+                                     "'子女', '某单位')"),
+                { id, who });
+            conn.exec(
+                QStringLiteral("INSERT INTO DepTrans (ID, EmpId, OrgDepId, NewDepId, Title, "
+                               "Reason, TransDate) VALUES (?, ?, ?, ?, '科员', '工作需要', ?)"),
+                { id, who, depId(i % departments), depId((i + 1) % departments), day });
+            conn.exec(
+                QStringLiteral("INSERT INTO Evaluation (ID, EmpId, EvaDate, Subject, Result, "
+                               "Score, EvaEmpId) VALUES (?, ?, ?, '年度考评', '良好', 85, ?)"),
+                { id, who, conn.dialect().dateValue(QDate(2000, 1, 1).addDays(i)), empId(i) });
+            conn.exec(QStringLiteral("INSERT INTO Prize (ID, EmpId, PDate, TypeId, PReason, "
+                                     "PDetail) VALUES (?, ?, ?, ?, '原因', '说明')"),
+                { id, who, conn.dialect().dateValue(QDate(2000, 1, 1).addDays(i)), i % 2 });
+        }
+        tx.commit();
+        control<QPushButton>(&w, "Cmd_Clear")->click();
+        control<QLineEdit>(&w, "txtBadgeID")->setText(QStringLiteral("000008"));
+        control<QPushButton>(&w, "Cmd_Query")->click();
+        auto *tabs = control<QTabWidget>(&w, "SSTab1");
+        std::printf("  dossier of %s (1,000 rows of each kind):", qPrintable(who));
+        for (int tab = 1; tab <= 5; ++tab) {
+            const double ms = bestMs(5, [&] {
+                tabs->setCurrentIndex(0);
+                tabs->setCurrentIndex(tab);
+                QApplication::processEvents();
+            });
+            std::printf(" tab %d %.1f ms;", tab, ms);
+        }
+        std::printf("\n");
+    }
+    if (pg)
+        PQfinish(pg);
+}
+
+// Wall time of a whole process, best of `repeats`; -1 when it failed.
+double processMs(int repeats, const QString &program, const QStringList &args,
+    const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
+{
+    double best = -1;
+    for (int i = 0; i < repeats; ++i) {
+        QProcess p;
+        p.setProcessEnvironment(env);
+        QElapsedTimer t;
+        t.start();
+        p.start(program, args);
+        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+            std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
+                p.readAllStandardError().constData());
+            return -1;
+        }
+        const double ms = t.nsecsElapsed() / 1e6;
+        best = best < 0 ? ms : std::min(best, ms);
+    }
+    return best;
+}
+
+void benchExportProcess(Backend backend)
+{
+    DbConn conn(QStringLiteral("bench_export"));
+    test::TestDatabase db(conn);
+    generate(conn, 32766, 2000);
+    const ConnSettings s = db.settings();
+    QTemporaryDir out;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TESSALINE_DB_PASSWORD"), s.password);
+    const QString file = out.filePath(QStringLiteral("ours.xls"));
+    const double ours = processMs(5, QStringLiteral(TESSALINE_DB),
+        { QStringLiteral("--dir"), db.programDir(), QStringLiteral("--driver"),
+            backend == Backend::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"),
+            QStringLiteral("--server"), s.server, QStringLiteral("--database"), s.database,
+            QStringLiteral("--user"), s.userId, QStringLiteral("export"), file,
+            QStringLiteral("--force") },
+        env);
+    const QString sql = employeeQueryStatement({}).sql;
+    const QString where = backend == Backend::Sqlite ? conn.database().databaseName()
+                                                     : QString::fromUtf8(pgConnInfo(s));
+    const double xlwt
+        = processMs(2, qEnvironmentVariable("TESS_PYTHON", QStringLiteral("/usr/bin/python3")),
+            { QStringLiteral(TESS_XLWT_SCRIPT),
+                backend == Backend::Sqlite ? QStringLiteral("--sqlite")
+                                           : QStringLiteral("--postgresql"),
+                where, sql, out.filePath(QStringLiteral("xlwt.xls")) });
+    std::printf("  tessaline-db export, 32,766 x 15 to .xls, whole process: %7.1f ms\n", ours);
+    std::printf("  python3-xlwt, the same table from the same database:     %7.1f ms  -> ours "
+                "%.1fx faster\n",
+        xlwt, ours > 0 && xlwt > 0 ? xlwt / ours : 0.0);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int employees = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const int departments = argc > 2 ? std::atoi(argv[2]) : 2000;
+    for (const char *backend : { "sqlite", "postgresql" }) {
+        qputenv("TESS_TEST_BACKEND", backend);
+        QString why;
+        if (!test::backendAvailable(&why)) {
+            std::printf("\n== %s: skipped (%s) ==\n", backend, qPrintable(why));
+            continue;
+        }
+        std::printf("\n== %s ==\n", backend);
+        try {
+            if (employees > 0) {
+                test::TestDatabase db(DbConn::shared());
+                benchQuery(DbConn::shared(), db, employees, departments);
+            }
+            benchExportProcess(test::backendUnderTest());
+        } catch (const Error &e) {
+            std::fprintf(stderr, "failed: %s\n", e.what());
+            return 1;
+        }
+    }
+    return 0;
+}

@@ -1,0 +1,170 @@
+#include "FrmChangeLog.h"
+#include "ui_FrmChangeLog.h"
+
+#include "core/ExportTarget.h"
+#include "data/ChangeLog.h"
+#include "data/DbConn.h"
+#include "data/Error.h"
+#include "data/ExcelExport.h"
+#include "data/RowSet.h"
+#include "data/RowSetModel.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/GridBinding.h"
+#include "widgets/Guard.h"
+#include "widgets/ListWindow.h"
+#include "widgets/MsgBox.h"
+
+#include <QDateTime>
+#include <QHeaderView>
+
+namespace tess {
+
+namespace {
+
+// The register's tables as the office calls them, in the order of the filter box.
+struct TableName
+{
+    const char *table;
+    const char *caption;
+};
+const TableName kTables[] = {
+    { "Departments", "部门" },
+    { "Employees", "员工" },
+    { "Family", "家庭成员" },
+    { "DepTrans", "部门调转" },
+    { "Evaluation", "员工考评" },
+    { "Prize", "员工奖罚" },
+    { "Users", "系统用户" },
+};
+
+const char *const kColumns[]
+    = { "时间", "用户", "数据表", "记录", "工号", "姓名", "操作", "字段", "原值", "新值" };
+
+QString tableCaption(const QString &table)
+{
+    for (const TableName &t : kTables) {
+        if (table == QLatin1String(t.table))
+            return QString::fromUtf8(t.caption);
+    }
+    return table;
+}
+
+// An entry's UTC time as the clerk's clock showed it.
+QString localTime(const QVariant &utc)
+{
+    QDateTime at = QDateTime::fromString(utc.toString(), QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!at.isValid())
+        return utc.toString();
+    at.setTimeSpec(Qt::UTC);
+    return at.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+}
+
+} // namespace
+
+FrmChangeLog::FrmChangeLog(QString programDir, QWidget *parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::FrmChangeLog>())
+    , m_programDir(std::move(programDir))
+    , m_rows(new RowSet(this))
+{
+    m_ui->setupUi(this);
+    m_ui->cboTable->addItem(QStringLiteral("（全部）"), QString());
+    for (const TableName &t : kTables)
+        m_ui->cboTable->addItem(QString::fromUtf8(t.caption), QLatin1String(t.table));
+    const QDate today = QDate::currentDate();
+    m_ui->dtpFrom->setDate(today.addMonths(-1));
+    m_ui->dtpTo->setDate(today);
+    connect(m_ui->chkFrom, &QCheckBox::toggled, m_ui->dtpFrom, &QWidget::setEnabled);
+    connect(m_ui->chkTo, &QCheckBox::toggled, m_ui->dtpTo, &QWidget::setEnabled);
+    connect(m_ui->txtEmp, &QLineEdit::textEdited, this, [this] { m_empId.clear(); });
+
+    QVector<GridColumn> columns;
+    for (const char *c : kColumns)
+        columns.append({ QString::fromUtf8(c), QString::fromUtf8(c) });
+    m_rows->setColumns(QStringList());
+    bindGrid(m_ui->grdLog, new RowSetModel(m_rows, columns, this));
+
+    connect(m_ui->Cmd_Query, &QPushButton::clicked, this, guardedSlot(this, [this] { query(); }));
+    connect(
+        m_ui->Cmd_Export, &QPushButton::clicked, this, guardedSlot(this, [this] { exportRows(); }));
+    connect(m_ui->Cmd_Back, &QPushButton::clicked, this,
+        guardedSlot(this, [this] { closeListWindow(this); }));
+    bindDefaultKey(this, m_ui->Cmd_Query);
+    bindCancelKey(this, m_ui->Cmd_Back);
+
+    query();
+    setFixedSize(sizeHint());
+}
+
+FrmChangeLog::~FrmChangeLog() = default;
+
+const RowSet &FrmChangeLog::rows() const
+{
+    return *m_rows;
+}
+
+void FrmChangeLog::showEmployee(const QString &empId, const QString &badge)
+{
+    m_ui->txtEmp->setText(badge);
+    m_empId = empId;
+    query();
+}
+
+void FrmChangeLog::query()
+{
+    ChangeLog::Filter filter;
+    if (m_empId.isEmpty())
+        filter.employee = m_ui->txtEmp->text();
+    else
+        filter.empId = m_empId;
+    filter.user = m_ui->txtUser->text();
+    filter.table = m_ui->cboTable->currentData().toString();
+    if (m_ui->chkFrom->isChecked())
+        filter.from = m_ui->dtpFrom->date();
+    if (m_ui->chkTo->isChecked())
+        filter.to = m_ui->dtpTo->date();
+    if (filter.from.isValid() && filter.to.isValid() && filter.from > filter.to) {
+        MsgBox::warning(this, QStringLiteral("起始日期不能晚于截止日期"));
+        m_ui->dtpFrom->setFocus();
+        return;
+    }
+    ChangeLog::list(DbConn::shared(), filter, *m_rows, kMaxListed + 1);
+    const bool cut = m_rows->count() > kMaxListed;
+    if (cut)
+        m_rows->removeRow(m_rows->count() - 1);
+    for (int row = 0; row < m_rows->count(); ++row) {
+        m_rows->setValue(row, QStringLiteral("时间"), localTime(m_rows->value(row, 0)));
+        m_rows->setValue(row, QStringLiteral("数据表"),
+            tableCaption(m_rows->value(row, QStringLiteral("数据表")).toString()));
+    }
+    m_rows->moveFirst();
+    m_ui->grdLog->resizeColumnsToContents();
+    m_ui->lblCount->setText(cut
+            ? QStringLiteral("只列出最新的 %1 条，请缩小查询范围").arg(kMaxListed)
+            : QStringLiteral("共 %1 条").arg(m_rows->count()));
+}
+
+void FrmChangeLog::exportRows()
+{
+    if (m_rows->count() == 0) {
+        MsgBox::warning(this, QStringLiteral("没有可导出的修改记录"));
+        return;
+    }
+    const QString file = FileDialogs::getSaveFileName(this, QStringLiteral("导出修改记录"),
+        QStringLiteral("Excel 97-2003 工作簿 (*.xls);;Excel 工作簿 (*.xlsx)"),
+        QStringLiteral("xls"));
+    if (file.isEmpty())
+        return;
+    const ExportTarget target = checkExportTarget(file, m_programDir, DbConn::shared());
+    if (target.verdict == ExportTarget::Refused) {
+        MsgBox::warning(this, target.reason);
+        return;
+    }
+    if (target.verdict == ExportTarget::Replaces
+        && !MsgBox::question(this, target.reason + QStringLiteral("，要替换它吗？")))
+        return;
+    ExportToExcel(*m_rows, file);
+    MsgBox::information(this, QStringLiteral("已导出 %1 条修改记录").arg(m_rows->count()));
+}
+
+} // namespace tess

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <QVector>
+
+namespace tess {
+
+class DbConn;
+class RowSet;
+struct ColumnDef;
+struct TableDef;
+
+// The record of every change to the register: for each insert, update and delete of a row,
+// one entry per column whose value changed, with the time (UTC), the user, the table, the
+// row's key, the action, the column and its old and new value. TableRecord (and so
+// UpdatableRowSet and every statement module) writes the entries in the transaction of the
+// change itself, so a change whose entry fails is not made. Entries are only ever added.
+namespace ChangeLog {
+
+enum class Action { Insert, Update, Delete };
+
+// How an action is stored and shown: "新增", "修改", "删除".
+QString actionText(Action action);
+
+// One column of one change, as the row held it before and after (NULL for a column of an
+// inserted or deleted row that has no value on that side).
+struct ColumnChange
+{
+    const ColumnDef *column;
+    QVariant oldValue;
+    QVariant newValue;
+};
+
+// The user the entries name: the one `setUserName` was given, else the logged-in user
+// (Const::CurUserName).
+QString userName();
+// Names the user of the entries written from now on (the setup tool names itself); empty
+// text goes back to the logged-in user.
+void setUserName(const QString &name);
+
+// Names the user of the entries while it lives (a write made before the login completes),
+// then goes back to the name before.
+class ScopedUser
+{
+public:
+    explicit ScopedUser(const QString &name);
+    ~ScopedUser();
+    ScopedUser(const ScopedUser &) = delete;
+    ScopedUser &operator=(const ScopedUser &) = delete;
+
+private:
+    QString m_before;
+};
+
+// Whether the log sees `oldValue` and `newValue` of `column` as one value: NULL and empty
+// text are one, numbers compare as numbers.
+bool sameValue(const ColumnDef &column, const QVariant &oldValue, const QVariant &newValue);
+
+// What the log keeps of a value: the text a screen shows; for a picture its size and
+// SHA-256, never its bytes; for a password never the value, only that it was set or changed.
+QString loggedValue(const TableDef &table, const ColumnDef &column, const QVariant &value,
+    Action action, bool isNew);
+
+// Writes the entries of one change of one row of `table`: the columns of `changes` whose
+// old and new values differ (every column with a value for an insert or a delete). Writes
+// nothing when no column changed. `empId` is the employee the row belongs to (the key of an
+// Employees row, the EmpId of the other rows), NULL for a department. Must run inside the
+// transaction of the change.
+void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVariant &empId,
+    Action action, const QVector<ColumnChange> &changes);
+
+// Which entries a list shows. Every part is optional (empty text, null date).
+struct Filter
+{
+    QString employee; // badge number or name of an employee in the register, exactly
+    QString empId; // one employee by key (the employee manager's own)
+    QString user; // the user who made the change
+    QString table; // one of the register's tables
+    QDate from, to; // inclusive, in local time
+};
+
+// Lists the entries that meet `filter`, newest first (in the order the database committed
+// them), at most `limit` of them, into `rows` with the columns "时间" (UTC,
+// "yyyy-MM-dd HH:mm:ss.zzz"), "用户", "数据表", "记录", "工号", "姓名", "操作", "字段",
+// "原值", "新值" ("工号" and "姓名" of the employee when the register still has them).
+void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit);
+
+} // namespace ChangeLog
+} // namespace tess

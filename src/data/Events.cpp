@@ -1,0 +1,258 @@
+#include "Events.h"
+
+#include "DbConn.h"
+#include "Dialect.h"
+#include "Error.h"
+#include "RowSet.h"
+#include "SqlDate.h"
+#include "TextValue.h"
+
+#include <QSqlQuery>
+
+namespace tess {
+
+namespace {
+
+const QString kTransfers = QStringLiteral("DepTrans");
+const QString kEvaluations = QStringLiteral("Evaluation");
+const QString kRewards = QStringLiteral("Prize");
+const QString kEmployees = QStringLiteral("Employees");
+
+const char *const kRecordGone = "要修改的记录已不存在（可能已被其他用户删除），没有保存";
+const char *const kEmployeeGone = "所选员工已不存在（可能已被其他用户删除），请重新选择员工";
+const char *const kEvaluatorGone = "所选考评人已不存在（可能已被其他用户删除），请重新选择考评人";
+const char *const kTargetGone = "调往部门已不存在（可能已被其他用户删除），请重新选择调往部门";
+const char *const kOriginGone
+    = "这次调转的原部门已不存在（可能已被其他用户删除），不能把员工调回原部门，没有删除";
+
+bool exists(DbConn &conn, const QString &sql, const QString &key)
+{
+    return conn.scalar(sql, { key }).toInt() > 0;
+}
+
+bool employeeExists(DbConn &conn, const QString &empId)
+{
+    return exists(
+        conn, QStringLiteral("SELECT COUNT(*) AS s_count FROM Employees WHERE EmpId = ?"), empId);
+}
+
+bool departmentExists(DbConn &conn, const QString &depId)
+{
+    return exists(
+        conn, QStringLiteral("SELECT COUNT(*) AS s_count FROM Departments WHERE DepId = ?"), depId);
+}
+
+// Puts the employee into `depId` with `title`; false when the employee is gone.
+bool moveEmployee(DbConn &conn, const QString &empId, const QString &depId, const QString &title)
+{
+    TableRecord employee = TableRecord::byKey(conn, kEmployees, QStringLiteral("EmpId"), empId);
+    if (!employee.exists())
+        return false;
+    employee.setValue(QStringLiteral("DepId"), depId);
+    employee.setValue(QStringLiteral("Title"), title);
+    return employee.save();
+}
+
+QVariantList bounds(DbConn &conn, const MonthRange &month)
+{
+    const Dialect &d = conn.dialect();
+    return { d.dateValue(month.from), d.dateValue(month.to) };
+}
+
+// Deletes the keyed row of `table` in its own transaction.
+bool removeRow(DbConn &conn, const QString &table, const QString &id)
+{
+    Transaction tx(conn);
+    TableRecord row = TableRecord::forKey(conn, table, id);
+    const bool deleted = row.remove();
+    tx.commit();
+    return deleted;
+}
+
+} // namespace
+
+MonthRange monthRange(int year, int month)
+{
+    const QDate from(year, month, 1);
+    return { from, from.addMonths(1) };
+}
+
+QString eventDateText(const QString &year, const QString &month, const QString &day)
+{
+    return year + QLatin1Char('-') + month + QLatin1Char('-') + day;
+}
+
+EmployeeDepartment presentDepartment(DbConn &conn, const QString &empId)
+{
+    QSqlQuery q = conn.run(QStringLiteral("SELECT Departments.DepId, Departments.DepName "
+                                          "FROM Departments, Employees "
+                                          "WHERE Departments.DepId = Employees.DepId "
+                                          "AND Employees.EmpId = ?"),
+        { empId });
+    EmployeeDepartment d;
+    if (q.next()) {
+        d.found = true;
+        d.depId = textOf(q.value(0));
+        d.depName = textOf(q.value(1));
+    }
+    return d;
+}
+
+namespace Transfers {
+
+void openList(DbConn &conn, RowSet &rows)
+{
+    rows.open(conn,
+        QStringLiteral("SELECT t.*, e.BadgeID, e.EmpName, d.DepName AS OrgDepName, "
+                       "d1.DepName AS NewDepName "
+                       "FROM DepTrans t, Employees e, Departments d, Departments d1 "
+                       "WHERE t.EmpId = e.EmpId AND t.OrgDepId = d.DepId "
+                       "AND t.NewDepId = d1.DepId "
+                       "ORDER BY t.TransDate DESC"));
+}
+
+TableRecord newRecord(DbConn &conn)
+{
+    return TableRecord::newRow(conn, kTransfers);
+}
+
+TableRecord record(DbConn &conn, const QString &id)
+{
+    return TableRecord::byKey(conn, kTransfers, QStringLiteral("ID"), id);
+}
+
+void save(DbConn &conn, TableRecord &row, const Values &values)
+{
+    Transaction tx(conn);
+    // An employee moved into a department that is gone would vanish from every tree.
+    if (!departmentExists(conn, values.newDepId))
+        throw Error(QString::fromUtf8(kTargetGone));
+    if (!moveEmployee(conn, values.empId, values.newDepId, values.title))
+        throw Error(QString::fromUtf8(kEmployeeGone));
+    row.setValue(QStringLiteral("EmpId"), values.empId);
+    row.setValue(QStringLiteral("OrgDepId"), values.orgDepId);
+    row.setValue(QStringLiteral("NewDepId"), values.newDepId);
+    row.setValue(QStringLiteral("Title"), values.title);
+    row.setValue(QStringLiteral("Reason"), values.reason);
+    // The date only, "yyyy-mm-dd": the date box's time of day is never stored.
+    row.setValue(QStringLiteral("TransDate"), values.transDate);
+    if (!row.save())
+        throw Error(QString::fromUtf8(kRecordGone));
+    tx.commit();
+}
+
+Removal remove(DbConn &conn, const QString &id, const QString &empId, const QString &orgDepId)
+{
+    Transaction tx(conn);
+    if (!departmentExists(conn, orgDepId))
+        throw Error(QString::fromUtf8(kOriginGone));
+    // The employee may be gone; the transfer goes all the same.
+    moveEmployee(conn, empId, orgDepId, QString());
+    TableRecord row = TableRecord::forKey(conn, kTransfers, id);
+    if (!row.remove())
+        return Removal::Gone; // rolled back: the employee stays where another desk left it
+    tx.commit();
+    return Removal::Deleted;
+}
+
+} // namespace Transfers
+
+namespace Evaluations {
+
+void openMonth(DbConn &conn, RowSet &rows, const MonthRange &month, const QString &depId)
+{
+    QString sql = QStringLiteral("SELECT c.*, e.BadgeID, e.EmpName, e1.EmpName AS EvaEmpName "
+                                 "FROM Employees e, Evaluation c, Employees e1 "
+                                 "WHERE c.EmpId = e.EmpId AND c.EvaEmpId = e1.EmpId "
+                                 "AND c.EvaDate >= ? AND c.EvaDate < ?");
+    QVariantList params = bounds(conn, month);
+    if (!depId.isEmpty()) {
+        sql += QStringLiteral(" AND e.DepId = ?");
+        params << depId;
+    }
+    sql += QStringLiteral(" ORDER BY c.EvaDate DESC");
+    rows.open(conn, sql, params);
+}
+
+TableRecord newRecord(DbConn &conn)
+{
+    return TableRecord::newRow(conn, kEvaluations);
+}
+
+TableRecord record(DbConn &conn, const QString &id)
+{
+    return TableRecord::byKey(conn, kEvaluations, QStringLiteral("ID"), id);
+}
+
+void save(DbConn &conn, TableRecord &row, const Values &values)
+{
+    const QDate date = parseSqlDate(values.evaDate);
+    Transaction tx(conn);
+    if (!employeeExists(conn, values.empId))
+        throw Error(QString::fromUtf8(kEmployeeGone));
+    if (!employeeExists(conn, values.evaEmpId))
+        throw Error(QString::fromUtf8(kEvaluatorGone));
+    row.setValue(QStringLiteral("EmpId"), values.empId);
+    row.setValue(QStringLiteral("EvaDate"), date);
+    row.setValue(QStringLiteral("Subject"), values.subject);
+    row.setValue(QStringLiteral("Result"), values.result);
+    row.setValue(QStringLiteral("Score"), values.score);
+    row.setValue(QStringLiteral("EvaEmpId"), values.evaEmpId);
+    if (!row.save())
+        throw Error(QString::fromUtf8(kRecordGone));
+    tx.commit();
+}
+
+bool remove(DbConn &conn, const QString &id)
+{
+    return removeRow(conn, kEvaluations, id);
+}
+
+} // namespace Evaluations
+
+namespace Rewards {
+
+void openMonth(DbConn &conn, RowSet &rows, const MonthRange &month)
+{
+    rows.open(conn,
+        QStringLiteral("SELECT p.*, e.BadgeID, e.EmpName, "
+                       "CASE WHEN p.TypeId = 0 THEN '奖励' ELSE '惩罚' END AS PTypeName "
+                       "FROM Prize p, Employees e "
+                       "WHERE p.EmpId = e.EmpId AND p.PDate >= ? AND p.PDate < ? "
+                       "ORDER BY p.PDate DESC"),
+        bounds(conn, month));
+}
+
+TableRecord newRecord(DbConn &conn)
+{
+    return TableRecord::newRow(conn, kRewards);
+}
+
+TableRecord record(DbConn &conn, const QString &id)
+{
+    return TableRecord::byKey(conn, kRewards, QStringLiteral("ID"), id);
+}
+
+QString save(DbConn &conn, TableRecord &row, const Values &values)
+{
+    const QDate date = parseSqlDate(values.pDate);
+    if (!employeeExists(conn, values.empId))
+        throw Error(QString::fromUtf8(kEmployeeGone));
+    row.setValue(QStringLiteral("EmpId"), values.empId);
+    row.setValue(QStringLiteral("PDate"), date);
+    row.setValue(QStringLiteral("TypeId"), values.typeId);
+    row.setValue(QStringLiteral("PReason"), values.reason);
+    row.setValue(QStringLiteral("PDetail"), values.detail);
+    if (!row.save())
+        return QString();
+    return row.key().toString();
+}
+
+bool remove(DbConn &conn, const QString &id)
+{
+    return removeRow(conn, kRewards, id);
+}
+
+} // namespace Rewards
+
+} // namespace tess

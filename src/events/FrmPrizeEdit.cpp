@@ -1,0 +1,136 @@
+#include "FrmPrizeEdit.h"
+#include "ui_FrmPrizeEdit.h"
+
+#include "EditorParts.h"
+#include "core/Const.h"
+#include "data/DbConn.h"
+#include "data/Error.h"
+#include "data/Events.h"
+#include "data/TextValue.h"
+#include "widgets/DateSelectors.h"
+#include "widgets/DialogFrame.h"
+#include "widgets/DialogKeys.h"
+#include "widgets/Guard.h"
+#include "widgets/Modal.h"
+#include "widgets/MsgBox.h"
+#include "widgets/TextLimit.h"
+
+namespace tess {
+
+namespace {
+
+int dayOf(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().day();
+    const QDate d = QDate::fromString(textOf(value).left(10), Qt::ISODate);
+    return d.isValid() ? d.day() : 0;
+}
+
+} // namespace
+
+FrmPrizeEdit::FrmPrizeEdit(RewardList &list, EditMode mode, QWidget *parent)
+    : QDialog(parent)
+    , m_ui(std::make_unique<Ui::FrmPrizeEdit>())
+    , m_list(list)
+    , m_mode(mode)
+    , m_row(Rewards::newRecord(DbConn::shared()))
+{
+    m_ui->setupUi(this);
+    for (QLineEdit *box : { m_ui->txtBadgeID, m_ui->txtName }) {
+        setTextLimit(box, 15);
+        markPicked(box);
+    }
+    setTextLimit(m_ui->txtReason, 200);
+    setTextLimit(m_ui->txtDetail, 15);
+    m_ui->ComboType->setEditable(false);
+    m_ui->ComboType->clear();
+    m_ui->ComboType->addItems({ QStringLiteral("奖励"), QStringLiteral("惩罚") });
+    setupFixedDialog(this);
+    bindDialogKeys(this, m_ui->Cmd_OK, m_ui->Cmd_Cancel);
+    connect(m_ui->Cmd_Name, &QPushButton::clicked, this,
+        guardedSlot(this, [this] { chooseEmployee(); }));
+    connect(m_ui->Cmd_OK, &QPushButton::clicked, this, guardedSlot(this, [this] { save(); }));
+    connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, guardedSlot(this, [this] { reject(); }));
+}
+
+FrmPrizeEdit::~FrmPrizeEdit() = default;
+
+bool FrmPrizeEdit::edit(QWidget *parent, RewardList &list, EditMode mode)
+{
+    FrmPrizeEdit editor(list, mode, parent);
+    editor.load();
+    return Modal::exec(&editor) == QDialog::Accepted;
+}
+
+void FrmPrizeEdit::load()
+{
+    const ShownMonth month = m_list.shownMonth();
+    if (m_mode == EditMode::Add) {
+        DateSelectors::setupDay(m_ui->ComboY, m_ui->ComboM, m_ui->ComboD, month.year, month.month,
+            DateSelectors::today().day());
+        m_ui->ComboType->setCurrentIndex(0);
+        return;
+    }
+    const std::optional<RewardRow> row = m_list.currentReward();
+    if (!row)
+        throw Error(QStringLiteral("没有可修改的记录"));
+    m_row = Rewards::record(DbConn::shared(), row->id);
+    DateSelectors::setupDay(
+        m_ui->ComboY, m_ui->ComboM, m_ui->ComboD, month.year, month.month, dayOf(row->pDate));
+    m_ui->txtBadgeID->setText(row->badgeId);
+    m_ui->txtName->setText(row->empName);
+    // No type for NULL; any code but 0 is a punishment, as the list shows it.
+    if (row->typeId.isNull())
+        m_ui->ComboType->setCurrentIndex(-1);
+    else
+        m_ui->ComboType->setCurrentIndex(row->typeId.toInt() == 0 ? 0 : 1);
+    m_ui->txtReason->setPlainText(row->reason);
+    m_ui->txtDetail->setPlainText(row->detail);
+    mEmpId = row->empId;
+}
+
+void FrmPrizeEdit::chooseEmployee()
+{
+    if (!tess::chooseEmployee(this))
+        return;
+    mEmpId = Const::SelEmpId;
+    m_ui->txtBadgeID->setText(Const::SelBadgeID);
+    m_ui->txtName->setText(Const::SelEmpName);
+}
+
+void FrmPrizeEdit::refuse(const QString &text, QWidget *focus)
+{
+    MsgBox::warning(this, text);
+    if (focus)
+        focus->setFocus();
+}
+
+void FrmPrizeEdit::save()
+{
+    if (mEmpId.isEmpty()) {
+        refuse(QStringLiteral("请选择员工"), nullptr);
+        return;
+    }
+    if (m_ui->ComboType->currentIndex() < 0) {
+        refuse(QStringLiteral("请选择奖罚类型"), m_ui->ComboType);
+        return;
+    }
+    if (m_ui->txtReason->toPlainText().trimmed().isEmpty()) {
+        refuse(QStringLiteral("请输入奖罚原因"), m_ui->txtReason);
+        return;
+    }
+    Rewards::Values v;
+    v.empId = mEmpId;
+    v.pDate = DateSelectors::dateText(m_ui->ComboY, m_ui->ComboM, m_ui->ComboD);
+    v.typeId = m_ui->ComboType->currentIndex();
+    v.reason = m_ui->txtReason->toPlainText();
+    v.detail = m_ui->txtDetail->toPlainText();
+    // A record another desk deleted meanwhile writes nothing; the list is read again
+    // without it and the editor closes.
+    const QString id = Rewards::save(DbConn::shared(), m_row, v);
+    m_list.rewardSaved(id);
+    accept();
+}
+
+} // namespace tess

@@ -1,0 +1,316 @@
+#include "FrmEmpQuery.h"
+#include "ui_FrmEmpQuery.h"
+
+#include "core/Const.h"
+#include "core/ExportTarget.h"
+#include "data/DbConn.h"
+#include "data/ExcelExport.h"
+#include "data/RowSet.h"
+#include "data/RowSetModel.h"
+#include "data/TextValue.h"
+#include "departments/FrmDepSel.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/GridBinding.h"
+#include "widgets/Guard.h"
+#include "widgets/ListWindow.h"
+#include "widgets/MsgBox.h"
+#include "widgets/PhotoView.h"
+#include "widgets/Progress.h"
+#include "widgets/TextLimit.h"
+
+#include <QCoreApplication>
+
+namespace tess {
+
+namespace {
+
+enum Tab { TabEmp, TabDetail, TabFamily, TabDepTrans, TabEva, TabPrize };
+
+const char *const kNothingToExport = "没有可导出的数据";
+const char *const kExported = "导出成功！";
+// What the save dialog offers: the Excel 97-2003 format first (and by default), the Excel
+// 2007 format the writer also knows, and any name.
+const char *const kExportFilter
+    = "Microsoft Excel文件(*.xls);;Microsoft Excel 2007文件(*.xlsx);;所有文件(*.*)";
+const char *const kExportSuffix = "xls";
+// An identifier that names no employee: the dossier of an empty result.
+const char *const kNobody = "0";
+
+QVector<GridColumn> columns(std::initializer_list<const char *> pairs)
+{
+    QVector<GridColumn> out;
+    for (auto it = pairs.begin(); it != pairs.end(); it += 2)
+        out << GridColumn { QString::fromUtf8(*it), QString::fromUtf8(*(it + 1)) };
+    return out;
+}
+
+// A grid over its own row set, which keeps its columns until it is first bound.
+RowSet *bindOwnRows(QObject *owner, QTableView *view, QVector<GridColumn> grid)
+{
+    auto *rows = new RowSet(owner);
+    bindGrid(view, new RowSetModel(rows, std::move(grid), owner));
+    return rows;
+}
+
+} // namespace
+
+FrmEmpQuery::FrmEmpQuery(const QString &programDir, QWidget *parent)
+    : QWidget(parent)
+    , m_ui(std::make_unique<Ui::FrmEmpQuery>())
+    , m_programDir(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)
+{
+    m_ui->setupUi(this);
+    m_ui->ComboSex->addItems({ QStringLiteral("男"), QStringLiteral("女") });
+    m_ui->ComboState->addItems(
+        { QStringLiteral("在职人员"), QStringLiteral("兼职人员"), QStringLiteral("试用人员"),
+            QStringLiteral("离职人员"), QStringLiteral("返聘人员"), QStringLiteral("退休人员") });
+    for (QLineEdit *box : { m_ui->txtBadgeID, m_ui->txtEmpName, m_ui->txtCulture_Level })
+        setTextLimit(box, 15);
+    for (const auto &[tick, date] : { std::pair { m_ui->DtBirth1Tick, m_ui->DtBirth1 },
+             std::pair { m_ui->DtBirth2Tick, m_ui->DtBirth2 },
+             std::pair { m_ui->DtHireDate1Tick, m_ui->DtHireDate1 },
+             std::pair { m_ui->DtHireDate2Tick, m_ui->DtHireDate2 } }) {
+        date->setDate(QDate::currentDate());
+        connect(tick, &QCheckBox::toggled, date, &QWidget::setEnabled);
+    }
+
+    m_query = bindOwnRows(this, m_ui->dg_Emp,
+        columns({ "工号", "工号", "姓名", "姓名", "性别", "性别", "出生日期", "出生日期", "民族",
+            "民族", "政治面貌", "政治面貌", "文化程度", "文化程度", "所在部门", "所在部门",
+            "到岗日期", "到岗日期", "工作岗位", "工作岗位", "职务", "职务", "基本工资", "基本工资",
+            "备注", "备注", "状态", "状态" }));
+    m_family = bindOwnRows(this, m_ui->dg_Family,
+        columns({ "姓名", "Name", "性别", "Sex", "年龄", "Age", "与本人关系", "Relationship",
+            "工作单位", "WorkingOrg" }));
+    m_depTrans = bindOwnRows(this, m_ui->dg_DepTrans,
+        columns({ "调转日期", "TransDate", "原部门名称", "OrgDepName", "新部门名称", "NewDepName",
+            "新职位", "Title", "调转原因", "Reason" }));
+    m_eva = bindOwnRows(this, m_ui->dg_Eva,
+        columns({ "考评日期", "EvaDate", "考评主题", "Subject", "总体评价", "Result", "考评分数",
+            "Score", "考评人", "EvaEmpName" }));
+    m_prize = bindOwnRows(this, m_ui->dg_Prize,
+        columns({ "奖罚日期", "PDate", "奖罚类型", "TypeName", "奖罚原因", "PReason", "详细说明",
+            "PDetail" }));
+
+    const Ui::FrmEmpQuery &u = *m_ui;
+    m_detail = FieldTable { { u.Lbl_BadgeID, QStringLiteral("BadgeID") },
+        { u.Lbl_EmpName, QStringLiteral("EmpName") }, { u.Lbl_Sex, QStringLiteral("Sex") },
+        { u.Lbl_Birth, QStringLiteral("Birth") },
+        { u.Lbl_Nationality, QStringLiteral("Nationality") },
+        { u.Lbl_Political_Party, QStringLiteral("Political_Party") },
+        { u.Lbl_Family_Place, QStringLiteral("Family_Place") },
+        { u.Lbl_Culture_Level, QStringLiteral("Culture_Level") },
+        { u.Lbl_OfficePhone, QStringLiteral("Office_phone") },
+        { u.Lbl_Mobile, QStringLiteral("Mobile") },
+        { u.Lbl_Files_Keep_Org, QStringLiteral("Files_Keep_Org") },
+        { u.Lbl_Graduate_Academy, QStringLiteral("Graduate_Academy") },
+        { u.Lbl_Marital_Condition, QStringLiteral("Marital_Condition") },
+        { u.Lbl_Id_Card, QStringLiteral("Id_Card") },
+        { u.Lbl_Upper, QStringLiteral("UpperEmpName") }, { u.Lbl_Hukou, QStringLiteral("Hukou") },
+        { u.Lbl_HireDate, QStringLiteral("HireDate") },
+        { u.Lbl_Position, QStringLiteral("Position1") }, { u.Lbl_Title, QStringLiteral("Title") },
+        { u.Lbl_Bank, QStringLiteral("BankName") }, { u.Lbl_Salary, QStringLiteral("Salary") },
+        { u.Lbl_Account, QStringLiteral("AccountNo") },
+        { u.Lbl_DepName, QStringLiteral("DepName") }, { u.Lbl_Memo, QStringLiteral("Memo1") },
+        { u.Lbl_State, QStringLiteral("StateName") } };
+    // Stored texts are shown as they are, never read as markup.
+    for (const Field &f : m_detail.fields())
+        static_cast<QLabel *>(f.control)->setTextFormat(Qt::PlainText);
+
+    clearCriteria();
+    const Statement empty = employeeQueryEmptyStatement();
+    m_query->open(DbConn::shared(), empty.sql, empty.params);
+
+    connect(m_ui->Cmd_Clear, &QPushButton::clicked, this,
+        guardedSlot(this, [this] { clearCriteria(); }));
+    connect(m_ui->Cmd_Dep, &QPushButton::clicked, this,
+        guardedSlot(this, [this] { chooseDepartment(); }));
+    connect(
+        m_ui->Cmd_Query, &QPushButton::clicked, this, guardedSlot(this, [this] { runQuery(); }));
+    connect(m_ui->Cmd_Export, &QPushButton::clicked, this,
+        guardedSlot(this, [this] { exportResult(); }));
+    connect(m_ui->Cmd_Back, &QPushButton::clicked, this,
+        guardedSlot(this, [this] { closeListWindow(this); }));
+    connect(m_ui->SSTab1, &QTabWidget::currentChanged, this,
+        [this](int index) { guarded(this, [&] { showTab(index); }); });
+    bindDefaultKey(this, m_ui->Cmd_Query);
+    bindCancelKey(this, m_ui->Cmd_Back);
+    setFixedSize(sizeHint());
+}
+
+FrmEmpQuery::~FrmEmpQuery() = default;
+
+const RowSet &FrmEmpQuery::rsQuery() const
+{
+    return *m_query;
+}
+
+QTableView *FrmEmpQuery::grid() const
+{
+    return m_ui->dg_Emp;
+}
+
+void FrmEmpQuery::clearCriteria()
+{
+    m_ui->txtBadgeID->clear();
+    m_ui->txtEmpName->clear();
+    m_ui->txtCulture_Level->clear();
+    m_ui->ComboSex->setCurrentIndex(-1);
+    m_ui->ComboState->setCurrentIndex(-1);
+    for (QCheckBox *tick :
+        { m_ui->DtBirth1Tick, m_ui->DtBirth2Tick, m_ui->DtHireDate1Tick, m_ui->DtHireDate2Tick })
+        tick->setChecked(false);
+    m_ui->txtDep->clear();
+    mDepId.clear();
+}
+
+void FrmEmpQuery::chooseDepartment()
+{
+    FrmDepSel::pick(this);
+    if (Const::SelDepId.isEmpty())
+        return;
+    mDepId = Const::SelDepId;
+    m_ui->txtDep->setText(Const::SelDepName);
+}
+
+EmployeeCriteria FrmEmpQuery::criteria() const
+{
+    auto dateOf = [](const QCheckBox *tick, const QDateEdit *date) {
+        return tick->isChecked() ? date->date() : QDate();
+    };
+    EmployeeCriteria c;
+    c.badgeId = m_ui->txtBadgeID->text();
+    c.empName = m_ui->txtEmpName->text();
+    c.cultureLevel = m_ui->txtCulture_Level->text();
+    c.sex = m_ui->ComboSex->currentIndex() >= 0 ? m_ui->ComboSex->currentText() : QString();
+    c.state = m_ui->ComboState->currentIndex() + 1;
+    c.depId = mDepId;
+    c.birthFrom = dateOf(m_ui->DtBirth1Tick, m_ui->DtBirth1);
+    c.birthTo = dateOf(m_ui->DtBirth2Tick, m_ui->DtBirth2);
+    c.hireFrom = dateOf(m_ui->DtHireDate1Tick, m_ui->DtHireDate1);
+    c.hireTo = dateOf(m_ui->DtHireDate2Tick, m_ui->DtHireDate2);
+    return c;
+}
+
+void FrmEmpQuery::runQuery()
+{
+    const EmployeeCriteria c = criteria();
+    DbConn &conn = DbConn::shared();
+    // The average first: should either statement fail, the previous result stays whole.
+    const Statement avg = employeeAverageSalaryStatement(c);
+    const QVariant average = conn.scalar(avg.sql, avg.params);
+    const Statement q = employeeQueryStatement(c);
+    Progress progress(this, QStringLiteral("正在查询…"));
+    if (!m_query->open(
+            conn, q.sql, q.params, [&](int fetched) { return progress.step(fetched, 0); }))
+        return; // cancelled: the previous result stays
+    m_ui->Lab_EmpCount->setText(QString::number(m_query->count()));
+    m_ui->Lab_AvgSalary->setText(average.isNull() ? QStringLiteral("0") : textOf(average));
+    showTab(m_ui->SSTab1->currentIndex());
+}
+
+void FrmEmpQuery::exportResult()
+{
+    if (m_query->count() == 0) {
+        MsgBox::warning(this, QString::fromUtf8(kNothingToExport));
+        return;
+    }
+    const QString file = FileDialogs::getSaveFileName(this, QStringLiteral("导出到Excel"),
+        QString::fromUtf8(kExportFilter), QString::fromUtf8(kExportSuffix));
+    if (file.isEmpty())
+        return;
+    const QString tooLarge = exportLimitProblem(*m_query, file);
+    if (!tooLarge.isEmpty()) {
+        MsgBox::warning(this, tooLarge);
+        return;
+    }
+    const ExportTarget target = checkExportTarget(file, m_programDir, DbConn::shared());
+    if (target.verdict == ExportTarget::Refused) {
+        MsgBox::warning(this, target.reason);
+        return;
+    }
+    if (target.verdict == ExportTarget::Replaces
+        && !MsgBox::question(this, QStringLiteral("%1，要替换它吗？").arg(target.reason)))
+        return;
+    Progress progress(this, QStringLiteral("正在导出…"));
+    if (ExportToExcel(
+            *m_query, file, [&](int done, int total) { return progress.step(done, total); }))
+        MsgBox::information(this, QString::fromUtf8(kExported));
+}
+
+void FrmEmpQuery::showTab(int index)
+{
+    const QString empId = m_query->count() > 0
+        ? m_query->value(qMax(0, m_query->currentRow()), QStringLiteral("EmpId")).toString()
+        : QString();
+    const QString who = empId.isEmpty() ? QString::fromUtf8(kNobody) : empId;
+    switch (index) {
+    case TabDetail:
+        if (empId.isEmpty())
+            ClearEmpDetail();
+        else
+            ShowEmpDetail(empId);
+        break;
+    case TabFamily:
+        ShowFamily(who);
+        break;
+    case TabDepTrans:
+        ShowDepTrans(who);
+        break;
+    case TabEva:
+        ShowEvaluations(who);
+        break;
+    case TabPrize:
+        ShowPrizes(who);
+        break;
+    default:
+        break;
+    }
+}
+
+void FrmEmpQuery::ClearEmpDetail()
+{
+    m_detail.clear();
+    m_ui->Image1->clear();
+}
+
+void FrmEmpQuery::ShowEmpDetail(const QString &empId)
+{
+    RowSet row;
+    const Statement s = employeeDetailStatement(empId);
+    row.open(DbConn::shared(), s.sql, s.params);
+    if (row.count() == 0) {
+        ClearEmpDetail();
+        return;
+    }
+    m_detail.load(row, 0);
+    // The photo is decoded in memory; bytes that are no picture leave the box empty and the
+    // rest of the record shown.
+    m_ui->Image1->setPhoto(row.value(0, QStringLiteral("Photo")).toByteArray());
+}
+
+void FrmEmpQuery::ShowFamily(const QString &empId)
+{
+    const Statement s = employeeFamilyStatement(empId);
+    m_family->open(DbConn::shared(), s.sql, s.params);
+}
+
+void FrmEmpQuery::ShowDepTrans(const QString &empId)
+{
+    const Statement s = employeeTransfersStatement(empId);
+    m_depTrans->open(DbConn::shared(), s.sql, s.params);
+}
+
+void FrmEmpQuery::ShowEvaluations(const QString &empId)
+{
+    const Statement s = employeeEvaluationsStatement(empId);
+    m_eva->open(DbConn::shared(), s.sql, s.params);
+}
+
+void FrmEmpQuery::ShowPrizes(const QString &empId)
+{
+    const Statement s = employeePrizesStatement(empId);
+    m_prize->open(DbConn::shared(), s.sql, s.params);
+}
+
+} // namespace tess

@@ -1,0 +1,272 @@
+#include "SheetCheck.h"
+#include "changelog/FrmChangeLog.h"
+#include "core/Const.h"
+#include "data/DbConn.h"
+#include "data/RowSet.h"
+#include "data/TableRecord.h"
+#include "employees/EmpFixture.h"
+#include "employees/FrmEmpMan.h"
+#include "support/Gui.h"
+#include "support/Seed.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/MsgBox.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTableView>
+#include <QTest>
+
+using namespace tess;
+using tess::test::Seed;
+
+// Sales(1): Lee (badge 001, emp 10) and Wu (badge 002, emp 11). Then, in this order:
+// "clerk" renames Lee to Li, "boss" raises Wu's salary, "clerk" adds a family member to Wu.
+class TestChangeLogWindow : public QObject
+{
+    Q_OBJECT
+
+    tess::test::GuiCase gui;
+
+    DbConn &conn() { return DbConn::shared(); }
+
+    void change(
+        const QString &user, const QString &table, const QString &key, const ColumnValues &values)
+    {
+        Const::CurUserName = user;
+        TableRecord r = TableRecord::forKey(conn(), table, key);
+        r.setValues(values);
+        QVERIFY(r.save());
+    }
+
+    FrmChangeLog *open() { return gui.show(new FrmChangeLog(gui.dir())); }
+
+    // The shown entries, one line each: "user table badge action column: old -> new".
+    static QStringList shown(const FrmChangeLog *w)
+    {
+        QStringList out;
+        const RowSet &r = w->rows();
+        for (int i = 0; i < r.count(); ++i) {
+            out << QStringLiteral("%1 %2 %3 %4 %5: %6 -> %7")
+                       .arg(r.value(i, QStringLiteral("用户")).toString(),
+                           r.value(i, QStringLiteral("数据表")).toString(),
+                           r.value(i, QStringLiteral("工号")).toString(),
+                           r.value(i, QStringLiteral("操作")).toString(),
+                           r.value(i, QStringLiteral("字段")).toString(),
+                           r.value(i, QStringLiteral("原值")).toString(),
+                           r.value(i, QStringLiteral("新值")).toString());
+        }
+        return out;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { TESS_REQUIRE_BACKEND(); }
+    void init()
+    {
+        gui.init();
+        Seed seed(conn());
+        seed.department(QStringLiteral("Sales"), QStringLiteral("0"), {}, Seed::id(1));
+        seed.employee(Seed::id(1), QStringLiteral("001"), QStringLiteral("Lee"), {}, Seed::id(10));
+        seed.employee(Seed::id(1), QStringLiteral("002"), QStringLiteral("Wu"),
+            { { QStringLiteral("Salary"), 3000 } }, Seed::id(11));
+        // Only the changes below are of interest; the seeds' own entries are left out by the
+        // filters the tests use, except in the newest-first check which counts from the top.
+        change(QStringLiteral("clerk"), QStringLiteral("Employees"), Seed::id(10),
+            { { QStringLiteral("EmpName"), QStringLiteral("Li") } });
+        change(QStringLiteral("boss"), QStringLiteral("Employees"), Seed::id(11),
+            { { QStringLiteral("Salary"), 3500 } });
+        Const::CurUserName = QStringLiteral("clerk");
+        TableRecord f = TableRecord::newRow(conn(), QStringLiteral("Family"));
+        f.setValues({ { QStringLiteral("EmpId"), Seed::id(11) },
+            { QStringLiteral("Name"), QStringLiteral("Mei") } });
+        QVERIFY(f.save());
+        Const::CurUserName = QStringLiteral("Admin");
+    }
+    void cleanup() { gui.cleanup(); }
+
+    void opensWithTheNewestFirstInLocalTime()
+    {
+        FrmChangeLog *w = open();
+        QCOMPARE(w->windowTitle(), QStringLiteral("修改记录"));
+        const QStringList top = shown(w).mid(0, 4);
+        QCOMPARE(top,
+            QStringList({ "clerk 家庭成员 002 新增 ID:  -> "
+                    + w->rows().value(0, QStringLiteral("记录")).toString(),
+                "clerk 家庭成员 002 新增 Name:  -> Mei",
+                "clerk 家庭成员 002 新增 EmpId:  -> " + Seed::id(11),
+                "boss 员工 002 修改 Salary: 3000 -> 3500" }));
+        // Local time, to the second.
+        const QString time = w->rows().value(0, QStringLiteral("时间")).toString();
+        const QDateTime at = QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        QVERIFY2(
+            at.isValid() && qAbs(at.secsTo(QDateTime::currentDateTime())) < 60, qPrintable(time));
+        auto *grid = TESS_CONTROL(QTableView, w, "grdLog");
+        QStringList headers;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            headers << grid->model()->headerData(c, Qt::Horizontal).toString();
+        QCOMPARE(headers,
+            QStringList({ "时间", "用户", "数据表", "记录", "工号", "姓名", "操作", "字段", "原值",
+                "新值" }));
+    }
+
+    void filters_data()
+    {
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<QString>("user");
+        QTest::addColumn<int>("table");
+        QTest::addColumn<QStringList>("expected");
+        const QString li = QStringLiteral("clerk 员工 001 修改 EmpName: Lee -> Li");
+        const QString raise = QStringLiteral("boss 员工 002 修改 Salary: 3000 -> 3500");
+        QTest::newRow("badge, user and table") << "001"
+                                               << "CLERK" << 2 << QStringList { li };
+        QTest::newRow("name as it is now") << "li"
+                                           << "clerk" << 2 << QStringList { li };
+        QTest::newRow("a user's changes of one table") << ""
+                                                       << "boss" << 2 << QStringList { raise };
+        QTest::newRow("nobody of that name") << "Zhao"
+                                             << "" << 0 << QStringList();
+    }
+
+    void filters()
+    {
+        QFETCH(QString, employee);
+        QFETCH(QString, user);
+        QFETCH(int, table);
+        QFETCH(QStringList, expected);
+        FrmChangeLog *w = open();
+        TESS_TYPE(w, "txtEmp", employee);
+        TESS_TYPE(w, "txtUser", user);
+        TESS_CONTROL(QComboBox, w, "cboTable")->setCurrentIndex(table);
+        QVERIFY(TESS_CLICK(w, "Cmd_Query"));
+        QCOMPARE(shown(w), expected);
+        QCOMPARE(TESS_CONTROL(QLabel, w, "lblCount")->text(),
+            QStringLiteral("共 %1 条").arg(expected.size()));
+    }
+
+    void dateRange()
+    {
+        FrmChangeLog *w = open();
+        const QDate today = QDate::currentDate();
+        TESS_TYPE(w, "txtUser", QStringLiteral("boss"));
+        TESS_CONTROL(QCheckBox, w, "chkFrom")->setChecked(true);
+        TESS_CONTROL(QDateEdit, w, "dtpFrom")->setDate(today);
+        TESS_CONTROL(QCheckBox, w, "chkTo")->setChecked(true);
+        TESS_CONTROL(QDateEdit, w, "dtpTo")->setDate(today);
+        QVERIFY(TESS_CLICK(w, "Cmd_Query"));
+        QCOMPARE(w->rows().count(), 1);
+        TESS_CONTROL(QDateEdit, w, "dtpFrom")->setDate(today.addDays(1));
+        TESS_CONTROL(QDateEdit, w, "dtpTo")->setDate(today.addDays(1));
+        QVERIFY(TESS_CLICK(w, "Cmd_Query"));
+        QCOMPARE(w->rows().count(), 0);
+        TESS_CONTROL(QDateEdit, w, "dtpTo")->setDate(today);
+        QVERIFY(TESS_CLICK(w, "Cmd_Query"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList({ "起始日期不能晚于截止日期" }));
+    }
+
+    // The employee manager's "查看修改记录": the entries of that employee, by key, whatever
+    // the badge box would match.
+    void oneEmployeeByKey()
+    {
+        FrmChangeLog *w = open();
+        w->showEmployee(Seed::id(11), QStringLiteral("002"));
+        QCOMPARE(TESS_CONTROL(QLineEdit, w, "txtEmp")->text(), QStringLiteral("002"));
+        QStringList tables;
+        for (int i = 0; i < w->rows().count(); ++i)
+            tables << w->rows().value(i, QStringLiteral("数据表")).toString();
+        tables.removeDuplicates();
+        QCOMPARE(tables, QStringList({ "家庭成员", "员工" }));
+        QCOMPARE(shown(w).at(3), QStringLiteral("boss 员工 002 修改 Salary: 3000 -> 3500"));
+        // Typing another employee goes back to the box.
+        TESS_TYPE(w, "txtEmp", QStringLiteral("001"));
+        QVERIFY(TESS_CLICK(w, "Cmd_Query"));
+        QVERIFY(shown(w).contains(QStringLiteral("clerk 员工 001 修改 EmpName: Lee -> Li")));
+        QVERIFY(!shown(w).join(QLatin1Char('\n')).contains(QStringLiteral("002")));
+    }
+
+    // The employee manager's detail panel: a right-click anywhere on it, the values
+    // included, offers "查看修改记录", which opens the log on the shown employee, for the
+    // administrator only.
+    void employeeManagerOpensTheLogOnItsEmployee_data()
+    {
+        QTest::addColumn<QString>("user");
+        QTest::newRow("admin") << QStringLiteral("aDmin");
+        QTest::newRow("other user") << QStringLiteral("clerk");
+    }
+
+    void employeeManagerOpensTheLogOnItsEmployee()
+    {
+        QFETCH(QString, user);
+        Const::CurUserName = user;
+        auto *man = gui.show(new FrmEmpMan);
+        emptest::clickItem(man->tree(), emptest::depNode(man->tree(), Seed::id(1)));
+        emptest::clickItem(man->list(), man->list()->topLevelItem(1));
+        QCOMPARE(man->shownBadge(), QStringLiteral("002"));
+        auto *value = TESS_CONTROL(QLabel, man, "Lbl_EmpName");
+        QContextMenuEvent click(
+            QContextMenuEvent::Mouse, QPoint(3, 3), value->mapToGlobal(QPoint(3, 3)));
+        QApplication::sendEvent(value, &click);
+        QMenu *menu = man->detailMenu();
+        QVERIFY(menu->isVisible());
+        QAction *entry = menu->findChild<QAction *>(QStringLiteral("mnuChangeLog"));
+        QVERIFY(entry);
+        QCOMPARE(entry->text(), QStringLiteral("查看修改记录"));
+        QVERIFY(entry->isEnabled());
+        menu->hide();
+        entry->trigger();
+        auto *log = gui.shownWindow<FrmChangeLog>();
+        if (user == QLatin1String("clerk")) {
+            QVERIFY(!log);
+            QCOMPARE(MsgBox::recordedTexts(), QStringList({ "您无权执行该项操作" }));
+            return;
+        }
+        QVERIFY(log);
+        QCOMPARE(TESS_CONTROL(QLineEdit, log, "txtEmp")->text(), QStringLiteral("002"));
+        QVERIFY(log->rows().count() > 0);
+        for (int i = 0; i < log->rows().count(); ++i)
+            QCOMPARE(
+                log->rows().value(i, QStringLiteral("工号")).toString(), QStringLiteral("002"));
+        QVERIFY(shown(log).contains(QStringLiteral("boss 员工 002 修改 Salary: 3000 -> 3500")));
+    }
+
+    void exportWritesTheShownEntries()
+    {
+        FrmChangeLog *w = open();
+        TESS_TYPE(w, "txtUser", QStringLiteral("clerk"));
+        QVERIFY(TESS_CLICK(w, "Cmd_Query"));
+        const QString file = QDir(gui.dir()).filePath(QStringLiteral("log.xlsx"));
+        FileDialogs::queueFileName(file);
+        QVERIFY(TESS_CLICK(w, "Cmd_Export"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList({ "已导出 4 条修改记录" }));
+        QCOMPARE(test::sheetProblems(test::checkSheet(file, &w->rows()), w->rows()), QString());
+
+        // An existing file is replaced only when the user agrees; the program's own files never.
+        MsgBox::queueAnswer(false);
+        FileDialogs::queueFileName(file);
+        QVERIFY(TESS_CLICK(w, "Cmd_Export"));
+        FileDialogs::queueFileName(QDir(gui.dir()).filePath(QStringLiteral("tessaline.ini")));
+        QVERIFY(TESS_CLICK(w, "Cmd_Export"));
+        const QStringList texts = MsgBox::recordedTexts().mid(1);
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(texts.at(0), QStringLiteral("文件“%1”已经存在，要替换它吗？").arg(file));
+        QVERIFY2(texts.at(1).endsWith(QStringLiteral("不能用作导出文件")), qPrintable(texts.at(1)));
+
+        // Nothing shown, nothing to export.
+        TESS_TYPE(w, "txtUser", QStringLiteral("nobody"));
+        QVERIFY(TESS_CLICK(w, "Cmd_Query"));
+        QVERIFY(TESS_CLICK(w, "Cmd_Export"));
+        QCOMPARE(MsgBox::recordedTexts().last(), QStringLiteral("没有可导出的修改记录"));
+    }
+};
+
+QTEST_MAIN(TestChangeLogWindow)
+
+#include "tst_changelogwindow.moc"

@@ -1,0 +1,518 @@
+#include "data/Backup.h"
+#include "data/DbConn.h"
+#include "data/Error.h"
+#include "data/Schema.h"
+#include "support/Seed.h"
+#include "support/SmallDisk.h"
+#include "support/TestDb.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+#include <sys/stat.h>
+
+using namespace tess;
+using tess::test::Seed;
+using tess::test::TestDatabase;
+
+namespace {
+
+QByteArray fileBytes(const QString &path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+int modeOf(const QString &path)
+{
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+
+qint64 count(DbConn &conn, const QString &table)
+{
+    return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(table)).toLongLong();
+}
+
+// A picture's worth of bytes that do not compress.
+QByteArray photo(int n)
+{
+    QRandomGenerator random(quint32(n + 1));
+    QByteArray b(70000, Qt::Uninitialized);
+    for (char &c : b)
+        c = char(random.bounded(256));
+    return b;
+}
+
+// Every table's rows, as text, in key order: what a restore must bring back exactly.
+QStringList contents(DbConn &conn)
+{
+    QStringList out;
+    for (const TableDef &t : Schema::tables()) {
+        const QString key = QLatin1String(Schema::keyColumn(t).name);
+        QSqlQuery q = conn.run(
+            QStringLiteral("SELECT * FROM %1 ORDER BY %2").arg(QLatin1String(t.name), key));
+        while (q.next()) {
+            QStringList row;
+            for (int i = 0; i < t.columns.size(); ++i) {
+                const QVariant v = q.value(i);
+                const QByteArray bytes
+                    = v.typeId() == QMetaType::QByteArray ? v.toByteArray() : v.toString().toUtf8();
+                row << (v.isNull()
+                        ? QStringLiteral("<null>")
+                        : QString::fromLatin1(
+                            QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex()));
+            }
+            out << QLatin1String(t.name) + QLatin1Char(':') + row.join(QLatin1Char(','));
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+    DbConn conn { QStringLiteral("test") };
+    std::unique_ptr<TestDatabase> db;
+    QTemporaryDir files;
+
+    Backup::Location location() const
+    {
+        return Backup::locationOf(db->backend(), db->settings(), db->programDir());
+    }
+    QString databaseFile() const
+    {
+        return QDir(db->programDir()).absoluteFilePath(db->settings().database);
+    }
+    QString file(const QString &name) const { return files.filePath(name); }
+
+    // A small register: a department tree, employees (one with a photo and a text the
+    // engines could mangle), their dependent rows and an account.
+    void seedRegister(DbConn &c)
+    {
+        Seed s(c);
+        const QString top = s.department(QStringLiteral("总部"));
+        const QString dep = s.department(QStringLiteral("人事部"), top);
+        const QString a = s.employee(dep, QStringLiteral("001"), QStringLiteral("张三"),
+            { { QStringLiteral("Photo"), photo(1) },
+                { QStringLiteral("Memo1"), QStringLiteral("引号' \" 反斜杠\\ 换行\n结束") },
+                { QStringLiteral("Salary"), 1234.5 } });
+        const QString b = s.employee(dep, QStringLiteral("002"), QStringLiteral("李四"));
+        s.family(a, QStringLiteral("王五"));
+        s.transfer(a, top, dep, QDate(2025, 1, 2));
+        s.evaluation(a, QDate(2024, 2, 29), QStringLiteral("年度"), 88.5, b);
+        s.reward(b, QDate(2023, 12, 31), 1, QStringLiteral("迟到"));
+        s.user(QStringLiteral("Admin"));
+    }
+
+    // The restore that must fail leaves the database as it was and nothing beside it.
+    void expectRefused(const QString &backup, const QString &expected)
+    {
+        const QStringList before = contents(conn);
+        const QStringList folder = QDir(db->programDir()).entryList(QDir::Files);
+        conn.close();
+        try {
+            Backup::restore(location(), backup);
+            QFAIL("a restore of a bad file reported success");
+        } catch (const Error &e) {
+            QVERIFY2(e.text().contains(expected), qPrintable(e.text()));
+        }
+        db->reopen();
+        QCOMPARE(contents(conn), before);
+        QCOMPARE(QDir(db->programDir()).entryList(QDir::Files), folder);
+    }
+
+private Q_SLOTS:
+    void initTestCase() { TESS_REQUIRE_BACKEND(); }
+    void init() { db = std::make_unique<TestDatabase>(conn); }
+    void cleanup() { db.reset(); }
+
+    void backupThenRestoreBringsEveryRowBack()
+    {
+        seedRegister(conn);
+        const QStringList original = contents(conn);
+        const QString backup = file(QStringLiteral("round.bak"));
+        const Backup::Info info = Backup::write(conn, backup);
+        QCOMPARE(info.schemaVersion, 2);
+        QCOMPARE(info.backend, db->backend());
+        QVERIFY(!info.programVersion.isEmpty());
+        QCOMPARE(modeOf(backup), 0600);
+
+        const Backup::Info read = Backup::check(backup, db->backend());
+        QCOMPARE(read.programVersion, info.programVersion);
+        QCOMPARE(read.schemaVersion, 2);
+
+        // Later changes, then the restore takes the register back to the backup's state.
+        Seed(conn).department(QStringLiteral("后来的部门"), QStringLiteral("0"), {}, Seed::id(900));
+        conn.exec(QStringLiteral("DELETE FROM Family"));
+        const QStringList changed = contents(conn);
+        conn.close();
+        Backup::restore(location(), backup);
+        db->reopen();
+        QCOMPARE(contents(conn), original);
+        Schema::verify(conn);
+
+        if (db->backend() == Backend::Sqlite) {
+            // The replaced file stays beside it, owner-only like the new one.
+            DbConn before(QStringLiteral("before"));
+            ConnSettings s = db->settings();
+            s.database = Backup::beforeRestoreName(databaseFile());
+            before.open(Backend::Sqlite, s, db->programDir());
+            QCOMPARE(contents(before), changed);
+            QCOMPARE(modeOf(databaseFile()), 0600);
+            QStringList left = QDir(db->programDir()).entryList(QDir::Files);
+            left.removeAll(QStringLiteral("tessaline.ini"));
+            QCOMPARE(left,
+                QStringList(
+                    { QStringLiteral("test.db"), QStringLiteral("test.db.before-restore") }));
+        }
+    }
+
+    void backupTakenWhileAnotherConnectionWritesIsConsistent()
+    {
+        seedRegister(conn);
+        const QStringList committed = contents(conn);
+        DbConn writer(QStringLiteral("writer"));
+        writer.open(db->backend(), db->settings(), db->programDir());
+        writer.begin();
+        Seed w(writer);
+        for (int i = 0; i < 50; ++i)
+            w.department(
+                QStringLiteral("进行中%1").arg(i), QStringLiteral("0"), {}, Seed::id(1000 + i));
+        const QString backup = file(QStringLiteral("busy.bak"));
+        Backup::write(conn, backup);
+        writer.commit();
+        QCOMPARE(count(conn, QStringLiteral("Departments")), 52);
+
+        conn.close();
+        writer.close();
+        Backup::restore(location(), backup);
+        db->reopen();
+        QCOMPARE(contents(conn), committed);
+    }
+
+    void restoreRefusesWhatIsNoGoodBackup_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("truncated") << "truncated"
+                                   << "";
+        QTest::newRow("not a database") << "text"
+                                        << "不是本程序的备份文件";
+        QTest::newRow("empty file") << "empty"
+                                    << "不是本程序的备份文件";
+        QTest::newRow("a plain database") << "database"
+                                          << "不是本程序的备份文件";
+        QTest::newRow("newer schema") << "newer"
+                                      << "由较新的程序";
+        QTest::newRow("missing") << "missing"
+                                 << "不存在";
+    }
+    void restoreRefusesWhatIsNoGoodBackup()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, expected);
+        seedRegister(conn);
+        const QString good = file(QStringLiteral("good.bak"));
+        Backup::write(conn, good);
+        const QByteArray bytes = fileBytes(good);
+        const QString bad = file(kind + QStringLiteral(".bak"));
+        if (kind == QLatin1String("truncated")) {
+            writeBytes(bad, bytes.left(bytes.size() * 2 / 3));
+            expected = db->backend() == Backend::Sqlite ? QStringLiteral("不能使用")
+                                                        : QStringLiteral("不完整");
+        } else if (kind == QLatin1String("text")) {
+            writeBytes(bad, "server\r\ndatabase\r\n");
+        } else if (kind == QLatin1String("empty")) {
+            writeBytes(bad, QByteArray());
+        } else if (kind == QLatin1String("database")) {
+            // A database of ours that is no backup: the other backend's kind of file, or for
+            // the embedded backend the live database file of another register.
+            if (db->backend() == Backend::Sqlite) {
+                DbConn other(QStringLiteral("other"));
+                ConnSettings s = db->settings();
+                s.database = bad;
+                other.open(Backend::Sqlite, s, files.path(), DbConn::OpenMode::Create);
+                Schema::create(other, false);
+            } else {
+                writeBytes(bad, QByteArray("SQLite format 3", 16) + QByteArray(4080, '\0'));
+                expected = QStringLiteral("嵌入式数据库（SQLite）的备份");
+            }
+        } else if (kind == QLatin1String("newer")) {
+            if (db->backend() == Backend::Sqlite) {
+                QVERIFY(QFile::copy(good, bad));
+                DbConn b(QStringLiteral("edit"));
+                ConnSettings s = db->settings();
+                s.database = bad;
+                b.open(Backend::Sqlite, s, files.path(), DbConn::OpenMode::AllowEmpty);
+                b.exec(
+                    QStringLiteral("UPDATE TessalineBackup SET Value = '3' WHERE Name = 'schema'"));
+            } else {
+                QByteArray edited = bytes;
+                const int at = int(edited.indexOf("\nschema=2\n"));
+                QVERIFY(at > 0);
+                edited[at + 8] = '3';
+                writeBytes(bad, edited);
+            }
+        }
+        expectRefused(bad, expected);
+    }
+
+    void backupToAFullDiskOrReadOnlyFolderFailsAndKeepsTheEarlierFile()
+    {
+        seedRegister(conn);
+        test::SmallDisk disk(4 * 1024 * 1024);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        const QString target = disk.filePath(QStringLiteral("register.bak"));
+        writeBytes(target, "earlier backup");
+        QVERIFY(disk.fillLeaving(32 * 1024));
+        try {
+            Backup::write(conn, target);
+            QFAIL("a backup to a full disk reported success");
+        } catch (const Error &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("备份没有完成")), qPrintable(e.text()));
+        }
+        QCOMPARE(fileBytes(target), QByteArray("earlier backup"));
+        QCOMPARE(disk.entries(), QStringList { QStringLiteral("register.bak") });
+
+        // The same disk, now read-only: refused, the earlier file untouched.
+        QVERIFY(QFile::remove(disk.filePath(QStringLiteral("filler"))));
+        QCOMPARE(QProcess::execute(QStringLiteral("mount"),
+                     { QStringLiteral("-o"), QStringLiteral("remount,ro"), disk.path() }),
+            0);
+        try {
+            Backup::write(conn, target);
+            QFAIL("a backup to a read-only folder reported success");
+        } catch (const Error &e) {
+            QVERIFY2(e.text().contains(target), qPrintable(e.text()));
+        }
+        QCOMPARE(fileBytes(target), QByteArray("earlier backup"));
+        QCOMPARE(disk.entries(), QStringList { QStringLiteral("register.bak") });
+    }
+
+    void restoreWithoutRoomChangesNothing()
+    {
+        // The database on a small disk with room for the backup file but not for the rebuilt
+        // database beside it.
+        if (db->backend() != Backend::Sqlite)
+            QSKIP("the embedded database's own file");
+        test::SmallDisk disk(4 * 1024 * 1024);
+        if (!disk.isMounted())
+            QSKIP(qPrintable(disk.reason()));
+        db.reset();
+        DbConn small(QStringLiteral("small"));
+        ConnSettings s { QString(), disk.filePath(QStringLiteral("reg.db")), QString(), QString() };
+        small.open(Backend::Sqlite, s, disk.path(), DbConn::OpenMode::Create);
+        Schema::create(small, false);
+        seedRegister(small);
+        const QString backup = file(QStringLiteral("small.bak"));
+        Backup::write(small, backup);
+        Seed(small).department(QStringLiteral("备份之后"), QStringLiteral("0"), {}, Seed::id(900));
+        small.close();
+        const QByteArray before = fileBytes(s.database);
+        QVERIFY(disk.fillLeaving(16 * 1024));
+        try {
+            Backup::restore(Backup::locationOf(Backend::Sqlite, s, disk.path()), backup);
+            QFAIL("a restore without room reported success");
+        } catch (const Error &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("恢复没有完成，数据库没有改动")),
+                qPrintable(e.text()));
+        }
+        QCOMPARE(fileBytes(s.database), before);
+        QCOMPARE(disk.entries(), QStringList { QStringLiteral("reg.db") });
+        db = std::make_unique<TestDatabase>(conn);
+    }
+
+    void restoreThroughALinkReplacesTheFileAndKeepsTheLink()
+    {
+        if (db->backend() != Backend::Sqlite)
+            QSKIP("the embedded database's own file");
+        seedRegister(conn);
+        const QString backup = file(QStringLiteral("linked.bak"));
+        Backup::write(conn, backup);
+        Seed(conn).department(QStringLiteral("备份之后"), QStringLiteral("0"), {}, Seed::id(900));
+        conn.close();
+        const QString link = file(QStringLiteral("register-link.db"));
+        QVERIFY(QFile::link(databaseFile(), link));
+        ConnSettings s = db->settings();
+        s.database = link;
+        Backup::restore(Backup::locationOf(Backend::Sqlite, s, files.path()), backup);
+        QVERIFY(QFileInfo(link).isSymLink());
+        QVERIFY(QFileInfo::exists(Backup::beforeRestoreName(databaseFile())));
+        db->reopen();
+        QCOMPARE(count(conn, QStringLiteral("Departments")), 2);
+    }
+
+    void dailyCopyOncePerDayKeepsTheNewest()
+    {
+        seedRegister(conn);
+        const QDate first(2026, 3, 1);
+        if (db->backend() != Backend::Sqlite) {
+            QCOMPARE(Backup::dailyCopy(conn, 7, first), QString());
+            return;
+        }
+        for (int day = 0; day < 9; ++day)
+            QVERIFY(!Backup::dailyCopy(conn, 7, first.addDays(day)).isEmpty());
+        QCOMPARE(Backup::dailyCopy(conn, 7, first.addDays(8)), QString()); // once a day
+        QDir dir(db->programDir());
+        QStringList copies = dir.entryList({ QStringLiteral("test.db.*.bak") }, QDir::Files);
+        QCOMPARE(copies.size(), 7);
+        QCOMPARE(copies.first(), QStringLiteral("test.db.2026-03-03.bak"));
+        QCOMPARE(copies.last(), QStringLiteral("test.db.2026-03-09.bak"));
+        // A copy is a backup like any other.
+        QCOMPARE(Backup::check(dir.filePath(copies.last()), Backend::Sqlite).schemaVersion, 2);
+        // A smaller setting trims the older copies; 0 writes and removes nothing.
+        Backup::dailyCopy(conn, 2, first.addDays(9));
+        QCOMPARE(dir.entryList({ QStringLiteral("test.db.*.bak") }, QDir::Files),
+            QStringList({ QStringLiteral("test.db.2026-03-09.bak"),
+                QStringLiteral("test.db.2026-03-10.bak") }));
+        QCOMPARE(Backup::dailyCopy(conn, 0, first.addDays(10)), QString());
+        QCOMPARE(dir.entryList({ QStringLiteral("test.db.*.bak") }, QDir::Files).size(), 2);
+    }
+
+    // ---- move: an embedded register into the PostgreSQL database under test ----
+
+    void moveCopiesEveryTableAndComparesThem()
+    {
+        if (db->backend() != Backend::PostgreSql)
+            QSKIP("the move goes to a PostgreSQL server");
+        Seed(conn).user(QStringLiteral("Admin")); // what init writes
+        QTemporaryDir dir;
+        DbConn source(QStringLiteral("source"));
+        openSource(source, dir.path());
+        seedRegister(source);
+        Seed(source).user(QStringLiteral("renshi"));
+        const QStringList original = contents(source);
+        const QVector<Backup::TableCopy> copies = Backup::move(source, conn);
+        QCOMPARE(copies.size(), Schema::tables().size());
+        for (const Backup::TableCopy &c : copies) {
+            QVERIFY2(c.same(), qPrintable(c.table));
+            QCOMPARE(c.targetRows, count(conn, c.table));
+        }
+        QCOMPARE(copies.at(1).table, QStringLiteral("Employees"));
+        QCOMPARE(copies.at(1).targetRows, 2);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT Photo FROM Employees WHERE BadgeID = '001'"))
+                     .toByteArray(),
+            photo(1));
+        QCOMPARE(contents(conn), original);
+    }
+
+    void moveIntoADatabaseWithRowsIsRefused()
+    {
+        if (db->backend() != Backend::PostgreSql)
+            QSKIP("the move goes to a PostgreSQL server");
+        Seed(conn).department(QStringLiteral("已有"));
+        QTemporaryDir dir;
+        DbConn source(QStringLiteral("source"));
+        openSource(source, dir.path());
+        seedRegister(source);
+        try {
+            Backup::move(source, conn);
+            QFAIL("a move into a database with rows reported success");
+        } catch (const Error &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("目标数据库中已有数据（Departments）")),
+                qPrintable(e.text()));
+        }
+        QCOMPARE(count(conn, QStringLiteral("Departments")), 1);
+        QCOMPARE(count(conn, QStringLiteral("Employees")), 0);
+    }
+
+    void moveInterruptedHalfwayLeavesBothAsTheyWere()
+    {
+        if (db->backend() != Backend::PostgreSql)
+            QSKIP("the move goes to a PostgreSQL server");
+        Seed(conn).user(QStringLiteral("Admin"));
+        QTemporaryDir dir;
+        DbConn source(QStringLiteral("source"));
+        openSource(source, dir.path());
+        {
+            Transaction tx(source);
+            Seed s(source);
+            for (int i = 0; i < 1500; ++i)
+                s.department(
+                    QStringLiteral("部门%1").arg(i), QStringLiteral("0"), {}, Seed::id(5000 + i));
+            tx.commit();
+        }
+        seedRegister(source);
+        const QString sourceFile = source.database().databaseName();
+        const QByteArray before = fileBytes(sourceFile);
+
+        // The server ends the move's session once the first rows are across.
+        const qint64 pid = conn.scalar(QStringLiteral("SELECT pg_backend_pid()")).toLongLong();
+        bool ended = false;
+        const auto endSession = [&](const QString &, qint64 done, qint64) {
+            if (ended || done == 0)
+                return;
+            ended = true;
+            DbConn admin(QStringLiteral("admin"));
+            admin.open(Backend::PostgreSql, db->settings(), QString());
+            admin.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), { pid });
+        };
+        try {
+            Backup::move(source, conn, endSession);
+            QFAIL("an interrupted move reported success");
+        } catch (const Error &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("连接已断开")), qPrintable(e.text()));
+        }
+        QVERIFY(ended);
+        QVERIFY(!source.inTransaction());
+        source.close();
+        QCOMPARE(fileBytes(sourceFile), before);
+        db->reopen();
+        for (const TableDef &t : Schema::tables())
+            QCOMPARE(count(conn, QLatin1String(t.name)), t.name == QByteArray("Users") ? 1 : 0);
+    }
+
+    void moveThatWouldChangeAValueCommitsNothing()
+    {
+        // A fraction in a whole-number column: the server would keep another value than the
+        // file holds, which the comparison finds.
+        if (db->backend() != Backend::PostgreSql)
+            QSKIP("the move goes to a PostgreSQL server");
+        Seed(conn).user(QStringLiteral("Admin"));
+        QTemporaryDir dir;
+        DbConn source(QStringLiteral("source"));
+        openSource(source, dir.path());
+        seedRegister(source);
+        source.exec(QStringLiteral("UPDATE Employees SET State = 1.5 WHERE BadgeID = '002'"));
+        try {
+            Backup::move(source, conn);
+            QFAIL("a move that changed a value reported success");
+        } catch (const Error &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("不一致，没有保存：Employees")),
+                qPrintable(e.text()));
+        }
+        QCOMPARE(count(conn, QStringLiteral("Employees")), 0);
+        QCOMPARE(count(conn, QStringLiteral("Users")), 1);
+    }
+
+private:
+    void openSource(DbConn &source, const QString &dir)
+    {
+        ConnSettings s { QString(), QStringLiteral("source.db"), QString(), QString() };
+        source.open(Backend::Sqlite, s, dir, DbConn::OpenMode::Create);
+        Schema::create(source, false);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBackup)
+#include "tst_backup.moc"

@@ -1,0 +1,293 @@
+#include "core/Const.h"
+#include "core/LoginLookup.h"
+#include "data/ChangeLog.h"
+#include "data/DbConn.h"
+#include "data/Departments.h"
+#include "data/Dialect.h"
+#include "data/Error.h"
+#include "data/Schema.h"
+#include "data/TableRecord.h"
+#include "data/UpdatableRowSet.h"
+#include "support/Seed.h"
+#include "support/TestDb.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+
+#include <memory>
+
+using namespace tess;
+using tess::test::Seed;
+using tess::test::TestDatabase;
+
+// Sales(1)
+//   Lee(emp 10, badge 001, salary 5000)
+class TestChangeLog : public QObject
+{
+    Q_OBJECT
+
+    DbConn conn { QStringLiteral("test") };
+    std::unique_ptr<TestDatabase> db;
+    QVariant mark;
+
+    // The entries written since init() (or the last mark), oldest first, one line each:
+    // "action table key emp column: old -> new", NULL shown as "-".
+    QStringList entries(DbConn *on = nullptr)
+    {
+        DbConn &c = on ? *on : conn;
+        QStringList out;
+        QSqlQuery q = c.run(QStringLiteral("SELECT Action, TableName, RecordKey, EmpId, "
+                                           "ColumnName, OldValue, NewValue FROM ChangeLog "
+                                           "WHERE ID > ? ORDER BY ID"),
+            { mark });
+        const auto shown
+            = [](const QVariant &v) { return v.isNull() ? QStringLiteral("-") : v.toString(); };
+        while (q.next()) {
+            out << QStringLiteral("%1 %2 %3 %4 %5: %6 -> %7")
+                       .arg(q.value(0).toString(), q.value(1).toString(), shown(q.value(2)),
+                           shown(q.value(3)), q.value(4).toString(), shown(q.value(5)),
+                           shown(q.value(6)));
+        }
+        return out;
+    }
+    void markNow()
+    {
+        mark = conn.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM ChangeLog"));
+    }
+    QString emp() const { return Seed::id(10); }
+
+private Q_SLOTS:
+    void initTestCase() { TESS_REQUIRE_BACKEND(); }
+    void init()
+    {
+        db = std::make_unique<TestDatabase>(conn);
+        Seed seed(conn);
+        seed.department(QStringLiteral("Sales"), QStringLiteral("0"), {}, Seed::id(1));
+        seed.employee(Seed::id(1), QStringLiteral("001"), QStringLiteral("Lee"),
+            { { QStringLiteral("Salary"), 5000 } }, emp());
+        Const::CurUserName = QStringLiteral("clerk");
+        markNow();
+    }
+    void cleanup()
+    {
+        Const::reset();
+        ChangeLog::setUserName({});
+        db.reset();
+    }
+
+    // Only columns whose value changed are logged, with what byKey() read as the old value;
+    // a value typed as text that equals the stored number, and empty text over NULL, are no
+    // change.
+    void updateLogsTheChangedColumnsOnly()
+    {
+        TableRecord r
+            = TableRecord::byKey(conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), emp());
+        r.setValue(QStringLiteral("EmpName"), QStringLiteral("Li"));
+        r.setValue(QStringLiteral("Salary"), QStringLiteral("5000"));
+        r.setValue(QStringLiteral("Mobile"), QStringLiteral("139"));
+        r.setValue(QStringLiteral("Photo"), QVariant());
+        QVERIFY(r.save());
+        QCOMPARE(entries(),
+            QStringList({ "修改 Employees " + emp() + " " + emp() + " EmpName: Lee -> Li",
+                "修改 Employees " + emp() + " " + emp() + " Mobile: - -> 139" }));
+        const QVariant user
+            = conn.scalar(QStringLiteral("SELECT UserName FROM ChangeLog WHERE ID > ?"), { mark });
+        QCOMPARE(user.toString(), QStringLiteral("clerk"));
+        // The time is UTC, to the millisecond.
+        const QString time
+            = conn.scalar(QStringLiteral("SELECT MAX(ChangeTime) FROM ChangeLog")).toString();
+        QDateTime at = QDateTime::fromString(time, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        at.setTimeSpec(Qt::UTC);
+        QVERIFY2(qAbs(at.secsTo(QDateTime::currentDateTimeUtc())) < 60, qPrintable(time));
+
+        // The same object saved again compares with what it wrote the first time.
+        markNow();
+        r.setValue(QStringLiteral("EmpName"), QStringLiteral("Li"));
+        r.setValue(QStringLiteral("Salary"), 5200.5);
+        QVERIFY(r.save());
+        QCOMPARE(entries(),
+            QStringList({ "修改 Employees " + emp() + " " + emp() + " Salary: 5000 -> 5200.5" }));
+
+        markNow();
+        r.setValue(QStringLiteral("Salary"), QStringLiteral("5200.50"));
+        QVERIFY(r.save());
+        QCOMPARE(entries(), QStringList());
+    }
+
+    // Rows of a grid are updated by key without being read: their old values and employee are
+    // read inside the save's transaction. Inserts log every column with a value, deletes every
+    // value the row held.
+    void rowSetInsertUpdateAndDelete()
+    {
+        UpdatableRowSet rs;
+        rs.open(conn, QStringLiteral("Family"), QStringLiteral("EmpId"), emp());
+        rs.insertRow(
+            { { QStringLiteral("EmpId"), emp() }, { QStringLiteral("Name"), QStringLiteral("Mei") },
+                { QStringLiteral("Age"), 30 }, { QStringLiteral("Sex"), QStringLiteral("") } });
+        const QString id = rs.value(QStringLiteral("ID")).toString();
+        QCOMPARE(entries(),
+            QStringList({ "新增 Family " + id + " " + emp() + " EmpId: - -> " + emp(),
+                "新增 Family " + id + " " + emp() + " Name: - -> Mei",
+                "新增 Family " + id + " " + emp() + " Age: - -> 30",
+                "新增 Family " + id + " " + emp() + " ID: - -> " + id }));
+
+        markNow();
+        QVERIFY(rs.updateCurrent({ { QStringLiteral("Age"), QStringLiteral("31") },
+            { QStringLiteral("Name"), QStringLiteral("Mei") } }));
+        QCOMPARE(entries(), QStringList({ "修改 Family " + id + " " + emp() + " Age: 30 -> 31" }));
+
+        markNow();
+        QVERIFY(rs.deleteCurrent());
+        QCOMPARE(entries(),
+            QStringList({ "删除 Family " + id + " " + emp() + " ID: " + id + " -> -",
+                "删除 Family " + id + " " + emp() + " EmpId: " + emp() + " -> -",
+                "删除 Family " + id + " " + emp() + " Name: Mei -> -",
+                "删除 Family " + id + " " + emp() + " Age: 31 -> -" }));
+
+        // A row another desk deleted meanwhile writes nothing and logs nothing.
+        markNow();
+        TableRecord gone = TableRecord::forKey(conn, QStringLiteral("Family"), id);
+        gone.setValue(QStringLiteral("Age"), 40);
+        QVERIFY(!gone.save());
+        QVERIFY(!gone.remove());
+        QCOMPARE(entries(), QStringList());
+    }
+
+    // Passwords are never logged, only that they were set or changed; pictures by size and
+    // digest.
+    void passwordsAndPhotos()
+    {
+        TableRecord u = TableRecord::newRow(conn, QStringLiteral("Users"));
+        u.setValues({ { QStringLiteral("UserName"), QStringLiteral("li") },
+            { QStringLiteral("UserPwd"), QStringLiteral("secret-hash") },
+            { QStringLiteral("EmpId"), emp() } });
+        QVERIFY(u.save());
+        TableRecord again = TableRecord::byKey(
+            conn, QStringLiteral("Users"), QStringLiteral("UserName"), QStringLiteral("li"));
+        again.setValue(QStringLiteral("UserPwd"), QStringLiteral("other-hash"));
+        QVERIFY(again.save());
+        QVERIFY(again.remove());
+        QCOMPARE(entries(),
+            QStringList({ "新增 Users li " + emp() + " UserName: - -> li",
+                "新增 Users li " + emp() + " UserPwd: - -> （已设置）",
+                "新增 Users li " + emp() + " EmpId: - -> " + emp(),
+                "修改 Users li " + emp() + " UserPwd: - -> （已更改）",
+                "删除 Users li " + emp() + " UserName: li -> -",
+                "删除 Users li " + emp() + " EmpId: " + emp() + " -> -" }));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog WHERE OldValue LIKE "
+                                            "'%hash%' OR NewValue LIKE '%hash%'"))
+                     .toInt(),
+            0);
+
+        markNow();
+        TableRecord e = TableRecord::forKey(conn, QStringLiteral("Employees"), emp());
+        e.setValue(QStringLiteral("Photo"), QByteArray("abc"));
+        QVERIFY(e.save());
+        QCOMPARE(entries(),
+            QStringList({ "修改 Employees " + emp() + " " + emp()
+                + " Photo: - -> 3 字节，SHA-256 "
+                  "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad" }));
+    }
+
+    // The login's upgrade of a plain password is the user's own change.
+    void loginPasswordUpgradeIsLoggedAsTheUser()
+    {
+        Seed(conn).user(QStringLiteral("Wang"), QStringLiteral("plain"));
+        markNow();
+        Const::CurUserName.clear();
+        QString why;
+        QVERIFY(upgradeLegacyPassword(conn, QStringLiteral("Wang"), QStringLiteral("plain"), &why));
+        QCOMPARE(entries(), QStringList({ "修改 Users Wang - UserPwd: - -> （已更改）" }));
+        QCOMPARE(
+            conn.scalar(QStringLiteral("SELECT UserName FROM ChangeLog WHERE ID > ?"), { mark })
+                .toString(),
+            QStringLiteral("Wang"));
+    }
+
+    // A write whose entry cannot be written is not made, whether the save opened the
+    // transaction or the caller did.
+    void writeWhoseEntryFailsIsNotMade()
+    {
+        conn.exec(conn.dialect().dropTable(QStringLiteral("ChangeLog")));
+        TableRecord r = TableRecord::forKey(conn, QStringLiteral("Employees"), emp());
+        r.setValue(QStringLiteral("EmpName"), QStringLiteral("Gone"));
+        QVERIFY_THROWS_EXCEPTION(DbError, r.save());
+        QVERIFY(!conn.inTransaction());
+        TableRecord n = TableRecord::newRow(conn, QStringLiteral("Departments"));
+        n.setValues({ { QStringLiteral("DepName"), QStringLiteral("New") },
+            { QStringLiteral("UpperId"), QStringLiteral("0") } });
+        QVERIFY_THROWS_EXCEPTION(DbError, n.save());
+        QCOMPARE(Departments::remove(conn, Seed::id(1)), Departments::Removal::HasEmployees);
+        {
+            Transaction tx(conn);
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                TableRecord::removeWhere(
+                    conn, QStringLiteral("Employees"), QStringLiteral("EmpId = ?"), { emp() }));
+        }
+        QCOMPARE(
+            conn.scalar(QStringLiteral("SELECT EmpName FROM Employees WHERE EmpId = ?"), { emp() })
+                .toString(),
+            QStringLiteral("Lee"));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Departments")).toInt(), 1);
+    }
+
+    // The department delete decided by its own statement logs exactly the row it removed;
+    // a refused delete logs nothing.
+    void conditionalDepartmentDelete()
+    {
+        QCOMPARE(Departments::remove(conn, Seed::id(1)), Departments::Removal::HasEmployees);
+        QCOMPARE(entries(), QStringList());
+        QString east;
+        QCOMPARE(Departments::add(conn,
+                     { { QStringLiteral("DepName"), QStringLiteral("East") },
+                         { QStringLiteral("Describes"), QStringLiteral("") } },
+                     Seed::id(1), &east),
+            Departments::Saved::Written);
+        markNow();
+        QCOMPARE(Departments::remove(conn, east), Departments::Removal::Deleted);
+        QCOMPARE(entries(),
+            QStringList({ "删除 Departments " + east + " - DepId: " + east + " -> -",
+                "删除 Departments " + east + " - DepName: East -> -",
+                "删除 Departments " + east + " - UpperId: " + Seed::id(1) + " -> -" }));
+    }
+
+    // Two desks change the same employee one after the other: each change is logged with the
+    // value it replaced, in the order they were committed.
+    void twoDesksChangingOneEmployee()
+    {
+        DbConn other(QStringLiteral("other desk"));
+        other.open(db->backend(), db->settings(), db->programDir());
+        TableRecord a = TableRecord::forKey(conn, QStringLiteral("Employees"), emp());
+        a.setValue(QStringLiteral("Salary"), 6000);
+        TableRecord b = TableRecord::forKey(other, QStringLiteral("Employees"), emp());
+        b.setValue(QStringLiteral("Salary"), 7000);
+        QVERIFY(b.save());
+        QVERIFY(a.save());
+        QCOMPARE(entries(),
+            QStringList({ "修改 Employees " + emp() + " " + emp() + " Salary: 5000 -> 7000",
+                "修改 Employees " + emp() + " " + emp() + " Salary: 7000 -> 6000" }));
+    }
+
+    // Entries are only ever added: the program has no way to write them as rows, and the
+    // database refuses to change or delete them.
+    void entriesCannotBeChangedOrDeleted()
+    {
+        TableRecord r = TableRecord::forKey(conn, QStringLiteral("Employees"), emp());
+        r.setValue(QStringLiteral("EmpName"), QStringLiteral("Li"));
+        QVERIFY(r.save());
+        QVERIFY_THROWS_EXCEPTION(Error, TableRecord::newRow(conn, QStringLiteral("ChangeLog")));
+        QVERIFY_THROWS_EXCEPTION(Error,
+            TableRecord::removeWhere(
+                conn, QStringLiteral("ChangeLog"), QStringLiteral("1 = 1"), {}));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, conn.exec(QStringLiteral("UPDATE ChangeLog SET NewValue = 'x'")));
+        QVERIFY_THROWS_EXCEPTION(DbError, conn.exec(QStringLiteral("DELETE FROM ChangeLog")));
+        QCOMPARE(entries().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestChangeLog)
+
+#include "tst_changelog.moc"

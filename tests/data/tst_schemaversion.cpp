@@ -1,0 +1,164 @@
+#include "Demo.h"
+#include "core/Const.h"
+#include "core/LoginLookup.h"
+#include "data/ChangeLog.h"
+#include "data/DbConn.h"
+#include "data/Departments.h"
+#include "data/Error.h"
+#include "data/Schema.h"
+#include "data/TableRecord.h"
+#include "data/UpdatableRowSet.h"
+#include "support/Seed.h"
+#include "support/TestDb.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace tess;
+using tess::test::Seed;
+using tess::test::TestDatabase;
+
+// The structure version: recorded in new databases, an older one brought up to date without
+// losing a row, and the program refusing any other.
+class TestSchemaVersion : public QObject
+{
+    Q_OBJECT
+
+    DbConn conn { QStringLiteral("test") };
+    std::unique_ptr<TestDatabase> db;
+
+    // Every row of every register table, as text, in key order.
+    QStringList allRows()
+    {
+        QStringList out;
+        for (const TableDef &t : Schema::tables()) {
+            QSqlQuery q = conn.run(
+                QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+                    .arg(QLatin1String(t.name), QLatin1String(Schema::keyColumn(t).name)));
+            while (q.next()) {
+                QStringList cells;
+                for (int i = 0; i < q.record().count(); ++i)
+                    cells << q.value(i).toString();
+                out << QLatin1String(t.name) + QLatin1Char(':') + cells.join(QLatin1Char('|'));
+            }
+        }
+        return out;
+    }
+
+    // A database made by the register's first structure, filled with the demo organisation.
+    void makeFirstVersion()
+    {
+        db = std::make_unique<TestDatabase>(conn, false);
+        Transaction tx(conn);
+        for (const QString &stmt : Schema::createStatements(conn, 1))
+            conn.exec(stmt);
+        tx.commit();
+        fillDemo(conn, QDate(2026, 3, 1), QStringLiteral("pass"));
+    }
+
+    QString refusal()
+    {
+        try {
+            conn.open(db->backend(), db->settings(), db->programDir());
+        } catch (const RefusedDatabase &e) {
+            return e.text();
+        }
+        return QStringLiteral("opened");
+    }
+
+private Q_SLOTS:
+    void initTestCase() { TESS_REQUIRE_BACKEND(); }
+    void cleanup() { db.reset(); }
+
+    void newDatabaseHasTheCurrentVersion()
+    {
+        db = std::make_unique<TestDatabase>(conn);
+        QCOMPARE(Schema::version(conn), 2);
+        QCOMPARE(Schema::upgrade(conn), 2);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SchemaVersion")).toInt(), 1);
+        conn.close();
+        db->reopen();
+        conn.open(db->backend(), db->settings(), db->programDir());
+        QVERIFY(conn.isOpen());
+    }
+
+    void olderDatabaseIsRefusedThenUpgradedKeepingEveryRow()
+    {
+        makeFirstVersion();
+        QCOMPARE(Schema::version(conn), 1);
+        const QStringList before = allRows();
+        QVERIFY(before.size() > 100);
+        conn.close();
+        QCOMPARE(refusal(),
+            QStringLiteral("数据库的结构版本为 1，比本程序使用的版本 2 旧，程序不能使用它。"
+                           "请先由管理员运行“tessaline-db upgrade”升级数据库（数据不会丢失）。"));
+        QVERIFY(!conn.isOpen());
+
+        db->reopen();
+        QCOMPARE(Schema::upgrade(conn), 1);
+        QCOMPARE(Schema::version(conn), 2);
+        QCOMPARE(allRows(), before);
+        conn.close();
+        conn.open(db->backend(), db->settings(), db->programDir());
+        // The upgraded database logs like a new one.
+        const QVariant user = conn.scalar(QStringLiteral("SELECT MIN(UserName) FROM Users"));
+        TableRecord r
+            = TableRecord::byKey(conn, QStringLiteral("Users"), QStringLiteral("UserName"), user);
+        r.setValue(QStringLiteral("UserPwd"), QStringLiteral("x"));
+        QVERIFY(r.save());
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 1);
+    }
+
+    // The demo database made by the setup tool of the previous version, as a clerk's office
+    // has it: refused as it is, then upgraded with every row kept.
+    void demoFileOfThePreviousVersionIsUpgraded()
+    {
+        if (test::backendUnderTest() != Backend::Sqlite)
+            QSKIP("an embedded database file");
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("demo-v1.db"));
+        QVERIFY(QFile::copy(QStringLiteral(TESS_DEMO_V1), file));
+        QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const ConnSettings settings { QStringLiteral("local"), file, QStringLiteral("sa"), {} };
+        try {
+            conn.open(Backend::Sqlite, settings, dir.path());
+            QFAIL("the previous version's database was opened");
+        } catch (const RefusedDatabase &e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("数据库的结构版本为 1，")),
+                qPrintable(e.text()));
+        }
+        conn.open(Backend::Sqlite, settings, dir.path(), DbConn::OpenMode::AllowEmpty);
+        QCOMPARE(Schema::version(conn), 1);
+        const QStringList before = allRows();
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Employees")).toInt(), 50);
+        QCOMPARE(Schema::upgrade(conn), 1);
+        QCOMPARE(allRows(), before);
+        conn.close();
+        conn.open(Backend::Sqlite, settings, dir.path());
+        QCOMPARE(Schema::version(conn), 2);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 0);
+        conn.close();
+    }
+
+    void newerDatabaseIsRefused()
+    {
+        db = std::make_unique<TestDatabase>(conn);
+        conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 3"));
+        QCOMPARE(Schema::version(conn), 3);
+        QVERIFY_THROWS_EXCEPTION(Error, Schema::upgrade(conn));
+        conn.close();
+        QCOMPARE(refusal(),
+            QStringLiteral("数据库的结构版本为 3，比本程序（版本 2）新，程序不能使用它。"
+                           "请使用新版本的程序。"));
+    }
+};
+
+QTEST_MAIN(TestSchemaVersion)
+
+#include "tst_schemaversion.moc"

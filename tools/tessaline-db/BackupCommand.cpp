@@ -1,0 +1,114 @@
+#include "BackupCommand.h"
+
+#include "core/ConfigFile.h"
+#include "core/ExportTarget.h"
+#include "core/Settings.h"
+#include "core/SingleInstance.h"
+#include "data/DbConn.h"
+#include "data/Error.h"
+
+#include <QTextStream>
+
+using namespace tess;
+
+namespace {
+
+bool programRunning(const BackupCommandOptions &o, const QString &what, QTextStream &err)
+{
+    if (o.force || o.programExecutable.isEmpty() || !SingleInstance::isRunning(o.programExecutable))
+        return false;
+    err << QStringLiteral("%1：程序 Tessaline 正在本机运行并打开着数据库；请先退出它，"
+                          "或加 --force")
+               .arg(what)
+        << Qt::endl;
+    return true;
+}
+
+QString infoText(const Backup::Info &info)
+{
+    return QStringLiteral("程序版本 %1，数据结构版本 %2，写于 %3")
+        .arg(info.programVersion)
+        .arg(info.schemaVersion)
+        .arg(info.written.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+}
+
+} // namespace
+
+int runBackupCommand(
+    const BackupCommandOptions &o, const QString &file, QTextStream &out, QTextStream &err)
+{
+    try {
+        DbConn conn(QStringLiteral("setup"));
+        conn.open(o.backend, o.settings, o.programDir);
+        const ExportTarget target = checkExportTarget(file, o.programDir, conn);
+        if (target.verdict == ExportTarget::Refused) {
+            err << QStringLiteral("备份失败：%1").arg(target.reason) << Qt::endl;
+            return 1;
+        }
+        if (target.verdict == ExportTarget::Replaces && !o.force) {
+            err << QStringLiteral("备份失败：%1；要替换它，请加 --force").arg(target.reason)
+                << Qt::endl;
+            return 1;
+        }
+        const Backup::Info info = Backup::write(conn, file, o.tools);
+        out << QStringLiteral("已备份到 %1（%2）").arg(file, infoText(info)) << Qt::endl;
+        return 0;
+    } catch (const Error &e) {
+        err << QStringLiteral("备份失败：%1").arg(e.text()) << Qt::endl;
+        return 1;
+    }
+}
+
+int runRestoreCommand(
+    const BackupCommandOptions &o, const QString &file, QTextStream &out, QTextStream &err)
+{
+    if (programRunning(o, QStringLiteral("恢复失败"), err))
+        return 1;
+    try {
+        const Backup::Location where = Backup::locationOf(o.backend, o.settings, o.programDir);
+        const Backup::Info info = Backup::restore(where, file, o.tools);
+        out << QStringLiteral("已从 %1 恢复（%2）").arg(file, infoText(info)) << Qt::endl;
+        if (o.backend == Backend::Sqlite)
+            out << QStringLiteral("原数据库保留为 %1")
+                       .arg(Backup::beforeRestoreName(where.settings.database))
+                << Qt::endl;
+        return 0;
+    } catch (const Error &e) {
+        err << QStringLiteral("恢复失败：%1").arg(e.text()) << Qt::endl;
+        return 1;
+    }
+}
+
+int runMoveCommand(const BackupCommandOptions &o, const ConnSettings &to, bool switchOver,
+    QTextStream &out, QTextStream &err)
+{
+    if (programRunning(o, QStringLiteral("搬迁失败"), err))
+        return 1;
+    try {
+        if (o.backend != Backend::Sqlite)
+            throw Error(QStringLiteral("当前数据库不是嵌入式数据库（SQLite），没有可搬迁的文件"));
+        DbConn source(QStringLiteral("move-source"));
+        source.open(o.backend, o.settings, o.programDir);
+        DbConn target(QStringLiteral("move-target"));
+        target.open(Backend::PostgreSql, to, o.programDir, DbConn::OpenMode::AllowEmpty);
+        const QVector<Backup::TableCopy> copies = Backup::move(source, target);
+        for (const Backup::TableCopy &c : copies)
+            out << QStringLiteral("%1：%2 行，校验和 %3 一致")
+                       .arg(c.table)
+                       .arg(c.targetRows)
+                       .arg(QString::fromLatin1(c.targetSum.toHex().left(16)))
+                << Qt::endl;
+        out << QStringLiteral("已搬迁到 PostgreSQL 数据库 %1（%2）").arg(to.database, to.server)
+            << Qt::endl;
+        if (switchOver) {
+            ConfigFile::SaveConnSettings(o.programDir, to);
+            Settings(o.programDir)
+                .setValue(Settings::DatabaseBackend, backendName(Backend::PostgreSql));
+            out << QStringLiteral("config.txt 和 tessaline.ini 已改为使用该服务器") << Qt::endl;
+        }
+        return 0;
+    } catch (const Error &e) {
+        err << QStringLiteral("搬迁失败：%1").arg(e.text()) << Qt::endl;
+        return 1;
+    }
+}
