@@ -107,8 +107,17 @@ FrmEmpMan::FrmEmpMan(QWidget *parent)
     connect(m_ui->Cmd_Del, &QPushButton::clicked, this,
         guardedSlot(this, [this] { deleteEmployee(); }));
     connect(m_ui->Cmd_Import, &QPushButton::clicked, this, guardedSlot(this, [this] {
-        if (EmpImport::run(this))
-            loadList();
+        if (!EmpImport::run(this))
+            return;
+        // The import may have created departments: the tree is read again, the selected
+        // department stays selected.
+        QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
+        const QString key = node ? DepTree::keyOf(node) : QString();
+        m_ui->TreeView1->clear();
+        DepTree::start(m_ui->TreeView1);
+        if (QTreeWidgetItem *again = DepTree::find(m_ui->TreeView1, key))
+            m_ui->TreeView1->setCurrentItem(again);
+        loadList();
     }));
     connect(
         m_ui->Cmd_FamAdd, &QPushButton::clicked, this, guardedSlot(this, [this] { addFamily(); }));

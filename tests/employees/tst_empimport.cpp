@@ -93,6 +93,15 @@ private Q_SLOTS:
         QCOMPARE(employees(), 3);
         QCOMPARE(listLines(man->list()),
             QStringList({ QStringLiteral("10 甲 *"), QStringLiteral("11 乙") }));
+        // The new department is in the tree.
+        const QString newDep
+            = conn()
+                  .scalar(QStringLiteral("SELECT DepId FROM Departments WHERE DepName = ?"),
+                      { QStringLiteral("新部门") })
+                  .toString();
+        QVERIFY(depNode(man->tree(), newDep));
+        QCOMPARE(depNode(man->tree(), newDep)->text(0), QStringLiteral("新部门"));
+        QCOMPARE(man->tree()->currentItem(), depNode(man->tree(), id(1)));
         const TableRecord row = TableRecord::byKey(
             conn(), QStringLiteral("Employees"), QStringLiteral("BadgeID"), QStringLiteral("12"));
         QCOMPARE(row.value(QStringLiteral("Fillin_Person")).toString(), QStringLiteral("Clerk"));
