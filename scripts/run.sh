@@ -10,12 +10,15 @@ cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/nu
 cmake --build "$build" --parallel
 
 bin="$build/bin"
+demo=(--driver sqlite --server local --database Velmora.db --user sa --password "")
+if [ ! -f "$bin/Velmora.db" ] && [ ! -f "$bin/config.txt" ]; then
+  "$bin/tessaline-db" "${demo[@]}" init
+  "$bin/tessaline-db" "${demo[@]}" demo
+elif [ -f "$bin/Velmora.db" ]; then
+  # A demo database made by an earlier build: bring its structure up to this one.
+  "$bin/tessaline-db" "${demo[@]}" upgrade
+fi
 if [ ! -f "$bin/config.txt" ]; then
-  demo=(--driver sqlite --server local --database Velmora.db --user sa --password "")
-  if [ ! -f "$bin/Velmora.db" ]; then
-    "$bin/tessaline-db" "${demo[@]}" init
-    "$bin/tessaline-db" "${demo[@]}" demo
-  fi
   # Four lines, CR LF, readable by the owner only: the file holds a password.
   (umask 077; printf '%s\r\n' local Velmora.db sa "" >"$bin/config.txt")
 fi
