@@ -483,6 +483,11 @@ private Q_SLOTS:
             qPrintable(outText));
         QCOMPARE(byBadge(QStringLiteral("X1")).value(QStringLiteral("Fillin_Person")).toString(),
             QStringLiteral("me"));
+        QCOMPARE(
+            conn.scalar(QStringLiteral("SELECT DISTINCT UserName FROM ChangeLog WHERE EmpId = ?"),
+                    { byBadge(QStringLiteral("X1")).value(QStringLiteral("EmpId")) })
+                .toString(),
+            QStringLiteral("me"));
         QCOMPARE(runImportCommand(conn, path(QStringLiteral("none.csv")), {}, out, err), 1);
     }
 };

@@ -1,5 +1,6 @@
 #include "ImportCommand.h"
 
+#include "data/ChangeLog.h"
 #include "data/Error.h"
 #include "data/Import.h"
 
@@ -9,6 +10,8 @@ int runImportCommand(tess::DbConn &conn, const QString &file, const ImportComman
     QTextStream &out, QTextStream &err)
 {
     try {
+        // The change log names whoever imported, as it names the logged-in user in the program.
+        const tess::ChangeLog::ScopedUser as(options.fillinPerson);
         const tess::Import::SheetFile sheet = tess::Import::readFile(file);
         tess::Import::Options o;
         o.dryRun = options.dryRun;
