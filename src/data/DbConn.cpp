@@ -287,20 +287,33 @@ void DbConn::begin()
     if (m_inTransaction)
         throw DbError(QStringLiteral("事务已经开始"));
     requireOpen();
-    if (database().transaction()) {
+    const QSqlError refused = startTransaction();
+    if (!refused.isValid()) {
         m_inTransaction = true;
         return;
     }
-    const DbError failure = DbError::fromSql(database().lastError());
+    const DbError failure = DbError::fromSql(refused);
     if (!isLost())
         throw failure;
     // Nothing has been done yet: begin again on a new connection.
     QString why;
     if (!reconnect(&why))
         throw lostAndNotBack(failure, why);
-    if (!database().transaction())
-        throw DbError::fromSql(database().lastError());
+    const QSqlError again = startTransaction();
+    if (again.isValid())
+        throw DbError::fromSql(again);
     m_inTransaction = true;
+}
+
+QSqlError DbConn::startTransaction()
+{
+    if (m_backend != Backend::Sqlite)
+        return database().transaction() ? QSqlError() : database().lastError();
+    // Every transaction of the program writes. Taking the file's write lock at BEGIN makes a
+    // second desk wait there (the busy timeout) instead of failing half-way, when both read
+    // first and then both want to write, which SQLite refuses at once.
+    QSqlQuery q(database());
+    return q.exec(QStringLiteral("BEGIN IMMEDIATE")) ? QSqlError() : q.lastError();
 }
 
 void DbConn::commit()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 
+class QSqlError;
 class QSqlQuery;
 
 namespace tess {
@@ -72,6 +73,8 @@ public:
     bool inTransaction() const { return m_inTransaction; }
 
 private:
+    // Begins a transaction on the open connection; the driver's error when it cannot.
+    QSqlError startTransaction();
     QSqlQuery runOnce(const QString &sql, const QVariantList &params, bool forwardOnly);
     // Before a statement: a connection found lost earlier is made again, or the statement
     // is refused.

@@ -5,6 +5,8 @@
 #include "TableRecord.h"
 #include "TextValue.h"
 
+#include <QSqlQuery>
+
 namespace tess {
 namespace Departments {
 
@@ -34,8 +36,17 @@ bool nameTaken(DbConn &conn, const QString &name, const QString &upperId)
         > 0;
 }
 
+TableRecord row(DbConn &conn, const QString &depId)
+{
+    return TableRecord::byKey(conn, departmentsTable, QStringLiteral("DepId"), depId);
+}
+
 Saved add(DbConn &conn, const ColumnValues &fields, const QString &upperId, QString *depId)
 {
+    Transaction tx(conn);
+    if (upperId != QLatin1String("0")
+        && !TableRecord::forKey(conn, departmentsTable, upperId).take())
+        return Saved::Missing;
     TableRecord row = TableRecord::newRow(conn, departmentsTable);
     row.setValues(fields);
     row.setValue(QStringLiteral("UpperId"), upperId);
@@ -48,14 +59,14 @@ Saved add(DbConn &conn, const ColumnValues &fields, const QString &upperId, QStr
             return Saved::NameTaken;
         throw;
     }
+    tx.commit();
     if (depId)
         *depId = row.key().toString();
     return Saved::Written;
 }
 
-Saved change(DbConn &conn, const QString &depId, const ColumnValues &fields)
+Saved change(TableRecord &row, const ColumnValues &fields)
 {
-    TableRecord row = TableRecord::forKey(conn, departmentsTable, depId);
     row.setValues(fields);
     try {
         return row.save() ? Saved::Written : Saved::Missing;
@@ -78,20 +89,29 @@ int employeeCount(DbConn &conn, const QString &depId)
         conn, QStringLiteral("SELECT COUNT(*) AS s_count FROM Employees WHERE DepId = ?"), depId);
 }
 
-Removal remove(DbConn &conn, const QString &depId)
+Removal remove(DbConn &conn, const QString &depId, const QString &shownName)
 {
-    const int deleted = TableRecord::removeWhere(conn, departmentsTable,
-        QStringLiteral("DepId = ? "
-                       "AND NOT EXISTS (SELECT 1 FROM Departments c WHERE c.UpperId = ?) "
-                       "AND NOT EXISTS (SELECT 1 FROM Employees e WHERE e.DepId = ?)"),
-        { depId, depId, depId });
-    if (deleted > 0)
-        return Removal::Deleted;
-    if (childCount(conn, depId) > 0)
+    Transaction tx(conn);
+    TableRecord dep = TableRecord::forKey(conn, departmentsTable, depId);
+    if (!shownName.isNull())
+        dep.expect(QStringLiteral("DepName"), shownName);
+    if (!dep.take({ QStringLiteral("DepName") }))
+        return Removal::Gone;
+    // Both counts in one statement; the department is held, so a desk adding a
+    // sub-department (which takes its parent) waits for this transaction.
+    QSqlQuery q = conn.run(
+        QStringLiteral("SELECT (SELECT COUNT(*) FROM Departments WHERE UpperId = ?) AS s_children, "
+                       "(SELECT COUNT(*) FROM Employees WHERE DepId = ?) AS s_employees"),
+        { depId, depId });
+    q.next();
+    if (q.value(0).toInt() > 0)
         return Removal::HasChildren;
-    if (employeeCount(conn, depId) > 0)
+    if (q.value(1).toInt() > 0)
         return Removal::HasEmployees;
-    return Removal::Gone;
+    if (!dep.remove())
+        return Removal::Gone;
+    tx.commit();
+    return Removal::Deleted;
 }
 
 } // namespace Departments

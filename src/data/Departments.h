@@ -19,18 +19,24 @@ QString describes(DbConn &conn, const QString &depId);
 // without regard to letter case).
 bool nameTaken(DbConn &conn, const QString &name, const QString &upperId);
 
+// The department's row, read now, for an editor to change and save.
+TableRecord row(DbConn &conn, const QString &depId);
+
 // The outcome of a write that the sibling-name index or another desk may refuse.
 enum class Saved {
     Written,
     NameTaken, // a sibling has the name (another desk added it after the check)
-    Missing, // the department is gone (another desk deleted it)
+    Missing, // the department (for add: its parent) is gone (another desk deleted it)
 };
 
 // Inserts a department below `upperId` with a new record identifier, handed back in
-// `depId` when written. `fields` are the editor's DepName and Describes.
+// `depId` when written. `fields` are the editor's DepName and Describes. The parent is
+// taken for the insert, so a desk deleting it at the same time waits and then finds the
+// new child; a parent already deleted is Missing.
 Saved add(DbConn &conn, const ColumnValues &fields, const QString &upperId, QString *depId);
-// Writes `fields` (DepName, Describes) to a department; its parent and identifier stay.
-Saved change(DbConn &conn, const QString &depId, const ColumnValues &fields);
+// Writes `fields` (DepName, Describes) to the department `row` read; its parent and
+// identifier stay. Throws ConflictError when another desk changed one of the fields since.
+Saved change(TableRecord &row, const ColumnValues &fields);
 
 int childCount(DbConn &conn, const QString &depId);
 int employeeCount(DbConn &conn, const QString &depId);
@@ -42,10 +48,12 @@ enum class Removal {
     Gone, // there was no such department (deleted elsewhere)
 };
 
-// Deletes a department unless a sub-department or an employee refers to it, decided in the
-// delete statement itself so that a sub-department or employee another desk added after the
-// window's checks still stops it.
-Removal remove(DbConn &conn, const QString &depId);
+// Deletes a department unless a sub-department or an employee refers to it. The department
+// is taken first, in one transaction with the checks, so that a sub-department another desk
+// adds meanwhile either waits for the delete or stops it. `shownName` is the name the user
+// saw: when another desk renamed the department since, nothing is deleted and ConflictError
+// says so (a null `shownName` checks nothing).
+Removal remove(DbConn &conn, const QString &depId, const QString &shownName = QString());
 
 } // namespace Departments
 } // namespace tess

@@ -120,6 +120,12 @@ public:
         return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
     }
 
+    QString sameValue(const QString &column, bool textual) const override
+    {
+        // IS is SQLite's NULL-safe equality; BINARY overrides the columns' NOCASE.
+        return textual ? QStringLiteral("%1 IS ? COLLATE BINARY").arg(column)
+                       : QStringLiteral("%1 IS ?").arg(column);
+    }
     QString serialKeyColumn(const QString &name) const override
     {
         // The row id: one more than the largest, and rows of this kind are never deleted, so
@@ -193,6 +199,13 @@ public:
         return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
     }
 
+    QString sameValue(const QString &column, bool textual) const override
+    {
+        // citext's = ignores letter case; as text the two compare exactly.
+        return textual
+            ? QStringLiteral("CAST(%1 AS TEXT) IS NOT DISTINCT FROM CAST(? AS TEXT)").arg(column)
+            : QStringLiteral("%1 IS NOT DISTINCT FROM ?").arg(column);
+    }
     QString serialKeyColumn(const QString &name) const override
     {
         return QStringLiteral("%1 BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY").arg(name);

@@ -54,6 +54,10 @@ public:
     // A query whose rows name the tables of the connected database (first column).
     virtual QString tableListQuery() const = 0;
 
+    // A condition that holds when `column` still holds exactly the bound value (one "?"):
+    // NULL equals NULL, and text compares letter case included, unlike the columns' own
+    // comparison. `textual` is true for the columns that compare without regard to case.
+    virtual QString sameValue(const QString &column, bool textual) const = 0;
     // The column definition of a key numbered by the database in the order rows are added.
     virtual QString serialKeyColumn(const QString &name) const = 0;
     // Appended to a SELECT inside a transaction: keeps the rows it read from changing (by

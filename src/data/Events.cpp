@@ -1,5 +1,7 @@
 #include "Events.h"
 
+#include "ConflictError.h"
+
 #include "DbConn.h"
 #include "Dialect.h"
 #include "Error.h"
@@ -20,6 +22,8 @@ const QString kEmployees = QStringLiteral("Employees");
 
 const char *const kRecordGone = "要修改的记录已不存在（可能已被其他用户删除），没有保存";
 const char *const kEmployeeGone = "所选员工已不存在（可能已被其他用户删除），请重新选择员工";
+const char *const kEmployeeMoved
+    = "所选员工已被其他用户调到其他部门，本次调转没有保存；请重新选择员工";
 const char *const kEvaluatorGone = "所选考评人已不存在（可能已被其他用户删除），请重新选择考评人";
 const char *const kTargetGone = "调往部门已不存在（可能已被其他用户删除），请重新选择调往部门";
 const char *const kOriginGone
@@ -42,12 +46,17 @@ bool departmentExists(DbConn &conn, const QString &depId)
         conn, QStringLiteral("SELECT COUNT(*) AS s_count FROM Departments WHERE DepId = ?"), depId);
 }
 
-// Puts the employee into `depId` with `title`; false when the employee is gone.
-bool moveEmployee(DbConn &conn, const QString &empId, const QString &depId, const QString &title)
+// Puts the employee into `depId` with `title`; false when the employee is gone. With
+// `fromDepId`, only while the employee is still in that department: when another desk moved
+// the employee since, ConflictError and nothing is written.
+bool moveEmployee(DbConn &conn, const QString &empId, const QString &depId, const QString &title,
+    const QString &fromDepId = QString())
 {
     TableRecord employee = TableRecord::byKey(conn, kEmployees, QStringLiteral("EmpId"), empId);
     if (!employee.exists())
         return false;
+    if (!fromDepId.isNull())
+        employee.expect(QStringLiteral("DepId"), fromDepId);
     employee.setValue(QStringLiteral("DepId"), depId);
     employee.setValue(QStringLiteral("Title"), title);
     return employee.save();
@@ -124,11 +133,20 @@ TableRecord record(DbConn &conn, const QString &id)
 void save(DbConn &conn, TableRecord &row, const Values &values)
 {
     Transaction tx(conn);
-    // An employee moved into a department that is gone would vanish from every tree.
-    if (!departmentExists(conn, values.newDepId))
+    // An employee moved into a department that is gone would vanish from every tree. The
+    // department is taken, so a desk deleting it waits for this transfer and then finds the
+    // employee there.
+    if (!TableRecord::forKey(conn, QStringLiteral("Departments"), values.newDepId).take())
         throw Error(QString::fromUtf8(kTargetGone));
-    if (!moveEmployee(conn, values.empId, values.newDepId, values.title))
-        throw Error(QString::fromUtf8(kEmployeeGone));
+    // A new transfer leaves the department the editor showed: an employee another desk moved
+    // meanwhile is refused, and nothing of the transfer is written.
+    const QString from = row.exists() ? QString() : values.orgDepId;
+    try {
+        if (!moveEmployee(conn, values.empId, values.newDepId, values.title, from))
+            throw Error(QString::fromUtf8(kEmployeeGone));
+    } catch (const ConflictError &) {
+        throw Error(QString::fromUtf8(kEmployeeMoved));
+    }
     row.setValue(QStringLiteral("EmpId"), values.empId);
     row.setValue(QStringLiteral("OrgDepId"), values.orgDepId);
     row.setValue(QStringLiteral("NewDepId"), values.newDepId);

@@ -1,6 +1,7 @@
 #include "TableRecord.h"
 
 #include "ChangeLog.h"
+#include "ConflictError.h"
 #include "DbConn.h"
 #include "Dialect.h"
 #include "Error.h"
@@ -39,7 +40,7 @@ TableRecord TableRecord::byKey(
         QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(r.m_table, r.m_keyColumn), { key });
     const QSqlRecord rec = q.record();
     for (int i = 0; i < rec.count(); ++i)
-        r.m_columns << rec.fieldName(i);
+        r.m_columns << r.checkedColumn(rec.fieldName(i));
     r.m_values.resize(r.m_columns.size());
     r.m_dirty.fill(false, r.m_columns.size());
     if (q.next()) {
@@ -49,6 +50,29 @@ TableRecord TableRecord::byKey(
     }
     r.m_old = r.m_values;
     r.m_read = true;
+    r.m_loaded = r.m_values;
+    r.m_checked = r.m_exists;
+    return r;
+}
+
+TableRecord TableRecord::asRead(DbConn &conn, const QString &table, const ColumnValues &row)
+{
+    TableRecord r(conn, table);
+    r.m_isNew = false;
+    for (const ColumnValue &v : row) {
+        r.m_columns << r.checkedColumn(v.column);
+        r.m_values << v.value;
+        r.m_dirty << false;
+    }
+    const int k = r.indexOf(r.m_keyColumn);
+    if (k < 0)
+        throw Error(QStringLiteral("数据表 %1 的记录缺少主键 %2").arg(r.m_table, r.m_keyColumn));
+    r.m_key = r.m_values.at(k);
+    r.m_old = r.m_values;
+    r.m_read = true;
+    r.m_loaded = r.m_values;
+    r.m_exists = true;
+    r.m_checked = true;
     return r;
 }
 
@@ -99,11 +123,37 @@ void TableRecord::setValue(const QString &column, const QVariant &value)
         m_columns << name;
         m_values << QVariant();
         m_old << QVariant();
+        m_loaded << QVariant();
         m_dirty << false;
         i = m_columns.size() - 1;
     }
     m_values[i] = stored(name, value);
     m_dirty[i] = true;
+}
+
+QVariant TableRecord::loadedValue(const QString &column) const
+{
+    const int i = indexOf(checkedColumn(column));
+    return i < 0 ? QVariant() : m_loaded.at(i);
+}
+
+void TableRecord::expect(const QString &column, const QVariant &value)
+{
+    if (m_isNew || !m_exists)
+        return;
+    const QString name = checkedColumn(column);
+    int i = indexOf(name);
+    if (i < 0) {
+        // A row that was never read: from now on it is checked in the columns expected.
+        m_columns << name;
+        m_values << stored(name, value);
+        m_old << QVariant();
+        m_dirty << false;
+        m_loaded << QVariant();
+        i = m_columns.size() - 1;
+        m_checked = true;
+    }
+    m_loaded[i] = stored(name, value);
 }
 
 void TableRecord::setValues(const ColumnValues &values)
@@ -203,24 +253,139 @@ bool TableRecord::saveKeyed()
     }
     QStringList sets;
     QVariantList params;
+    QVector<int> written;
     for (int i = 0; i < m_columns.size(); ++i) {
         if (!m_dirty.at(i))
             continue;
         sets << m_columns.at(i) + QStringLiteral(" = ?");
         params << m_values.at(i);
+        written << i;
     }
     if (sets.isEmpty())
         return true;
     params << m_key;
-    const int n = m_conn->exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
-                                   .arg(m_table, sets.join(QStringLiteral(", ")), m_keyColumn),
-        params);
+    QString sql = QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                      .arg(m_table, sets.join(QStringLiteral(", ")), m_keyColumn);
+    if (m_checked)
+        sql += unchangedCondition(written, params);
+    const int n = m_conn->exec(sql, params);
     if (n <= 0) {
+        if (m_checked)
+            return reportChange(written, false);
         m_exists = false;
         return false;
     }
     logWritten(false);
+    for (int i : written)
+        m_loaded[i] = m_values.at(i);
     m_dirty.fill(false);
+    return true;
+}
+
+QString TableRecord::unchangedCondition(const QVector<int> &columns, QVariantList &params) const
+{
+    QString sql;
+    for (int i : columns) {
+        const ColumnDef::Kind kind = Schema::requireColumn(*m_def, m_columns.at(i)).kind;
+        const bool textual = kind == ColumnDef::Text || kind == ColumnDef::LongText;
+        sql += QStringLiteral(" AND ") + m_conn->dialect().sameValue(m_columns.at(i), textual);
+        params << m_loaded.at(i);
+    }
+    return sql;
+}
+
+QVector<int> TableRecord::comparedColumns() const
+{
+    QVector<int> out;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (Schema::requireColumn(*m_def, m_columns.at(i)).kind != ColumnDef::Blob)
+            out << i;
+    }
+    return out;
+}
+
+bool TableRecord::readNow(QVector<QVariant> *now)
+{
+    QSqlQuery q = m_conn->run(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn), { m_key });
+    if (!q.next())
+        return false;
+    const QSqlRecord rec = q.record();
+    now->resize(m_columns.size());
+    for (int i = 0; i < m_columns.size(); ++i)
+        (*now)[i] = q.value(rec.indexOf(m_columns.at(i)));
+    return true;
+}
+
+bool TableRecord::reportChange(const QVector<int> &columns, bool deleting)
+{
+    QVector<QVariant> now;
+    if (!readNow(&now)) {
+        m_exists = false;
+        return false;
+    }
+    QVector<FieldChange> changes;
+    for (int i : columns) {
+        if (sameStoredValue(m_loaded.at(i), now.at(i)))
+            continue;
+        const QVariant ours = deleting || !m_dirty.at(i) ? m_loaded.at(i) : m_values.at(i);
+        changes.push_back({ m_columns.at(i), m_loaded.at(i), now.at(i), ours });
+    }
+    throw ConflictError(m_table, m_key, changes);
+}
+
+bool TableRecord::take(const QStringList &unchanged)
+{
+    if (m_isNew)
+        return false;
+    if (!m_conn->inTransaction())
+        throw DbError(QStringLiteral("只能在事务中锁定记录"));
+    if (!m_exists)
+        return false;
+    QVector<int> columns;
+    for (const QString &c : unchanged) {
+        const int i = indexOf(checkedColumn(c));
+        if (i >= 0 && m_checked)
+            columns << i;
+    }
+    // Writing the key onto itself takes the row's lock on a server and the database's write
+    // lock on an embedded file, and checks the row in the same statement.
+    QVariantList params { m_key };
+    const QString sql
+        = QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %2 = ?").arg(m_table, m_keyColumn)
+        + unchangedCondition(columns, params);
+    if (m_conn->exec(sql, params) > 0)
+        return true;
+    return reportChange(columns, true);
+}
+
+bool TableRecord::reload(const ColumnValues &typed, ColumnValues *merged)
+{
+    QVector<QVariant> now;
+    if (m_isNew || !readNow(&now)) {
+        m_exists = false;
+        return false;
+    }
+    if (merged) {
+        merged->clear();
+        for (const ColumnValue &v : typed) {
+            const QString name = checkedColumn(v.column);
+            const int i = indexOf(name);
+            if (i < 0)
+                continue;
+            const QVariant ours = stored(name, v.value);
+            const bool userChanged = !sameStoredValue(ours, m_loaded.at(i));
+            const bool theyChanged = !sameStoredValue(now.at(i), m_loaded.at(i));
+            merged->push_back({ v.column, userChanged && !theyChanged ? ours : now.at(i) });
+        }
+    }
+    m_values = now;
+    m_loaded = now;
+    m_old = now;
+    m_read = true;
+    m_dirty.fill(false);
+    m_exists = true;
+    m_checked = true;
     return true;
 }
 
@@ -253,6 +418,7 @@ bool TableRecord::readOldValues()
             m_columns << wanted.at(i);
             m_values << q.value(i);
             m_old << q.value(i);
+            m_loaded << q.value(i);
             m_dirty << false;
             continue;
         }
@@ -300,9 +466,18 @@ bool TableRecord::remove()
 {
     if (m_isNew)
         return false;
-    const int n = removeWhere(*m_conn, m_table, m_keyColumn + QStringLiteral(" = ?"), { m_key });
+    QVariantList params { m_key };
+    const QVector<int> compared = m_checked ? comparedColumns() : QVector<int>();
+    const QString condition
+        = m_keyColumn + QStringLiteral(" = ?") + unchangedCondition(compared, params);
+    if (removeWhere(*m_conn, m_table, condition, params) > 0) {
+        m_exists = false;
+        return true;
+    }
+    if (m_checked)
+        return reportChange(compared, true);
     m_exists = false;
-    return n > 0;
+    return false;
 }
 
 int TableRecord::removeWhere(

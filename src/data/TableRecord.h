@@ -22,6 +22,13 @@ using ColumnValues = QVector<ColumnValue>;
 // program constants, checked against the schema as soon as they are used: a name the schema
 // does not have throws Error naming the table and the column. Every value is bound. A QDate
 // is written in the form of its column: "yyyy-mm-dd" text, or a date for date columns.
+//
+// Several desks share one database. A row read with byKey() (or handed in with asRead())
+// remembers what it held, and save() writes only while the row still holds that in every
+// column it writes; remove() deletes only while the row holds it in every column. When
+// another desk changed the row meanwhile nothing is written and ConflictError names the
+// fields. A row another desk deleted meanwhile is no conflict: save() and remove() return
+// false. forKey() rows were never read and write without this check.
 class TableRecord
 {
 public:
@@ -34,6 +41,10 @@ public:
     // The row of `table` whose primary key is `key`, not read: save() updates the columns
     // that were set and tells whether the row was there.
     static TableRecord forKey(DbConn &conn, const QString &table, const QVariant &key);
+    // A row of `table` as the caller read it earlier (every column with its value, the key
+    // among them), for a row set that writes its rows: save() and remove() check it as
+    // byKey() rows are checked.
+    static TableRecord asRead(DbConn &conn, const QString &table, const ColumnValues &row);
 
     // For a keyed row: whether the row was there when read. For a new row: whether it has
     // been saved.
@@ -44,6 +55,24 @@ public:
     void setValues(const ColumnValues &values);
     // The row's key: for a new row, the identifier it was saved under.
     QVariant key() const;
+
+    // What `column` held when the row was read (or what expect() said).
+    QVariant loadedValue(const QString &column) const;
+    // The user was shown `value` for `column` (a list window's text, older than the row
+    // read now): save() and remove() check the row against it instead. On a forKey() row,
+    // which was never read, save(), remove() and take() check the expected columns.
+    void expect(const QString &column, const QVariant &value);
+    // Inside a transaction: takes the row for the rest of it, so that no other desk changes
+    // or deletes it before the commit, after checking that it still holds what was read in
+    // `unchanged` (the columns the transaction's other writes rest on). Returns false when
+    // the row is gone; throws ConflictError when one of those columns changed.
+    bool take(const QStringList &unchanged = {});
+    // After a ConflictError: reads the row again, and what it holds now is what save()
+    // checks from here on; the values that were set are forgotten. `typed` are the values a
+    // form holds; `merged` gets, for each of them, the value to show now: the typed one
+    // where the user changed the field and the other desk did not, else the stored one.
+    // Returns false when the row is gone.
+    bool reload(const ColumnValues &typed = {}, ColumnValues *merged = nullptr);
 
     // Inserts the new row, or updates the keyed row. Returns whether a row was written: a
     // keyed row that did not exist (or was deleted meanwhile by another desk) writes nothing.
@@ -74,6 +103,16 @@ private:
     QVariant stored(const QString &column, const QVariant &value) const;
     void insert();
     bool keyTaken(const QVariant &key);
+    // " AND <column holds its loaded value>" for each of `columns`; the loaded values are
+    // appended to `params`.
+    QString unchangedCondition(const QVector<int> &columns, QVariantList &params) const;
+    // Every column read, except stored bytes (photos), which a delete does not rest on.
+    QVector<int> comparedColumns() const;
+    // After a checked statement wrote nothing: false when the row is gone (and it is marked
+    // so), else throws ConflictError for those of `columns` that changed.
+    bool reportChange(const QVector<int> &columns, bool deleting);
+    // The row as it is stored now, by column of m_columns; false when it is gone.
+    bool readNow(QVector<QVariant> *now);
     bool saveNew();
     bool saveKeyed();
     // Change-log steps around the write statements: the columns about to be written with
@@ -95,6 +134,9 @@ private:
     QStringList m_columns;
     QVector<QVariant> m_values;
     QVector<bool> m_dirty;
+    // What each column held when read; checked by save() and remove() when m_checked.
+    QVector<QVariant> m_loaded;
+    bool m_checked = false;
     // What the row held before this save, column by column as m_columns (byKey() reads
     // them, readOldValues() fills them for a forKey() row); null for a new row.
     QVector<QVariant> m_old;

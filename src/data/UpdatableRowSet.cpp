@@ -56,10 +56,18 @@ int UpdatableRowSet::insertRow(const ColumnValues &values)
     return row;
 }
 
+TableRecord UpdatableRowSet::currentRecord() const
+{
+    ColumnValues read;
+    for (int c = 0; c < columnCount(); ++c)
+        read.push_back({ columns().at(c), value(currentRow(), c) });
+    return TableRecord::asRead(*m_conn, m_table, read);
+}
+
 bool UpdatableRowSet::updateCurrent(const ColumnValues &values)
 {
     requireRow();
-    TableRecord rec = TableRecord::forKey(*m_conn, m_table, value(m_keyColumn));
+    TableRecord rec = currentRecord();
     rec.setValues(values);
     if (!rec.save())
         return false;
@@ -72,7 +80,7 @@ bool UpdatableRowSet::updateCurrent(const ColumnValues &values)
 bool UpdatableRowSet::deleteCurrent()
 {
     requireRow();
-    TableRecord rec = TableRecord::forKey(*m_conn, m_table, value(m_keyColumn));
+    TableRecord rec = currentRecord();
     const bool deleted = rec.remove();
     removeCurrent();
     return deleted;

@@ -32,14 +32,18 @@ public:
     int insertRow(const ColumnValues &values);
     // Writes `values` to the current row's table row (by its key) and then to the row in
     // memory. False, with nothing changed, when the row is no longer in the table (another
-    // desk deleted it).
+    // desk deleted it). Throws ConflictError, with nothing changed, when another desk changed
+    // one of those columns since the rows were read.
     bool updateCurrent(const ColumnValues &values);
     // Deletes the current row's table row and removes it here; the next row becomes current.
-    // Returns whether the table still held the row.
+    // Returns whether the table still held the row. Throws ConflictError, with nothing
+    // changed, when another desk changed the row since the rows were read.
     bool deleteCurrent();
 
 private:
     void requireRow() const;
+    // The current row as it was read, for a checked write.
+    TableRecord currentRecord() const;
 
     DbConn *m_conn = nullptr;
     QString m_table;

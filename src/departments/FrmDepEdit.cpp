@@ -4,8 +4,10 @@
 #include "data/DbConn.h"
 #include "data/Departments.h"
 #include "data/Error.h"
+#include "data/TextValue.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/DialogKeys.h"
+#include "widgets/EditConflict.h"
 #include "widgets/Guard.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
@@ -54,8 +56,11 @@ void FrmDepEdit::load()
         return;
     }
     m_ui->lblUpper->setText(m_node.parentName);
-    // The name as the tree shows it; the description as stored.
-    const QString describes = Departments::describes(DbConn::shared(), m_node.depId);
+    // The name as the tree shows it; the description as stored. The save checks the name
+    // against what the user was shown, which may be older than the row read now.
+    m_record = Departments::row(DbConn::shared(), m_node.depId);
+    m_record->expect(QStringLiteral("DepName"), m_node.name);
+    const QString describes = textOf(m_record->value(QStringLiteral("Describes")));
     m_fields.load([&](const QString &column) -> QVariant {
         return column == QLatin1String("DepName") ? m_node.name : describes;
     });
@@ -74,36 +79,50 @@ void FrmDepEdit::save()
         refuse(QStringLiteral("请输入部门名称"));
         return;
     }
+    if (m_mode == EditMode::Modify) {
+        saveChecked(this, *m_record, m_fields, [&] { saveChange(name); });
+        return;
+    }
     const QString exists = name + QStringLiteral(" 已经存在");
     DbConn &conn = DbConn::shared();
-    if (m_mode == EditMode::Modify) {
-        // Renaming to the same name in another letter case is no clash with itself.
-        if (name.compare(m_node.name, Qt::CaseInsensitive) != 0
-            && Departments::nameTaken(conn, name, m_node.parentId)) {
-            refuse(exists);
-            return;
-        }
-        // A department deleted meanwhile by another desk writes nothing; the tree still
-        // shows the new name until it is next built.
-        if (Departments::change(conn, m_node.depId, m_fields.values())
-            == Departments::Saved::NameTaken) {
-            refuse(exists);
-            return;
-        }
-        m_list.departmentChanged(m_node.depId, name);
-    } else {
-        if (Departments::nameTaken(conn, name, m_node.depId)) {
-            refuse(exists);
-            return;
-        }
-        QString depId;
-        if (Departments::add(conn, m_fields.values(), m_node.depId, &depId)
-            == Departments::Saved::NameTaken) {
-            refuse(exists);
-            return;
-        }
-        m_list.departmentAdded(m_node.depId, depId, name);
+    if (Departments::nameTaken(conn, name, m_node.depId)) {
+        refuse(exists);
+        return;
     }
+    QString depId;
+    switch (Departments::add(conn, m_fields.values(), m_node.depId, &depId)) {
+    case Departments::Saved::Written:
+        break;
+    case Departments::Saved::NameTaken:
+        refuse(exists);
+        return;
+    case Departments::Saved::Missing:
+        MsgBox::warning(
+            this, QStringLiteral("上级部门已被其他用户删除，没有添加。请刷新部门列表。"));
+        reject();
+        return;
+    }
+    m_list.departmentAdded(m_node.depId, depId, name);
+    accept();
+}
+
+void FrmDepEdit::saveChange(const QString &name)
+{
+    const QString exists = name + QStringLiteral(" 已经存在");
+    // Renaming to the same name in another letter case is no clash with itself.
+    const QString shownName = m_record->loadedValue(QStringLiteral("DepName")).toString();
+    if (name.compare(shownName, Qt::CaseInsensitive) != 0
+        && Departments::nameTaken(DbConn::shared(), name, m_node.parentId)) {
+        refuse(exists);
+        return;
+    }
+    // A department deleted meanwhile by another desk writes nothing; the tree still shows
+    // the new name until it is next built.
+    if (Departments::change(*m_record, m_fields.values()) == Departments::Saved::NameTaken) {
+        refuse(exists);
+        return;
+    }
+    m_list.departmentChanged(m_node.depId, name);
     accept();
 }
 

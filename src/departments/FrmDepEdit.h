@@ -2,11 +2,13 @@
 
 #include "DepartmentList.h"
 #include "core/EditMode.h"
+#include "data/TableRecord.h"
 #include "widgets/FieldTable.h"
 
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class FrmDepEdit;
@@ -34,6 +36,7 @@ private:
 
     void load();
     void save();
+    void saveChange(const QString &name);
     // Refuses with `text` and puts the focus in the name box.
     void refuse(const QString &text);
 
@@ -42,6 +45,9 @@ private:
     EditMode m_mode;
     DepNode m_node;
     FieldTable m_fields;
+    // Modify: the department as read when the editor opened, saved at OK only while no
+    // other desk has changed it since.
+    std::optional<TableRecord> m_record;
 };
 
 } // namespace tess

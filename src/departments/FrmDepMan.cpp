@@ -6,9 +6,11 @@
 #include "data/DbConn.h"
 #include "data/Departments.h"
 #include "widgets/DepTree.h"
+#include "widgets/EditConflict.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
+#include "widgets/Refresh.h"
 
 namespace tess {
 
@@ -35,6 +37,7 @@ FrmDepMan::FrmDepMan(QWidget *parent)
         guardedSlot(this, [this] { deleteDepartment(); }));
     connect(m_ui->Cmd_Back, &QPushButton::clicked, this,
         guardedSlot(this, [this] { closeListWindow(this); }));
+    bindRefresh(this, m_ui->Cmd_Refresh, [this] { DepTree::reload(m_ui->TreeView1); });
     bindDefaultKey(this, m_ui->Cmd_Add);
     bindCancelKey(this, m_ui->Cmd_Back);
 }
@@ -121,10 +124,20 @@ void FrmDepMan::deleteDepartment()
     }
     if (!MsgBox::question(this, QStringLiteral("确实要删除当前项吗？")))
         return;
-    // Another desk may have added a sub-department or filed an employee here since the
-    // checks above; the delete refuses then. A department already deleted elsewhere leaves
-    // the tree too.
-    switch (Departments::remove(conn, depId)) {
+    // Another desk may have added a sub-department, filed an employee here or renamed the
+    // department since the checks above; the delete refuses then, and a renamed node shows
+    // its new name. A department already deleted elsewhere leaves the tree too.
+    const auto removal = deleteChecked(
+        this, [&] { return Departments::remove(conn, depId, node->text(0)); },
+        [&](const ConflictError &conflict) {
+            for (const FieldChange &c : conflict.changes()) {
+                if (c.column.compare(QLatin1String("DepName"), Qt::CaseInsensitive) == 0)
+                    node->setText(0, c.theirs.toString());
+            }
+        });
+    if (!removal)
+        return;
+    switch (*removal) {
     case Departments::Removal::Deleted:
     case Departments::Removal::Gone:
         DepTree::remove(node);

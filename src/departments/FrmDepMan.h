@@ -17,8 +17,8 @@ namespace tess {
 
 // The department manager: the whole department tree, with adding a department below the
 // selected node, changing the selected department (both in the department editor, which
-// asks this window to patch its tree in place) and deleting it. The tree is built once, when
-// the window is made, and never read again while it is open.
+// asks this window to patch its tree in place) and deleting it. The tree is built when the
+// window is made and read again only on "刷 新" (F5).
 class FrmDepMan : public QWidget, public DepartmentList
 {
     Q_OBJECT

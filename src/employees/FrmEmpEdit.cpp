@@ -9,6 +9,7 @@
 #include "data/TextValue.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/DialogKeys.h"
+#include "widgets/EditConflict.h"
 #include "widgets/Guard.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
@@ -202,25 +203,20 @@ void FrmEmpEdit::save()
     const QString taken = QStringLiteral("工号 %1 已经存在").arg(badge);
     DbConn &conn = DbConn::shared();
     if (m_mode == EditMode::Modify) {
-        // A badge left as it was, or changed only in letter case, is no clash with itself.
-        if (badge.toUpper() != m_list.shownBadge().toUpper()
-            && Employees::badgeTaken(conn, badge)) {
-            refuse(m_ui->txtBadgeID, taken);
-            return;
-        }
-        switch (Employees::change(*m_row, SaveEmpFields())) {
-        case Employees::Saved::BadgeTaken:
-            refuse(m_ui->txtBadgeID, taken);
-            return;
-        case Employees::Saved::Missing:
-            // Deleted meanwhile by another desk: nothing was written. The list item still
-            // takes the typed texts and the detail panel, finding no row, empties.
-            MsgBox::warning(this, Employees::goneText());
-            break;
-        case Employees::Saved::Written:
-            break;
-        }
-        m_list.employeeChanged({ m_empId, badge, name });
+        // The superior is kept outside the field table: after a reload the other desk's
+        // choice shows, unless this user picked another.
+        const QString upperRead = textOf(m_row->loadedValue(QStringLiteral("UpperId")));
+        saveChecked(
+            this, *m_row, m_fields, [&] { saveChange(badge, name, taken); },
+            [&] {
+                if (m_upperEmpId != upperRead)
+                    return;
+                m_upperEmpId = textOf(m_row->value(QStringLiteral("UpperId")));
+                m_ui->txtUpper->setText(m_upperEmpId.isEmpty()
+                        ? QString()
+                        : Employees::nameOf(DbConn::shared(), m_upperEmpId));
+            });
+        return;
     } else {
         if (Employees::badgeTaken(conn, badge)) {
             refuse(m_ui->txtBadgeID, taken);
@@ -234,6 +230,30 @@ void FrmEmpEdit::save()
         }
         m_list.employeeAdded({ empId, badge, name });
     }
+    accept();
+}
+
+void FrmEmpEdit::saveChange(const QString &badge, const QString &name, const QString &taken)
+{
+    // A badge left as it was, or changed only in letter case, is no clash with itself.
+    if (badge.toUpper() != m_list.shownBadge().toUpper()
+        && Employees::badgeTaken(DbConn::shared(), badge)) {
+        refuse(m_ui->txtBadgeID, taken);
+        return;
+    }
+    switch (Employees::change(*m_row, SaveEmpFields())) {
+    case Employees::Saved::BadgeTaken:
+        refuse(m_ui->txtBadgeID, taken);
+        return;
+    case Employees::Saved::Missing:
+        // Deleted meanwhile by another desk: nothing was written. The list item still takes
+        // the typed texts and the detail panel, finding no row, empties.
+        MsgBox::warning(this, Employees::goneText());
+        break;
+    case Employees::Saved::Written:
+        break;
+    }
+    m_list.employeeChanged({ m_empId, badge, name });
     accept();
 }
 

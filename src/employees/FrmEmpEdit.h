@@ -42,6 +42,8 @@ private:
     void load();
     void chooseUpper();
     void save();
+    // Modify: the checks and the write of the row read when the editor opened.
+    void saveChange(const QString &badge, const QString &name, const QString &taken);
     void refuse(QWidget *field, const QString &text);
     // The values of every field, as SaveEmpFields writes them.
     ColumnValues SaveEmpFields() const;

@@ -217,6 +217,37 @@ void start(QTreeWidget *tree, DbConn &conn)
     LoadDepTree(tree, QString::fromLatin1(kRootKey), conn);
 }
 
+void reload(QTreeWidget *tree, DbConn &conn)
+{
+    QTreeWidgetItem *root = find(tree, QString::fromLatin1(kRootKey));
+    if (!root)
+        throw Error(QStringLiteral("部门树尚未建立"));
+    const QString selected = keyOf(tree->currentItem());
+    QSet<QString> expanded;
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if ((*it)->isExpanded())
+            expanded.insert(keyOf(*it));
+    }
+    tree->setCurrentItem(root);
+    const QList<QTreeWidgetItem *> before = root->takeChildren();
+    try {
+        LoadDepTree(tree, QString::fromLatin1(kRootKey), conn);
+    } catch (...) {
+        qDeleteAll(root->takeChildren());
+        root->addChildren(before);
+        if (QTreeWidgetItem *again = find(tree, selected))
+            tree->setCurrentItem(again);
+        throw;
+    }
+    qDeleteAll(before);
+    for (QTreeWidgetItemIterator it(tree); *it; ++it) {
+        if (expanded.contains(keyOf(*it)))
+            (*it)->setExpanded(true);
+    }
+    if (QTreeWidgetItem *again = find(tree, selected))
+        tree->setCurrentItem(again);
+}
+
 QTreeWidgetItem *addChild(QTreeWidgetItem *parent, const QString &depId, const QString &name)
 {
     QTreeWidgetItem *item = makeItem(QLatin1Char('a') + depId, name, Pictures::Leaf);

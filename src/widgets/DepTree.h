@@ -48,6 +48,11 @@ QTreeWidgetItem *find(QTreeWidget *tree, const QString &key);
 // department below the root. Throws tess::Error when the departments cannot be read; the
 // root is then already there.
 void start(QTreeWidget *tree, DbConn &conn = DbConn::shared());
+// Reads every department again into a started tree (what other desks saved since shows),
+// keeping the nodes that were expanded expanded and the selected node selected; when that
+// department is gone, the root is selected. When reading fails the tree stays as it was and
+// tess::Error is thrown.
+void reload(QTreeWidget *tree, DbConn &conn = DbConn::shared());
 
 // Changing nodes in place. Both keep the picture rule themselves: folder pictures exactly
 // when a department has sub-departments, the root always its own.

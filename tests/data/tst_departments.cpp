@@ -94,21 +94,24 @@ private Q_SLOTS:
         QVERIFY(depId.isEmpty());
         QCOMPARE(rowsNamed(QStringLiteral("west")), 1);
         // Renaming East to the name the other desk took is refused the same way.
-        QCOMPARE(Departments::change(conn, Seed::id(2), fields(QStringLiteral("WEST"))),
+        TableRecord east = Departments::row(conn, Seed::id(2));
+        QCOMPARE(Departments::change(east, fields(QStringLiteral("WEST"))),
             Departments::Saved::NameTaken);
         QCOMPARE(rowsNamed(QStringLiteral("East")), 1);
         // Below another parent the name is free; a change of letter case only is no clash.
         QCOMPARE(
             Departments::add(conn, fields(QStringLiteral("West")), QStringLiteral("0"), &depId),
             Departments::Saved::Written);
-        QCOMPARE(Departments::change(conn, Seed::id(2), fields(QStringLiteral("EAST"))),
+        TableRecord again = Departments::row(conn, Seed::id(2));
+        QCOMPARE(Departments::change(again, fields(QStringLiteral("EAST"))),
             Departments::Saved::Written);
     }
 
     void changeOfADepartmentDeletedElsewhereWritesNothing()
     {
+        TableRecord support = Departments::row(conn, Seed::id(3));
         conn.exec(QStringLiteral("DELETE FROM Departments WHERE DepId = ?"), { Seed::id(3) });
-        QCOMPARE(Departments::change(conn, Seed::id(3), fields(QStringLiteral("Ghost"))),
+        QCOMPARE(Departments::change(support, fields(QStringLiteral("Ghost"))),
             Departments::Saved::Missing);
         QCOMPARE(rowsNamed(QStringLiteral("Ghost")), 0);
     }

@@ -3,6 +3,7 @@
 #include "core/Const.h"
 #include "data/Error.h"
 #include "data/RecordId.h"
+#include "data/TableRecord.h"
 #include "departments/FrmDepEdit.h"
 #include "departments/FrmDepMan.h"
 #include "support/Gui.h"
@@ -339,11 +340,68 @@ private Q_SLOTS:
         QCOMPARE(item(2)->text(0), QStringLiteral("Ghost"));
     }
 
+    // Another desk renamed East before the editor opened (the tree still shows the old
+    // name) and changes its description while the editor is open. OK writes nothing and
+    // asks; Yes shows the other desk's name and keeps the description the user typed, and
+    // the next OK saves both; No closes the editor and keeps the other desk's row.
+    void changedByAnotherDeskAsksBeforeWriting_data()
+    {
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("yes: reload") << true;
+        QTest::newRow("no: cancel") << false;
+    }
+    void changedByAnotherDeskAsksBeforeWriting()
+    {
+        QFETCH(bool, reload);
+        DbConn other(QStringLiteral("other"));
+        other.open(db->backend(), db->settings(), db->programDir());
+        const auto otherSets = [&](const QString &column, const QString &value) {
+            TableRecord r = TableRecord::forKey(other, QStringLiteral("Departments"), depId(2));
+            r.setValue(column, value);
+            QVERIFY(r.save());
+        };
+        otherSets(QStringLiteral("DepName"), QStringLiteral("Eastern"));
+        const QString question = QStringLiteral(
+            "该记录已被其他用户修改，您的修改还没有保存。\n"
+            "部门名称：其他用户改为“Eastern”，您的是“East”\n"
+            "\n"
+            "是否重新读取该记录？选“是”将显示其他用户保存的内容，您改过而其他用户没有改动的项目"
+            "保留您的输入，核对后请再按“确 定”保存；选“否”放弃您的修改。");
+        MsgBox::queueAnswer(reload);
+        const bool closed = edit("Cmd_Modi", 2, [&](QDialog *d) {
+            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtDep")->text(), QStringLiteral("East"));
+            TESS_CONTROL(QPlainTextEdit, d, "txtDescribe")->setPlainText(QStringLiteral("mine"));
+            TESS_CLICK(d, "Cmd_Ok");
+            QCOMPARE(MsgBox::recordedTexts(), QStringList { question });
+            QCOMPARE(MsgBox::recorded().first().kind, MsgBox::Kind::Question);
+            if (!reload) {
+                QVERIFY(!d->isVisible());
+                return;
+            }
+            QVERIFY(d->isVisible());
+            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtDep")->text(), QStringLiteral("Eastern"));
+            QCOMPARE(TESS_CONTROL(QPlainTextEdit, d, "txtDescribe")->toPlainText(),
+                QStringLiteral("mine"));
+            TESS_CLICK(d, "Cmd_Ok");
+        });
+        QVERIFY(closed);
+        QCOMPARE(MsgBox::recorded().size(), 1);
+        const QString row = allRows(conn()).at(1);
+        QCOMPARE(row,
+            depId(2)
+                + (reload ? "|Eastern|" + depId(1) + "|mine"
+                          : "|Eastern|" + depId(1) + "|east side"));
+        QCOMPARE(item(2)->text(0), reload ? QStringLiteral("Eastern") : QStringLiteral("East"));
+    }
+
     // Another desk adds the same name below the same parent after this editor's check and
     // before its insert: the index on sibling names refuses, and the user sees the editor's
     // own refusal instead of a driver's text; nothing is added twice.
     void nameAddedMeanwhileByAnotherDeskIsRefused()
     {
+        if (db->backend() == Backend::Sqlite)
+            QSKIP("an embedded file is held by the add from its parent check to its commit: no "
+                  "other desk can add in between");
         // The other desk has a connection of its own: the editor's save runs in a transaction.
         DbConn otherDesk(QStringLiteral("other desk"));
         otherDesk.open(db->backend(), db->settings(), db->programDir());

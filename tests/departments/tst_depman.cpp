@@ -196,8 +196,9 @@ private Q_SLOTS:
         const quint64 before = conn().statementCount();
         MsgBox::queueAnswer(true);
         QVERIFY(TESS_CLICK(man, "Cmd_Del"));
-        // The count, the delete and the delete's change-log entries.
-        QCOMPARE(conn().statementCount() - before, quint64(3));
+        // The window's count, then the delete's own: take the row, both counts, the delete
+        // and its change-log entries.
+        QCOMPARE(conn().statementCount() - before, quint64(5));
         QCOMPARE(MsgBox::recordedTexts(), QStringList({ "确实要删除当前项吗？" }));
         QCOMPARE(count(conn(), QStringLiteral("SELECT COUNT(*) FROM Departments WHERE DepId = ?"),
                      { depId(4) }),
@@ -274,6 +275,87 @@ private Q_SLOTS:
         QVERIFY(TESS_CLICK(man, "Cmd_Del"));
         QCOMPARE(MsgBox::recordedTexts(), QStringList({ "确实要删除当前项吗？" }));
         QVERIFY(!node(tree(), depId(5)));
+    }
+
+    // Another desk renamed Admin after this tree was built: the delete keeps the row, says
+    // what changed, and the node shows the name the row holds now.
+    void deleteRefusesADepartmentRenamedByAnotherDesk()
+    {
+        addSample();
+        open();
+        select(5);
+        conn().exec(QStringLiteral("UPDATE Departments SET DepName = 'ADMIN' WHERE DepId = ?"),
+            { depId(5) });
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
+        QCOMPARE(MsgBox::recordedTexts(),
+            QStringList({ "确实要删除当前项吗？",
+                "该记录已被其他用户修改，没有删除。\n"
+                "部门名称：其他用户改为“ADMIN”，您的是“Admin”\n"
+                "请核对后再决定是否删除。" }));
+        QCOMPARE(MsgBox::recorded().at(1).kind, MsgBox::Kind::Warning);
+        QCOMPARE(departments(), 5);
+        QCOMPARE(node(tree(), depId(5))->text(0), QStringLiteral("ADMIN"));
+        QVERIFY(!conn().inTransaction());
+    }
+
+    // "刷 新" and F5 read the tree again: what other desks added, renamed and deleted shows,
+    // the expanded nodes stay expanded and the selected one selected (the root when it went).
+    void refreshShowsWhatOtherDesksSaved_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("F5") << true;
+        QTest::newRow("button") << false;
+    }
+    void refreshShowsWhatOtherDesksSaved()
+    {
+        QFETCH(bool, byKey);
+        addSample();
+        open();
+        QCOMPARE(TESS_CONTROL(QPushButton, man, "Cmd_Refresh")->text(), QStringLiteral("刷 新"));
+        node(tree(), depId(1))->setExpanded(true);
+        select(3);
+        const auto refresh = [&] {
+            if (byKey) {
+                QApplication::setActiveWindow(man);
+                QTRY_VERIFY(man->isActiveWindow());
+                tree()->setFocus();
+                QTest::keyClick(tree(), Qt::Key_F5);
+            } else {
+                QVERIFY(TESS_CLICK(man, "Cmd_Refresh"));
+            }
+        };
+        seed.department(QStringLiteral("Legal"), depId(1), {}, depId(6));
+        conn().exec(QStringLiteral("UPDATE Departments SET DepName = 'Tech2' WHERE DepId = ?"),
+            { depId(3) });
+        conn().exec(QStringLiteral("DELETE FROM Departments WHERE DepId = ?"), { depId(5) });
+        refresh();
+        QCOMPARE(treeLines(tree()),
+            QStringList({ "部门信息 imgGlobalFolder", "  HQ imgOpenedFolder",
+                "    Finance imgDeselectedFile", "    Legal imgDeselectedFile",
+                "    Tech2 imgClosedFolder *", "      Dev imgDeselectedFile" }));
+        conn().exec(QStringLiteral("DELETE FROM Departments WHERE DepId = ?"), { depId(4) });
+        conn().exec(QStringLiteral("DELETE FROM Departments WHERE DepId = ?"), { depId(3) });
+        refresh();
+        QCOMPARE(treeLines(tree()),
+            QStringList({ "部门信息 imgGlobalFolder *", "  HQ imgOpenedFolder",
+                "    Finance imgDeselectedFile", "    Legal imgDeselectedFile" }));
+        QVERIFY(MsgBox::recorded().isEmpty());
+    }
+
+    // A refresh that cannot read the departments says so and keeps the tree it showed.
+    void failedRefreshKeepsTheTree()
+    {
+        addSample();
+        open();
+        select(2);
+        const QStringList before = treeLines(tree());
+        conn().exec(QStringLiteral("ALTER TABLE Departments RENAME TO DepartmentsAway"));
+        QVERIFY(TESS_CLICK(man, "Cmd_Refresh"));
+        conn().exec(QStringLiteral("ALTER TABLE DepartmentsAway RENAME TO Departments"));
+        QCOMPARE(MsgBox::recorded().size(), 1);
+        QCOMPARE(MsgBox::recorded().first().kind, MsgBox::Kind::Warning);
+        QCOMPARE(treeLines(tree()), before);
     }
 
     void databaseErrorDuringDeleteLeavesTheTree()

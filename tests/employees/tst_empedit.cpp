@@ -335,6 +335,55 @@ private Q_SLOTS:
         QCOMPARE(label("Lbl_Upper"), QStringLiteral("乙"));
     }
 
+    // Another desk changes 甲's mobile and superior while the editor is open; this user
+    // changes the household registration. OK writes nothing and asks; Yes shows the other
+    // desk's mobile and superior and keeps the typed text, and the next OK saves all three. No
+    // closes the editor and writes nothing.
+    void changedByAnotherDeskAsksBeforeWriting_data()
+    {
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("yes: reload") << true;
+        QTest::newRow("no: cancel") << false;
+    }
+    void changedByAnotherDeskAsksBeforeWriting()
+    {
+        QFETCH(bool, reload);
+        openSales();
+        DbConn other(QStringLiteral("other"));
+        other.open(gui.db().backend(), gui.db().settings(), gui.db().programDir());
+        MsgBox::queueAnswer(reload);
+        inEditor("Cmd_Modi", [&](QDialog *d) {
+            TableRecord theirs = TableRecord::forKey(other, QStringLiteral("Employees"), id(10));
+            theirs.setValue(QStringLiteral("Mobile"), QStringLiteral("13900000000"));
+            theirs.setValue(QStringLiteral("UpperId"), id(12));
+            QVERIFY(theirs.save());
+            TESS_TYPE(d, "txtHukou", QStringLiteral("北京"));
+            QVERIFY(TESS_CLICK(d, "Cmd_OK"));
+            QCOMPARE(MsgBox::recorded().size(), 1);
+            QCOMPARE(MsgBox::recorded().first().kind, MsgBox::Kind::Question);
+            QCOMPARE(MsgBox::recordedTexts().first().section(QLatin1Char('\n'), 0, 2),
+                QStringLiteral("该记录已被其他用户修改，您的修改还没有保存。\n"
+                               "移动电话：其他用户改为“13900000000”，您的是“”\n"
+                               "上级员工：其他用户改为“丙”，您的是“乙”"));
+            if (!reload) {
+                QVERIFY(!d->isVisible());
+                return;
+            }
+            QVERIFY(d->isVisible());
+            QCOMPARE(
+                TESS_CONTROL(QLineEdit, d, "txtMobile")->text(), QStringLiteral("13900000000"));
+            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtHukou")->text(), QStringLiteral("北京"));
+            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtUpper")->text(), QStringLiteral("丙"));
+            QVERIFY(TESS_CLICK(d, "Cmd_OK"));
+            QVERIFY(!d->isVisible());
+        });
+        const TableRecord stored = row(id(10));
+        QCOMPARE(stored.value(QStringLiteral("Mobile")).toString(), QStringLiteral("13900000000"));
+        QCOMPARE(stored.value(QStringLiteral("UpperId")).toString(), id(12));
+        QCOMPARE(stored.value(QStringLiteral("Hukou")).toString(),
+            reload ? QStringLiteral("北京") : QString());
+    }
+
     void employeeDeletedElsewhere()
     {
         openSales();

@@ -1,0 +1,22 @@
+#include "Refresh.h"
+
+#include "Guard.h"
+
+#include <QAbstractButton>
+#include <QShortcut>
+
+namespace tess {
+
+void bindRefresh(QWidget *window, QAbstractButton *button, std::function<void()> reload)
+{
+    auto run = guardedSlot(window, std::move(reload));
+    auto *f5 = new QShortcut(QKeySequence(Qt::Key_F5), window);
+    f5->setContext(Qt::WidgetWithChildrenShortcut);
+    QObject::connect(f5, &QShortcut::activated, window, run);
+    if (button) {
+        button->setToolTip(QStringLiteral("刷新 (F5)"));
+        QObject::connect(button, &QAbstractButton::clicked, window, run);
+    }
+}
+
+} // namespace tess
