@@ -5,7 +5,6 @@
 #include "Error.h"
 #include "SafeFile.h"
 #include "Schema.h"
-#include "TableRecord.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -302,6 +301,16 @@ void copyFile(const QString &from, const QString &to)
     out.commit();
 }
 
+// Brings the rebuilt embedded database at `path` up to this program's structure.
+void upgradeBuilt(const QString &path)
+{
+    DbConn built(QStringLiteral("restore-%1").arg(QRandomGenerator::global()->generate64()));
+    built.open(Backend::Sqlite, ConnSettings { QString(), path, QString(), QString() }, QString(),
+        DbConn::OpenMode::AllowEmpty);
+    Schema::upgrade(built);
+    built.close();
+}
+
 Info restoreSqlite(const QString &databaseFile, const QString &file, const Progress &progress)
 {
     // A database reached through a link is replaced where the link points; the link stays.
@@ -340,6 +349,9 @@ Info restoreSqlite(const QString &databaseFile, const QString &file, const Progr
                 throw Error(QStringLiteral("恢复出的数据库没有通过检查：%1")
                                 .arg(problems.join(QStringLiteral("；"))));
         }
+        // A backup of an older structure comes back in the one this program uses, before it
+        // takes the database's place.
+        upgradeBuilt(temp);
         syncFile(temp);
 
         // No writer of the old file is half-way through a change while it is swapped.
@@ -617,10 +629,35 @@ Info checkPg(const QString &file, const Tools &tools, const Progress &progress)
     return h.info;
 }
 
+// An archive of an older structure replaces only the tables it has: what a later structure
+// added (the change log and its types, the recorded version) would stay, describing rows that
+// are gone, and the archive's own types could not be replaced under it. Such an archive goes
+// only into a database without them (a new, empty one).
+void refuseLaterTables(const ConnSettings &s, const Info &info)
+{
+    DbConn target(QStringLiteral("restore-%1").arg(QRandomGenerator::global()->generate64()));
+    target.open(Backend::PostgreSql, s, QString(), DbConn::OpenMode::AllowEmpty);
+    QStringList have;
+    QSqlQuery q = target.run(target.dialect().tableListQuery());
+    while (q.next())
+        have << q.value(0).toString().toLower();
+    for (const char *later : { Schema::kChangeLogTable, Schema::kVersionTable }) {
+        if (have.contains(QString::fromLatin1(later).toLower()))
+            throw Error(QStringLiteral("备份文件的数据结构版本为 %1（有修改记录之前），不能恢复到"
+                                       "这个数据库（结构版本 %2），数据库没有改动；请新建一个空的"
+                                       "数据库，把备份恢复到那里，恢复时会把它升级到版本 %2")
+                            .arg(info.schemaVersion)
+                            .arg(Schema::kVersion));
+    }
+}
+
 Info restorePg(
     const ConnSettings &s, const QString &file, const Tools &tools, const Progress &progress)
 {
     const Info info = checkPg(file, tools, progress);
+    const bool older = info.schemaVersion < Schema::kVersion;
+    if (older)
+        refuseLaterTables(s, info);
     const qint64 size = QFileInfo(file).size() - kHeaderSize;
     const QString stage = QStringLiteral("正在恢复数据库");
     // The server reports no progress of its own while it loads.
@@ -640,6 +677,24 @@ Info restorePg(
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw Error(QStringLiteral("恢复没有完成，数据库没有改动：%1")
                         .arg(toolFailure(p, tools.pgRestore)));
+    if (older) {
+        // The register came back in an older structure: it is brought up to this program's
+        // at once, so that the program can open it. Should that fail, the database is the
+        // backup's, of its structure, which the program refuses with the upgrade's name.
+        try {
+            DbConn restored(
+                QStringLiteral("restore-%1").arg(QRandomGenerator::global()->generate64()));
+            restored.open(Backend::PostgreSql, s, QString(), DbConn::OpenMode::AllowEmpty);
+            Schema::upgrade(restored);
+        } catch (const Error &e) {
+            throw Error(QStringLiteral("备份已恢复，但没有能把它从数据结构版本 %1 升级到 %2（%3）；"
+                                       "请运行“tessaline-db upgrade”")
+                            .arg(info.schemaVersion)
+                            .arg(Schema::kVersion)
+                            .arg(e.text()),
+                e.code());
+        }
+    }
     notify(progress, stage, size, size);
     return info;
 }
@@ -776,14 +831,20 @@ void requireEmptyTarget(DbConn &target)
         if (target.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(name)).toLongLong() > 0)
             holding << name;
     }
+    // init writes the structure version and no entry; entries are another register's history.
+    const QString log = QLatin1String(Schema::kChangeLogTable);
+    if (target.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(log)).toLongLong() > 0)
+        holding << log;
     if (!holding.isEmpty())
         throw Error(QStringLiteral("目标数据库中已有数据（%1），没有搬迁；只能搬到一个刚初始化的"
                                    "空数据库")
                         .arg(holding.join(QStringLiteral("、"))));
 }
 
+// Copies the rows of `t`. `numbered`: the table's key is numbered by the database (the
+// change log); its numbers are kept, and the rows go across in their order.
 void copyTable(DbConn &source, DbConn &target, const TableDef &t, RowSums &sums, qint64 &done,
-    qint64 total, const Progress &progress)
+    qint64 total, const Progress &progress, bool numbered = false)
 {
     const QString stage = QStringLiteral("正在搬迁数据");
     const int columns = int(t.columns.size());
@@ -793,10 +854,13 @@ void copyTable(DbConn &source, DbConn &target, const TableDef &t, RowSums &sums,
     const QString one = QLatin1Char('(')
         + QStringList(columns, QStringLiteral("?")).join(QStringLiteral(", ")) + QLatin1Char(')');
     const QString insertHead
-        = QStringLiteral("INSERT INTO %1 (%2) VALUES ").arg(QLatin1String(t.name), columnList(t));
-
-    QSqlQuery q
-        = source.run(QStringLiteral("SELECT %1 FROM %2").arg(columnList(t), QLatin1String(t.name)));
+        = QStringLiteral("INSERT INTO %1 (%2)%3 VALUES ")
+              .arg(QLatin1String(t.name), columnList(t),
+                  numbered ? target.dialect().explicitSerialValues() : QString());
+    const QString key = QLatin1String(Schema::keyColumn(t).name);
+    QSqlQuery q = source.run(QStringLiteral("SELECT %1 FROM %2%3")
+                                 .arg(columnList(t), QLatin1String(t.name),
+                                     numbered ? QStringLiteral(" ORDER BY ") + key : QString()));
     QVariantList params;
     int rows = 0;
     qint64 bytes = 0;
@@ -826,6 +890,17 @@ void copyTable(DbConn &source, DbConn &target, const TableDef &t, RowSums &sums,
     if (q.lastError().isValid())
         throw DbError::fromSql(q.lastError());
     flush();
+    if (numbered && sums.count() > 0) {
+        // New rows on the target are numbered on from the copied ones.
+        const qint64 largest
+            = source
+                  .scalar(QStringLiteral("SELECT MAX(%1) FROM %2").arg(key, QLatin1String(t.name)))
+                  .toLongLong();
+        const QString next
+            = target.dialect().continueSerialAfter(QLatin1String(t.name), key, largest);
+        if (!next.isEmpty())
+            target.exec(next);
+    }
 }
 
 } // namespace
@@ -921,30 +996,44 @@ QVector<TableCopy> move(DbConn &source, DbConn &target, const Progress &progress
         throw Error(QStringLiteral("只能从嵌入式数据库（SQLite）搬迁"));
     if (target.backend() != Backend::PostgreSql)
         throw Error(QStringLiteral("只能搬迁到 PostgreSQL 服务器"));
+    // The move only reads the source: a file of an older structure is upgraded first, by
+    // the administrator, rather than changed here.
+    try {
+        Schema::verify(source);
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("源数据库不能搬迁：%1").arg(e.text()), e.code());
+    }
     requireEmptyTarget(target);
+
+    // The register's tables, then its change log.
+    QVector<const TableDef *> tables;
+    for (const TableDef &t : Schema::tables())
+        tables << &t;
+    tables << &Schema::changeLogTable();
+    const auto isLog = [](const TableDef *t) { return t == &Schema::changeLogTable(); };
 
     // One consistent state of the source: its rows are read in one transaction.
     Transaction reading(source);
     qint64 total = 0;
-    for (const TableDef &t : Schema::tables())
-        total += source.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t.name)))
-                     .toLongLong();
+    for (const TableDef *t : tables)
+        total
+            += source.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t->name)))
+                   .toLongLong();
     notify(progress, QStringLiteral("正在搬迁数据"), 0, total);
 
     Transaction writing(target);
-    // The account that init made gives way to the source's accounts.
-    TableRecord admin = TableRecord::byKey(
-        target, QStringLiteral("Users"), QStringLiteral("UserName"), QStringLiteral("Admin"));
-    if (admin.exists())
-        admin.remove();
+    // The account that init made gives way to the source's accounts. It goes as part of the
+    // copy, unlogged: afterwards the target's log is the source's, entry for entry.
+    target.exec(
+        QStringLiteral("DELETE FROM Users WHERE UserName = ?"), { QStringLiteral("Admin") });
 
     QVector<TableCopy> result;
     qint64 done = 0;
-    for (const TableDef &t : Schema::tables()) {
+    for (const TableDef *t : tables) {
         RowSums sums;
-        copyTable(source, target, t, sums, done, total, progress);
+        copyTable(source, target, *t, sums, done, total, progress, isLog(t));
         TableCopy c;
-        c.table = QLatin1String(t.name);
+        c.table = QLatin1String(t->name);
         c.sourceRows = sums.count();
         c.sourceSum = sums.total();
         result << c;
@@ -952,7 +1041,7 @@ QVector<TableCopy> move(DbConn &source, DbConn &target, const Progress &progress
     const QString comparing = QStringLiteral("正在核对");
     for (int i = 0; i < result.size(); ++i) {
         notify(progress, comparing, i, result.size());
-        RowSums copied = readSums(target, Schema::tables().at(i));
+        RowSums copied = readSums(target, *tables.at(i));
         result[i].targetRows = copied.count();
         result[i].targetSum = copied.total();
     }

@@ -210,6 +210,19 @@ public:
     {
         return QStringLiteral("%1 BIGINT GENERATED ALWAYS AS IDENTITY PRIMARY KEY").arg(name);
     }
+    // The identity is GENERATED ALWAYS: a value of the statement's own must say so.
+    QString explicitSerialValues() const override
+    {
+        return QStringLiteral(" OVERRIDING SYSTEM VALUE");
+    }
+    QString continueSerialAfter(
+        const QString &table, const QString &column, qint64 largest) const override
+    {
+        // Part of the transaction, unlike setval(): a copy rolled back leaves it as it was.
+        return QStringLiteral("ALTER TABLE %1 ALTER COLUMN %2 RESTART WITH %3")
+            .arg(table, column)
+            .arg(largest + 1);
+    }
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
     QStringList appendOnlyStatements(const QString &table) const override
     {

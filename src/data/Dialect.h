@@ -60,6 +60,19 @@ public:
     virtual QString sameValue(const QString &column, bool textual) const = 0;
     // The column definition of a key numbered by the database in the order rows are added.
     virtual QString serialKeyColumn(const QString &name) const = 0;
+    // Written between the column list and VALUES of an INSERT that gives such a key its
+    // values itself (a copy keeping the numbers).
+    virtual QString explicitSerialValues() const { return {}; }
+    // The statement that makes such a key of `table` go on after `largest`, the largest
+    // number a copy gave it; empty where the product numbers on from the largest itself.
+    virtual QString continueSerialAfter(
+        const QString &table, const QString &column, qint64 largest) const
+    {
+        Q_UNUSED(table)
+        Q_UNUSED(column)
+        Q_UNUSED(largest)
+        return {};
+    }
     // Appended to a SELECT inside a transaction: keeps the rows it read from changing (by
     // another desk) until the transaction ends, where the product can.
     virtual QString lockRowsClause() const { return {}; }

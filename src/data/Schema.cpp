@@ -184,6 +184,25 @@ QStringList changeLogStatements(const Dialect &d)
 const char *const kChangeLogTable = "ChangeLog";
 const char *const kVersionTable = "SchemaVersion";
 
+const TableDef &changeLogTable()
+{
+    // As changeLogStatements() creates it; the key is numbered by the database.
+    static const TableDef log { kChangeLogTable,
+        {
+            { "ID", ColumnDef::Id, 0, true },
+            { "ChangeTime", ColumnDef::Id, 23, false },
+            { "UserName", ColumnDef::Text, 20, false },
+            { "TableName", ColumnDef::Text, 20, false },
+            { "RecordKey", ColumnDef::Id, 20, false },
+            { "EmpId", ColumnDef::Id, 20, false },
+            { "Action", ColumnDef::Text, 10, false },
+            { "ColumnName", ColumnDef::Text, 30, false },
+            { "OldValue", ColumnDef::LongText, 0, false },
+            { "NewValue", ColumnDef::LongText, 0, false },
+        } };
+    return log;
+}
+
 const QVector<TableDef> &tables()
 {
     return kTables;

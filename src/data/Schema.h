@@ -50,6 +50,10 @@ constexpr int kOldestUpgradable = 1;
 extern const char *const kChangeLogTable;
 extern const char *const kVersionTable;
 
+// The change log's columns, its numbered key ID first (for copying and comparing its rows;
+// the log is none of the register's tables()).
+const TableDef &changeLogTable();
+
 // The CREATE TABLE and CREATE INDEX statements of structure `version` (1 or kVersion) for
 // the connection's backend.
 QStringList createStatements(const DbConn &conn, int version = kVersion);

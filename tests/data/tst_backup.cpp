@@ -1,7 +1,9 @@
 #include "data/Backup.h"
 #include "data/DbConn.h"
+#include "data/Dialect.h"
 #include "data/Error.h"
 #include "data/Schema.h"
+#include "data/TableRecord.h"
 #include "support/Seed.h"
 #include "support/SmallDisk.h"
 #include "support/TestDb.h"
@@ -82,6 +84,29 @@ QStringList contents(DbConn &conn)
         }
     }
     return out;
+}
+
+// The change log's entries in their order, every column: what a move must carry across.
+QStringList logRows(DbConn &conn)
+{
+    QStringList out;
+    QSqlQuery q = conn.run(QStringLiteral("SELECT ID, ChangeTime, UserName, TableName, RecordKey, "
+                                          "EmpId, Action, ColumnName, OldValue, NewValue "
+                                          "FROM ChangeLog ORDER BY ID"));
+    while (q.next()) {
+        QStringList row;
+        for (int i = 0; i < 10; ++i)
+            row << (q.value(i).isNull() ? QStringLiteral("<null>") : q.value(i).toString());
+        out << row.join(QLatin1Char('|'));
+    }
+    return out;
+}
+
+// What init writes into the tables it creates: the one account, written without a log entry.
+void initialAccount(DbConn &conn)
+{
+    conn.exec(QStringLiteral("INSERT INTO Users (UserName, UserPwd, EmpId) VALUES (?, ?, NULL)"),
+        { QStringLiteral("Admin"), QStringLiteral("hash") });
 }
 
 } // namespace
@@ -184,6 +209,84 @@ private Q_SLOTS:
                 QStringList(
                     { QStringLiteral("test.db"), QStringLiteral("test.db.before-restore") }));
         }
+    }
+
+    // A backup made before the change log existed comes back as a database the program
+    // opens: upgraded in the same step, its rows as they were, its log empty.
+    void restoringABackupOfTheFirstStructureUpgradesIt()
+    {
+        if (db->backend() != Backend::Sqlite)
+            QSKIP("the embedded file; the server's case follows");
+        const QString backup = file(QStringLiteral("first.bak"));
+        QStringList original;
+        {
+            QTemporaryDir dir;
+            const QString demo = dir.filePath(QStringLiteral("demo-v1.db"));
+            QVERIFY(QFile::copy(QStringLiteral(TESS_DEMO_V1), demo));
+            QFile::setPermissions(demo, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+            DbConn old(QStringLiteral("old"));
+            old.open(Backend::Sqlite, { QString(), demo, QString(), QString() }, dir.path(),
+                DbConn::OpenMode::AllowEmpty);
+            QCOMPARE(Backup::write(old, backup).schemaVersion, 1);
+            original = contents(old);
+        }
+        QVERIFY(original.size() > 50);
+        Seed(conn).department(QStringLiteral("恢复前"), QStringLiteral("0"), {}, Seed::id(901));
+        conn.close();
+
+        Backup::restore(location(), backup);
+        db->reopen(); // refuses a database of another structure
+        QCOMPARE(Schema::version(conn), Schema::kVersion);
+        QCOMPARE(contents(conn), original);
+        QCOMPARE(count(conn, QStringLiteral("ChangeLog")), 0);
+        Seed(conn).department(QStringLiteral("恢复后"), QStringLiteral("0"), {}, Seed::id(902));
+        QVERIFY(count(conn, QStringLiteral("ChangeLog")) > 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, conn.exec(QStringLiteral("DELETE FROM ChangeLog")));
+    }
+
+    // On the server an archive of the first structure cannot replace a database that has the
+    // change log (it would stay, of other rows): refused, nothing changed. Into a new, empty
+    // database it is restored and upgraded.
+    void serverBackupOfTheFirstStructureGoesIntoAnEmptyDatabase()
+    {
+        if (db->backend() != Backend::PostgreSql)
+            QSKIP("a server backup");
+        const QString backup = file(QStringLiteral("first.bak"));
+        // The database under test as the first structure had it, backed up, then upgraded.
+        seedRegister(conn);
+        for (const char *later : { "ChangeLog", "SchemaVersion" })
+            conn.exec(conn.dialect().dropTable(QLatin1String(later)));
+        conn.exec(QStringLiteral("DROP FUNCTION changelog_refuse_change()"));
+        QCOMPARE(Backup::write(conn, backup).schemaVersion, 1);
+        const QStringList original = contents(conn);
+        QCOMPARE(Schema::upgrade(conn), 1);
+        Seed(conn).department(QStringLiteral("恢复前"), QStringLiteral("0"), {}, Seed::id(901));
+        const QStringList now = contents(conn);
+        const qint64 entries = count(conn, QStringLiteral("ChangeLog"));
+        conn.close();
+        try {
+            Backup::restore(location(), backup);
+            QFAIL("a first-structure archive replaced a database with a change log");
+        } catch (const Error &e) {
+            QVERIFY2(
+                e.text().contains(QStringLiteral("请新建一个空的数据库")), qPrintable(e.text()));
+        }
+        db->reopen();
+        QCOMPARE(contents(conn), now);
+        QCOMPARE(count(conn, QStringLiteral("ChangeLog")), entries);
+
+        DbConn other(QStringLiteral("other"));
+        TestDatabase empty(other, false);
+        other.close();
+        Backup::restore(
+            Backup::locationOf(Backend::PostgreSql, empty.settings(), empty.programDir()), backup);
+        empty.reopen(); // refuses a database of another structure
+        QCOMPARE(Schema::version(other), Schema::kVersion);
+        QCOMPARE(contents(other), original);
+        QCOMPARE(count(other, QStringLiteral("ChangeLog")), 0);
+        Seed(other).department(QStringLiteral("恢复后"), QStringLiteral("0"), {}, Seed::id(902));
+        QVERIFY(count(other, QStringLiteral("ChangeLog")) > 0);
+        other.close();
     }
 
     void backupTakenWhileAnotherConnectionWritesIsConsistent()
@@ -395,25 +498,92 @@ private Q_SLOTS:
     {
         if (db->backend() != Backend::PostgreSql)
             QSKIP("the move goes to a PostgreSQL server");
-        Seed(conn).user(QStringLiteral("Admin")); // what init writes
+        initialAccount(conn);
         QTemporaryDir dir;
         DbConn source(QStringLiteral("source"));
         openSource(source, dir.path());
         seedRegister(source);
         Seed(source).user(QStringLiteral("renshi"));
         const QStringList original = contents(source);
+        const QStringList log = logRows(source);
+        QVERIFY(log.size() > 20);
         const QVector<Backup::TableCopy> copies = Backup::move(source, conn);
-        QCOMPARE(copies.size(), Schema::tables().size());
+        QCOMPARE(copies.size(), Schema::tables().size() + 1);
         for (const Backup::TableCopy &c : copies) {
             QVERIFY2(c.same(), qPrintable(c.table));
             QCOMPARE(c.targetRows, count(conn, c.table));
         }
         QCOMPARE(copies.at(1).table, QStringLiteral("Employees"));
         QCOMPARE(copies.at(1).targetRows, 2);
+        QCOMPARE(copies.last().table, QStringLiteral("ChangeLog"));
+        QCOMPARE(copies.last().targetRows, log.size());
         QCOMPARE(conn.scalar(QStringLiteral("SELECT Photo FROM Employees WHERE BadgeID = '001'"))
                      .toByteArray(),
             photo(1));
         QCOMPARE(contents(conn), original);
+        // The log is the source's, numbers and order included, with no entry of the move's own.
+        QCOMPARE(logRows(conn), log);
+
+        // The server numbers the next entries on from the copied ones.
+        const qint64 largest
+            = conn.scalar(QStringLiteral("SELECT MAX(ID) FROM ChangeLog")).toLongLong();
+        Seed(conn).department(QStringLiteral("搬迁后"), QStringLiteral("0"), {}, Seed::id(903));
+        QCOMPARE(
+            conn.scalar(QStringLiteral("SELECT MIN(ID) FROM ChangeLog WHERE ID > ?"), { largest })
+                .toLongLong(),
+            largest + 1);
+        QCOMPARE(logRows(conn).mid(0, log.size()), log);
+    }
+
+    void moveIntoADatabaseWhoseLogHasEntriesIsRefused()
+    {
+        // Tables emptied again, but the log holds another register's history.
+        if (db->backend() != Backend::PostgreSql)
+            QSKIP("the move goes to a PostgreSQL server");
+        initialAccount(conn);
+        Seed(conn).department(QStringLiteral("删掉的"), QStringLiteral("0"), {}, Seed::id(7));
+        QVERIFY(TableRecord::byKey(
+            conn, QStringLiteral("Departments"), QStringLiteral("DepId"), Seed::id(7))
+                    .remove());
+        const QStringList log = logRows(conn);
+        QTemporaryDir dir;
+        DbConn source(QStringLiteral("source"));
+        openSource(source, dir.path());
+        seedRegister(source);
+        try {
+            Backup::move(source, conn);
+            QFAIL("a move into a database with log entries reported success");
+        } catch (const Error &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("目标数据库中已有数据（ChangeLog）")),
+                qPrintable(e.text()));
+        }
+        QCOMPARE(logRows(conn), log);
+        QCOMPARE(count(conn, QStringLiteral("Employees")), 0);
+    }
+
+    void moveOfAnOlderStructureIsRefused()
+    {
+        if (db->backend() != Backend::PostgreSql)
+            QSKIP("the move goes to a PostgreSQL server");
+        initialAccount(conn);
+        QTemporaryDir dir;
+        DbConn source(QStringLiteral("source"));
+        ConnSettings s { QString(), QStringLiteral("source.db"), QString(), QString() };
+        source.open(Backend::Sqlite, s, dir.path(), DbConn::OpenMode::Create);
+        for (const QString &stmt : Schema::createStatements(source, 1))
+            source.exec(stmt);
+        source.exec(QStringLiteral("INSERT INTO Departments (DepId, DepName, UpperId) "
+                                   "VALUES ('1', '旧', '0')"));
+        try {
+            Backup::move(source, conn);
+            QFAIL("a move of an older structure reported success");
+        } catch (const Error &e) {
+            QVERIFY2(
+                e.text().contains(QStringLiteral("tessaline-db upgrade")), qPrintable(e.text()));
+        }
+        QCOMPARE(Schema::version(source), 1);
+        QCOMPARE(count(conn, QStringLiteral("Departments")), 0);
+        QCOMPARE(count(conn, QStringLiteral("Users")), 1);
     }
 
     void moveIntoADatabaseWithRowsIsRefused()
@@ -429,7 +599,8 @@ private Q_SLOTS:
             Backup::move(source, conn);
             QFAIL("a move into a database with rows reported success");
         } catch (const Error &e) {
-            QVERIFY2(e.text().contains(QStringLiteral("目标数据库中已有数据（Departments）")),
+            QVERIFY2(
+                e.text().contains(QStringLiteral("目标数据库中已有数据（Departments、ChangeLog）")),
                 qPrintable(e.text()));
         }
         QCOMPARE(count(conn, QStringLiteral("Departments")), 1);
@@ -440,7 +611,7 @@ private Q_SLOTS:
     {
         if (db->backend() != Backend::PostgreSql)
             QSKIP("the move goes to a PostgreSQL server");
-        Seed(conn).user(QStringLiteral("Admin"));
+        initialAccount(conn);
         QTemporaryDir dir;
         DbConn source(QStringLiteral("source"));
         openSource(source, dir.path());
@@ -480,6 +651,7 @@ private Q_SLOTS:
         db->reopen();
         for (const TableDef &t : Schema::tables())
             QCOMPARE(count(conn, QLatin1String(t.name)), t.name == QByteArray("Users") ? 1 : 0);
+        QCOMPARE(count(conn, QStringLiteral("ChangeLog")), 0);
     }
 
     void moveThatWouldChangeAValueCommitsNothing()
@@ -488,7 +660,7 @@ private Q_SLOTS:
         // file holds, which the comparison finds.
         if (db->backend() != Backend::PostgreSql)
             QSKIP("the move goes to a PostgreSQL server");
-        Seed(conn).user(QStringLiteral("Admin"));
+        initialAccount(conn);
         QTemporaryDir dir;
         DbConn source(QStringLiteral("source"));
         openSource(source, dir.path());
@@ -503,6 +675,10 @@ private Q_SLOTS:
         }
         QCOMPARE(count(conn, QStringLiteral("Employees")), 0);
         QCOMPARE(count(conn, QStringLiteral("Users")), 1);
+        QCOMPARE(count(conn, QStringLiteral("ChangeLog")), 0);
+        // The numbering of the log went back with the rest.
+        Seed(conn).department(QStringLiteral("之后"), QStringLiteral("0"), {}, Seed::id(904));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT MIN(ID) FROM ChangeLog")).toLongLong(), 1);
     }
 
 private:

@@ -111,8 +111,11 @@ private Q_SLOTS:
         if (db->backend() != Backend::PostgreSql)
             QSKIP("the move goes to a PostgreSQL server");
         db->reopen();
-        Seed(conn).user(QStringLiteral("Admin"));
-        conn.exec(QStringLiteral("DELETE FROM Departments"));
+        // The target as init --force leaves it: new tables, the one account, an empty log.
+        Schema::create(conn, true);
+        conn.exec(
+            QStringLiteral("INSERT INTO Users (UserName, UserPwd, EmpId) VALUES (?, ?, NULL)"),
+            { QStringLiteral("Admin"), QStringLiteral("hash") });
         conn.close();
         {
             DbConn source(QStringLiteral("source"));
@@ -136,6 +139,7 @@ private Q_SLOTS:
                 QStringLiteral("register.db"), QStringLiteral("--password"), to.password });
         QVERIFY2(rc == 0, qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("Employees：1 行，校验和")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("ChangeLog：")), qPrintable(out));
         QFile config(QDir(db->programDir()).filePath(QStringLiteral("config.txt")));
         QVERIFY(config.open(QIODevice::ReadOnly));
         QCOMPARE(config.readAll(),

@@ -6,6 +6,7 @@
 #include "core/SingleInstance.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
+#include "data/Schema.h"
 
 #include <QTextStream>
 
@@ -68,6 +69,11 @@ int runRestoreCommand(
         const Backup::Location where = Backup::locationOf(o.backend, o.settings, o.programDir);
         const Backup::Info info = Backup::restore(where, file, o.tools);
         out << QStringLiteral("已从 %1 恢复（%2）").arg(file, infoText(info)) << Qt::endl;
+        if (info.schemaVersion < Schema::kVersion)
+            out << QStringLiteral("数据库的结构已从版本 %1 升级到版本 %2，原有数据都已保留")
+                       .arg(info.schemaVersion)
+                       .arg(Schema::kVersion)
+                << Qt::endl;
         if (o.backend == Backend::Sqlite)
             out << QStringLiteral("原数据库保留为 %1")
                        .arg(Backup::beforeRestoreName(where.settings.database))
