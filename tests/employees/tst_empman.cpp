@@ -272,6 +272,7 @@ private Q_SLOTS:
             { QStringLiteral("父亲") });
         QVERIFY(tess::test::refreshWindow(man, man->list(), byKey));
 
+        QVERIFY(man && man->isVisible());
         QCOMPARE(man->tree()->currentItem()->text(0), QStringLiteral("Sales2"));
         QCOMPARE(listLines(man->list()), (QStringList { "10 甲 *", "11 戊", "8 丙", "9 乙" }));
         QCOMPARE(label("Lbl_Mobile"), QStringLiteral("138"));
