@@ -2,20 +2,19 @@
 #include "ui_FrmEmpQuery.h"
 
 #include "core/Const.h"
-#include "core/ExportTarget.h"
 #include "data/DbConn.h"
 #include "data/ExcelExport.h"
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 #include "data/TextValue.h"
 #include "departments/FrmDepSel.h"
-#include "widgets/FileDialogs.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
 #include "widgets/PhotoView.h"
 #include "widgets/Progress.h"
+#include "widgets/TargetFile.h"
 #include "widgets/TextLimit.h"
 
 #include <QCoreApplication>
@@ -215,22 +214,10 @@ void FrmEmpQuery::exportResult()
         MsgBox::warning(this, QString::fromUtf8(kNothingToExport));
         return;
     }
-    const QString file = FileDialogs::getSaveFileName(this, QStringLiteral("导出到Excel"),
-        QString::fromUtf8(kExportFilter), QString::fromUtf8(kExportSuffix));
+    const QString file = chooseTargetFile(this, QStringLiteral("导出到Excel"),
+        QString::fromUtf8(kExportFilter), QString::fromUtf8(kExportSuffix), m_programDir,
+        [this](const QString &name) { return exportLimitProblem(*m_query, name); });
     if (file.isEmpty())
-        return;
-    const QString tooLarge = exportLimitProblem(*m_query, file);
-    if (!tooLarge.isEmpty()) {
-        MsgBox::warning(this, tooLarge);
-        return;
-    }
-    const ExportTarget target = checkExportTarget(file, m_programDir, DbConn::shared());
-    if (target.verdict == ExportTarget::Refused) {
-        MsgBox::warning(this, target.reason);
-        return;
-    }
-    if (target.verdict == ExportTarget::Replaces
-        && !MsgBox::question(this, QStringLiteral("%1，要替换它吗？").arg(target.reason)))
         return;
     Progress progress(this, QStringLiteral("正在导出…"));
     if (ExportToExcel(
