@@ -12,6 +12,8 @@ packages=(
   libsodium-dev libgsf-1-dev libxlsxwriter-dev
   # the embedded engine's own interface (rows read straight from it), the server's C client
   libsqlite3-dev libpq-dev
+  # spreadsheet readers for the import (.xls and the zip container of .xlsx)
+  libfreexl-dev libzip-dev
   # fonts so Chinese text renders
   fonts-noto-cjk
   # the shared-server backend, used by the tests

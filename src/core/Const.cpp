@@ -1,5 +1,7 @@
 #include "Const.h"
 
+#include "data/ChangeLog.h"
+
 namespace tess {
 
 QString Const::CurUserName;
@@ -11,6 +13,14 @@ QString Const::SelDepName;
 QString Const::SelEmpId;
 QString Const::SelBadgeID;
 QString Const::SelEmpName;
+
+namespace {
+
+// The change log names the logged-in user of every entry it writes.
+const bool kNamesTheLogsUser
+    = (ChangeLog::setLoggedInUserSource([] { return Const::CurUserName; }), true);
+
+} // namespace
 
 void Const::reset()
 {

@@ -5,7 +5,6 @@
 #include "RowSet.h"
 #include "Schema.h"
 #include "TextValue.h"
-#include "core/Const.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
@@ -16,6 +15,7 @@ namespace ChangeLog {
 namespace {
 
 QString g_userName;
+QString (*g_loggedInUser)() = nullptr;
 
 bool isSecret(const TableDef &table, const ColumnDef &column)
 {
@@ -68,7 +68,14 @@ QString actionText(Action action)
 
 QString userName()
 {
-    return g_userName.isEmpty() ? Const::CurUserName : g_userName;
+    if (!g_userName.isEmpty())
+        return g_userName;
+    return g_loggedInUser ? g_loggedInUser() : QString();
+}
+
+void setLoggedInUserSource(QString (*source)())
+{
+    g_loggedInUser = source;
 }
 
 void setUserName(const QString &name)

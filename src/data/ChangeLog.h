@@ -33,9 +33,11 @@ struct ColumnChange
     QVariant newValue;
 };
 
-// The user the entries name: the one `setUserName` was given, else the logged-in user
-// (Const::CurUserName).
+// The user the entries name: the one `setUserName` was given, else the logged-in user.
 QString userName();
+// Where the logged-in user's name is read from. The shared state of the running program
+// (core/Const.cpp) names itself here, so that this layer stays below it.
+void setLoggedInUserSource(QString (*source)());
 // Names the user of the entries written from now on (the setup tool names itself); empty
 // text goes back to the logged-in user.
 void setUserName(const QString &name);

@@ -111,6 +111,15 @@ bool exists(DbConn &conn, const QString &empId)
         > 0;
 }
 
+QVector<ListEntry> all(DbConn &conn)
+{
+    QSqlQuery q = conn.run(QStringLiteral("SELECT EmpId, BadgeID, EmpName FROM Employees"));
+    QVector<ListEntry> entries;
+    while (q.next())
+        entries.push_back({ textOf(q.value(0)), textOf(q.value(1)), textOf(q.value(2)) });
+    return entries;
+}
+
 QString nameOf(DbConn &conn, const QString &empId)
 {
     return textOf(

@@ -59,6 +59,10 @@ bool remove(DbConn &conn, const QString &empId);
 
 bool exists(DbConn &conn, const QString &empId);
 
+// Every employee (identifier, badge, name), in no particular order: what an import checks
+// its rows against.
+QVector<ListEntry> all(DbConn &conn);
+
 // The name of an employee; empty when there is no such employee.
 QString nameOf(DbConn &conn, const QString &empId);
 

@@ -1,5 +1,7 @@
 #include "RecordId.h"
 
+#include "Error.h"
+
 #include <QRandomGenerator>
 
 #include <cmath>
@@ -41,6 +43,19 @@ void setRecordIdSource(std::function<QString()> s)
 QString nextRecordId()
 {
     return source() ? source()() : NewRecordId();
+}
+
+QString RecordIdBatch::next()
+{
+    for (int i = 0; i < kMaxDraws; ++i) {
+        QString id = nextRecordId();
+        if (!m_used.contains(id)) {
+            m_used.insert(id);
+            return id;
+        }
+    }
+    throw Error(
+        QStringLiteral("无法生成新的记录号：连续 %1 次都与已有的记录号相同").arg(kMaxDraws));
 }
 
 } // namespace tess

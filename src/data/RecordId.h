@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <QSet>
+
 #include <functional>
 
 namespace tess {
@@ -19,5 +21,25 @@ QString recordIdFor(const QDateTime &localTime, float r);
 // a collision); an empty function restores NewRecordId.
 void setRecordIdSource(std::function<QString()> source);
 QString nextRecordId();
+
+// Hands out record identifiers for many rows written together (an import of thousands of
+// rows in one transaction, most of them in the same second): every identifier differs from
+// each one it handed out before and from those it was told are taken, so rows of one batch
+// never clash with each other or with the rows read before. A row another desk writes
+// meanwhile under the same identifier is still refused by the primary key.
+class RecordIdBatch
+{
+public:
+    // Identifiers that exist already (the table's keys).
+    void reserve(const QString &id) { m_used.insert(id); }
+    // A new identifier from nextRecordId(), drawn again while it is taken. Throws Error
+    // when the source keeps giving taken identifiers.
+    QString next();
+
+    static constexpr int kMaxDraws = 10000;
+
+private:
+    QSet<QString> m_used;
+};
 
 } // namespace tess

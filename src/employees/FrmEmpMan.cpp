@@ -1,6 +1,7 @@
 #include "FrmEmpMan.h"
 #include "ui_FrmEmpMan.h"
 
+#include "EmpImport.h"
 #include "EmpList.h"
 #include "FrmEmpEdit.h"
 #include "FrmFamilyEdit.h"
@@ -105,6 +106,19 @@ FrmEmpMan::FrmEmpMan(QWidget *parent)
         guardedSlot(this, [this] { modifyEmployee(); }));
     connect(m_ui->Cmd_Del, &QPushButton::clicked, this,
         guardedSlot(this, [this] { deleteEmployee(); }));
+    connect(m_ui->Cmd_Import, &QPushButton::clicked, this, guardedSlot(this, [this] {
+        if (!EmpImport::run(this))
+            return;
+        // The import may have created departments: the tree is read again, the selected
+        // department stays selected.
+        QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
+        const QString key = node ? DepTree::keyOf(node) : QString();
+        m_ui->TreeView1->clear();
+        DepTree::start(m_ui->TreeView1);
+        if (QTreeWidgetItem *again = DepTree::find(m_ui->TreeView1, key))
+            m_ui->TreeView1->setCurrentItem(again);
+        loadList();
+    }));
     connect(
         m_ui->Cmd_FamAdd, &QPushButton::clicked, this, guardedSlot(this, [this] { addFamily(); }));
     connect(m_ui->Cmd_FamModi, &QPushButton::clicked, this,

@@ -1,3 +1,4 @@
+#include "data/Error.h"
 #include "data/RecordId.h"
 
 #include <QRegularExpression>
@@ -52,6 +53,23 @@ private Q_SLOTS:
         // 2000 draws from 900000 numbers within a second or two: a collision or two is
         // possible by chance, a stuck generator is not.
         QVERIFY(seen.size() > 1990);
+    }
+
+    // A batch never hands out an identifier twice nor one it was told is taken, even from a
+    // source that repeats itself; a source that gives nothing new ends with an error.
+    void batchNeverRepeats()
+    {
+        const QStringList draws = { QStringLiteral("20240101000000100001"),
+            QStringLiteral("20240101000000100001"), QStringLiteral("20240101000000100002"),
+            QStringLiteral("20240101000000100001"), QStringLiteral("20240101000000100003") };
+        int i = 0;
+        setRecordIdSource([&] { return draws.at(qMin(i++, int(draws.size()) - 1)); });
+        RecordIdBatch batch;
+        batch.reserve(QStringLiteral("20240101000000100002"));
+        QCOMPARE(batch.next(), QStringLiteral("20240101000000100001"));
+        QCOMPARE(batch.next(), QStringLiteral("20240101000000100003"));
+        QVERIFY_THROWS_EXCEPTION(Error, batch.next());
+        setRecordIdSource({});
     }
 };
 

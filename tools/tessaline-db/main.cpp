@@ -5,6 +5,7 @@
 #include "BackupCommand.h"
 #include "Demo.h"
 #include "ExportCommand.h"
+#include "ImportCommand.h"
 #include "Password.h"
 #include "core/ConfigFile.h"
 #include "core/Passwords.h"
@@ -166,7 +167,13 @@ int main(int argc, char *argv[])
                        "                    initialised PostgreSQL database and compare it;\n"
                        "                    --switch then makes config.txt and tessaline.ini\n"
                        "                    name the server (the target's password is\n"
-                       "                    --to-password, else the password sources below)\n\n"
+                       "                    --to-password, else the password sources below)\n"
+                       "  import FILE [--dry-run] [--create-departments]\n"
+                       "                    add the employees of FILE (.xlsx, .xls or .csv) in\n"
+                       "                    one transaction, only when no row is refused;\n"
+                       "                    --dry-run only checks; departments the file names\n"
+                       "                    that do not exist are created with\n"
+                       "                    --create-departments\n\n"
                        "The database password is taken from --password or --password-stdin (the\n"
                        "first line of standard input), else from the environment variable\n"
                        "%1, else from config.txt. --password is visible\n"
@@ -219,11 +226,16 @@ int main(int argc, char *argv[])
         QStringLiteral("password"));
     const QCommandLineOption switchOpt(QStringLiteral("switch"),
         QStringLiteral("move: afterwards write config.txt and tessaline.ini for the target"));
-    parser.addOptions(
-        { driverOpt, serverOpt, dbOpt, userOpt, pwdOpt, pwdStdinOpt, dirOpt, forceOpt, pgDumpOpt,
-            pgRestoreOpt, toDriverOpt, toServerOpt, toDbOpt, toUserOpt, toPwdOpt, switchOpt });
+    const QCommandLineOption dryRunOpt(
+        QStringLiteral("dry-run"), QStringLiteral("import: check the file, write nothing"));
+    const QCommandLineOption createDepsOpt(QStringLiteral("create-departments"),
+        QStringLiteral("import: create the departments the file names that do not exist"));
+    parser.addOptions({ driverOpt, serverOpt, dbOpt, userOpt, pwdOpt, pwdStdinOpt, dirOpt, forceOpt,
+        pgDumpOpt, pgRestoreOpt, toDriverOpt, toServerOpt, toDbOpt, toUserOpt, toPwdOpt, switchOpt,
+        dryRunOpt, createDepsOpt });
     parser.addPositionalArgument(QStringLiteral("command"),
-        QStringLiteral("init, upgrade, demo, export FILE, backup FILE, restore FILE or move"));
+        QStringLiteral("init, upgrade, demo, export FILE, backup FILE, restore FILE, move or "
+                       "import FILE"));
     const auto usage = [&err](QString what) {
         if (what.endsWith(QLatin1Char('.')))
             what.chop(1);
@@ -239,7 +251,7 @@ int main(int argc, char *argv[])
     const QString command = args.value(0);
     if (command.isEmpty())
         return usage(QStringLiteral("no command given (init, upgrade, demo, export FILE, backup "
-                                    "FILE, restore FILE or move)"));
+                                    "FILE, restore FILE, move or import FILE)"));
 
     try {
         Options o;
@@ -287,6 +299,16 @@ int main(int argc, char *argv[])
             conn.open(o.backend, o.settings, o.programDir);
             return runExportCommand(
                 conn, args.at(1), { o.programDir, parser.isSet(forceOpt) }, out, err);
+        }
+        if (command == QLatin1String("import") && args.size() == 2) {
+            DbConn conn(QStringLiteral("setup"));
+            conn.open(o.backend, o.settings, o.programDir);
+            ImportCommandOptions io;
+            io.dryRun = parser.isSet(dryRunOpt);
+            io.createDepartments = parser.isSet(createDepsOpt);
+            // 填表人 of the imported rows: the account of whoever runs the tool.
+            io.fillinPerson = qEnvironmentVariable("USER", QStringLiteral("tessaline-db"));
+            return runImportCommand(conn, args.at(1), io, out, err);
         }
         BackupCommandOptions b;
         b.backend = o.backend;

@@ -1,0 +1,141 @@
+// Importing the employee register from a workbook: 10,000 rows (or the number given) written
+// to an .xlsx by the export, then read, checked and written by the import into an empty
+// register, next to inserting the same rows with one bare prepared statement in one
+// transaction. Runs on SQLite, and on PostgreSQL when TESS_TEST_PG_SERVER names a server
+// ("host,port"). Usage: bench_import [rows]
+
+#include "data/DbConn.h"
+#include "data/EmployeeQuery.h"
+#include "data/Error.h"
+#include "data/ExcelExport.h"
+#include "data/Import.h"
+#include "data/RowSet.h"
+#include "support/Seed.h"
+#include "support/TestDb.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <cstdio>
+
+using namespace tess;
+
+namespace {
+
+void fillRows(RowSet &rows, int n)
+{
+    rows.setColumns(employeeQueryColumns());
+    const QStringList c = employeeQueryColumns();
+    for (int i = 0; i < n; ++i) {
+        const int r = rows.addRow();
+        const QVariant values[] = { QString(), QStringLiteral("B%1").arg(i, 6, 10, QChar(u'0')),
+            QStringLiteral("员工%1").arg(i), i % 2 ? QStringLiteral("女") : QStringLiteral("男"),
+            QStringLiteral("1980-%1-%2")
+                .arg(1 + i % 12, 2, 10, QChar(u'0'))
+                .arg(1 + i % 28, 2, 10, QChar(u'0')),
+            QStringLiteral("群众"), QStringLiteral("汉族"), QStringLiteral("本科"),
+            QStringLiteral("2010-03-01"), QStringLiteral("职员"), QStringLiteral("工程师"),
+            3000.0 + i, QStringLiteral("备注%1").arg(i), QStringLiteral("Sales"),
+            QStringLiteral("在职人员") };
+        for (int k = 0; k < c.size(); ++k)
+            rows.setValue(r, c.at(k), values[k]);
+    }
+}
+
+// The same rows with one prepared statement, prepared once, in one transaction.
+double bare(DbConn &conn, const RowSet &rows, const QString &depId)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlDatabase db = conn.database();
+    db.transaction();
+    QSqlQuery q(db);
+    q.prepare(QStringLiteral(
+        "INSERT INTO Employees (EmpId, DepId, BadgeID, EmpName, Sex, Birth, Political_Party, "
+        "Nationality, Culture_Level, HireDate, Position1, Title, Salary, Memo1, State, UpperId, "
+        "Fillin_Person, Fillin_Time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
+        "?)"));
+    for (int r = 0; r < rows.count(); ++r) {
+        q.addBindValue(QStringLiteral("2026010100%1").arg(r, 10, 10, QChar(u'0')));
+        q.addBindValue(depId);
+        for (int c = 1; c <= 12; ++c)
+            q.addBindValue(rows.value(r, c));
+        q.addBindValue(1);
+        q.addBindValue(QString());
+        q.addBindValue(QStringLiteral("bench"));
+        q.addBindValue(QStringLiteral("2026-01-01 00:00"));
+        if (!q.exec())
+            throw Error(q.lastError().text());
+    }
+    db.commit();
+    return t.elapsed();
+}
+
+void benchBackend(const char *backend, const QString &file, const RowSet &rows)
+{
+    qputenv("TESS_TEST_BACKEND", backend);
+    DbConn conn(QStringLiteral("bench"));
+    double importMs = 0;
+    double readMs = 0;
+    double checkMs = 0;
+    {
+        test::TestDatabase db(conn);
+        test::Seed(conn).department(QStringLiteral("Sales"));
+        QElapsedTimer t;
+        t.start();
+        const Import::SheetFile sheet = Import::readFile(file);
+        readMs = t.elapsed();
+        Import::Options o;
+        o.fillinPerson = QStringLiteral("bench");
+        o.dryRun = true;
+        QElapsedTimer c;
+        c.start();
+        Import::run(conn, sheet, o);
+        checkMs = c.elapsed();
+        o.dryRun = false;
+        t.restart();
+        const Import::Result r = Import::run(conn, sheet, o);
+        importMs = t.elapsed() + readMs;
+        if (!r.written)
+            throw Error(QStringLiteral("import refused: ") + Import::reportLines(r).join(u'\n'));
+    }
+    double bareMs = 0;
+    {
+        test::TestDatabase db(conn);
+        const QString depId = test::Seed(conn).department(QStringLiteral("Sales"));
+        bareMs = bare(conn, rows, depId);
+    }
+    std::printf("%-10s import %6.0f ms (reading the file %4.0f ms, checking %4.0f ms)   bare "
+                "prepared insert %6.0f ms   ratio %.2f (%.2f without reading)\n",
+        backend, importMs, readMs, checkMs, bareMs, importMs / bareMs,
+        (importMs - readMs) / bareMs);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int n = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 10000;
+    try {
+        QTemporaryDir dir;
+        RowSet rows;
+        fillRows(rows, n);
+        const QString file = dir.filePath(QStringLiteral("register.xlsx"));
+        ExportToExcel(rows, file);
+        std::printf("%d employees from .xlsx (%lld bytes)\n", n, QFileInfo(file).size());
+        benchBackend("sqlite", file, rows);
+        if (!qEnvironmentVariableIsEmpty("TESS_TEST_PG_SERVER"))
+            benchBackend("postgresql", file, rows);
+        else
+            std::printf("PostgreSQL skipped: TESS_TEST_PG_SERVER names no server\n");
+    } catch (const Error &e) {
+        std::fprintf(stderr, "failed: %s\n", e.what());
+        return 1;
+    }
+    return 0;
+}

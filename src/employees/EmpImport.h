@@ -1,0 +1,55 @@
+#pragma once
+
+#include "data/Import.h"
+#include "data/RowSet.h"
+
+#include <QDialog>
+
+#include <memory>
+
+class QWidget;
+
+namespace Ui {
+class FrmImportReport;
+}
+
+namespace tess {
+
+class RowSetModel;
+
+namespace EmpImport {
+
+// Files of more rows than this show a progress bar with Cancel while they are checked and
+// written.
+constexpr int kProgressRows = 2000;
+
+// The "导入员工..." command: asks for a file, checks every row, asks before it creates the
+// departments the file names that do not exist, and writes the employees in one transaction
+// when no row is refused. The report (refused rows, warnings) is shown in a table the user
+// can save as a spreadsheet. Returns whether employees were written. Failures throw.
+bool run(QWidget *parent);
+
+} // namespace EmpImport
+
+// The report of an import: a summary line above a table of every refused row and warning
+// ("行号", "列", "处理", "说明"), which "保存报告..." writes to a spreadsheet file.
+class FrmImportReport : public QDialog
+{
+    Q_OBJECT
+
+public:
+    static void show(QWidget *parent, const Import::Result &result);
+    ~FrmImportReport() override;
+
+    RowSet &report() { return m_rows; }
+
+private:
+    FrmImportReport(QWidget *parent, const Import::Result &result);
+    void save();
+
+    std::unique_ptr<Ui::FrmImportReport> m_ui;
+    RowSet m_rows;
+    RowSetModel *m_model = nullptr;
+};
+
+} // namespace tess

@@ -1,0 +1,167 @@
+#include "EmpFixture.h"
+
+#include "core/Const.h"
+#include "data/DbConn.h"
+#include "data/SheetReader.h"
+#include "data/TableRecord.h"
+#include "employees/EmpImport.h"
+#include "employees/FrmEmpMan.h"
+#include "support/Gui.h"
+#include "support/TestDb.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/Modal.h"
+#include "widgets/MsgBox.h"
+
+#include <QDialog>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTableView>
+#include <QTest>
+
+using namespace tess;
+using namespace emptest;
+
+// Sales(1) with "10" 甲.
+class TestEmpImport : public QObject
+{
+    Q_OBJECT
+
+    tess::test::GuiCase gui;
+    QPointer<FrmEmpMan> man;
+
+    DbConn &conn() { return DbConn::shared(); }
+    int employees()
+    {
+        return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Employees")).toInt();
+    }
+    QString writeCsv(const char *name, const QString &text)
+    {
+        QFile f(QDir(gui.dir()).filePath(QLatin1String(name)));
+        if (!f.open(QIODevice::WriteOnly) || f.write(text.toUtf8()) < 0)
+            qWarning("cannot write %s", name);
+        return f.fileName();
+    }
+    // The grid of the report dialog as "row|column|action|reason" lines.
+    static QStringList gridLines(QDialog *d)
+    {
+        auto *grid = d->findChild<QTableView *>(QStringLiteral("DataGrid1"));
+        QStringList lines;
+        for (int r = 0; grid && r < grid->model()->rowCount(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < grid->model()->columnCount(); ++c)
+                cells << grid->model()->index(r, c).data().toString();
+            lines << cells.join(u'|');
+        }
+        return lines;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { TESS_REQUIRE_BACKEND(); }
+    void init()
+    {
+        gui.init();
+        tess::test::Seed seed(conn());
+        seed.department(QStringLiteral("Sales"), QStringLiteral("0"), {}, id(1));
+        seed.employee(id(1), QStringLiteral("10"), QStringLiteral("甲"), {}, id(10));
+        Const::CurUserName = QStringLiteral("Clerk");
+        man = gui.show(new FrmEmpMan);
+        clickItem(man->tree(), depNode(man->tree(), id(1)));
+    }
+    void cleanup()
+    {
+        gui.cleanup();
+        QVERIFY(!man);
+    }
+
+    // A file naming a department that does not exist: the question, then the import, the
+    // success notice, and the list shows the new employee of the selected department.
+    void importsAfterCreatingDepartments()
+    {
+        const QString file = writeCsv("ok.csv",
+            QStringLiteral("工号,姓名,性别,所在部门,状态\n11,乙,女,Sales,在职人员\n12,丙,男,新部门,"
+                           "在职人员\n"));
+        FileDialogs::queueFileName(file);
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Import"));
+        QCOMPARE(MsgBox::recordedTexts(),
+            QStringList({ QStringLiteral("文件中有 1 个部门不存在：新部门。\n要创建这些部门吗？"),
+                QStringLiteral("已导入 2 名员工，新建部门：新部门") }));
+        QCOMPARE(FileDialogs::recorded().first().caption, QStringLiteral("导入员工"));
+        QCOMPARE(employees(), 3);
+        QCOMPARE(listLines(man->list()),
+            QStringList({ QStringLiteral("10 甲 *"), QStringLiteral("11 乙") }));
+        // The new department is in the tree.
+        const QString newDep
+            = conn()
+                  .scalar(QStringLiteral("SELECT DepId FROM Departments WHERE DepName = ?"),
+                      { QStringLiteral("新部门") })
+                  .toString();
+        QVERIFY(depNode(man->tree(), newDep));
+        QCOMPARE(depNode(man->tree(), newDep)->text(0), QStringLiteral("新部门"));
+        QCOMPARE(man->tree()->currentItem(), depNode(man->tree(), id(1)));
+        const TableRecord row = TableRecord::byKey(
+            conn(), QStringLiteral("Employees"), QStringLiteral("BadgeID"), QStringLiteral("12"));
+        QCOMPARE(row.value(QStringLiteral("Fillin_Person")).toString(), QStringLiteral("Clerk"));
+    }
+
+    // Refused rows: no question is answered yes, nothing is written, and the report lists
+    // every refusal in a table that "保存报告..." saves as a workbook.
+    void refusalsShowTheReport()
+    {
+        const QString file
+            = writeCsv("bad.csv", QStringLiteral("工号,姓名,所在部门\n10,乙,Sales\n13,,没有\n"));
+        const QString saved = QDir(gui.dir()).filePath(QStringLiteral("report.xlsx"));
+        FileDialogs::queueFileNames({ file, saved });
+        MsgBox::queueAnswer(false);
+        QStringList lines;
+        QString summary;
+        Modal::queueHandler([&](QDialog *d) {
+            summary = d->findChild<QLabel *>(QStringLiteral("Lbl_Summary"))->text();
+            lines = gridLines(d);
+            QVERIFY(TESS_CLICK(d, "Cmd_Save"));
+            QVERIFY(TESS_CLICK(d, "Cmd_Close"));
+        });
+        QVERIFY(TESS_CLICK(man, "Cmd_Import"));
+        QCOMPARE(
+            summary, QStringLiteral("2 名员工中有 2 行被拒绝，没有保存任何员工；请改正后重新导入"));
+        QCOMPARE(lines,
+            QStringList({ QStringLiteral("1||提醒|没有“性别”列：每名员工都按“男”保存"),
+                QStringLiteral("1||提醒|没有“状态”列：每名员工都按“在职人员”保存"),
+                QStringLiteral("2|工号|拒绝此行|工号 10 已经存在"),
+                QStringLiteral("3|姓名|拒绝此行|请输入姓名"),
+                QStringLiteral("3|所在部门|拒绝此行|部门“没有”不存在") }));
+        QCOMPARE(MsgBox::recordedTexts().last(), QStringLiteral("导出成功！"));
+        QCOMPARE(employees(), 1);
+        const ReadSheet sheet = readSpreadsheet(saved);
+        QCOMPARE(sheet.rows.size(), 6);
+        QCOMPARE(sheet.rows.at(0).at(3).text, QStringLiteral("说明"));
+        QCOMPARE(sheet.rows.at(5).at(3).text, QStringLiteral("部门“没有”不存在"));
+        QCOMPARE(listLines(man->list()), QStringList { QStringLiteral("10 甲 *") });
+    }
+
+    // A file that is no spreadsheet is reported in the warning box; nothing changes.
+    void unreadableFileIsReported()
+    {
+        const QString file = writeCsv("x.png", QStringLiteral("not a picture either"));
+        FileDialogs::queueFileName(file);
+        QVERIFY(TESS_CLICK(man, "Cmd_Import"));
+        QCOMPARE(MsgBox::recorded().size(), 1);
+        QVERIFY2(MsgBox::recordedTexts().first().contains(
+                     QStringLiteral("这不是电子表格文件（只能导入 .xlsx、.xls 或 .csv 文件）")),
+            qPrintable(MsgBox::recordedTexts().first()));
+        QCOMPARE(employees(), 1);
+    }
+
+    void cancelledFileDialogDoesNothing()
+    {
+        FileDialogs::queueFileName(QString());
+        QVERIFY(TESS_CLICK(man, "Cmd_Import"));
+        QVERIFY(MsgBox::recorded().isEmpty());
+    }
+};
+
+QTEST_MAIN(TestEmpImport)
+#include "tst_empimport.moc"
