@@ -8,6 +8,7 @@
 #include "data/RowSetModel.h"
 #include "data/TextValue.h"
 #include "departments/FrmDepSel.h"
+#include "widgets/DateBox.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
@@ -17,7 +18,9 @@
 #include "widgets/TargetFile.h"
 #include "widgets/TextLimit.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 
 namespace tess {
 
@@ -65,13 +68,22 @@ FrmEmpQuery::FrmEmpQuery(const QString &programDir, QWidget *parent)
             QStringLiteral("离职人员"), QStringLiteral("返聘人员"), QStringLiteral("退休人员") });
     for (QLineEdit *box : { m_ui->txtBadgeID, m_ui->txtEmpName, m_ui->txtCulture_Level })
         setTextLimit(box, 15);
-    for (const auto &[tick, date] : { std::pair { m_ui->DtBirth1Tick, m_ui->DtBirth1 },
-             std::pair { m_ui->DtBirth2Tick, m_ui->DtBirth2 },
-             std::pair { m_ui->DtHireDate1Tick, m_ui->DtHireDate1 },
-             std::pair { m_ui->DtHireDate2Tick, m_ui->DtHireDate2 } }) {
-        date->setDate(QDate::currentDate());
-        connect(tick, &QCheckBox::toggled, date, &QWidget::setEnabled);
+    // The date bounds: the tick box and the date keep their own names (DtBirth1Tick,
+    // DtBirth1, …), and follow the department button in the tab order.
+    QWidget *previous = m_ui->Cmd_Dep;
+    for (const auto &[box, name] :
+        { std::pair { m_ui->DtBirth1Box, "DtBirth1" }, std::pair { m_ui->DtBirth2Box, "DtBirth2" },
+            std::pair { m_ui->DtHireDate1Box, "DtHireDate1" },
+            std::pair { m_ui->DtHireDate2Box, "DtHireDate2" } }) {
+        box->dateEdit()->setObjectName(QLatin1String(name));
+        box->checkBox()->setObjectName(QLatin1String(name) + QLatin1String("Tick"));
+        box->checkBox()->setToolTip(QStringLiteral("勾选后按此日期查询"));
+        box->dateEdit()->setMinimumWidth(112);
+        setTabOrder(previous, box->checkBox());
+        setTabOrder(box->checkBox(), box->dateEdit());
+        previous = box->dateEdit();
     }
+    setTabOrder(previous, m_ui->ComboState);
 
     m_query = bindOwnRows(this, m_ui->dg_Emp,
         columns({ "工号", "工号", "姓名", "姓名", "性别", "性别", "出生日期", "出生日期", "民族",
@@ -156,9 +168,9 @@ void FrmEmpQuery::clearCriteria()
     m_ui->txtCulture_Level->clear();
     m_ui->ComboSex->setCurrentIndex(-1);
     m_ui->ComboState->setCurrentIndex(-1);
-    for (QCheckBox *tick :
-        { m_ui->DtBirth1Tick, m_ui->DtBirth2Tick, m_ui->DtHireDate1Tick, m_ui->DtHireDate2Tick })
-        tick->setChecked(false);
+    for (DateBox *box :
+        { m_ui->DtBirth1Box, m_ui->DtBirth2Box, m_ui->DtHireDate1Box, m_ui->DtHireDate2Box })
+        box->setHasDate(false);
     m_ui->txtDep->clear();
     mDepId.clear();
 }
@@ -174,9 +186,6 @@ void FrmEmpQuery::chooseDepartment()
 
 EmployeeCriteria FrmEmpQuery::criteria() const
 {
-    auto dateOf = [](const QCheckBox *tick, const QDateEdit *date) {
-        return tick->isChecked() ? date->date() : QDate();
-    };
     EmployeeCriteria c;
     c.badgeId = m_ui->txtBadgeID->text();
     c.empName = m_ui->txtEmpName->text();
@@ -184,10 +193,10 @@ EmployeeCriteria FrmEmpQuery::criteria() const
     c.sex = m_ui->ComboSex->currentIndex() >= 0 ? m_ui->ComboSex->currentText() : QString();
     c.state = m_ui->ComboState->currentIndex() + 1;
     c.depId = mDepId;
-    c.birthFrom = dateOf(m_ui->DtBirth1Tick, m_ui->DtBirth1);
-    c.birthTo = dateOf(m_ui->DtBirth2Tick, m_ui->DtBirth2);
-    c.hireFrom = dateOf(m_ui->DtHireDate1Tick, m_ui->DtHireDate1);
-    c.hireTo = dateOf(m_ui->DtHireDate2Tick, m_ui->DtHireDate2);
+    c.birthFrom = m_ui->DtBirth1Box->date();
+    c.birthTo = m_ui->DtBirth2Box->date();
+    c.hireFrom = m_ui->DtHireDate1Box->date();
+    c.hireTo = m_ui->DtHireDate2Box->date();
     return c;
 }
 
