@@ -7,6 +7,7 @@
 #include "widgets/DialogKeys.h"
 #include "widgets/Guard.h"
 #include "widgets/MsgBox.h"
+#include "widgets/PasswordBox.h"
 #include "widgets/TextLimit.h"
 
 #include <QPushButton>
@@ -33,8 +34,10 @@ FrmDatabase::FrmDatabase(const AppSettings &settings, WindowRegistry windows, QW
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setAttribute(Qt::WA_DeleteOnClose);
     setTextLimit(m_ui->txtServer, kServerLimit);
-    for (QLineEdit *box : { m_ui->txtDb, m_ui->txtUserID, m_ui->txtPassword })
+    for (QLineEdit *box : { m_ui->txtDb, m_ui->txtUserID })
         setTextLimit(box, kBoxLimit);
+    // Also 20 characters; a longer stored password is still shown whole.
+    setupPasswordBox(m_ui->txtPassword);
     bindDialogKeys(this, m_ui->Cmd_Ok, m_ui->Cmd_Cancel);
     m_ui->txtPassword->setText(settings.defaultDbPassword);
     connect(m_ui->Cmd_Ok, &QPushButton::clicked, this, &FrmDatabase::Cmd_Ok_Click);
@@ -43,7 +46,10 @@ FrmDatabase::FrmDatabase(const AppSettings &settings, WindowRegistry windows, QW
     setFixedSize(sizeHint());
 }
 
-FrmDatabase::~FrmDatabase() = default;
+FrmDatabase::~FrmDatabase()
+{
+    wipePasswordBox(m_ui->txtPassword);
+}
 
 void FrmDatabase::load()
 {
@@ -89,6 +95,13 @@ void FrmDatabase::reject()
     // program ends.
     AppExit::exit(0);
     QDialog::reject();
+}
+
+void FrmDatabase::done(int result)
+{
+    // However the dialog closes, the password does not stay in it.
+    wipePasswordBox(m_ui->txtPassword);
+    QDialog::done(result);
 }
 
 } // namespace tess

@@ -10,6 +10,7 @@
 #include "widgets/DialogKeys.h"
 #include "widgets/Guard.h"
 #include "widgets/MsgBox.h"
+#include "widgets/PasswordBox.h"
 #include "widgets/TextLimit.h"
 
 #include <QPushButton>
@@ -31,14 +32,17 @@ FrmLogin::FrmLogin(const AppSettings &settings, WindowRegistry windows, QWidget 
     setAttribute(Qt::WA_DeleteOnClose);
     m_ui->Label3->setText(QStringLiteral("默认用户名:Admin，初始密码:") + settings.initialPassword);
     setTextLimit(m_ui->txtUser, 20);
-    setTextLimit(m_ui->txtPwd, 20);
+    setupPasswordBox(m_ui->txtPwd);
     bindDialogKeys(this, m_ui->Cmd_Ok, m_ui->Cmd_Cancel);
     connect(m_ui->Cmd_Ok, &QPushButton::clicked, this, &FrmLogin::Cmd_Ok_Click);
     connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmLogin::reject);
     setFixedSize(sizeHint());
 }
 
-FrmLogin::~FrmLogin() = default;
+FrmLogin::~FrmLogin()
+{
+    wipePasswordBox(m_ui->txtPwd);
+}
 
 void FrmLogin::showEvent(QShowEvent *event)
 {
@@ -123,7 +127,14 @@ void FrmLogin::reject()
 void FrmLogin::endProgram()
 {
     AppExit::exit(0);
-    QDialog::done(QDialog::Rejected);
+    done(QDialog::Rejected);
+}
+
+void FrmLogin::done(int result)
+{
+    // However the dialog closes, the typed password does not stay in it.
+    wipePasswordBox(m_ui->txtPwd);
+    QDialog::done(result);
 }
 
 } // namespace tess

@@ -1,7 +1,6 @@
 #include "FrmBackup.h"
 #include "ui_FrmBackup.h"
 
-#include "core/ExportTarget.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
 #include "widgets/DialogFrame.h"
@@ -9,6 +8,7 @@
 #include "widgets/FileDialogs.h"
 #include "widgets/Guard.h"
 #include "widgets/MsgBox.h"
+#include "widgets/TargetFile.h"
 
 #include <QCoreApplication>
 #include <QFileInfo>
@@ -76,17 +76,9 @@ void FrmBackup::showProgress(const QString &stage, qint64 done, qint64 total)
 
 void FrmBackup::backup()
 {
-    const QString file = FileDialogs::getSaveFileName(
-        this, QStringLiteral("备份数据库"), kFilter, QStringLiteral("bak"));
+    const QString file = chooseTargetFile(
+        this, QStringLiteral("备份数据库"), kFilter, QStringLiteral("bak"), m_programDir);
     if (file.isEmpty())
-        return;
-    const ExportTarget target = checkExportTarget(file, m_programDir, DbConn::shared());
-    if (target.verdict == ExportTarget::Refused) {
-        MsgBox::warning(this, target.reason);
-        return;
-    }
-    if (target.verdict == ExportTarget::Replaces
-        && !MsgBox::question(this, target.reason + QStringLiteral("，要替换它吗？")))
         return;
     setBusy(true);
     const bool done = guarded(this, [&] {

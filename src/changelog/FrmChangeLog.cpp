@@ -1,18 +1,17 @@
 #include "FrmChangeLog.h"
 #include "ui_FrmChangeLog.h"
 
-#include "core/ExportTarget.h"
 #include "data/ChangeLog.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
 #include "data/ExcelExport.h"
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
-#include "widgets/FileDialogs.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
+#include "widgets/TargetFile.h"
 
 #include <QDateTime>
 #include <QHeaderView>
@@ -150,18 +149,10 @@ void FrmChangeLog::exportRows()
         MsgBox::warning(this, QStringLiteral("没有可导出的修改记录"));
         return;
     }
-    const QString file = FileDialogs::getSaveFileName(this, QStringLiteral("导出修改记录"),
+    const QString file = chooseTargetFile(this, QStringLiteral("导出修改记录"),
         QStringLiteral("Excel 97-2003 工作簿 (*.xls);;Excel 工作簿 (*.xlsx)"),
-        QStringLiteral("xls"));
+        QStringLiteral("xls"), m_programDir);
     if (file.isEmpty())
-        return;
-    const ExportTarget target = checkExportTarget(file, m_programDir, DbConn::shared());
-    if (target.verdict == ExportTarget::Refused) {
-        MsgBox::warning(this, target.reason);
-        return;
-    }
-    if (target.verdict == ExportTarget::Replaces
-        && !MsgBox::question(this, target.reason + QStringLiteral("，要替换它吗？")))
         return;
     ExportToExcel(*m_rows, file);
     MsgBox::information(this, QStringLiteral("已导出 %1 条修改记录").arg(m_rows->count()));

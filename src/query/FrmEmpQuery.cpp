@@ -2,23 +2,25 @@
 #include "ui_FrmEmpQuery.h"
 
 #include "core/Const.h"
-#include "core/ExportTarget.h"
 #include "data/DbConn.h"
 #include "data/ExcelExport.h"
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 #include "data/TextValue.h"
 #include "departments/FrmDepSel.h"
-#include "widgets/FileDialogs.h"
+#include "widgets/DateBox.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
 #include "widgets/PhotoView.h"
 #include "widgets/Progress.h"
+#include "widgets/TargetFile.h"
 #include "widgets/TextLimit.h"
 
+#include <QCheckBox>
 #include <QCoreApplication>
+#include <QDateEdit>
 
 namespace tess {
 
@@ -66,13 +68,22 @@ FrmEmpQuery::FrmEmpQuery(const QString &programDir, QWidget *parent)
             QStringLiteral("离职人员"), QStringLiteral("返聘人员"), QStringLiteral("退休人员") });
     for (QLineEdit *box : { m_ui->txtBadgeID, m_ui->txtEmpName, m_ui->txtCulture_Level })
         setTextLimit(box, 15);
-    for (const auto &[tick, date] : { std::pair { m_ui->DtBirth1Tick, m_ui->DtBirth1 },
-             std::pair { m_ui->DtBirth2Tick, m_ui->DtBirth2 },
-             std::pair { m_ui->DtHireDate1Tick, m_ui->DtHireDate1 },
-             std::pair { m_ui->DtHireDate2Tick, m_ui->DtHireDate2 } }) {
-        date->setDate(QDate::currentDate());
-        connect(tick, &QCheckBox::toggled, date, &QWidget::setEnabled);
+    // The date bounds: the tick box and the date keep their own names (DtBirth1Tick,
+    // DtBirth1, …), and follow the department button in the tab order.
+    QWidget *previous = m_ui->Cmd_Dep;
+    for (const auto &[box, name] :
+        { std::pair { m_ui->DtBirth1Box, "DtBirth1" }, std::pair { m_ui->DtBirth2Box, "DtBirth2" },
+            std::pair { m_ui->DtHireDate1Box, "DtHireDate1" },
+            std::pair { m_ui->DtHireDate2Box, "DtHireDate2" } }) {
+        box->dateEdit()->setObjectName(QLatin1String(name));
+        box->checkBox()->setObjectName(QLatin1String(name) + QLatin1String("Tick"));
+        box->checkBox()->setToolTip(QStringLiteral("勾选后按此日期查询"));
+        box->dateEdit()->setMinimumWidth(112);
+        setTabOrder(previous, box->checkBox());
+        setTabOrder(box->checkBox(), box->dateEdit());
+        previous = box->dateEdit();
     }
+    setTabOrder(previous, m_ui->ComboState);
 
     m_query = bindOwnRows(this, m_ui->dg_Emp,
         columns({ "工号", "工号", "姓名", "姓名", "性别", "性别", "出生日期", "出生日期", "民族",
@@ -157,9 +168,9 @@ void FrmEmpQuery::clearCriteria()
     m_ui->txtCulture_Level->clear();
     m_ui->ComboSex->setCurrentIndex(-1);
     m_ui->ComboState->setCurrentIndex(-1);
-    for (QCheckBox *tick :
-        { m_ui->DtBirth1Tick, m_ui->DtBirth2Tick, m_ui->DtHireDate1Tick, m_ui->DtHireDate2Tick })
-        tick->setChecked(false);
+    for (DateBox *box :
+        { m_ui->DtBirth1Box, m_ui->DtBirth2Box, m_ui->DtHireDate1Box, m_ui->DtHireDate2Box })
+        box->setHasDate(false);
     m_ui->txtDep->clear();
     mDepId.clear();
 }
@@ -175,9 +186,6 @@ void FrmEmpQuery::chooseDepartment()
 
 EmployeeCriteria FrmEmpQuery::criteria() const
 {
-    auto dateOf = [](const QCheckBox *tick, const QDateEdit *date) {
-        return tick->isChecked() ? date->date() : QDate();
-    };
     EmployeeCriteria c;
     c.badgeId = m_ui->txtBadgeID->text();
     c.empName = m_ui->txtEmpName->text();
@@ -185,10 +193,10 @@ EmployeeCriteria FrmEmpQuery::criteria() const
     c.sex = m_ui->ComboSex->currentIndex() >= 0 ? m_ui->ComboSex->currentText() : QString();
     c.state = m_ui->ComboState->currentIndex() + 1;
     c.depId = mDepId;
-    c.birthFrom = dateOf(m_ui->DtBirth1Tick, m_ui->DtBirth1);
-    c.birthTo = dateOf(m_ui->DtBirth2Tick, m_ui->DtBirth2);
-    c.hireFrom = dateOf(m_ui->DtHireDate1Tick, m_ui->DtHireDate1);
-    c.hireTo = dateOf(m_ui->DtHireDate2Tick, m_ui->DtHireDate2);
+    c.birthFrom = m_ui->DtBirth1Box->date();
+    c.birthTo = m_ui->DtBirth2Box->date();
+    c.hireFrom = m_ui->DtHireDate1Box->date();
+    c.hireTo = m_ui->DtHireDate2Box->date();
     return c;
 }
 
@@ -215,22 +223,10 @@ void FrmEmpQuery::exportResult()
         MsgBox::warning(this, QString::fromUtf8(kNothingToExport));
         return;
     }
-    const QString file = FileDialogs::getSaveFileName(this, QStringLiteral("导出到Excel"),
-        QString::fromUtf8(kExportFilter), QString::fromUtf8(kExportSuffix));
+    const QString file = chooseTargetFile(this, QStringLiteral("导出到Excel"),
+        QString::fromUtf8(kExportFilter), QString::fromUtf8(kExportSuffix), m_programDir,
+        [this](const QString &name) { return exportLimitProblem(*m_query, name); });
     if (file.isEmpty())
-        return;
-    const QString tooLarge = exportLimitProblem(*m_query, file);
-    if (!tooLarge.isEmpty()) {
-        MsgBox::warning(this, tooLarge);
-        return;
-    }
-    const ExportTarget target = checkExportTarget(file, m_programDir, DbConn::shared());
-    if (target.verdict == ExportTarget::Refused) {
-        MsgBox::warning(this, target.reason);
-        return;
-    }
-    if (target.verdict == ExportTarget::Replaces
-        && !MsgBox::question(this, QStringLiteral("%1，要替换它吗？").arg(target.reason)))
         return;
     Progress progress(this, QStringLiteral("正在导出…"));
     if (ExportToExcel(

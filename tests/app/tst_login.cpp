@@ -100,6 +100,34 @@ private Q_SLOTS:
         QCOMPARE(pwd->echoMode(), QLineEdit::Password);
         QCOMPARE(
             pwd->style()->styleHint(QStyle::SH_LineEdit_PasswordCharacter, &opt, pwd), int('*'));
+        // The typed password cannot be copied or dragged out, nor offered a context menu.
+        QCOMPARE(pwd->contextMenuPolicy(), Qt::NoContextMenu);
+        QVERIFY(!pwd->dragEnabled());
+    }
+
+    void passwordIsWipedWhenTheDialogCloses_data()
+    {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("logged in") << QStringLiteral("Cmd_Ok");
+        QTest::newRow("cancelled") << QStringLiteral("Cmd_Cancel");
+    }
+
+    void passwordIsWipedWhenTheDialogCloses()
+    {
+        QFETCH(QString, button);
+        FrmLogin *login = openLogin();
+        // Kept after closing, so that what it still holds can be read.
+        login->setAttribute(Qt::WA_DeleteOnClose, false);
+        TESS_TYPE(login, "txtUser", QStringLiteral("Admin"));
+        TESS_TYPE(login, "txtPwd", QStringLiteral("123456"));
+        QVERIFY(TESS_CLICK(login, button.toUtf8().constData()));
+        QVERIFY(!login->isVisible());
+        auto *pwd = TESS_CONTROL(QLineEdit, login, "txtPwd");
+        QCOMPARE(pwd->text(), QString());
+        QVERIFY(!pwd->isUndoAvailable());
+        if (button == QLatin1String("Cmd_Ok"))
+            QVERIFY(gui.shownWindow<FrmMain>());
+        delete login;
     }
 
     void threeCountedFailuresEndTheProgram_data()

@@ -235,8 +235,33 @@ private Q_SLOTS:
         QVERIFY(TESS_CONTROL(QPushButton, d, "Cmd_Ok")->isDefault());
         QCOMPARE(TESS_CONTROL(QPushButton, d, "Cmd_Ok")->text(), QStringLiteral("确 定"));
         QCOMPARE(TESS_CONTROL(QPushButton, d, "Cmd_Cancel")->text(), QStringLiteral("取 消"));
+        QCOMPARE(pwd->contextMenuPolicy(), Qt::NoContextMenu);
+        QVERIFY(!pwd->dragEnabled());
         // Without a setting the password box starts empty.
         QCOMPARE(pwd->text(), QString());
+    }
+
+    void passwordIsWipedWhenTheDialogCloses_data()
+    {
+        QTest::addColumn<bool>("connects");
+        QTest::newRow("connected") << true;
+        QTest::newRow("cancelled") << false;
+    }
+
+    void passwordIsWipedWhenTheDialogCloses()
+    {
+        QFETCH(bool, connects);
+        FrmDatabase *d = openSettingsDialog();
+        // Kept after closing, so that what it still holds can be read.
+        d->setAttribute(Qt::WA_DeleteOnClose, false);
+        typeSettings(d, workingSettings());
+        QVERIFY(TESS_CLICK(d, connects ? "Cmd_Ok" : "Cmd_Cancel"));
+        QVERIFY(!d->isVisible());
+        auto *pwd = TESS_CONTROL(QLineEdit, d, "txtPassword");
+        QCOMPARE(pwd->text(), QString());
+        QVERIFY(!pwd->isUndoAvailable());
+        QCOMPARE(bool(gui.shownWindow<FrmLogin>()), connects);
+        delete d;
     }
 
     void settingsAreSavedOnlyAfterTheyConnected_data()

@@ -157,6 +157,23 @@ private Q_SLOTS:
         gui.cleanup();
     }
 
+    void dateBoundsFollowTheDepartmentInTheTabOrder()
+    {
+        FrmEmpQuery *w = open();
+        // The focus chain from the department button on, as Tab walks it (a date box's own
+        // Tab moves between its year, month and day first).
+        QStringList order;
+        QWidget *at = TESS_CONTROL(QWidget, w, "Cmd_Dep");
+        while (order.size() < 9 && (at = at->nextInFocusChain()) != w) {
+            if ((at->focusPolicy() & Qt::TabFocus) && !at->objectName().startsWith("qt_"))
+                order << at->objectName();
+        }
+        QStringList expected;
+        for (const char *date : { "DtBirth1", "DtBirth2", "DtHireDate1", "DtHireDate2" })
+            expected << QString::fromLatin1(date) + "Tick" << QString::fromLatin1(date);
+        QCOMPARE(order, expected << QStringLiteral("ComboState"));
+    }
+
     void opensFromTheMenuAndTheToolbar()
     {
         auto *main = gui.show(new FrmMain(gui.settings(), programWindows()));

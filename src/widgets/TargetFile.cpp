@@ -1,0 +1,39 @@
+#include "TargetFile.h"
+
+#include "core/ExportTarget.h"
+#include "data/DbConn.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/MsgBox.h"
+
+namespace tess {
+
+QString chooseTargetFile(QWidget *parent, const QString &caption, const QString &filter,
+    const QString &defaultSuffix, const QString &programDir, const TargetCheck &check,
+    const QString &replaceQuestion)
+{
+    const QString file = FileDialogs::getSaveFileName(parent, caption, filter, defaultSuffix);
+    if (file.isEmpty())
+        return QString();
+    if (check) {
+        const QString problem = check(file);
+        if (!problem.isEmpty()) {
+            MsgBox::warning(parent, problem);
+            return QString();
+        }
+    }
+    const ExportTarget target = checkExportTarget(file, programDir, DbConn::shared());
+    if (target.verdict == ExportTarget::Refused) {
+        MsgBox::warning(parent, target.reason);
+        return QString();
+    }
+    if (target.verdict == ExportTarget::Replaces) {
+        const QString question = replaceQuestion.isEmpty()
+            ? target.reason + QStringLiteral("，要替换它吗？")
+            : replaceQuestion.arg(target.reason);
+        if (!MsgBox::question(parent, question))
+            return QString();
+    }
+    return file;
+}
+
+} // namespace tess
