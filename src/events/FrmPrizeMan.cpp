@@ -8,6 +8,7 @@
 #include "data/RowSetModel.h"
 #include "data/TextValue.h"
 #include "widgets/DateSelectors.h"
+#include "widgets/EditConflict.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
@@ -120,8 +121,21 @@ void FrmPrizeMan::deleteReward()
         return;
     if (!MsgBox::question(this, QStringLiteral("确实要删除当前记录吗？")))
         return;
-    Rewards::remove(DbConn::shared(), textOf(m_rsPrize.value(QStringLiteral("ID"))));
-    m_rsPrize.removeCurrent();
+    // What the user saw: a row another desk changed meanwhile is kept and shown as it is.
+    ColumnValues shown;
+    for (const char *column : { "EmpId", "PDate", "TypeId", "PReason", "PDetail" })
+        shown.push_back({ QLatin1String(column), m_rsPrize.value(QLatin1String(column)) });
+    const auto removed = deleteChecked(
+        this,
+        [&] {
+            return Rewards::remove(
+                DbConn::shared(), textOf(m_rsPrize.value(QStringLiteral("ID"))), shown);
+        },
+        [this](const ConflictError &) {
+            reloadRows(m_rsPrize, QStringLiteral("ID"), [this] { LoadPrizeList(); });
+        });
+    if (removed)
+        m_rsPrize.removeCurrent();
 }
 
 } // namespace tess

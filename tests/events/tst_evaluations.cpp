@@ -331,6 +331,24 @@ private Q_SLOTS:
             QVERIFY(lines().contains(QStringLiteral("02|乙|2006-03-31|Q1|很好|95|甲 *")));
     }
 
+    // Another desk changed the evaluation the user chose to delete: nothing is deleted, the
+    // user is told what changed and the list shows the row as it is now.
+    void deleteOfARowChangedMeanwhileKeepsIt()
+    {
+        open();
+        const auto other = otherDesk(gui.db());
+        otherSets(
+            *other, QStringLiteral("Evaluation"), id(21), { { QStringLiteral("Score"), 95 } });
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
+        QCOMPARE(MsgBox::recorded().size(), 2);
+        QCOMPARE(MsgBox::recordedTexts().at(1).section(QLatin1Char('\n'), 0, 1),
+            QStringLiteral("该记录已被其他用户修改，没有删除。\n"
+                           "考评分数：其他用户改为“95”，您的是“90”"));
+        QCOMPARE(evaluations(), 4);
+        QCOMPARE(lines().first(), QStringLiteral("02|乙|2006-03-31|Q1|好|95|甲 *"));
+    }
+
     // "刷 新" and F5 read the month again: another desk's change and delete show, and the
     // selected row stays selected.
     void refreshShowsWhatOtherDesksSaved_data()

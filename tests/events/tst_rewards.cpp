@@ -204,6 +204,24 @@ private Q_SLOTS:
         QCOMPARE(q.value(1).toString(), reload ? QStringLiteral("加倍") : QStringLiteral("细"));
     }
 
+    // Another desk changed the reward the user chose to delete: nothing is deleted, the user
+    // is told what changed and the list shows the row as it is now.
+    void deleteOfARowChangedMeanwhileKeepsIt()
+    {
+        open();
+        const auto other = otherDesk(gui.db());
+        otherSets(*other, QStringLiteral("Prize"), id(21),
+            { { QStringLiteral("PReason"), QStringLiteral("全勤奖") } });
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
+        QCOMPARE(MsgBox::recorded().size(), 2);
+        QCOMPARE(MsgBox::recordedTexts().at(1).section(QLatin1Char('\n'), 0, 1),
+            QStringLiteral("该记录已被其他用户修改，没有删除。\n"
+                           "奖罚原因：其他用户改为“全勤奖”，您的是“全勤”"));
+        QCOMPARE(rewards(), 4);
+        QCOMPARE(lines().first(), QStringLiteral("02|乙|2006-03-31|奖励|全勤奖|细 *"));
+    }
+
     // "刷 新" and F5 read the month again: another desk's new row and change show, and the
     // selected row stays selected.
     void refreshShowsWhatOtherDesksSaved_data()
