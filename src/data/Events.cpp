@@ -69,10 +69,12 @@ QVariantList bounds(DbConn &conn, const MonthRange &month)
 }
 
 // Deletes the keyed row of `table` in its own transaction.
-bool removeRow(DbConn &conn, const QString &table, const QString &id)
+bool removeRow(DbConn &conn, const QString &table, const QString &id, const ColumnValues &shown)
 {
     Transaction tx(conn);
     TableRecord row = TableRecord::forKey(conn, table, id);
+    for (const ColumnValue &v : shown)
+        row.expect(v.column, v.value);
     const bool deleted = row.remove();
     tx.commit();
     return deleted;
@@ -221,9 +223,9 @@ void save(DbConn &conn, TableRecord &row, const Values &values)
     tx.commit();
 }
 
-bool remove(DbConn &conn, const QString &id)
+bool remove(DbConn &conn, const QString &id, const ColumnValues &shown)
 {
-    return removeRow(conn, kEvaluations, id);
+    return removeRow(conn, kEvaluations, id, shown);
 }
 
 } // namespace Evaluations
@@ -266,9 +268,9 @@ QString save(DbConn &conn, TableRecord &row, const Values &values)
     return row.key().toString();
 }
 
-bool remove(DbConn &conn, const QString &id)
+bool remove(DbConn &conn, const QString &id, const ColumnValues &shown)
 {
-    return removeRow(conn, kRewards, id);
+    return removeRow(conn, kRewards, id, shown);
 }
 
 } // namespace Rewards

@@ -94,8 +94,9 @@ TableRecord record(DbConn &conn, const QString &id);
 // Writes `values` to `row` in a transaction. Throws Error, with nothing written, for a date
 // that does not exist, when the row (in modify) or either employee is gone.
 void save(DbConn &conn, TableRecord &row, const Values &values);
-// Deletes the evaluation in a transaction; false when it was gone already.
-bool remove(DbConn &conn, const QString &id);
+// Deletes the evaluation in a transaction; false when it was gone already. With `shown`
+// (the values the user saw), a row another desk changed meanwhile is kept: ConflictError.
+bool remove(DbConn &conn, const QString &id, const ColumnValues &shown = {});
 
 } // namespace Evaluations
 
@@ -122,8 +123,9 @@ TableRecord record(DbConn &conn, const QString &id);
 // Throws Error, with nothing written, for a date that does not exist or an employee that is
 // gone.
 QString save(DbConn &conn, TableRecord &row, const Values &values);
-// Deletes the row in a transaction; false when it was gone already.
-bool remove(DbConn &conn, const QString &id);
+// Deletes the row in a transaction; false when it was gone already. With `shown` (the
+// values the user saw), a row another desk changed meanwhile is kept: ConflictError.
+bool remove(DbConn &conn, const QString &id, const ColumnValues &shown = {});
 
 } // namespace Rewards
 

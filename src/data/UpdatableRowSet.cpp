@@ -77,6 +77,18 @@ bool UpdatableRowSet::updateCurrent(const ColumnValues &values)
     return true;
 }
 
+bool UpdatableRowSet::saveCurrent(TableRecord &record, const ColumnValues &values)
+{
+    requireRow();
+    record.setValues(values);
+    if (!record.save())
+        return false;
+    const int row = currentRow();
+    for (int c = 0; c < columnCount(); ++c)
+        RowSet::setValue(row, columns().at(c), record.value(columns().at(c)));
+    return true;
+}
+
 bool UpdatableRowSet::deleteCurrent()
 {
     requireRow();

@@ -40,10 +40,16 @@ public:
     // changed, when another desk changed the row since the rows were read.
     bool deleteCurrent();
 
+    // The current row as it was read, for a checked write: an editor keeps it while it is
+    // open and writes it with saveCurrent().
+    TableRecord currentRecord() const;
+    // As updateCurrent(), through `record` (the current row's, from currentRecord(), perhaps
+    // read again since after a conflict): the row in memory then holds every column as the
+    // table does, the other desk's values included.
+    bool saveCurrent(TableRecord &record, const ColumnValues &values);
+
 private:
     void requireRow() const;
-    // The current row as it was read, for a checked write.
-    TableRecord currentRecord() const;
 
     DbConn *m_conn = nullptr;
     QString m_table;

@@ -20,6 +20,7 @@
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
 #include "widgets/PhotoView.h"
+#include "widgets/Refresh.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -128,6 +129,11 @@ FrmEmpMan::FrmEmpMan(QWidget *parent)
     connect(m_ui->Cmd_Back, &QPushButton::clicked, this,
         guardedSlot(this, [this] { closeListWindow(this); }));
     bindCancelKey(this, m_ui->Cmd_Back);
+    // "刷 新" at the left end of the employee buttons, where it moves none of them.
+    auto *refresh = new QPushButton(QStringLiteral("刷 新"), m_ui->tabBasic);
+    refresh->setObjectName(QStringLiteral("Cmd_Refresh"));
+    m_ui->empButtons->insertWidget(0, refresh);
+    bindRefresh(this, refresh, [this] { reload(); });
 
     // The photo's own menu: a small panel over the tab, its entries bold under the mouse.
     connect(
@@ -234,6 +240,40 @@ void FrmEmpMan::loadList()
                 m_ui->ListView1, Employees::list(DbConn::shared(), DepTree::depIdOf(node), state));
     }
     showCurrent();
+}
+
+void FrmEmpMan::reload()
+{
+    if (!m_loaded)
+        return;
+    const QString empId = selectedEmpId();
+    const QVariant memberId = m_family.atEnd() ? QVariant() : m_family.value(QStringLiteral("ID"));
+    QTreeWidgetItem *node = nullptr;
+    {
+        // The tree keeps what it showed when the read fails, and its department where it is
+        // still there; the list is filled below, once.
+        const QSignalBlocker quiet(m_ui->TreeView1);
+        DepTree::reload(m_ui->TreeView1);
+        node = m_ui->TreeView1->currentItem();
+    }
+    const int state = m_ui->ComboState->currentIndex() + 1;
+    QVector<Employees::ListEntry> entries;
+    if (node && state >= 1)
+        entries = Employees::list(DbConn::shared(), DepTree::depIdOf(node), state);
+    {
+        const QSignalBlocker quiet(m_ui->ListView1);
+        EmpList::fill(m_ui->ListView1, entries);
+        for (int i = 0; i < m_ui->ListView1->topLevelItemCount(); ++i) {
+            QTreeWidgetItem *item = m_ui->ListView1->topLevelItem(i);
+            if (EmpList::empIdOf(item) == empId) {
+                m_ui->ListView1->setCurrentItem(item);
+                break;
+            }
+        }
+    }
+    showCurrent();
+    if (!memberId.isNull())
+        m_family.find(QStringLiteral("ID"), memberId);
 }
 
 void FrmEmpMan::showCurrent()

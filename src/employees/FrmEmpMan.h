@@ -71,6 +71,9 @@ private:
     void ClearEmpDetail();
     // Lists the employees of the selected department in the chosen state.
     void loadList();
+    // Reads the tree, the list, the details and the family again, keeping the department,
+    // the employee and the family member shown where they are still there.
+    void reload();
     // The selected list item's detail and family, or empty ones when the list is empty.
     void showCurrent();
     void addEmployee();

@@ -7,6 +7,7 @@
 #include "data/UpdatableRowSet.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/DialogKeys.h"
+#include "widgets/EditConflict.h"
 #include "widgets/Guard.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
@@ -62,6 +63,7 @@ void FrmFamilyEdit::load()
     if (rows.atEnd())
         throw Error(QStringLiteral("没有可修改的记录"));
     m_fields.load(rows, rows.currentRow());
+    m_record = rows.currentRecord();
 }
 
 bool FrmFamilyEdit::eventFilter(QObject *watched, QEvent *event)
@@ -99,11 +101,17 @@ void FrmFamilyEdit::save()
         }
         values.prepend({ QStringLiteral("EmpId"), empId });
         rows.insertRow(values);
-    } else if (!rows.updateCurrent(values)) {
-        MsgBox::warning(this, QStringLiteral("当前记录已不存在（可能已被其他用户删除），没有保存"));
+        accept();
         return;
     }
-    accept();
+    saveChecked(this, *m_record, m_fields, [&] {
+        if (!rows.saveCurrent(*m_record, values)) {
+            MsgBox::warning(
+                this, QStringLiteral("当前记录已不存在（可能已被其他用户删除），没有保存"));
+            return;
+        }
+        accept();
+    });
 }
 
 } // namespace tess

@@ -2,11 +2,13 @@
 
 #include "EmployeeList.h"
 #include "core/EditMode.h"
+#include "data/TableRecord.h"
 #include "widgets/FieldTable.h"
 
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class FrmFamilyEdit;
@@ -39,6 +41,8 @@ private:
     EmployeeList &m_list;
     EditMode m_mode;
     FieldTable m_fields;
+    // The row being modified, as read when the editor opened (or again after a conflict).
+    std::optional<TableRecord> m_record;
 };
 
 } // namespace tess

@@ -6,9 +6,11 @@
 #include "data/DbConn.h"
 #include "data/Error.h"
 #include "data/Events.h"
+#include "data/TextValue.h"
 #include "departments/FrmDepSel.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/DialogKeys.h"
+#include "widgets/EditConflict.h"
 #include "widgets/Guard.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
@@ -122,8 +124,38 @@ void FrmDepTransEdit::save()
     v.title = m_ui->txtTitle->text();
     v.reason = m_ui->txtReason->toPlainText();
     v.transDate = m_ui->DtDate->date();
-    Transfers::save(DbConn::shared(), m_row, v);
+    saveChecked(
+        this, m_row,
+        { QStringLiteral("EmpId"), QStringLiteral("OrgDepId"), QStringLiteral("NewDepId"),
+            QStringLiteral("Title"), QStringLiteral("Reason"), QStringLiteral("TransDate") },
+        [this](const ColumnValues &merged) { showReloaded(merged); }, [&] { saveValues(v); });
+}
 
+void FrmDepTransEdit::showReloaded(const ColumnValues &merged)
+{
+    DbConn &conn = DbConn::shared();
+    const auto text
+        = [&](const char *column) { return textOf(mergedValue(merged, QLatin1String(column))); };
+    const auto departmentName = [&](const QString &column, const QString &depId) {
+        return depId.isEmpty() ? QString()
+                               : referenceName(conn, QStringLiteral("DepTrans"), column, depId);
+    };
+    mEmpId = text("EmpId");
+    showEventEmployee(mEmpId, { m_ui->txtBadgeID, m_ui->txtName });
+    mOrgDepId = text("OrgDepId");
+    m_ui->Lbl_OldDep->setText(departmentName(QStringLiteral("OrgDepId"), mOrgDepId));
+    mNewDepId = text("NewDepId");
+    m_ui->txtDep->setText(departmentName(QStringLiteral("NewDepId"), mNewDepId));
+    m_ui->txtTitle->setText(text("Title"));
+    m_ui->txtReason->setPlainText(text("Reason"));
+    const QDate date = QDate::fromString(text("TransDate").left(10), Qt::ISODate);
+    if (date.isValid())
+        m_ui->DtDate->setDate(date);
+}
+
+void FrmDepTransEdit::saveValues(const Transfers::Values &v)
+{
+    Transfers::save(DbConn::shared(), m_row, v);
     TransferRow r;
     r.id = m_row.key().toString();
     r.empId = v.empId;

@@ -2,6 +2,7 @@
 
 #include "EventLists.h"
 #include "core/EditMode.h"
+#include "data/Events.h"
 #include "data/TableRecord.h"
 
 #include <QDialog>
@@ -37,6 +38,9 @@ private:
     void chooseEmployee();
     void chooseDepartment();
     void save();
+    void saveValues(const Transfers::Values &v);
+    // After another desk's change was read again: what the editor shows and keeps.
+    void showReloaded(const ColumnValues &merged);
 
     std::unique_ptr<Ui::FrmDepTransEdit> m_ui;
     TransferList &m_list;

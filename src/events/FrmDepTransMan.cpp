@@ -11,6 +11,7 @@
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
+#include "widgets/Refresh.h"
 
 namespace tess {
 
@@ -42,6 +43,10 @@ FrmDepTransMan::FrmDepTransMan(QWidget *parent)
         guardedSlot(this, [this] { deleteTransfer(); }));
     connect(m_ui->Cmd_Back, &QPushButton::clicked, this,
         guardedSlot(this, [this] { closeListWindow(this); }));
+    bindRefresh(this, m_ui->Cmd_Refresh, [this] {
+        reloadRows(m_rsDepTrans, QStringLiteral("ID"),
+            [this] { Transfers::openList(DbConn::shared(), m_rsDepTrans); });
+    });
     bindDefaultKey(this, m_ui->Cmd_Add);
     bindCancelKey(this, m_ui->Cmd_Back);
 }

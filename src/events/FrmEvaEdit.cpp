@@ -4,6 +4,7 @@
 #include "EditorParts.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
+#include "data/Employees.h"
 #include "data/Error.h"
 #include "data/Events.h"
 #include "data/SqlDate.h"
@@ -11,6 +12,7 @@
 #include "widgets/DateSelectors.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/DialogKeys.h"
+#include "widgets/EditConflict.h"
 #include "widgets/Guard.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
@@ -21,15 +23,6 @@
 namespace tess {
 
 namespace {
-
-// The day of the month of a stored date (a date, or its text); 0 when there is none.
-int dayOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().day();
-    const QDate d = QDate::fromString(textOf(value).left(10), Qt::ISODate);
-    return d.isValid() ? d.day() : 0;
-}
 
 bool digitsOnly(const QString &text)
 {
@@ -130,14 +123,14 @@ void FrmEvaEdit::load()
     m_ui->txtDepName->setText(presentDepartment(DbConn::shared(), mEmpId).depName);
 }
 
+EmployeeBoxes FrmEvaEdit::employeeBoxes() const
+{
+    return { m_ui->txtBadgeID, m_ui->txtName, m_ui->txtDepName };
+}
+
 void FrmEvaEdit::chooseEmployee()
 {
-    if (!tess::chooseEmployee(this))
-        return;
-    mEmpId = Const::SelEmpId;
-    m_ui->txtBadgeID->setText(Const::SelBadgeID);
-    m_ui->txtName->setText(Const::SelEmpName);
-    m_ui->txtDepName->setText(presentDepartment(DbConn::shared(), mEmpId).depName);
+    pickEventEmployee(this, mEmpId, employeeBoxes());
 }
 
 void FrmEvaEdit::chooseEvaluator()
@@ -148,30 +141,23 @@ void FrmEvaEdit::chooseEvaluator()
     m_ui->txtEvaName->setText(Const::SelEmpName);
 }
 
-void FrmEvaEdit::refuse(const QString &text, QWidget *focus)
-{
-    MsgBox::warning(this, text);
-    if (focus)
-        focus->setFocus();
-}
-
 void FrmEvaEdit::save()
 {
     if (mEmpId.isEmpty()) {
-        refuse(QStringLiteral("请选择被考评人"), nullptr);
+        refuseSave(this, QStringLiteral("请选择被考评人"), nullptr);
         return;
     }
     if (m_ui->txtSubject->text().trimmed().isEmpty()) {
-        refuse(QStringLiteral("请输入考评主题"), m_ui->txtSubject);
+        refuseSave(this, QStringLiteral("请输入考评主题"), m_ui->txtSubject);
         return;
     }
     const double score = numericValue(m_ui->txtScore->text());
     if (!(score > 0)) {
-        refuse(QStringLiteral("请输入考评分数"), m_ui->txtScore);
+        refuseSave(this, QStringLiteral("请输入考评分数"), m_ui->txtScore);
         return;
     }
     if (mEvaEmpId.isEmpty()) {
-        refuse(QStringLiteral("请选择考评人"), nullptr);
+        refuseSave(this, QStringLiteral("请选择考评人"), nullptr);
         return;
     }
     Evaluations::Values v;
@@ -181,8 +167,30 @@ void FrmEvaEdit::save()
     v.result = m_ui->txtResult->toPlainText();
     v.score = score;
     v.evaEmpId = mEvaEmpId;
-    Evaluations::save(DbConn::shared(), m_row, v);
+    saveChecked(
+        this, m_row,
+        { QStringLiteral("EmpId"), QStringLiteral("EvaDate"), QStringLiteral("Subject"),
+            QStringLiteral("Result"), QStringLiteral("Score"), QStringLiteral("EvaEmpId") },
+        [this](const ColumnValues &merged) { showReloaded(merged); }, [&] { saveValues(v); });
+}
 
+void FrmEvaEdit::showReloaded(const ColumnValues &merged)
+{
+    mEmpId = textOf(mergedValue(merged, QStringLiteral("EmpId")));
+    showEventEmployee(mEmpId, employeeBoxes());
+    showStoredDay(
+        m_ui->ComboY, m_ui->ComboM, m_ui->ComboD, mergedValue(merged, QStringLiteral("EvaDate")));
+    m_ui->txtSubject->setText(textOf(mergedValue(merged, QStringLiteral("Subject"))));
+    m_ui->txtResult->setPlainText(textOf(mergedValue(merged, QStringLiteral("Result"))));
+    m_ui->txtScore->setText(textOf(mergedValue(merged, QStringLiteral("Score"))));
+    mEvaEmpId = textOf(mergedValue(merged, QStringLiteral("EvaEmpId")));
+    m_ui->txtEvaName->setText(
+        mEvaEmpId.isEmpty() ? QString() : Employees::nameOf(DbConn::shared(), mEvaEmpId));
+}
+
+void FrmEvaEdit::saveValues(const Evaluations::Values &v)
+{
+    Evaluations::save(DbConn::shared(), m_row, v);
     EvaluationRow r;
     r.id = m_row.key().toString();
     r.empId = v.empId;

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "EditorParts.h"
 #include "EventLists.h"
 #include "core/EditMode.h"
+#include "data/Events.h"
 #include "data/TableRecord.h"
 
 #include <QDialog>
@@ -40,7 +42,10 @@ private:
     void chooseEmployee();
     void chooseEvaluator();
     void save();
-    void refuse(const QString &text, QWidget *focus);
+    void saveValues(const Evaluations::Values &v);
+    // After another desk's change was read again: what the editor shows and keeps.
+    void showReloaded(const ColumnValues &merged);
+    EmployeeBoxes employeeBoxes() const;
 
     std::unique_ptr<Ui::FrmEvaEdit> m_ui;
     EvaluationList &m_list;

@@ -9,10 +9,12 @@
 #include "data/TextValue.h"
 #include "departments/FrmDepSel.h"
 #include "widgets/DateSelectors.h"
+#include "widgets/EditConflict.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
+#include "widgets/Refresh.h"
 #include "widgets/TextLimit.h"
 
 #include <QKeyEvent>
@@ -56,6 +58,8 @@ FrmEvaMan::FrmEvaMan(QWidget *parent)
         guardedSlot(this, [this] { deleteEvaluation(); }));
     connect(m_ui->Cmd_Back, &QPushButton::clicked, this,
         guardedSlot(this, [this] { closeListWindow(this); }));
+    bindRefresh(this, m_ui->Cmd_Refresh,
+        [this] { reloadRows(m_rsEva, QStringLiteral("ID"), [this] { LoadEvaList(); }); });
     bindDefaultKey(this, m_ui->Cmd_Add);
     bindCancelKey(this, m_ui->Cmd_Back);
 }
@@ -181,8 +185,21 @@ void FrmEvaMan::deleteEvaluation()
     if (!MsgBox::question(this, QStringLiteral("确实要删除当前记录吗？")))
         return;
     // Gone already (another desk deleted it): it leaves the list all the same.
-    Evaluations::remove(DbConn::shared(), textOf(m_rsEva.value(QStringLiteral("ID"))));
-    m_rsEva.removeCurrent();
+    // What the user saw: a row another desk changed meanwhile is kept and shown as it is.
+    ColumnValues shown;
+    for (const char *column : { "EmpId", "EvaDate", "Subject", "Result", "Score", "EvaEmpId" })
+        shown.push_back({ QLatin1String(column), m_rsEva.value(QLatin1String(column)) });
+    const auto removed = deleteChecked(
+        this,
+        [&] {
+            return Evaluations::remove(
+                DbConn::shared(), textOf(m_rsEva.value(QStringLiteral("ID"))), shown);
+        },
+        [this](const ConflictError &) {
+            reloadRows(m_rsEva, QStringLiteral("ID"), [this] { LoadEvaList(); });
+        });
+    if (removed)
+        m_rsEva.removeCurrent();
 }
 
 } // namespace tess

@@ -10,24 +10,13 @@
 #include "widgets/DateSelectors.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/DialogKeys.h"
+#include "widgets/EditConflict.h"
 #include "widgets/Guard.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 #include "widgets/TextLimit.h"
 
 namespace tess {
-
-namespace {
-
-int dayOf(const QVariant &value)
-{
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().day();
-    const QDate d = QDate::fromString(textOf(value).left(10), Qt::ISODate);
-    return d.isValid() ? d.day() : 0;
-}
-
-} // namespace
 
 FrmPrizeEdit::FrmPrizeEdit(RewardList &list, EditMode mode, QWidget *parent)
     : QDialog(parent)
@@ -90,34 +79,28 @@ void FrmPrizeEdit::load()
     mEmpId = row->empId;
 }
 
-void FrmPrizeEdit::chooseEmployee()
+EmployeeBoxes FrmPrizeEdit::employeeBoxes() const
 {
-    if (!tess::chooseEmployee(this))
-        return;
-    mEmpId = Const::SelEmpId;
-    m_ui->txtBadgeID->setText(Const::SelBadgeID);
-    m_ui->txtName->setText(Const::SelEmpName);
+    return { m_ui->txtBadgeID, m_ui->txtName };
 }
 
-void FrmPrizeEdit::refuse(const QString &text, QWidget *focus)
+void FrmPrizeEdit::chooseEmployee()
 {
-    MsgBox::warning(this, text);
-    if (focus)
-        focus->setFocus();
+    pickEventEmployee(this, mEmpId, employeeBoxes());
 }
 
 void FrmPrizeEdit::save()
 {
     if (mEmpId.isEmpty()) {
-        refuse(QStringLiteral("请选择员工"), nullptr);
+        refuseSave(this, QStringLiteral("请选择员工"), nullptr);
         return;
     }
     if (m_ui->ComboType->currentIndex() < 0) {
-        refuse(QStringLiteral("请选择奖罚类型"), m_ui->ComboType);
+        refuseSave(this, QStringLiteral("请选择奖罚类型"), m_ui->ComboType);
         return;
     }
     if (m_ui->txtReason->toPlainText().trimmed().isEmpty()) {
-        refuse(QStringLiteral("请输入奖罚原因"), m_ui->txtReason);
+        refuseSave(this, QStringLiteral("请输入奖罚原因"), m_ui->txtReason);
         return;
     }
     Rewards::Values v;
@@ -126,6 +109,27 @@ void FrmPrizeEdit::save()
     v.typeId = m_ui->ComboType->currentIndex();
     v.reason = m_ui->txtReason->toPlainText();
     v.detail = m_ui->txtDetail->toPlainText();
+    saveChecked(
+        this, m_row,
+        { QStringLiteral("EmpId"), QStringLiteral("PDate"), QStringLiteral("TypeId"),
+            QStringLiteral("PReason"), QStringLiteral("PDetail") },
+        [this](const ColumnValues &merged) { showReloaded(merged); }, [&] { saveValues(v); });
+}
+
+void FrmPrizeEdit::showReloaded(const ColumnValues &merged)
+{
+    mEmpId = textOf(mergedValue(merged, QStringLiteral("EmpId")));
+    showEventEmployee(mEmpId, employeeBoxes());
+    showStoredDay(
+        m_ui->ComboY, m_ui->ComboM, m_ui->ComboD, mergedValue(merged, QStringLiteral("PDate")));
+    const QVariant type = mergedValue(merged, QStringLiteral("TypeId"));
+    m_ui->ComboType->setCurrentIndex(type.isNull() ? -1 : (type.toInt() == 0 ? 0 : 1));
+    m_ui->txtReason->setPlainText(textOf(mergedValue(merged, QStringLiteral("PReason"))));
+    m_ui->txtDetail->setPlainText(textOf(mergedValue(merged, QStringLiteral("PDetail"))));
+}
+
+void FrmPrizeEdit::saveValues(const Rewards::Values &v)
+{
     // A record another desk deleted meanwhile writes nothing; the list is read again
     // without it and the editor closes.
     const QString id = Rewards::save(DbConn::shared(), m_row, v);

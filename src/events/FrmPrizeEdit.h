@@ -1,7 +1,9 @@
 #pragma once
 
+#include "EditorParts.h"
 #include "EventLists.h"
 #include "core/EditMode.h"
+#include "data/Events.h"
 #include "data/TableRecord.h"
 
 #include <QDialog>
@@ -35,7 +37,10 @@ private:
     void load();
     void chooseEmployee();
     void save();
-    void refuse(const QString &text, QWidget *focus);
+    void saveValues(const Rewards::Values &v);
+    // After another desk's change was read again: what the editor shows and keeps.
+    void showReloaded(const ColumnValues &merged);
+    EmployeeBoxes employeeBoxes() const;
 
     std::unique_ptr<Ui::FrmPrizeEdit> m_ui;
     RewardList &m_list;

@@ -8,10 +8,12 @@
 #include "data/RowSetModel.h"
 #include "data/TextValue.h"
 #include "widgets/DateSelectors.h"
+#include "widgets/EditConflict.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
+#include "widgets/Refresh.h"
 
 namespace tess {
 
@@ -46,6 +48,8 @@ FrmPrizeMan::FrmPrizeMan(QWidget *parent)
     connect(m_ui->Cmd_Back, &QPushButton::clicked, this,
         guardedSlot(this, [this] { closeListWindow(this); }));
     // Enter adds; Esc is no key of this window.
+    bindRefresh(this, m_ui->Cmd_Refresh,
+        [this] { reloadRows(m_rsPrize, QStringLiteral("ID"), [this] { LoadPrizeList(); }); });
     bindDefaultKey(this, m_ui->Cmd_Add);
 }
 
@@ -117,8 +121,21 @@ void FrmPrizeMan::deleteReward()
         return;
     if (!MsgBox::question(this, QStringLiteral("确实要删除当前记录吗？")))
         return;
-    Rewards::remove(DbConn::shared(), textOf(m_rsPrize.value(QStringLiteral("ID"))));
-    m_rsPrize.removeCurrent();
+    // What the user saw: a row another desk changed meanwhile is kept and shown as it is.
+    ColumnValues shown;
+    for (const char *column : { "EmpId", "PDate", "TypeId", "PReason", "PDetail" })
+        shown.push_back({ QLatin1String(column), m_rsPrize.value(QLatin1String(column)) });
+    const auto removed = deleteChecked(
+        this,
+        [&] {
+            return Rewards::remove(
+                DbConn::shared(), textOf(m_rsPrize.value(QStringLiteral("ID"))), shown);
+        },
+        [this](const ConflictError &) {
+            reloadRows(m_rsPrize, QStringLiteral("ID"), [this] { LoadPrizeList(); });
+        });
+    if (removed)
+        m_rsPrize.removeCurrent();
 }
 
 } // namespace tess

@@ -8,6 +8,7 @@
 #include "data/Users.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/DialogKeys.h"
+#include "widgets/EditConflict.h"
 #include "widgets/Guard.h"
 #include "widgets/MsgBox.h"
 #include "widgets/PasswordBox.h"
@@ -29,6 +30,9 @@ FrmPwdEdit::FrmPwdEdit(QWidget *parent)
     m_ui->txtUserName->setText(Const::CurUserName);
     m_ui->txtUserName->setEnabled(false);
     m_ui->txtOldPwd->setFocus();
+    // The account as it is now: the old password is checked against it, and the save writes
+    // only while nobody else changed the password since.
+    m_account = Users::account(DbConn::shared(), Const::CurUserName);
     connect(m_ui->Cmd_Ok, &QPushButton::clicked, this, guardedSlot(this, [this] { save(); }));
     connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, guardedSlot(this, [this] { reject(); }));
 }
@@ -55,7 +59,7 @@ void FrmPwdEdit::save()
     const QString missing = QStringLiteral("用户名不存在");
     DbConn &conn = DbConn::shared();
     // An account that "Admin" deleted or renamed since the login is not found.
-    TableRecord account = Users::account(conn, m_ui->txtUserName->text());
+    TableRecord &account = *m_account;
     if (!account.exists()) {
         MsgBox::warning(this, missing);
         return;
@@ -72,12 +76,23 @@ void FrmPwdEdit::save()
         return;
     }
     account.setValue(QStringLiteral("UserPwd"), HashPassword(m_ui->txtNewPwd1->text()));
-    // Deleted or renamed elsewhere between the read and the write: nothing was written.
-    if (Users::change(conn, account) == Users::Saved::Missing) {
-        MsgBox::warning(this, missing);
-        return;
-    }
-    accept();
+    // Another desk set a new password since the dialog opened: nothing is written. After a
+    // reload the old password typed here was checked against a password no longer stored,
+    // so it is wiped and the user types the present one.
+    saveChecked(
+        this, account, { QStringLiteral("UserPwd") },
+        [this](const ColumnValues &) {
+            wipePasswordBox(m_ui->txtOldPwd);
+            m_ui->txtOldPwd->setFocus();
+        },
+        [&] {
+            // Deleted or renamed elsewhere since the read: nothing was written.
+            if (Users::change(conn, account) == Users::Saved::Missing) {
+                MsgBox::warning(this, missing);
+                return;
+            }
+            accept();
+        });
 }
 
 } // namespace tess

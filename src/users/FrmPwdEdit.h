@@ -1,8 +1,11 @@
 #pragma once
 
+#include "data/TableRecord.h"
+
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class FrmPwdEdit;
@@ -28,6 +31,8 @@ private:
     void wipePasswords();
 
     std::unique_ptr<Ui::FrmPwdEdit> m_ui;
+    // The logged-in user's account, read when the dialog opened (or again after a conflict).
+    std::optional<TableRecord> m_account;
 };
 
 } // namespace tess

@@ -4,11 +4,14 @@
 #include "core/Const.h"
 #include "core/Passwords.h"
 #include "data/DbConn.h"
+#include "data/Employees.h"
 #include "data/Error.h"
+#include "data/TextValue.h"
 #include "data/Users.h"
 #include "employees/FrmEmpSel.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/DialogKeys.h"
+#include "widgets/EditConflict.h"
 #include "widgets/Guard.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
@@ -139,9 +142,45 @@ void FrmUserEdit::save()
         MsgBox::warning(this, QStringLiteral("请选择员工"));
         return;
     }
-    const bool saved = m_mode == EditMode::Add ? addAccount(userName) : changeAccount(userName);
-    if (saved)
-        accept();
+    if (m_mode == EditMode::Add) {
+        if (addAccount(userName))
+            accept();
+        return;
+    }
+    QStringList columns { QStringLiteral("UserName"), QStringLiteral("EmpId") };
+    if (m_passwordEdited)
+        columns << QStringLiteral("UserPwd");
+    saveChecked(
+        this, *m_record, columns, [this](const ColumnValues &merged) { showReloaded(merged); },
+        [&] {
+            if (changeAccount(userName))
+                accept();
+        });
+}
+
+void FrmUserEdit::showReloaded(const ColumnValues &merged)
+{
+    const TableRecord &record = *m_record;
+    // The account as stored now is what the name and employee checks compare with.
+    m_old.userName = textOf(record.value(QStringLiteral("UserName")));
+    m_old.empId = textOf(record.value(QStringLiteral("EmpId")));
+    m_ui->txtUserName->setText(textOf(mergedValue(merged, QStringLiteral("UserName"))));
+    m_ui->txtUserName->setEnabled(!Users::isAdmin(m_old.userName));
+    const QString empId = textOf(mergedValue(merged, QStringLiteral("EmpId")));
+    if (empId != m_chosenEmpId) {
+        DbConn &conn = DbConn::shared();
+        m_chosenEmpId = empId;
+        m_ui->txtName->setText(Employees::nameOf(conn, empId));
+        m_ui->txtDepName->setText(Users::departmentOf(conn, empId));
+    }
+    // A password the other desk set meanwhile stands: the one typed here is dropped, and
+    // the next OK leaves the stored password alone unless a new one is typed.
+    if (m_passwordEdited
+        && sameStoredValue(mergedValue(merged, QStringLiteral("UserPwd")),
+            record.value(QStringLiteral("UserPwd")))) {
+        wipePassword();
+        m_passwordEdited = false;
+    }
 }
 
 bool FrmUserEdit::addAccount(const QString &userName)

@@ -40,6 +40,8 @@ private:
     void load();
     void chooseEmployee();
     void save();
+    // After another desk's change was read again: what the editor shows and checks against.
+    void showReloaded(const ColumnValues &merged);
     bool addAccount(const QString &userName);
     bool changeAccount(const QString &userName);
     // Refuses with `text` and puts the focus in the user-name box.

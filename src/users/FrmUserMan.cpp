@@ -12,6 +12,7 @@
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
+#include "widgets/Refresh.h"
 
 #include <QCloseEvent>
 #include <QHeaderView>
@@ -50,6 +51,10 @@ FrmUserMan::FrmUserMan(QWidget *parent)
     connect(
         m_ui->Cmd_Del, &QPushButton::clicked, this, guardedSlot(this, [this] { deleteUser(); }));
     connect(m_ui->Cmd_Back, &QPushButton::clicked, this, guardedSlot(this, [this] { close(); }));
+    bindRefresh(this, m_ui->Cmd_Refresh, [this] {
+        reloadRows(*m_rows, QStringLiteral("UserName"),
+            [this] { Users::openList(DbConn::shared(), *m_rows); });
+    });
     bindDefaultKey(this, m_ui->Cmd_Add);
     bindCancelKey(this, m_ui->Cmd_Back);
 }

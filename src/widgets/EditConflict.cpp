@@ -57,4 +57,33 @@ void resolveEditConflict(QDialog *editor, TableRecord &record, const FieldTable 
         reloaded();
 }
 
+void resolveEditConflict(QDialog *editor, TableRecord &record, const QStringList &columns,
+    const std::function<void(const ColumnValues &merged)> &show, const ConflictError &conflict)
+{
+    if (!MsgBox::question(editor, editConflictQuestion(conflict))) {
+        editor->reject();
+        return;
+    }
+    // What the failed save set is what the user typed; the reload forgets it.
+    ColumnValues typed;
+    for (const QString &column : columns)
+        typed.push_back({ column, record.value(column) });
+    ColumnValues merged;
+    if (!record.reload(typed, &merged)) {
+        MsgBox::warning(editor, QStringLiteral("该记录已被其他用户删除，不能重新读取。"));
+        editor->reject();
+        return;
+    }
+    show(merged);
+}
+
+QVariant mergedValue(const ColumnValues &merged, const QString &column)
+{
+    for (const ColumnValue &v : merged) {
+        if (v.column.compare(column, Qt::CaseInsensitive) == 0)
+            return v.value;
+    }
+    return {};
+}
+
 } // namespace tess

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "data/ConflictError.h"
+#include "data/TableRecord.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -47,6 +49,28 @@ void saveChecked(QDialog *editor, TableRecord &record, const FieldTable &fields,
         resolveEditConflict(editor, record, fields, conflict, reloaded);
     }
 }
+
+// The same for an editor that keeps its values in boxes of its own rather than a field
+// table: `columns` are the columns its save set on `record`. Yes reads the record again and
+// hands `show`, for each of those columns, the value to show now: the user's where the other
+// desk did not change the column, the stored one elsewhere. No closes the editor.
+void resolveEditConflict(QDialog *editor, TableRecord &record, const QStringList &columns,
+    const std::function<void(const ColumnValues &merged)> &show, const ConflictError &conflict);
+
+//   saveChecked(this, m_row, columns, [&](const ColumnValues &merged) { ... }, [&] { ... });
+template <class F>
+void saveChecked(QDialog *editor, TableRecord &record, const QStringList &columns,
+    const std::function<void(const ColumnValues &merged)> &show, F &&save)
+{
+    try {
+        save();
+    } catch (const ConflictError &conflict) {
+        resolveEditConflict(editor, record, columns, show, conflict);
+    }
+}
+
+// The value `merged` holds for `column`; a null value when it holds none.
+QVariant mergedValue(const ColumnValues &merged, const QString &column);
 
 // Shows deleteConflictText() in a warning box.
 void showDeleteConflict(QWidget *window, const ConflictError &conflict);

@@ -1,6 +1,7 @@
 #include "Refresh.h"
 
 #include "Guard.h"
+#include "data/RowSet.h"
 
 #include <QAbstractButton>
 #include <QShortcut>
@@ -17,6 +18,14 @@ void bindRefresh(QWidget *window, QAbstractButton *button, std::function<void()>
         button->setToolTip(QStringLiteral("刷新 (F5)"));
         QObject::connect(button, &QAbstractButton::clicked, window, run);
     }
+}
+
+void reloadRows(RowSet &rows, const QString &keyColumn, const std::function<void()> &reopen)
+{
+    const QVariant current = rows.atEnd() ? QVariant() : rows.value(keyColumn);
+    reopen();
+    if (current.isNull() || !rows.find(keyColumn, current))
+        rows.moveFirst();
 }
 
 } // namespace tess

@@ -3,6 +3,7 @@
 #include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/TableRecord.h"
+#include "data/TextValue.h"
 #include "employees/FrmEmpMan.h"
 #include "support/Gui.h"
 #include "support/TestDb.h"
@@ -470,6 +471,62 @@ private Q_SLOTS:
         });
         QVERIFY(TESS_CLICK(man, "Cmd_FamAdd"));
         QCOMPARE(grid->model()->rowCount(), 2);
+    }
+
+    // Another desk changes the relationship of 甲's mother while the editor is open; this
+    // user types the work place. OK writes nothing and asks; Yes shows the other desk's
+    // relationship and keeps the typed work place, and the next OK saves both and shows them
+    // in the grid. No closes the editor and writes nothing.
+    void familyMemberChangedByAnotherDeskAsks_data()
+    {
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("yes: reload") << true;
+        QTest::newRow("no: cancel") << false;
+    }
+    void familyMemberChangedByAnotherDeskAsks()
+    {
+        QFETCH(bool, reload);
+        openSales();
+        const QString memberId = textOf(conn().scalar(
+            QStringLiteral("SELECT ID FROM Family WHERE Name = ?"), { QStringLiteral("母亲") }));
+        DbConn other(QStringLiteral("other"));
+        other.open(gui.db().backend(), gui.db().settings(), gui.db().programDir());
+        MsgBox::queueAnswer(reload);
+        inEditor("Cmd_FamModi", [&](QDialog *d) {
+            TableRecord theirs = TableRecord::forKey(other, QStringLiteral("Family"), memberId);
+            theirs.setValue(QStringLiteral("Relationship"), QStringLiteral("母子"));
+            QVERIFY(theirs.save());
+            TESS_TYPE(d, "txtWorkingOrg", QStringLiteral("工厂"));
+            QVERIFY(TESS_CLICK(d, "Cmd_OK"));
+            QCOMPARE(MsgBox::recorded().size(), 1);
+            QCOMPARE(MsgBox::recorded().first().kind, MsgBox::Kind::Question);
+            QCOMPARE(MsgBox::recordedTexts().first().section(QLatin1Char('\n'), 0, 1),
+                QStringLiteral("该记录已被其他用户修改，您的修改还没有保存。\n"
+                               "与本人关系：其他用户改为“母子”，您的是“”"));
+            if (!reload) {
+                QVERIFY(!d->isVisible());
+                return;
+            }
+            QVERIFY(d->isVisible());
+            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtRelation")->text(), QStringLiteral("母子"));
+            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtWorkingOrg")->text(), QStringLiteral("工厂"));
+            QVERIFY(TESS_CLICK(d, "Cmd_OK"));
+            QVERIFY(!d->isVisible());
+        });
+        const TableRecord stored
+            = TableRecord::byKey(conn(), QStringLiteral("Family"), QStringLiteral("ID"), memberId);
+        QCOMPARE(stored.value(QStringLiteral("Relationship")).toString(), QStringLiteral("母子"));
+        QCOMPARE(stored.value(QStringLiteral("WorkingOrg")).toString(),
+            reload ? QStringLiteral("工厂") : QString());
+        if (reload) {
+            auto *model = man->familyGrid()->model();
+            QStringList shown;
+            for (int c = 0; c < model->columnCount(); ++c)
+                shown << model->index(0, c).data().toString();
+            QVERIFY2(
+                shown.contains(QStringLiteral("母子")) && shown.contains(QStringLiteral("工厂")),
+                qPrintable(shown.join(QLatin1Char('|'))));
+        }
     }
 
     void familyMemberOfAnEmployeeDeletedElsewhereIsRefused()

@@ -242,6 +242,51 @@ private Q_SLOTS:
         QCOMPARE(family().size(), 3);
     }
 
+    // "刷 新" and F5 read the tree, the list, the details and the family again: what another
+    // desk renamed, added and changed shows, and the department, the employee and the family
+    // member shown stay selected.
+    void refreshShowsWhatOtherDesksSaved_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("F5") << true;
+        QTest::newRow("button") << false;
+    }
+    void refreshShowsWhatOtherDesksSaved()
+    {
+        QFETCH(bool, byKey);
+        openSales();
+        QCOMPARE(TESS_CONTROL(QPushButton, man, "Cmd_Refresh")->text(), QStringLiteral("刷 新"));
+        clickItem(man->list(), man->list()->topLevelItem(1)); // 丙
+        clickItem(man->list(), man->list()->topLevelItem(0)); // 甲
+        man->familyGrid()->selectRow(1);
+        QCOMPARE(family(), (QStringList { "母亲 60", "父亲 62 *", "儿子 " }));
+
+        DbConn other(QStringLiteral("other"));
+        other.open(gui.db().backend(), gui.db().settings(), gui.db().programDir());
+        tess::test::Seed(other).employee(id(1), QStringLiteral("11"), QStringLiteral("戊"));
+        other.exec(
+            QStringLiteral("UPDATE Departments SET DepName = 'Sales2' WHERE DepId = ?"), { id(1) });
+        other.exec(
+            QStringLiteral("UPDATE Employees SET Mobile = '138' WHERE EmpId = ?"), { id(10) });
+        other.exec(QStringLiteral("UPDATE Family SET Age = 63 WHERE Name = ?"),
+            { QStringLiteral("父亲") });
+        QVERIFY(tess::test::refreshWindow(man, man->list(), byKey));
+
+        QVERIFY(man && man->isVisible());
+        QCOMPARE(man->tree()->currentItem()->text(0), QStringLiteral("Sales2"));
+        QCOMPARE(listLines(man->list()), (QStringList { "10 甲 *", "11 戊", "8 丙", "9 乙" }));
+        QCOMPARE(label("Lbl_Mobile"), QStringLiteral("138"));
+        QCOMPARE(family(), (QStringList { "母亲 60", "父亲 63 *", "儿子 " }));
+        QVERIFY(MsgBox::recorded().isEmpty());
+
+        // The employee shown was deleted meanwhile: the first one is shown instead.
+        clickItem(man->list(), man->list()->topLevelItem(3)); // 乙
+        other.exec(QStringLiteral("DELETE FROM Employees WHERE EmpId = ?"), { id(11) });
+        QVERIFY(tess::test::refreshWindow(man, man->list(), byKey));
+        QCOMPARE(listLines(man->list()), (QStringList { "10 甲 *", "11 戊", "8 丙" }));
+        QCOMPARE(label("Lbl_EmpName"), QStringLiteral("甲"));
+    }
+
     void employeeDeletedElsewhereShowsAnEmptyPanel()
     {
         openSales();

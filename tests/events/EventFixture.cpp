@@ -1,10 +1,12 @@
 #include "EventFixture.h"
 
+#include "data/TableRecord.h"
 #include "departments/FrmDepSel.h"
 #include "employees/FrmEmpSel.h"
 #include "support/Gui.h"
 #include "widgets/DepTree.h"
 #include "widgets/Modal.h"
+#include "widgets/MsgBox.h"
 
 #include <QAbstractItemModel>
 #include <QDialog>
@@ -80,6 +82,30 @@ void queueDepartment(const QString &depId)
             tess::DepTree::find(picker->tree(), QLatin1Char('a') + depId));
         TESS_CLICK(d, "Cmd_OK");
     });
+}
+
+std::unique_ptr<tess::DbConn> otherDesk(const tess::test::TestDatabase &db)
+{
+    auto other = std::make_unique<tess::DbConn>(QStringLiteral("otherDesk"));
+    other->open(db.backend(), db.settings(), db.programDir());
+    return other;
+}
+
+void otherSets(
+    tess::DbConn &desk, const QString &table, const QString &id, const tess::ColumnValues &values)
+{
+    tess::TableRecord theirs = tess::TableRecord::forKey(desk, table, id);
+    theirs.setValues(values);
+    QVERIFY(theirs.save());
+}
+
+QString conflictQuestion(int lines)
+{
+    const auto recorded = tess::MsgBox::recorded();
+    if (recorded.size() != 1 || recorded.first().kind != tess::MsgBox::Kind::Question)
+        return QStringLiteral("<no single question: %1>")
+            .arg(tess::MsgBox::recordedTexts().join(QStringLiteral(" / ")));
+    return recorded.first().text.section(QLatin1Char('\n'), 0, lines - 1);
 }
 
 } // namespace eventtest

@@ -1,9 +1,13 @@
 #pragma once
 
+#include "data/DbConn.h"
 #include "support/Seed.h"
+#include "support/TestDb.h"
 
 #include <QString>
 #include <QStringList>
+
+#include <memory>
 
 class QTableView;
 
@@ -26,5 +30,14 @@ void queueEmployee(const QString &depId, const QString &badge);
 // Queues the department picker's answer: department `depId` ("0": the root), then "确 定";
 // an empty id cancels it.
 void queueDepartment(const QString &depId);
+
+// Another desk: a connection of its own to the test database.
+std::unique_ptr<tess::DbConn> otherDesk(const tess::test::TestDatabase &db);
+// Sets `values` on row `id` of `table` through `desk`, as another desk's save would.
+void otherSets(
+    tess::DbConn &desk, const QString &table, const QString &id, const tess::ColumnValues &values);
+// The first `lines` lines of the one message recorded, which must be the question of a
+// save that found the record changed by another desk.
+QString conflictQuestion(int lines);
 
 } // namespace eventtest

@@ -9,6 +9,7 @@
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QPushButton>
 
@@ -168,6 +169,18 @@ bool clickAt(QWidget *root, const char *name, const char *file, int line)
     if (!b->isEnabled())
         return false;
     b->click();
+    return true;
+}
+
+bool refreshWindow(QWidget *window, QWidget *focus, bool byKey)
+{
+    if (!byKey)
+        return clickAt(window, "Cmd_Refresh", __FILE__, __LINE__);
+    QApplication::setActiveWindow(window);
+    if (!QTest::qWaitFor([&] { return window->isActiveWindow(); }))
+        return false;
+    focus->setFocus();
+    QTest::keyClick(focus, Qt::Key_F5);
     return true;
 }
 

@@ -98,6 +98,11 @@ void typeIntoAt(QWidget *root, const char *name, const QString &text, const char
 // Clicks a named button; false when it is disabled (a missing one fails the case).
 bool clickAt(QWidget *root, const char *name, const char *file, int line);
 
+// A list window's refresh as the user asks for it: F5 with `focus` focused in the active
+// `window` (byKey), or a click on its "Cmd_Refresh". False when the window could not be
+// made active or has no such button.
+bool refreshWindow(QWidget *window, QWidget *focus, bool byKey);
+
 } // namespace test
 } // namespace tess
 

@@ -201,6 +201,52 @@ private Q_SLOTS:
         QVERIFY(!box(d, "txtNewPwd1")->isUndoAvailable());
     }
 
+    // Another desk set bob's password while the dialog was open: the old password typed here
+    // was checked against one no longer stored, so nothing is written and the user is asked;
+    // the question shows no password or digest. Yes keeps the dialog open with the old
+    // password wiped: the old one is refused now, the present one saves. No writes nothing.
+    void passwordChangedMeanwhileAsks_data()
+    {
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("yes: reload") << true;
+        QTest::newRow("no: cancel") << false;
+    }
+    void passwordChangedMeanwhileAsks()
+    {
+        QFETCH(bool, reload);
+        FrmPwdEdit *d = open(QStringLiteral("bob"));
+        const QString theirHash = HashPassword(QStringLiteral("theirs"));
+        otherDesk(gui.db())->exec(
+            QStringLiteral("UPDATE Users SET UserPwd = ? WHERE UserName = 'bob'"), { theirHash });
+        MsgBox::queueAnswer(reload);
+        fill(d, QStringLiteral("b"), QStringLiteral("n3w"), QStringLiteral("n3w"));
+        QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+        QCOMPARE(MsgBox::recorded().size(), 1);
+        QCOMPARE(MsgBox::recorded().first().kind, MsgBox::Kind::Question);
+        const QString question = MsgBox::recordedTexts().first();
+        QVERIFY2(question.startsWith(QStringLiteral("该记录已被其他用户修改，您的修改还没有保存。\n"
+                                                    "密码：")),
+            qPrintable(question));
+        QVERIFY2(!question.contains(theirHash.left(12)) && !question.contains(QLatin1String("n3w")),
+            qPrintable(question));
+        QCOMPARE(stored(QStringLiteral("bob")), theirHash);
+        if (!reload) {
+            QVERIFY(!d->isVisible());
+            return;
+        }
+        QVERIFY(d->isVisible());
+        QCOMPARE(box(d, "txtOldPwd")->text(), QString());
+        QCOMPARE(d->focusWidget(), box(d, "txtOldPwd"));
+        QCOMPARE(box(d, "txtNewPwd1")->text(), QStringLiteral("n3w"));
+        TESS_TYPE(d, "txtOldPwd", QStringLiteral("b"));
+        QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+        QCOMPARE(MsgBox::recordedTexts().last(), QStringLiteral("原密码错误，请重新输入"));
+        TESS_TYPE(d, "txtOldPwd", QStringLiteral("theirs"));
+        QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+        QVERIFY(!d->isVisible());
+        QVERIFY(CheckPassword(stored(QStringLiteral("bob")), QStringLiteral("n3w")).match);
+    }
+
     // "Admin" deleted or renamed the account while its user was logged in elsewhere.
     void accountGoneSinceTheLogin_data()
     {

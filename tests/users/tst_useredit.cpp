@@ -319,6 +319,59 @@ private Q_SLOTS:
         QCOMPARE(gridLines(grid(w)).at(1), QStringLiteral("bob|张三|Sales *"));
     }
 
+    // Another desk gives bob to 李四 with a new password while the editor is open; this user
+    // types a password too. OK writes nothing and asks, showing no password or digest; Yes
+    // shows the other desk's employee, drops the typed password (theirs stands), and the next
+    // OK saves. No closes the editor and writes nothing.
+    void changedByAnotherDeskAsksBeforeWriting_data()
+    {
+        QTest::addColumn<bool>("reload");
+        QTest::newRow("yes: reload") << true;
+        QTest::newRow("no: cancel") << false;
+    }
+    void changedByAnotherDeskAsksBeforeWriting()
+    {
+        QFETCH(bool, reload);
+        FrmUserMan *w = openMan();
+        const QString theirHash = HashPassword(QStringLiteral("theirs"));
+        MsgBox::queueAnswer(reload);
+        const bool open = runEditor(w, "Cmd_Modi", 1, [&](QDialog *d) {
+            otherDesk(gui.db())->exec(
+                QStringLiteral("UPDATE Users SET EmpId = ?, UserPwd = ? WHERE UserName = 'bob'"),
+                { id(12), theirHash });
+            TESS_TYPE(d, "txtPassword", QStringLiteral("mine"));
+            QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+            QCOMPARE(MsgBox::recorded().size(), 1);
+            QCOMPARE(MsgBox::recorded().first().kind, MsgBox::Kind::Question);
+            const QString question = MsgBox::recordedTexts().first();
+            QVERIFY2(question.startsWith(
+                         QStringLiteral("该记录已被其他用户修改，您的修改还没有保存。\n"))
+                    && question.contains(
+                        QStringLiteral("对应员工：其他用户改为“李四”，您的是“张三”")),
+                qPrintable(question));
+            QVERIFY2(
+                !question.contains(theirHash.left(12)) && !question.contains(QLatin1String("mine")),
+                qPrintable(question));
+            if (!reload) {
+                QVERIFY(!d->isVisible());
+                return;
+            }
+            QVERIFY(d->isVisible());
+            QCOMPARE(box(d, "txtUserName")->text(), QStringLiteral("bob"));
+            QCOMPARE(box(d, "txtName")->text(), QStringLiteral("李四"));
+            QCOMPARE(box(d, "txtDepName")->text(), QStringLiteral("Sales"));
+            QCOMPARE(box(d, "txtPassword")->text(), QString());
+            TESS_TYPE(d, "txtUserName", QStringLiteral("bobby"));
+            QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+            QVERIFY(!d->isVisible());
+        });
+        QVERIFY(!open);
+        QCOMPARE(MsgBox::recorded().size(), 1);
+        const QString name = reload ? QStringLiteral("bobby") : QStringLiteral("bob");
+        QVERIFY(accounts(conn()).contains(name + QLatin1Char('|') + id(12)));
+        QCOMPARE(storedPwd(conn(), name).toString(), theirHash);
+    }
+
     // An account that another desk deleted or renamed while the editor was open: nothing is
     // written, the editor says so and stays open.
     void accountGoneMeanwhileIsReported_data()

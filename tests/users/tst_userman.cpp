@@ -160,6 +160,32 @@ private Q_SLOTS:
             QStringList({ QStringLiteral("Admin||"), QStringLiteral("carl|王五|Support *") }));
     }
 
+    // "刷 新" and F5 read the accounts again: another desk's new account and change show, and
+    // the selected account stays selected.
+    void refreshShowsWhatOtherDesksSaved_data()
+    {
+        QTest::addColumn<bool>("byKey");
+        QTest::newRow("F5") << true;
+        QTest::newRow("button") << false;
+    }
+    void refreshShowsWhatOtherDesksSaved()
+    {
+        QFETCH(bool, byKey);
+        FrmUserMan *w = openMan();
+        QCOMPARE(TESS_CONTROL(QPushButton, w, "Cmd_Refresh")->text(), QStringLiteral("刷 新"));
+        select(w, 2);
+        const auto other = otherDesk(gui.db());
+        other->exec(
+            QStringLiteral("UPDATE Users SET EmpId = ? WHERE UserName = 'carl'"), { id(12) });
+        tess::test::Seed(*other).user(QStringLiteral("alice"), QVariant(), id(14));
+        QCOMPARE(gridLines(grid(w)).at(2), QStringLiteral("carl|王五|Support *"));
+        QVERIFY(tess::test::refreshWindow(w, grid(w), byKey));
+        QCOMPARE(gridLines(grid(w)),
+            QStringList({ QStringLiteral("Admin||"), QStringLiteral("alice|赵六|Sales"),
+                QStringLiteral("bob|张三|Sales"), QStringLiteral("carl|李四|Sales *") }));
+        QVERIFY(MsgBox::recorded().isEmpty());
+    }
+
     void backAndEscClose_data()
     {
         QTest::addColumn<bool>("esc");
