@@ -112,11 +112,13 @@ Saved change(DbConn &conn, TableRecord &account)
         [&] { return account.save(); });
 }
 
-bool remove(DbConn &conn, const QString &userName)
+bool remove(DbConn &conn, const QString &userName, const ColumnValues &shown)
 {
     TableRecord row = account(conn, userName);
     if (!row.exists())
         return false;
+    for (const ColumnValue &v : shown)
+        row.expect(v.column, v.value);
     return row.remove();
 }
 

@@ -50,7 +50,9 @@ TableRecord account(DbConn &conn, const QString &userName);
 Saved change(DbConn &conn, TableRecord &account);
 
 // Deletes the account called `userName`; false when there was none (deleted elsewhere).
-bool remove(DbConn &conn, const QString &userName);
+// With `shown` (the values the user saw), an account another desk changed meanwhile is
+// kept: ConflictError, whose text shows no password value.
+bool remove(DbConn &conn, const QString &userName, const ColumnValues &shown = {});
 
 } // namespace Users
 } // namespace tess

@@ -8,6 +8,7 @@
 #include "data/RowSetModel.h"
 #include "data/TextValue.h"
 #include "data/Users.h"
+#include "widgets/EditConflict.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
@@ -128,15 +129,31 @@ void FrmUserMan::deleteUser()
     }
     if (!MsgBox::question(this, QStringLiteral("确实要删除当前记录吗?")))
         return;
+    // The account as the user saw it: one another desk changed meanwhile is kept, the user is
+    // told what changed (a password only as changed, never its value) and the list shows it
+    // as it is now.
+    ColumnValues shown;
+    for (const char *column : { "UserName", "UserPwd", "EmpId" })
+        shown.push_back({ QLatin1String(column), m_rows->value(QLatin1String(column)) });
     DbConn &conn = DbConn::shared();
-    Transaction tx(conn);
-    // An account another desk deleted already deletes nothing; it leaves the list all the
-    // same.
-    Users::remove(conn, userName);
-    tx.commit();
+    const auto removed = deleteChecked(
+        this,
+        [&] {
+            Transaction tx(conn);
+            // An account another desk deleted already deletes nothing; it leaves the list
+            // all the same.
+            Users::remove(conn, userName, shown);
+            tx.commit();
+            return true;
+        },
+        [this](const ConflictError &) {
+            reloadRows(*m_rows, QStringLiteral("UserName"),
+                [this] { Users::openList(DbConn::shared(), *m_rows); });
+        });
     // The list follows only what was committed. The row after the deleted one becomes
     // current, or the new last row when it was the last.
-    m_rows->removeCurrent();
+    if (removed)
+        m_rows->removeCurrent();
 }
 
 void FrmUserMan::closeEvent(QCloseEvent *event)

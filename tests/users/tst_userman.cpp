@@ -160,6 +160,55 @@ private Q_SLOTS:
             QStringList({ QStringLiteral("Admin||"), QStringLiteral("carl|王五|Support *") }));
     }
 
+    // Another desk changed the account the user chose to delete: nothing is deleted, the
+    // user is told what changed (a password never by its value) and the list shows the
+    // account as it is now, so that a second delete removes it.
+    void deleteOfAnAccountChangedMeanwhileKeepsIt_data()
+    {
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QVariant>("value");
+        QTest::addColumn<QString>("told");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("employee") << QStringLiteral("EmpId") << QVariant(id(12))
+                                  << QStringLiteral("对应员工：其他用户改为“李四”，您的是“张三”")
+                                  << QStringLiteral("bob|李四|Sales *");
+        QTest::newRow("password") << QStringLiteral("UserPwd")
+                                  << QVariant(HashPassword(QStringLiteral("new")))
+                                  << QStringLiteral(
+                                         "密码：其他用户改为（已更改），您的是（已更改）")
+                                  << QStringLiteral("bob|张三|Sales *");
+    }
+    void deleteOfAnAccountChangedMeanwhileKeepsIt()
+    {
+        QFETCH(QString, column);
+        QFETCH(QVariant, value);
+        QFETCH(QString, told);
+        QFETCH(QString, line);
+        FrmUserMan *w = openMan();
+        select(w, 1);
+        otherDesk(gui.db())->exec(
+            QStringLiteral("UPDATE Users SET %1 = ? WHERE UserName = 'bob'").arg(column),
+            { value });
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(w, "Cmd_Del"));
+        QCOMPARE(MsgBox::recorded().size(), 2);
+        QCOMPARE(MsgBox::recorded().at(1).kind, MsgBox::Kind::Warning);
+        const QString text = MsgBox::recordedTexts().at(1);
+        QCOMPARE(text.section(QLatin1Char('\n'), 0, 1),
+            QStringLiteral("该记录已被其他用户修改，没有删除。\n") + told);
+        for (const QString &hash :
+            { HashPassword(QStringLiteral("b")), HashPassword(QStringLiteral("new")) })
+            QVERIFY2(!text.contains(hash), qPrintable(text));
+        QCOMPARE(accounts(conn()).size(), 3);
+        QCOMPARE(gridLines(grid(w)).at(1), line);
+
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(w, "Cmd_Del"));
+        QCOMPARE(MsgBox::recorded().size(), 3);
+        QCOMPARE(accounts(conn()),
+            QStringList({ QStringLiteral("Admin|<null>"), QStringLiteral("carl|") + id(13) }));
+    }
+
     // "刷 新" and F5 read the accounts again: another desk's new account and change show, and
     // the selected account stays selected.
     void refreshShowsWhatOtherDesksSaved_data()
