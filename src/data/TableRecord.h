@@ -49,6 +49,7 @@ public:
     // For a keyed row: whether the row was there when read. For a new row: whether it has
     // been saved.
     bool exists() const { return m_exists; }
+    DbConn &connection() const { return *m_conn; }
 
     QVariant value(const QString &column) const;
     void setValue(const QString &column, const QVariant &value);
@@ -67,6 +68,11 @@ public:
     // `unchanged` (the columns the transaction's other writes rest on). Returns false when
     // the row is gone; throws ConflictError when one of those columns changed.
     bool take(const QStringList &unchanged = {});
+    // Inside a transaction: whether the row is there, keeping it there until the commit (a
+    // desk deleting it waits for this transaction, and then finds what it wrote). Unlike
+    // take(), other desks may still change the row or rest on it at the same time. For the
+    // rows a write rests on: the department of an employee, the employee of an event.
+    bool hold();
     // After a ConflictError: reads the row again, and what it holds now is what save()
     // checks from here on; the values that were set are forgotten. `typed` are the values a
     // form holds; `merged` gets, for each of them, the value to show now: the typed one
