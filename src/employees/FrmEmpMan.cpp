@@ -14,6 +14,7 @@
 #include "data/TableRecord.h"
 #include "data/Users.h"
 #include "widgets/DepTree.h"
+#include "widgets/EditConflict.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
@@ -316,6 +317,8 @@ void FrmEmpMan::ClearEmpDetail()
 void FrmEmpMan::ShowFamily(const QString &empId)
 {
     m_family.open(DbConn::shared(), QStringLiteral("Family"), QStringLiteral("EmpId"), empId);
+    // A member of an employee another desk deleted would be a row nobody ever sees.
+    m_family.restOn(QStringLiteral("Employees"), empId, Employees::goneText());
 }
 
 void FrmEmpMan::employeeAdded(const Employees::ListEntry &entry)
@@ -377,8 +380,16 @@ void FrmEmpMan::deleteEmployee()
     if (!MsgBox::question(this, QStringLiteral("确实要删除员工 %1 的信息吗？").arg(item->text(1))))
         return;
     // All of the employee's rows go in one transaction; a failure leaves every row and the
-    // list as they were. An employee another desk deleted already leaves the list too.
-    Employees::remove(DbConn::shared(), EmpList::empIdOf(item));
+    // list as they were. An employee another desk deleted already leaves the list too; one
+    // whose badge or name another desk changed since the list showed them is kept, and
+    // shown as it is now.
+    const ColumnValues shown { { QStringLiteral("BadgeID"), item->text(0) },
+        { QStringLiteral("EmpName"), item->text(1) } };
+    const auto removed = deleteChecked(
+        this, [&] { return Employees::remove(DbConn::shared(), EmpList::empIdOf(item), shown); },
+        [this](const ConflictError &) { reload(); });
+    if (!removed)
+        return;
     {
         const QSignalBlocker quiet(list);
         const int at = list->indexOfTopLevelItem(item);
