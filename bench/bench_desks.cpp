@@ -702,6 +702,20 @@ void report(const QStringList &lines, double seconds)
             slowReads += ms > 100 ? 1 : 0;
         }
     }
+    // Every press of OK together (the statement alone, save-stmt, is in save-emp already).
+    QVector<double> writes;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("browse")) && it.key() != QLatin1String("query")
+            && it.key() != QLatin1String("save-stmt"))
+            writes += it.value().ms;
+    }
+    if (!writes.isEmpty()) {
+        const int n = int(writes.size());
+        const double p50 = percentile(writes, 0.50), p95 = percentile(writes, 0.95),
+                     p99 = percentile(writes, 0.99);
+        std::printf("every write   %7d %8.1f %8.2f %8.2f %8.2f %8.2f\n", n, n / seconds, p50, p95,
+            p99, *std::max_element(writes.begin(), writes.end()));
+    }
     std::printf("reads over 100 ms: %d of %d; \"database is locked\" (busy past the timeout): %d\n",
         slowReads, reads, busy);
     std::printf("(refused: a badge, account or name another desk took, or a row it deleted; "
@@ -896,10 +910,11 @@ int check(DbConn &conn, const QStringList &lines)
     none("accounts added for an employee already deleted",
         QStringLiteral("SELECT COUNT(*) FROM Users u WHERE u.EmpId IS NOT NULL AND NOT EXISTS "
                        "(SELECT 1 FROM Employees e WHERE e.EmpId = u.EmpId) AND "
-                       "(SELECT MIN(a.ID) FROM ChangeLog a WHERE a.TableName = 'Users' "
-                       "AND a.RecordKey = u.UserName AND a.Action = '新增') > "
-                       "COALESCE((SELECT MAX(d.ID) FROM ChangeLog d WHERE d.TableName = "
-                       "'Employees' AND d.RecordKey = u.EmpId AND d.Action = '删除'), 0)"));
+                       "(SELECT MIN(a.ID) FROM ChangeLog a WHERE a.EmpId = u.EmpId "
+                       "AND a.TableName = 'Users' AND a.RecordKey = u.UserName "
+                       "AND a.Action = '新增') > "
+                       "COALESCE((SELECT MAX(d.ID) FROM ChangeLog d WHERE d.EmpId = u.EmpId "
+                       "AND d.TableName = 'Employees' AND d.Action = '删除'), 0)"));
     none("employees of no department",
         QStringLiteral("SELECT COUNT(*) FROM Employees e WHERE NOT EXISTS "
                        "(SELECT 1 FROM Departments d WHERE d.DepId = e.DepId)"));
