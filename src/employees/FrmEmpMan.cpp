@@ -383,8 +383,12 @@ void FrmEmpMan::deleteEmployee()
     // list as they were. An employee another desk deleted already leaves the list too; one
     // whose badge or name another desk changed since the list showed them is kept, and
     // shown as it is now.
-    const ColumnValues shown { { QStringLiteral("BadgeID"), item->text(0) },
-        { QStringLiteral("EmpName"), item->text(1) } };
+    // (An empty text is not checked: the list shows a NULL as empty too.)
+    ColumnValues shown;
+    if (!item->text(0).isEmpty())
+        shown.push_back({ QStringLiteral("BadgeID"), item->text(0) });
+    if (!item->text(1).isEmpty())
+        shown.push_back({ QStringLiteral("EmpName"), item->text(1) });
     const auto removed = deleteChecked(
         this, [&] { return Employees::remove(DbConn::shared(), EmpList::empIdOf(item), shown); },
         [this](const ConflictError &) { reload(); });
