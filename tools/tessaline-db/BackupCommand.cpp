@@ -6,6 +6,7 @@
 #include "core/SingleInstance.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
+#include "data/Move.h"
 #include "data/Schema.h"
 
 #include <QTextStream>
