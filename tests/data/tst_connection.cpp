@@ -334,6 +334,15 @@ private Q_SLOTS:
         }
     }
 
+    // Every backend the program has is one the tests run on, and no other.
+    void everyBackendIsTested()
+    {
+        QStringList known;
+        for (Backend b : Dialect::backends())
+            known << backendName(b);
+        QCOMPARE(test::testedBackendNames(), known);
+    }
+
     // The embedded file is kept in write-ahead-log mode: a reader reads the last committed
     // state while another desk's transaction writes, a file of the old journal mode is
     // switched when it is opened, and the log files beside it are the owner's only.
