@@ -2,6 +2,7 @@
 
 #include "core/Const.h"
 #include "data/DbConn.h"
+#include "data/Error.h"
 #include "data/Events.h"
 #include "data/TextValue.h"
 #include "departments/FrmDepSel.h"
@@ -26,6 +27,16 @@ namespace {
 
 const QString kKey = QStringLiteral("ID");
 
+// The control `name` of the form; throws when there is none of that kind.
+template <class T> T *control(QWidget *form, const char *name)
+{
+    T *w = form->findChild<T *>(QLatin1String(name));
+    if (!w)
+        throw Error(
+            QStringLiteral("窗体 %1 中没有控件 %2").arg(form->objectName(), QLatin1String(name)));
+    return w;
+}
+
 } // namespace
 
 EventListWindow::EventListWindow(
@@ -38,39 +49,46 @@ EventListWindow::EventListWindow(
 
 EventListWindow::~EventListWindow() = default;
 
-void EventListWindow::setupList(const EventListControls &controls)
+void EventListWindow::setupList()
 {
-    m_controls = controls;
     const EventKind &kind = m_description.kind;
+    m_grid = control<QTableView>(this, "DataGrid1");
+    auto *add = control<QAbstractButton>(this, "Cmd_Add");
+    auto *modify = control<QAbstractButton>(this, "Cmd_Modi");
+    auto *remove = control<QAbstractButton>(this, "Cmd_Del");
+    auto *back = control<QAbstractButton>(this, "Cmd_Back");
+    auto *refresh = control<QAbstractButton>(this, "Cmd_Refresh");
     m_rows.setColumns(kind.columns());
     m_model = new RowSetModel(&m_rows, m_description.grid, this);
-    bindGrid(controls.grid, m_model);
+    bindGrid(m_grid, m_model);
     if (kind.byDepartment) {
-        setTextLimit(controls.depBox, 15);
-        controls.depBox->setReadOnly(true);
-        controls.depBox->installEventFilter(this);
-        connect(controls.depButton, &QAbstractButton::clicked, this,
+        m_depBox = control<QLineEdit>(this, "txtDep");
+        setTextLimit(m_depBox, 15);
+        m_depBox->setReadOnly(true);
+        m_depBox->installEventFilter(this);
+        connect(control<QAbstractButton>(this, "Cmd_Dep"), &QAbstractButton::clicked, this,
             guardedSlot(this, [this] { chooseDepartment(); }));
     }
     // The first read is unguarded: a list that cannot be read fails the window's opening.
-    if (kind.byMonth)
-        DateSelectors::setupMonth(controls.year, controls.month, this, [this] { LoadList(); });
-    else
+    if (kind.byMonth) {
+        m_year = control<QComboBox>(this, "ComboY");
+        m_month = control<QComboBox>(this, "ComboM");
+        DateSelectors::setupMonth(m_year, m_month, this, [this] { LoadList(); });
+    } else {
         LoadList();
+    }
     setFixedSize(sizeHint());
 
-    connect(controls.add, &QAbstractButton::clicked, this,
+    connect(add, &QAbstractButton::clicked, this,
         guardedSlot(this, [this] { openEditor(EditMode::Add); }));
-    connect(controls.modify, &QAbstractButton::clicked, this,
-        guardedSlot(this, [this] { modifyEvent(); }));
-    connect(controls.remove, &QAbstractButton::clicked, this,
-        guardedSlot(this, [this] { deleteEvent(); }));
-    connect(controls.back, &QAbstractButton::clicked, this,
+    connect(modify, &QAbstractButton::clicked, this, guardedSlot(this, [this] { modifyEvent(); }));
+    connect(remove, &QAbstractButton::clicked, this, guardedSlot(this, [this] { deleteEvent(); }));
+    connect(back, &QAbstractButton::clicked, this,
         guardedSlot(this, [this] { closeListWindow(this); }));
-    bindRefresh(this, controls.refresh, [this] { reload(); });
-    bindDefaultKey(this, controls.add);
+    bindRefresh(this, refresh, [this] { reload(); });
+    bindDefaultKey(this, add);
     if (m_description.escCloses)
-        bindCancelKey(this, controls.back);
+        bindCancelKey(this, back);
 }
 
 void EventListWindow::LoadList()
@@ -78,7 +96,7 @@ void EventListWindow::LoadList()
     const EventKind &kind = m_description.kind;
     EventFilter filter;
     if (kind.byMonth)
-        filter.month = DateSelectors::shownMonth(m_controls.year, m_controls.month);
+        filter.month = DateSelectors::shownMonth(m_year, m_month);
     if (kind.byDepartment)
         filter.depId = mDepId;
     kind.open(m_session.db(), m_rows, filter);
@@ -91,14 +109,14 @@ void EventListWindow::reload()
 
 bool EventListWindow::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_controls.depBox && event->type() == QEvent::KeyPress) {
+    if (watched == m_depBox && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         // Delete, or the keypad's Delete/decimal key, with any Shift, Ctrl or Alt: no filter.
         const bool keypad = key->modifiers().testFlag(Qt::KeypadModifier);
         if (key->key() == Qt::Key_Delete
             || (keypad && (key->key() == Qt::Key_Period || key->key() == Qt::Key_Comma))) {
             guarded(this, [this] {
-                m_controls.depBox->clear();
+                m_depBox->clear();
                 mDepId.clear();
                 LoadList();
             });
@@ -114,15 +132,15 @@ void EventListWindow::chooseDepartment()
     if (!FrmDepSel::pick(this))
         return;
     mDepId = Const::SelDepId;
-    m_controls.depBox->setText(Const::SelDepName);
+    m_depBox->setText(Const::SelDepName);
     LoadList();
 }
 
 ShownMonth EventListWindow::shownMonth() const
 {
-    if (!m_controls.year || !m_controls.month)
+    if (!m_year || !m_month)
         return {};
-    return { m_controls.year->currentText(), m_controls.month->currentText() };
+    return { m_year->currentText(), m_month->currentText() };
 }
 
 std::optional<EventRow> EventListWindow::currentEvent() const

@@ -42,27 +42,12 @@ struct EventListDescription
     bool (*edit)(const Session &session, QWidget *parent, EventList &list, EditMode mode);
 };
 
-// The controls of a list window's form, as its setupUi made them. The month selectors are
-// there for a kind listed by month, the department box and its button for one filtered by
-// department.
-struct EventListControls
-{
-    QTableView *grid = nullptr;
-    QAbstractButton *add = nullptr;
-    QAbstractButton *modify = nullptr;
-    QAbstractButton *remove = nullptr;
-    QAbstractButton *back = nullptr;
-    QAbstractButton *refresh = nullptr;
-    QComboBox *year = nullptr;
-    QComboBox *month = nullptr;
-    QLineEdit *depBox = nullptr;
-    QAbstractButton *depButton = nullptr;
-};
-
 // A list window of personnel events: the rows of its kind, newest first (all of them, or one
 // month's, optionally of one department's employees), "添 加" and "修 改" in the kind's
 // editor, "删 除" here, "刷 新" / F5, Enter adding. Each kind is a small subclass that makes
-// its form and hands over its controls.
+// its form; the base finds the form's controls by their names: DataGrid1, Cmd_Add, Cmd_Modi,
+// Cmd_Del, Cmd_Back, Cmd_Refresh, and ComboY and ComboM for a kind listed by month, txtDep
+// and Cmd_Dep for one filtered by department.
 class EventListWindow : public QWidget, public EventList
 {
     Q_OBJECT
@@ -71,7 +56,7 @@ public:
     ~EventListWindow() override;
 
     RowSet &rows() { return m_rows; }
-    QTableView *grid() const { return m_controls.grid; }
+    QTableView *grid() const { return m_grid; }
     // The department filter; empty for all departments.
     const QString &depFilter() const { return mDepId; }
 
@@ -83,8 +68,9 @@ protected:
     EventListWindow(
         const Session &session, const EventListDescription &description, QWidget *parent);
     // After setupUi: sets the grid, the selectors, the filter, the buttons and the keys up,
-    // and reads the list (throws tess::Error when it cannot be read).
-    void setupList(const EventListControls &controls);
+    // and reads the list. Throws tess::Error when the list cannot be read, or when the form
+    // lacks a control the kind needs (naming it).
+    void setupList();
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -100,7 +86,10 @@ private:
     void deleteEvent();
 
     const EventListDescription &m_description;
-    EventListControls m_controls;
+    QTableView *m_grid = nullptr;
+    QComboBox *m_year = nullptr;
+    QComboBox *m_month = nullptr;
+    QLineEdit *m_depBox = nullptr;
     RowSet m_rows;
     RowSetModel *m_model = nullptr;
     QString mDepId;

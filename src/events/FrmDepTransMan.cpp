@@ -35,14 +35,7 @@ FrmDepTransMan::FrmDepTransMan(const Session &session, QWidget *parent)
     , m_ui(std::make_unique<Ui::FrmDepTransMan>())
 {
     m_ui->setupUi(this);
-    EventListControls c;
-    c.grid = m_ui->DataGrid1;
-    c.add = m_ui->Cmd_Add;
-    c.modify = m_ui->Cmd_Modi;
-    c.remove = m_ui->Cmd_Del;
-    c.back = m_ui->Cmd_Back;
-    c.refresh = m_ui->Cmd_Refresh;
-    setupList(c);
+    setupList();
 }
 
 FrmDepTransMan::~FrmDepTransMan() = default;

@@ -35,18 +35,7 @@ FrmEvaMan::FrmEvaMan(const Session &session, QWidget *parent)
     , m_ui(std::make_unique<Ui::FrmEvaMan>())
 {
     m_ui->setupUi(this);
-    EventListControls c;
-    c.grid = m_ui->DataGrid1;
-    c.add = m_ui->Cmd_Add;
-    c.modify = m_ui->Cmd_Modi;
-    c.remove = m_ui->Cmd_Del;
-    c.back = m_ui->Cmd_Back;
-    c.refresh = m_ui->Cmd_Refresh;
-    c.year = m_ui->ComboY;
-    c.month = m_ui->ComboM;
-    c.depBox = m_ui->txtDep;
-    c.depButton = m_ui->Cmd_Dep;
-    setupList(c);
+    setupList();
 }
 
 FrmEvaMan::~FrmEvaMan() = default;
