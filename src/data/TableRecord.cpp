@@ -180,6 +180,21 @@ bool TableRecord::keyTaken(const QVariant &key)
         > 0;
 }
 
+bool TableRecord::keyUsedBefore(const QVariant &key)
+{
+    // An employee's identifier drawn again after the employee was deleted (in the same
+    // second) would make a desk still showing the deleted employee write to the new one, and
+    // join both histories in the change log, which knows every employee by its identifier.
+    if (m_table != QLatin1String("Employees"))
+        return false;
+    return m_conn
+               ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EmpId = ?")
+                            .arg(QLatin1String(Schema::kChangeLogTable)),
+                   { key })
+               .toInt()
+        > 0;
+}
+
 void TableRecord::insert()
 {
     QStringList cols;
@@ -223,6 +238,8 @@ bool TableRecord::saveNew()
         // each attempt runs in a savepoint that a refusal rolls back.
         for (int attempt = 1;; ++attempt) {
             setValue(m_keyColumn, nextRecordId());
+            if (attempt < kIdAttempts && keyUsedBefore(key()))
+                continue;
             m_conn->exec(QStringLiteral("SAVEPOINT tess_new_row"));
             try {
                 insert();

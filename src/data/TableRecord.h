@@ -109,6 +109,8 @@ private:
     QVariant stored(const QString &column, const QVariant &value) const;
     void insert();
     bool keyTaken(const QVariant &key);
+    // Whether a drawn identifier names a row that was there before (and is deleted now).
+    bool keyUsedBefore(const QVariant &key);
     // " AND <column holds its loaded value>" for each of `columns`; the loaded values are
     // appended to `params`.
     QString unchangedCondition(const QVector<int> &columns, QVariantList &params) const;

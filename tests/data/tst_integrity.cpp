@@ -4,6 +4,7 @@
 #include "data/Error.h"
 #include "data/Events.h"
 #include "data/Import.h"
+#include "data/RecordId.h"
 #include "data/TableRecord.h"
 #include "data/UpdatableRowSet.h"
 #include "data/Users.h"
@@ -185,6 +186,7 @@ private Q_SLOTS:
     }
     void cleanup()
     {
+        setRecordIdSource({});
         other.close();
         db.reset();
     }
@@ -236,6 +238,23 @@ private Q_SLOTS:
                      .toString(),
             Seed::id(11));
         QVERIFY(!conn.inTransaction());
+    }
+
+    // An employee's identifier is not given again after the employee was deleted: a desk
+    // still showing the deleted employee would write to the new one otherwise.
+    void deletedEmployeesIdentifierIsNotDrawnAgain()
+    {
+        QStringList ids { Seed::id(31), Seed::id(31), Seed::id(32) };
+        setRecordIdSource([&ids] { return ids.takeFirst(); });
+        const ColumnValues fields { { QStringLiteral("BadgeID"), QStringLiteral("N1") },
+            { QStringLiteral("EmpName"), QStringLiteral("新人") } };
+        QString first, second;
+        QCOMPARE(Employees::add(conn, fields, Seed::id(1), &first), Employees::Saved::Written);
+        QVERIFY(Employees::remove(other, first));
+        QCOMPARE(Employees::add(conn, fields, Seed::id(1), &second), Employees::Saved::Written);
+        setRecordIdSource({});
+        QCOMPARE(first, Seed::id(31));
+        QCOMPARE(second, Seed::id(32));
     }
 
     // The other desk's delete is under way (on a server it waits, midway, for a third desk
