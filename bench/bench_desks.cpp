@@ -206,6 +206,12 @@ private:
                 outcome = QStringLiteral("error:")
                     + QString(e.text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
                 break;
+            } catch (const Error &e) {
+                // A refusal the operation did not expect: counted, and the desk goes on (its
+                // lines, and so what it committed, must reach the check).
+                outcome = QStringLiteral("error:")
+                    + QString(e.text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                break;
             }
         }
         m_out << QStringLiteral("op %1 %2 %3 %4 %5")

@@ -109,8 +109,11 @@ Saved change(TableRecord &row, const ColumnValues &fields)
     DbConn &conn = row.connection();
     Transaction tx(conn);
     holdSuperior(conn, fields, textOf(row.loadedValue(QStringLiteral("UpperId"))));
+    // A department given anew is held; one kept as it was is checked by the save itself (a
+    // transfer since is a conflict).
     for (const ColumnValue &v : fields) {
         if (v.column.compare(QLatin1String("DepId"), Qt::CaseInsensitive) == 0
+            && textOf(v.value) != textOf(row.loadedValue(QStringLiteral("DepId")))
             && !TableRecord::forKey(conn, QStringLiteral("Departments"), v.value).hold())
             throw Error(departmentGoneText());
     }
