@@ -57,30 +57,8 @@ FrmEmpMan::FrmEmpMan(QWidget *parent)
     EmpList::setup(m_ui->ListView1);
     EmpList::setupStates(m_ui->ComboState);
 
-    m_detail = FieldTable({
-        { m_ui->Lbl_BadgeID, QStringLiteral("BadgeID") },
-        { m_ui->Lbl_EmpName, QStringLiteral("EmpName") },
-        { m_ui->Lbl_Sex, QStringLiteral("Sex") },
-        { m_ui->Lbl_Birth, QStringLiteral("Birth") },
-        { m_ui->Lbl_Nationality, QStringLiteral("Nationality") },
-        { m_ui->Lbl_Political_Party, QStringLiteral("Political_Party") },
-        { m_ui->Lbl_Family_Place, QStringLiteral("Family_Place") },
-        { m_ui->Lbl_Culture_Level, QStringLiteral("Culture_Level") },
-        { m_ui->Lbl_OfficePhone, QStringLiteral("Office_phone") },
-        { m_ui->Lbl_Mobile, QStringLiteral("Mobile") },
-        { m_ui->Lbl_Files_Keep_Org, QStringLiteral("Files_Keep_Org") },
-        { m_ui->Lbl_Graduate_Academy, QStringLiteral("Graduate_Academy") },
-        { m_ui->Lbl_Marital_Condition, QStringLiteral("Marital_Condition") },
-        { m_ui->Lbl_Id_Card, QStringLiteral("Id_Card") },
-        { m_ui->Lbl_Upper, QStringLiteral("UpperEmpName") },
-        { m_ui->Lbl_Hukou, QStringLiteral("Hukou") },
-        { m_ui->Lbl_HireDate, QStringLiteral("HireDate") },
-        { m_ui->Lbl_Position, QStringLiteral("Position1") },
-        { m_ui->Lbl_Title, QStringLiteral("Title") },
-        { m_ui->Lbl_Bank, QStringLiteral("BankName") },
-        { m_ui->Lbl_Salary, QStringLiteral("Salary") },
-        { m_ui->Lbl_Account, QStringLiteral("AccountNo") },
-    });
+    // The detail panel's labels name their columns in the form.
+    m_detail = FieldTable::fromForm(m_ui->Frame1, QStringLiteral("Employees"));
 
     m_familyModel = new RowSetModel(&m_family,
         { { QStringLiteral("姓名"), QStringLiteral("Name") },
