@@ -122,6 +122,8 @@ FrmEmpMan::FrmEmpMan(QWidget *parent)
         entry->setMouseTracking(true);
         entry->installEventFilter(this);
     }
+    // The photo takes its own right click: its menu opens, the panel's menu below does not.
+    m_ui->Image1->setContextMenuPolicy(Qt::PreventContextMenu);
     m_ui->Pic_Menu->setBackgroundRole(QPalette::Window);
     m_ui->Pic_Menu->hide();
     setBold(m_ui->Lbl_SetPhoto, true);
