@@ -19,6 +19,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
@@ -28,6 +29,7 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace tess;
 using namespace emptest;
@@ -393,6 +395,18 @@ private Q_SLOTS:
         // Any other button hides it.
         QTest::mouseClick(man->photo(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!man->photoMenu()->isVisible());
+    }
+
+    // "工号" and "姓名" share the list's real width, half each.
+    void listColumnsShareTheListWidth()
+    {
+        openSales();
+        QApplication::processEvents();
+        QTreeWidget *list = man->list();
+        const int width = list->viewport()->width();
+        QVERIFY(width > 150);
+        QVERIFY(qAbs(list->header()->sectionSize(0) - width / 2) <= 1);
+        QVERIFY(qAbs(list->header()->sectionSize(1) - (width - width / 2)) <= 1);
     }
 
     // The photo takes its own right click: the detail panel's menu ("查看修改记录") stays
