@@ -35,7 +35,7 @@ QString selectList()
 {
     QStringList cols;
     for (const ColumnDef *c : Fields::exportColumns())
-        cols << QStringLiteral("%1 AS \"%2\"").arg(exportExpression(*c), c->shownCaption());
+        cols << QStringLiteral("%1 AS \"%2\"").arg(exportExpression(*c), c->exportHeading());
     return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "));
 }
 
@@ -94,7 +94,7 @@ QStringList employeeQueryColumns()
 {
     QStringList names;
     for (const ColumnDef *c : Fields::exportColumns())
-        names << c->shownCaption();
+        names << c->exportHeading();
     return names;
 }
 

@@ -56,6 +56,11 @@ QString ColumnDef::shownCaption() const
     return QString::fromUtf8(caption ? caption : name);
 }
 
+QString ColumnDef::exportHeading() const
+{
+    return key ? QString::fromLatin1(name) : shownCaption();
+}
+
 QStringList ColumnDef::headers() const
 {
     QStringList out;
@@ -113,7 +118,7 @@ const QVector<TableDef> kTables = {
         col("UpperId", K::Id, 20).as("上级部门").refers("Departments"),
         col("Describes", K::LongText).as("描述") } },
     { "Employees",
-      { key("EmpId", K::Id, 20).ignored("不导入：每名员工都得到新的记录号", "EmpId").exported(1),
+      { key("EmpId", K::Id, 20).as("记录号").ignored("不导入：每名员工都得到新的记录号", "EmpId").exported(1),
         col("DepId", K::Id, 20).as("所在部门").refers("Departments", "DepName").needed().imported("部门").exported(14),
         col("BadgeID", K::Text, 15).as("工号").needed().unrepeated().imported().exported(2),
         col("EmpName", K::Text, 15).as("姓名").needed().imported("员工姓名").exported(3),

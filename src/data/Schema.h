@@ -79,6 +79,9 @@ struct ColumnDef
     QString shownCaption() const;
     // The caption and the further header names.
     QStringList headers() const;
+    // The export's column heading: the caption; a record identifier under its column name,
+    // as auditors and the import know it.
+    QString exportHeading() const;
 
     // The catalogue entries, written one column a line in the schema's table.
     ColumnDef &as(const char *c, int typed = -1)
