@@ -92,6 +92,30 @@ ColumnValues blankRow(const QString &table)
     return row;
 }
 
+ColumnValues rowOf(const QString &table, const ColumnValues &values)
+{
+    ColumnValues row = blankRow(table);
+    const TableDef &t = Schema::requireTable(table);
+    for (const ColumnValue &v : values) {
+        const QString column = QLatin1String(Schema::requireColumn(t, v.column).name);
+        auto it = std::find_if(row.begin(), row.end(),
+            [&](const ColumnValue &r) { return r.column == column; });
+        if (it != row.end())
+            it->value = v.value;
+        else
+            row.prepend({ column, v.value });
+    }
+    return row;
+}
+
+QStringList columnsOf(const ColumnValues &row)
+{
+    QStringList out;
+    for (const ColumnValue &v : row)
+        out << v.column;
+    return out;
+}
+
 QString insertStatement(const QString &table, const QStringList &columns)
 {
     const TableDef &t = Schema::requireTable(table);

@@ -41,6 +41,12 @@ QVector<const ColumnDef *> importColumns();
 // empty text in text columns, NULL in the others (dates held as text are NULL too).
 ColumnValues blankRow(const QString &table);
 
+// blankRow() with `values` in their columns' places; a value of the key (or another column
+// blankRow leaves out) goes first. Throws Error for a column the table does not have.
+ColumnValues rowOf(const QString &table, const ColumnValues &values);
+// The columns of a row, in its order.
+QStringList columnsOf(const ColumnValues &row);
+
 // The INSERT of `columns` into `table` with one placeholder per column, the columns checked
 // against the schema (for seeds and generators that write many rows past TableRecord).
 QString insertStatement(const QString &table, const QStringList &columns);
