@@ -50,7 +50,7 @@ QStringList columnsOf(const ColumnValues &row);
 // The INSERT of `columns` into `table` with one placeholder per column, the columns checked
 // against the schema (for seeds and generators that write many rows past TableRecord).
 QString insertStatement(const QString &table, const QStringList &columns);
-// Writes one row of `values` (unlogged: for demo and benchmark data only).
+// Writes one row of `values`, each column once (unlogged: for demo and benchmark data only).
 void insertRow(DbConn &conn, const QString &table, const ColumnValues &values);
 
 } // namespace Fields

@@ -199,8 +199,8 @@ DemoSummary fillDemo(DbConn &conn, const QDate &today, const QString &userPasswo
             const QString title = k == 0
                 ? (isLeaf.at(dep) ? QStringLiteral("主管") : QStringLiteral("经理"))
                 : pick(rng, kTitles);
-            ColumnValues row = Fields::blankRow(QStringLiteral("Employees"));
-            row.append({ { QStringLiteral("EmpId"), id }, { QStringLiteral("DepId"), depIds.at(dep) },
+            const ColumnValues row = Fields::rowOf(QStringLiteral("Employees"),
+                { { QStringLiteral("EmpId"), id }, { QStringLiteral("DepId"), depIds.at(dep) },
                 { QStringLiteral("BadgeID"), QStringLiteral("%1").arg(++badge, 4, 10, QLatin1Char('0')) },
                 { QStringLiteral("EmpName"), name },
                 { QStringLiteral("Sex"), Schema::sexes().names.at(male ? 0 : 1) },
