@@ -157,7 +157,7 @@ void benchBackend(const char *backendName, int n, const QByteArray &picture)
     test::TestDatabase db(conn);
     generate(conn, n, picture);
 
-    FrmEmpMan man;
+    FrmEmpMan man(tess::test::loggedIn());
     man.resize(man.sizeHint());
     man.show();
     QTreeWidgetItem *node = DepTree::find(man.tree(), QLatin1Char('a') + kDep);

@@ -2,6 +2,9 @@
 
 #include "backup/FrmBackup.h"
 #include "changelog/FrmChangeLog.h"
+#include "core/Const.h"
+#include "core/Session.h"
+#include "data/DbConn.h"
 #include "departments/FrmDepMan.h"
 #include "employees/FrmEmpMan.h"
 #include "events/FrmDepTransMan.h"
@@ -26,7 +29,10 @@ WindowRegistry programWindows()
         [] { return new FrmBackup(QCoreApplication::applicationDirPath()); });
     registry.add(WindowId::ChangeLog, WindowKind::FrameChild,
         [] { return new FrmChangeLog(QCoreApplication::applicationDirPath()); });
-    registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan; });
+    registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] {
+        return new FrmEmpMan(
+            Session(DbConn::shared(), Const::CurUserName, Const::CurEmpId, Const::CurEmpName));
+    });
     registry.add(WindowId::UserMan, WindowKind::OwnWindow, [] { return new FrmUserMan; });
     registry.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new FrmPwdEdit; });
     registry.add(WindowId::EmpQuery, WindowKind::FrameChild, [] { return new FrmEmpQuery; });

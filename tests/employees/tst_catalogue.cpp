@@ -155,7 +155,7 @@ private Q_SLOTS:
     // The manager's detail panel, the editor and the query's dossier.
     void windowsShowCataloguedColumns()
     {
-        man = gui.show(new FrmEmpMan);
+        man = gui.show(new FrmEmpMan(tess::test::loggedIn()));
         // The photo's menu entries are commands, not values.
         checkForm(man->findChild<QWidget *>(QStringLiteral("Frame1")), true,
             { QStringLiteral("Lbl_SetPhoto"), QStringLiteral("Lbl_DelPhoto") });

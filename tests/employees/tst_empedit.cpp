@@ -46,7 +46,7 @@ class TestEmpEdit : public QObject
     QString label(const char *name) { return TESS_CONTROL(QLabel, man, name)->text(); }
     void openSales(int item = 0)
     {
-        man = gui.show(new FrmEmpMan);
+        man = gui.show(new FrmEmpMan(tess::test::loggedIn()));
         clickItem(man->tree(), depNode(man->tree(), id(1)));
         clickItem(man->list(), man->list()->topLevelItem(item));
     }

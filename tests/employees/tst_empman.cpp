@@ -78,7 +78,7 @@ class TestEmpMan : public QObject
         }
         return lines;
     }
-    void open() { man = gui.show(new FrmEmpMan); }
+    void open() { man = gui.show(new FrmEmpMan(tess::test::loggedIn())); }
     void openSales()
     {
         open();
