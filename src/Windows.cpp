@@ -18,21 +18,32 @@
 
 namespace tess {
 
+namespace {
+
+// The connection and the logged-in user, as the windows receive them.
+Session currentSession()
+{
+    return Session(DbConn::shared(), Const::CurUserName, Const::CurEmpId, Const::CurEmpName);
+}
+
+} // namespace
+
 WindowRegistry programWindows()
 {
     WindowRegistry registry;
     registry.add(WindowId::DepMan, WindowKind::FrameChild, [] { return new FrmDepMan; });
-    registry.add(WindowId::DepTransMan, WindowKind::FrameChild, [] { return new FrmDepTransMan; });
-    registry.add(WindowId::EvaMan, WindowKind::FrameChild, [] { return new FrmEvaMan; });
-    registry.add(WindowId::PrizeMan, WindowKind::FrameChild, [] { return new FrmPrizeMan; });
+    registry.add(WindowId::DepTransMan, WindowKind::FrameChild,
+        [] { return new FrmDepTransMan(currentSession()); });
+    registry.add(
+        WindowId::EvaMan, WindowKind::FrameChild, [] { return new FrmEvaMan(currentSession()); });
+    registry.add(WindowId::PrizeMan, WindowKind::FrameChild,
+        [] { return new FrmPrizeMan(currentSession()); });
     registry.add(WindowId::Backup, WindowKind::Modal,
         [] { return new FrmBackup(QCoreApplication::applicationDirPath()); });
     registry.add(WindowId::ChangeLog, WindowKind::FrameChild,
         [] { return new FrmChangeLog(QCoreApplication::applicationDirPath()); });
-    registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] {
-        return new FrmEmpMan(
-            Session(DbConn::shared(), Const::CurUserName, Const::CurEmpId, Const::CurEmpName));
-    });
+    registry.add(
+        WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan(currentSession()); });
     registry.add(WindowId::UserMan, WindowKind::OwnWindow, [] { return new FrmUserMan; });
     registry.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new FrmPwdEdit; });
     registry.add(WindowId::EmpQuery, WindowKind::FrameChild, [] { return new FrmEmpQuery; });

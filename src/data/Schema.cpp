@@ -1,8 +1,8 @@
 #include "Schema.h"
 
-#include "DbConn.h"
 #include "Dialect.h"
 #include "Error.h"
+#include "SqlRunner.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -233,14 +233,14 @@ QString columnType(const Dialect &d, const ColumnDef &c)
     return {};
 }
 
-QStringList tableNames(DbConn &conn)
+QStringList tableNames(SqlRunner &conn)
 {
     QStringList have;
     QSqlQuery q = conn.run(conn.dialect().tableListQuery());
     while (q.next())
         have << q.value(0).toString().toLower();
     if (q.lastError().isValid())
-        throw DbError::fromSql(q.lastError());
+        throw conn.dialect().failure(q.lastError());
     return have;
 }
 
@@ -366,7 +366,7 @@ const CodeList &prizeTypes()
     return kPrizeTypes;
 }
 
-QStringList createStatements(const DbConn &conn, int version)
+QStringList createStatements(const SqlRunner &conn, int version)
 {
     const Dialect &d = conn.dialect();
     QStringList out = d.schemaPreamble();
@@ -396,7 +396,7 @@ QStringList createStatements(const DbConn &conn, int version)
     return out;
 }
 
-QStringList presentTables(DbConn &conn)
+QStringList presentTables(SqlRunner &conn)
 {
     // Read with a statement of our own: a failure to read (a damaged file, a lock, a lost
     // connection) is that failure, never "no tables".
@@ -411,7 +411,7 @@ QStringList presentTables(DbConn &conn)
 
 namespace {
 
-void requireCurrentVersion(DbConn &conn)
+void requireCurrentVersion(SqlRunner &conn)
 {
     const int found = version(conn);
     if (found < kVersion)
@@ -429,7 +429,7 @@ void requireCurrentVersion(DbConn &conn)
 
 } // namespace
 
-void verify(DbConn &conn)
+void verify(SqlRunner &conn)
 {
     const QStringList present = presentTables(conn);
     QStringList missing;
@@ -444,9 +444,10 @@ void verify(DbConn &conn)
     // Tables missing from an embedded file may be the file's damage rather than a database
     // never set up: say so, since the remedy for missing tables (creating them anew) would
     // lose what the file still holds.
-    if (conn.backend() == Backend::Sqlite) {
+    const QString check = conn.dialect().storageCheckQuery();
+    if (!check.isEmpty()) {
         QStringList problems;
-        QSqlQuery q = conn.run(QStringLiteral("PRAGMA quick_check"));
+        QSqlQuery q = conn.run(check);
         while (q.next())
             problems << q.value(0).toString();
         if (problems != QStringList { QStringLiteral("ok") })
@@ -456,7 +457,7 @@ void verify(DbConn &conn)
     throw DbError(QStringLiteral("数据库中缺少数据表：%1").arg(missing.join(QStringLiteral("、"))));
 }
 
-int version(DbConn &conn)
+int version(SqlRunner &conn)
 {
     const QStringList have = tableNames(conn);
     if (have.contains(QString::fromLatin1(kVersionTable).toLower()))
@@ -466,7 +467,7 @@ int version(DbConn &conn)
     return presentTables(conn).isEmpty() ? 0 : 1;
 }
 
-int upgrade(DbConn &conn)
+int upgrade(SqlRunner &conn)
 {
     Transaction tx(conn);
     const int found = version(conn);
@@ -488,7 +489,7 @@ int upgrade(DbConn &conn)
     return found;
 }
 
-void create(DbConn &conn, bool force)
+void create(SqlRunner &conn, bool force)
 {
     const QStringList present = presentTables(conn);
     if (!present.isEmpty() && !force)
