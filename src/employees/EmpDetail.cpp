@@ -68,6 +68,10 @@ void EmpDetail::attach(const Session &session, std::function<QString()> selected
     // The photo and its menu take their own right click: the panel's menu below stays shut.
     m_photo->setContextMenuPolicy(Qt::PreventContextMenu);
     m_menu->setContextMenuPolicy(Qt::PreventContextMenu);
+    // The menu stands over the page that holds the panel, so that it may reach past the
+    // panel's edge beside the photo.
+    if (parentWidget())
+        m_menu->setParent(parentWidget());
     m_menu->setBackgroundRole(QPalette::Window);
     m_menu->hide();
     setBold(m_setPhoto, true);
@@ -134,7 +138,12 @@ void EmpDetail::photoPressed(Qt::MouseButton button, const QPoint &pos)
         m_menu->hide();
         return;
     }
-    m_menu->move(m_photo->mapTo(m_menu->parentWidget(), pos));
+    // At the mouse, moved in only as far as it takes to show it whole.
+    QWidget *page = m_menu->parentWidget();
+    QPoint at = m_photo->mapTo(page, pos);
+    at.setX(qMax(0, qMin(at.x(), page->width() - m_menu->width())));
+    at.setY(qMax(0, qMin(at.y(), page->height() - m_menu->height())));
+    m_menu->move(at);
     m_menu->raise();
     m_menu->show();
 }

@@ -422,6 +422,11 @@ private Q_SLOTS:
         QApplication::sendEvent(badge, &request);
         QVERIFY(man->detailMenu()->isVisible());
         man->detailMenu()->close();
+        // Opened at the photo's far corner, the menu still shows whole.
+        QWidget *menu = man->photoMenu();
+        rightClickPhoto(QPoint(man->photo()->width() - 2, man->photo()->height() - 2));
+        QVERIFY(menu->isVisible());
+        QVERIFY(menu->parentWidget()->rect().contains(menu->geometry()));
     }
 
     void setAndDeletePhoto()
