@@ -180,7 +180,7 @@ const Field *FieldTable::invalidNumber(QString *why) const
             continue;
         const QString text = static_cast<QLineEdit *>(f.control)->text();
         if (!numberOf(text)) {
-            *why = QStringLiteral("%1“%2”不是数字，请重新输入（可写作 12500 或 12,500）")
+            *why = QStringLiteral("%1“%2”不是数字，请重新输入")
                        .arg(f.caption.isEmpty() ? f.column : f.caption, text.trimmed());
             return &f;
         }

@@ -210,12 +210,12 @@ private Q_SLOTS:
         QTest::newRow("salary of misplaced groups")
             << "20"
             << "戊"
-            << "基本工资“12,5”不是数字，请重新输入（可写作 12500 或 12,500）"
+            << "基本工资“12,5”不是数字，请重新输入"
             << QByteArray("txtSalary") << "12,5";
         QTest::newRow("salary of letters")
             << "20"
             << "戊"
-            << "基本工资“abc”不是数字，请重新输入（可写作 12500 或 12,500）"
+            << "基本工资“abc”不是数字，请重新输入"
             << QByteArray("txtSalary") << "abc";
     }
     void refusals()
@@ -448,6 +448,11 @@ private Q_SLOTS:
             QVERIFY(TESS_CLICK(d, "Cmd_OK"));
             TESS_TYPE(d, "txtName", QStringLiteral(" 父亲 "));
             auto *age = TESS_CONTROL(QLineEdit, d, "txtAge");
+            // A pasted text that is no number is refused, the dialog stays open.
+            age->setText(QStringLiteral("12岁"));
+            QVERIFY(TESS_CLICK(d, "Cmd_OK"));
+            QVERIFY(d->isVisible());
+            age->clear();
             age->setFocus();
             QTest::keyClicks(age, QStringLiteral("a6-2x."));
             QCOMPARE(age->text(), QStringLiteral("62"));
@@ -457,7 +462,7 @@ private Q_SLOTS:
             QVERIFY(TESS_CLICK(d, "Cmd_OK"));
         });
         QVERIFY(TESS_CLICK(man, "Cmd_FamAdd"));
-        QCOMPARE(MsgBox::recordedTexts(), QStringList { "请输入姓名" });
+        QCOMPARE(MsgBox::recordedTexts(), (QStringList { "请输入姓名", "年龄“12岁”不是数字，请重新输入" }));
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(man->rsFamily().currentRow(), 1);
         QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral(" 父亲 "));
