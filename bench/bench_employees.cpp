@@ -131,7 +131,8 @@ void benchBackend(const char *backendName, int n, const QByteArray &picture)
     test::TestDatabase db(conn);
     generate(conn, n, picture);
 
-    FrmEmpMan man;
+    const Session session(conn, QStringLiteral("bench"));
+    FrmEmpMan man(session);
     man.resize(man.sizeHint());
     man.show();
     QTreeWidgetItem *node = DepTree::find(man.tree(), QLatin1Char('a') + kDep);
@@ -195,7 +196,7 @@ void benchBackend(const char *backendName, int n, const QByteArray &picture)
     before = conn.statementCount();
     const double editor = medianOf(9, [&] {
         Modal::queueHandler([](QDialog *d) { d->reject(); });
-        FrmEmpEdit::edit(&man, man, EditMode::Modify);
+        FrmEmpEdit::edit(session, &man, man, EditMode::Modify);
     });
     row("editor statements / open the editor", bareEditor, editor,
         (conn.statementCount() - before) / 10);

@@ -2,9 +2,7 @@
 #include "ui_FrmMain.h"
 
 #include "KeyStates.h"
-#include "Startup.h"
 #include "core/AppExit.h"
-#include "core/Const.h"
 #include "core/Settings.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
@@ -110,8 +108,10 @@ const char *const kKeyTexts[] = { "CAPS", "NUM", "INS", "SCRL" };
 
 } // namespace
 
-FrmMain::FrmMain(const AppSettings &settings, WindowRegistry windows, QWidget *parent)
+FrmMain::FrmMain(
+    const Session &session, const AppSettings &settings, WindowRegistry windows, QWidget *parent)
     : QMainWindow(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmMain>())
     , m_settings(settings)
     , m_windows(std::move(windows))
@@ -142,7 +142,7 @@ FrmMain::FrmMain(const AppSettings &settings, WindowRegistry windows, QWidget *p
     // Set once: later changes to accounts do not alter it.
     m_panels.value(QStringLiteral("user"))
         ->setText(QStringLiteral("登录用户：")
-            + (Const::CurEmpName.isEmpty() ? QStringLiteral("Admin") : Const::CurEmpName));
+            + (m_session.empName().isEmpty() ? QStringLiteral("Admin") : m_session.empName()));
 }
 
 FrmMain::~FrmMain() = default;
@@ -271,7 +271,7 @@ void FrmMain::menuCommand(const QString &item)
     if (!m || !commandAvailable(item))
         return;
     guarded(this, [&] {
-        if (adminOnly(item) && !Users::isAdmin(Const::CurUserName)) {
+        if (adminOnly(item) && !Users::isAdmin(m_session.userName())) {
             MsgBox::warning(this, QStringLiteral("您无权执行该项操作"));
             return;
         }
@@ -334,7 +334,7 @@ void FrmMain::openChild(WindowId id)
         sub->raise();
         return;
     }
-    QWidget *widget = m_windows.create(id);
+    QWidget *widget = m_windows.create(id, m_session);
     if (!widget)
         return;
     sub = new QMdiSubWindow;
@@ -365,7 +365,7 @@ void FrmMain::openOwnWindow(WindowId id)
         open->activateWindow();
         return;
     }
-    QWidget *w = m_windows.create(id);
+    QWidget *w = m_windows.create(id, m_session);
     if (!w)
         return;
     // A window of its own, outside the frame; it ends with the main window.
@@ -382,7 +382,7 @@ void FrmMain::openOwnWindow(WindowId id)
 
 void FrmMain::openModal(WindowId id)
 {
-    QPointer<QWidget> w = m_windows.create(id);
+    QPointer<QWidget> w = m_windows.create(id, m_session);
     if (!w)
         return;
     auto *dialog = qobject_cast<QDialog *>(w.data());
@@ -410,7 +410,7 @@ void FrmMain::returnToLogin()
     m_open.clear();
     hide();
     deleteLater();
-    showLoginAgain(m_settings, m_windows);
+    Q_EMIT connectionClosed();
 }
 
 void FrmMain::closeEvent(QCloseEvent *event)
@@ -433,7 +433,7 @@ void FrmMain::closeEvent(QCloseEvent *event)
         if (it.value() && m_windows.kind(WindowId(it.key())) == WindowKind::OwnWindow)
             it.value()->close();
     }
-    DbConn::shared().close();
+    m_session.db().close();
     AppExit::exit(0);
     event->accept();
 }

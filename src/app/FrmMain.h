@@ -1,6 +1,7 @@
 #pragma once
 
 #include "WindowRegistry.h"
+#include "core/Session.h"
 #include "core/Settings.h"
 
 #include <QHash>
@@ -24,18 +25,20 @@ namespace tess {
 
 class KeyStates;
 
-// The main window: a frame for the list windows, with the menu, the toolbar and the status
-// bar. It opens the windows of the registry it is given, each as its kind says, applies the
-// rights rule (only Admin manages users), opens every window at most once, and asks before
-// the program ends.
+// The main window of one session: a frame for the list windows, with the menu, the toolbar
+// and the status bar. It opens the windows of the registry it is given for its session, each
+// as its kind says, applies the rights rule (only Admin manages users), opens every window at
+// most once, and asks before the program ends.
 class FrmMain : public QMainWindow
 {
     Q_OBJECT
 
 public:
-    FrmMain(const AppSettings &settings, WindowRegistry windows, QWidget *parent = nullptr);
+    FrmMain(const Session &session, const AppSettings &settings, WindowRegistry windows,
+        QWidget *parent = nullptr);
     ~FrmMain() override;
 
+    const Session &session() const { return m_session; }
     QMdiArea *mdiArea() const { return m_mdi; }
     // The open window for `id` (a frame child or a window of its own), or null.
     QWidget *openWindow(WindowId id) const;
@@ -46,6 +49,11 @@ public:
     // comparison). Unknown keys do nothing.
     void ButtonClick(const QString &key);
     void ButtonMenuClick(const QString &key);
+
+Q_SIGNALS:
+    // A dialog closed the connection under the session (a restore): every window has gone
+    // and this one is being deleted; the login is to be shown again.
+    void connectionClosed();
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -63,6 +71,7 @@ private:
     void openModal(WindowId id);
     void returnToLogin();
 
+    Session m_session;
     std::unique_ptr<Ui::FrmMain> m_ui;
     AppSettings m_settings;
     WindowRegistry m_windows;

@@ -8,6 +8,8 @@ class QWidget;
 
 namespace tess {
 
+class Session;
+
 // The windows the main window opens. Each command of the main window looks its window up
 // in the registry it was given; a window that is not registered has its commands disabled.
 enum class WindowId {
@@ -35,16 +37,17 @@ enum class WindowKind {
 class WindowRegistry
 {
 public:
-    // Makes the window, without a parent: the main window hosts or parents it. It never
-    // places itself. May throw: the main window reports the failure and carries on.
-    using Factory = std::function<QWidget *()>;
+    // Makes the window for the logged-in `session`, without a parent: the main window hosts
+    // or parents it. It never places itself. May throw: the main window reports the failure
+    // and carries on.
+    using Factory = std::function<QWidget *(const Session &session)>;
 
     void add(WindowId id, WindowKind kind, Factory factory);
     bool has(WindowId id) const;
     // The kind `id` was registered with; FrameChild for an unregistered id.
     WindowKind kind(WindowId id) const;
-    // A new window for `id`, or null when it is not registered.
-    QWidget *create(WindowId id) const;
+    // A new window for `id` in `session`, or null when it is not registered.
+    QWidget *create(WindowId id, const Session &session) const;
 
 private:
     struct Entry

@@ -21,8 +21,9 @@
 
 namespace tess {
 
-FrmEmpEdit::FrmEmpEdit(EmployeeList &list, EditMode mode, QWidget *parent)
+FrmEmpEdit::FrmEmpEdit(const Session &session, EmployeeList &list, EditMode mode, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmEmpEdit>())
     , m_list(list)
     , m_mode(mode)
@@ -107,23 +108,23 @@ FrmEmpEdit::FrmEmpEdit(EmployeeList &list, EditMode mode, QWidget *parent)
 
 FrmEmpEdit::~FrmEmpEdit() = default;
 
-bool FrmEmpEdit::edit(QWidget *parent, EmployeeList &list, EditMode mode)
+bool FrmEmpEdit::edit(const Session &session, QWidget *parent, EmployeeList &list, EditMode mode)
 {
-    FrmEmpEdit editor(list, mode, parent);
+    FrmEmpEdit editor(session, list, mode, parent);
     editor.load();
     return Modal::exec(&editor) == QDialog::Accepted;
 }
 
 void FrmEmpEdit::load()
 {
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     if (m_mode == EditMode::Add) {
         m_fields.clear();
         m_ui->ComboSex->setCurrentIndex(0);
         m_ui->ComboState->setCurrentIndex(0);
         m_ui->ComboMarital->setCurrentIndex(-1);
         m_ui->ComboMarital->setEditText({});
-        m_ui->lblFillin_Person->setText(Const::CurUserName);
+        m_ui->lblFillin_Person->setText(m_session.userName());
         m_ui->lblFillin_Time->setText(
             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
         m_upperEmpId.clear();
@@ -161,7 +162,7 @@ bool FrmEmpEdit::eventFilter(QObject *watched, QEvent *event)
 
 void FrmEmpEdit::chooseUpper()
 {
-    if (!FrmEmpSel::pick(this))
+    if (!FrmEmpSel::pick(m_session, this))
         return;
     m_upperEmpId = Const::SelEmpId;
     m_ui->txtUpper->setText(Const::SelEmpName);
@@ -201,7 +202,7 @@ void FrmEmpEdit::save()
         return;
     }
     const QString taken = QStringLiteral("工号 %1 已经存在").arg(badge);
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     if (m_mode == EditMode::Modify) {
         // The superior is kept outside the field table: after a reload the other desk's
         // choice shows, unless this user picked another.
@@ -214,7 +215,7 @@ void FrmEmpEdit::save()
                 m_upperEmpId = textOf(m_row->value(QStringLiteral("UpperId")));
                 m_ui->txtUpper->setText(m_upperEmpId.isEmpty()
                         ? QString()
-                        : Employees::nameOf(DbConn::shared(), m_upperEmpId));
+                        : Employees::nameOf(m_session.db(), m_upperEmpId));
             });
         return;
     } else {
@@ -237,7 +238,7 @@ void FrmEmpEdit::saveChange(const QString &badge, const QString &name, const QSt
 {
     // A badge left as it was, or changed only in letter case, is no clash with itself.
     if (badge.toUpper() != m_list.shownBadge().toUpper()
-        && Employees::badgeTaken(DbConn::shared(), badge)) {
+        && Employees::badgeTaken(m_session.db(), badge)) {
         refuse(m_ui->txtBadgeID, taken);
         return;
     }

@@ -48,12 +48,13 @@ void setBold(QLabel *label, bool bold)
 
 } // namespace
 
-FrmEmpMan::FrmEmpMan(QWidget *parent)
+FrmEmpMan::FrmEmpMan(const Session &session, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmEmpMan>())
 {
     m_ui->setupUi(this);
-    DepTree::start(m_ui->TreeView1);
+    DepTree::start(m_ui->TreeView1, m_session.db());
     EmpList::setup(m_ui->ListView1);
     EmpList::setupStates(m_ui->ComboState);
 
@@ -108,14 +109,14 @@ FrmEmpMan::FrmEmpMan(QWidget *parent)
     connect(m_ui->Cmd_Del, &QPushButton::clicked, this,
         guardedSlot(this, [this] { deleteEmployee(); }));
     connect(m_ui->Cmd_Import, &QPushButton::clicked, this, guardedSlot(this, [this] {
-        if (!EmpImport::run(this))
+        if (!EmpImport::run(m_session, this))
             return;
         // The import may have created departments: the tree is read again, the selected
         // department stays selected.
         QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
         const QString key = node ? DepTree::keyOf(node) : QString();
         m_ui->TreeView1->clear();
-        DepTree::start(m_ui->TreeView1);
+        DepTree::start(m_ui->TreeView1, m_session.db());
         if (QTreeWidgetItem *again = DepTree::find(m_ui->TreeView1, key))
             m_ui->TreeView1->setCurrentItem(again);
         loadList();
@@ -237,7 +238,7 @@ void FrmEmpMan::loadList()
         m_ui->ListView1->clear();
         if (node && state >= 1)
             EmpList::fill(
-                m_ui->ListView1, Employees::list(DbConn::shared(), DepTree::depIdOf(node), state));
+                m_ui->ListView1, Employees::list(m_session.db(), DepTree::depIdOf(node), state));
     }
     showCurrent();
 }
@@ -253,13 +254,13 @@ void FrmEmpMan::reload()
         // The tree keeps what it showed when the read fails, and its department where it is
         // still there; the list is filled below, once.
         const QSignalBlocker quiet(m_ui->TreeView1);
-        DepTree::reload(m_ui->TreeView1);
+        DepTree::reload(m_ui->TreeView1, m_session.db());
         node = m_ui->TreeView1->currentItem();
     }
     const int state = m_ui->ComboState->currentIndex() + 1;
     QVector<Employees::ListEntry> entries;
     if (node && state >= 1)
-        entries = Employees::list(DbConn::shared(), DepTree::depIdOf(node), state);
+        entries = Employees::list(m_session.db(), DepTree::depIdOf(node), state);
     {
         const QSignalBlocker quiet(m_ui->ListView1);
         EmpList::fill(m_ui->ListView1, entries);
@@ -292,7 +293,7 @@ void FrmEmpMan::showCurrent()
 void FrmEmpMan::ShowEmpDetail(const QString &empId)
 {
     RowSet rows;
-    Employees::openDetail(rows, DbConn::shared(), empId);
+    Employees::openDetail(rows, m_session.db(), empId);
     if (rows.count() == 0) {
         ClearEmpDetail();
         return;
@@ -315,7 +316,7 @@ void FrmEmpMan::ClearEmpDetail()
 
 void FrmEmpMan::ShowFamily(const QString &empId)
 {
-    m_family.open(DbConn::shared(), QStringLiteral("Family"), QStringLiteral("EmpId"), empId);
+    m_family.open(m_session.db(), QStringLiteral("Family"), QStringLiteral("EmpId"), empId);
 }
 
 void FrmEmpMan::employeeAdded(const Employees::ListEntry &entry)
@@ -345,7 +346,7 @@ void FrmEmpMan::addEmployee()
         return;
     }
     Const::EditFlag = qint16(EditMode::Add);
-    FrmEmpEdit::edit(this, *this, EditMode::Add);
+    FrmEmpEdit::edit(m_session, this, *this, EditMode::Add);
 }
 
 void FrmEmpMan::modifyEmployee()
@@ -359,7 +360,7 @@ void FrmEmpMan::modifyEmployee()
         return;
     }
     Const::EditFlag = qint16(EditMode::Modify);
-    FrmEmpEdit::edit(this, *this, EditMode::Modify);
+    FrmEmpEdit::edit(m_session, this, *this, EditMode::Modify);
 }
 
 void FrmEmpMan::deleteEmployee()
@@ -378,7 +379,7 @@ void FrmEmpMan::deleteEmployee()
         return;
     // All of the employee's rows go in one transaction; a failure leaves every row and the
     // list as they were. An employee another desk deleted already leaves the list too.
-    Employees::remove(DbConn::shared(), EmpList::empIdOf(item));
+    Employees::remove(m_session.db(), EmpList::empIdOf(item));
     {
         const QSignalBlocker quiet(list);
         const int at = list->indexOfTopLevelItem(item);
@@ -400,7 +401,7 @@ void FrmEmpMan::addFamily()
         return;
     }
     Const::EditFlag = qint16(EditMode::Add);
-    FrmFamilyEdit::edit(this, *this, EditMode::Add);
+    FrmFamilyEdit::edit(m_session, this, *this, EditMode::Add);
 }
 
 void FrmEmpMan::modifyFamily()
@@ -410,7 +411,7 @@ void FrmEmpMan::modifyFamily()
         return;
     }
     Const::EditFlag = qint16(EditMode::Modify);
-    FrmFamilyEdit::edit(this, *this, EditMode::Modify);
+    FrmFamilyEdit::edit(m_session, this, *this, EditMode::Modify);
 }
 
 void FrmEmpMan::deleteFamily()
@@ -483,7 +484,7 @@ void FrmEmpMan::setPhoto()
     if (file.isEmpty())
         return;
     TableRecord row
-        = TableRecord::byKey(DbConn::shared(), kEmployees, QStringLiteral("EmpId"), empId);
+        = TableRecord::byKey(m_session.db(), kEmployees, QStringLiteral("EmpId"), empId);
     if (!row.exists()) {
         MsgBox::warning(this, Employees::goneText());
         return;
@@ -516,7 +517,7 @@ void FrmEmpMan::deletePhoto()
     if (empId.isEmpty())
         return;
     TableRecord row
-        = TableRecord::byKey(DbConn::shared(), kEmployees, QStringLiteral("EmpId"), empId);
+        = TableRecord::byKey(m_session.db(), kEmployees, QStringLiteral("EmpId"), empId);
     bool written = false;
     if (row.exists()) {
         row.setValue(kPhoto, QVariant(QMetaType(QMetaType::QByteArray)));
@@ -535,11 +536,11 @@ void FrmEmpMan::showChangeLog()
     const QString empId = selectedEmpId();
     if (empId.isEmpty())
         return;
-    if (!Users::isAdmin(Const::CurUserName)) {
+    if (!Users::isAdmin(m_session.userName())) {
         MsgBox::warning(this, QStringLiteral("您无权执行该项操作"));
         return;
     }
-    auto *log = new FrmChangeLog(QCoreApplication::applicationDirPath(), this);
+    auto *log = new FrmChangeLog(m_session, QCoreApplication::applicationDirPath(), this);
     log->setWindowFlag(Qt::Window);
     log->setAttribute(Qt::WA_DeleteOnClose);
     log->showEmployee(empId, shownBadge());

@@ -2,6 +2,7 @@
 
 #include "EmployeeList.h"
 #include "core/EditMode.h"
+#include "core/Session.h"
 #include "data/UpdatableRowSet.h"
 #include "widgets/FieldTable.h"
 
@@ -37,7 +38,7 @@ class FrmEmpMan : public QWidget, public EmployeeList
 public:
     // Builds the tree and opens the (empty) list of the root; throws tess::Error when the
     // database cannot be read.
-    explicit FrmEmpMan(QWidget *parent = nullptr);
+    explicit FrmEmpMan(const Session &session, QWidget *parent = nullptr);
     ~FrmEmpMan() override;
 
     QTreeWidget *tree() const;
@@ -89,6 +90,7 @@ private:
     // Opens the change log on the shown employee (the administrator's only).
     void showChangeLog();
 
+    Session m_session;
     std::unique_ptr<Ui::FrmEmpMan> m_ui;
     FieldTable m_detail;
     UpdatableRowSet m_family;

@@ -26,9 +26,9 @@ QDate storedDate(const QVariant &value)
 
 } // namespace
 
-bool chooseEmployee(QWidget *parent)
+bool chooseEmployee(const Session &session, QWidget *parent)
 {
-    return FrmEmpSel::pick(parent);
+    return FrmEmpSel::pick(session, parent).has_value();
 }
 
 void markPicked(QLineEdit *box)
@@ -39,21 +39,22 @@ void markPicked(QLineEdit *box)
     box->setPalette(p);
 }
 
-bool pickEventEmployee(QWidget *parent, QString &empId, const EmployeeBoxes &boxes)
+bool pickEventEmployee(
+    const Session &session, QWidget *parent, QString &empId, const EmployeeBoxes &boxes)
 {
-    if (!chooseEmployee(parent))
+    if (!chooseEmployee(session, parent))
         return false;
     empId = Const::SelEmpId;
     boxes.badge->setText(Const::SelBadgeID);
     boxes.name->setText(Const::SelEmpName);
     if (boxes.depName)
-        boxes.depName->setText(presentDepartment(DbConn::shared(), empId).depName);
+        boxes.depName->setText(presentDepartment(session.db(), empId).depName);
     return true;
 }
 
-void showEventEmployee(const QString &empId, const EmployeeBoxes &boxes)
+void showEventEmployee(const Session &session, const QString &empId, const EmployeeBoxes &boxes)
 {
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = session.db();
     const TableRecord employee
         = TableRecord::byKey(conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), empId);
     boxes.badge->setText(textOf(employee.value(QStringLiteral("BadgeID"))));

@@ -9,10 +9,12 @@ class QWidget;
 
 namespace tess {
 
+class Session;
+
 // Chooses an employee with the employee picker. The choice is left in Const::SelEmpId,
 // Const::SelBadgeID and Const::SelEmpName, all empty when nothing was chosen; returns
 // whether an employee was chosen.
-bool chooseEmployee(QWidget *parent);
+bool chooseEmployee(const Session &session, QWidget *parent);
 
 // A box that a picker fills: read-only, on the pale tool-tip background.
 void markPicked(QLineEdit *box);
@@ -28,9 +30,10 @@ struct EmployeeBoxes
 
 // Lets the user pick the employee of the event. On a choice `empId` and the boxes show it;
 // when the picker is cancelled both stay as they were. Returns whether one was chosen.
-bool pickEventEmployee(QWidget *parent, QString &empId, const EmployeeBoxes &boxes);
+bool pickEventEmployee(
+    const Session &session, QWidget *parent, QString &empId, const EmployeeBoxes &boxes);
 // Shows the employee `empId` as stored now (a record read again may name another one).
-void showEventEmployee(const QString &empId, const EmployeeBoxes &boxes);
+void showEventEmployee(const Session &session, const QString &empId, const EmployeeBoxes &boxes);
 
 // The day of the month of a stored date (a date, or its text); 0 when there is none.
 int dayOf(const QVariant &value);

@@ -20,12 +20,14 @@
 
 namespace tess {
 
-FrmDepTransEdit::FrmDepTransEdit(TransferList &list, EditMode mode, QWidget *parent)
+FrmDepTransEdit::FrmDepTransEdit(
+    const Session &session, TransferList &list, EditMode mode, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmDepTransEdit>())
     , m_list(list)
     , m_mode(mode)
-    , m_row(Transfers::newRecord(DbConn::shared()))
+    , m_row(Transfers::newRecord(m_session.db()))
 {
     m_ui->setupUi(this);
     setTextLimit(m_ui->txtBadgeID, 15);
@@ -51,9 +53,10 @@ FrmDepTransEdit::FrmDepTransEdit(TransferList &list, EditMode mode, QWidget *par
 
 FrmDepTransEdit::~FrmDepTransEdit() = default;
 
-bool FrmDepTransEdit::edit(QWidget *parent, TransferList &list, EditMode mode)
+bool FrmDepTransEdit::edit(
+    const Session &session, QWidget *parent, TransferList &list, EditMode mode)
 {
-    FrmDepTransEdit editor(list, mode, parent);
+    FrmDepTransEdit editor(session, list, mode, parent);
     editor.load();
     return Modal::exec(&editor) == QDialog::Accepted;
 }
@@ -67,7 +70,7 @@ void FrmDepTransEdit::load()
     const std::optional<TransferRow> row = m_list.currentTransfer();
     if (!row)
         throw Error(QStringLiteral("没有可修改的记录"));
-    m_row = Transfers::record(DbConn::shared(), row->id);
+    m_row = Transfers::record(m_session.db(), row->id);
     m_ui->txtBadgeID->setText(row->badgeId);
     m_ui->txtName->setText(row->empName);
     m_ui->Lbl_OldDep->setText(row->orgDepName);
@@ -83,21 +86,21 @@ void FrmDepTransEdit::load()
 
 void FrmDepTransEdit::chooseEmployee()
 {
-    if (!tess::chooseEmployee(this))
+    if (!tess::chooseEmployee(m_session, this))
         return;
     mEmpId = Const::SelEmpId;
     m_ui->txtBadgeID->setText(Const::SelBadgeID);
     m_ui->txtName->setText(Const::SelEmpName);
     // The transfer starts from where the employee is now. An employee whose department row
     // is gone has no present department: nothing to show, and no origin.
-    const EmployeeDepartment dep = presentDepartment(DbConn::shared(), mEmpId);
+    const EmployeeDepartment dep = presentDepartment(m_session.db(), mEmpId);
     mOrgDepId = dep.depId;
     m_ui->Lbl_OldDep->setText(dep.depName);
 }
 
 void FrmDepTransEdit::chooseDepartment()
 {
-    if (!FrmDepSel::pick(this))
+    if (!FrmDepSel::pick(m_session, this))
         return;
     mNewDepId = Const::SelDepId;
     m_ui->txtDep->setText(Const::SelDepName);
@@ -133,7 +136,7 @@ void FrmDepTransEdit::save()
 
 void FrmDepTransEdit::showReloaded(const ColumnValues &merged)
 {
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     const auto text
         = [&](const char *column) { return textOf(mergedValue(merged, QLatin1String(column))); };
     const auto departmentName = [&](const QString &column, const QString &depId) {
@@ -141,7 +144,7 @@ void FrmDepTransEdit::showReloaded(const ColumnValues &merged)
                                : referenceName(conn, QStringLiteral("DepTrans"), column, depId);
     };
     mEmpId = text("EmpId");
-    showEventEmployee(mEmpId, { m_ui->txtBadgeID, m_ui->txtName });
+    showEventEmployee(m_session, mEmpId, { m_ui->txtBadgeID, m_ui->txtName });
     mOrgDepId = text("OrgDepId");
     m_ui->Lbl_OldDep->setText(departmentName(QStringLiteral("OrgDepId"), mOrgDepId));
     mNewDepId = text("NewDepId");
@@ -155,7 +158,7 @@ void FrmDepTransEdit::showReloaded(const ColumnValues &merged)
 
 void FrmDepTransEdit::saveValues(const Transfers::Values &v)
 {
-    Transfers::save(DbConn::shared(), m_row, v);
+    Transfers::save(m_session.db(), m_row, v);
     TransferRow r;
     r.id = m_row.key().toString();
     r.empId = v.empId;

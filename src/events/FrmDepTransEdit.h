@@ -2,6 +2,7 @@
 
 #include "EventLists.h"
 #include "core/EditMode.h"
+#include "core/Session.h"
 #include "data/Events.h"
 #include "data/TableRecord.h"
 
@@ -27,12 +28,12 @@ public:
     // Loads the editor (in Modify mode on the list's current transfer) and opens it
     // modally. Returns whether it saved. Throws tess::Error when the transfer cannot be
     // read; the editor then does not open.
-    static bool edit(QWidget *parent, TransferList &list, EditMode mode);
+    static bool edit(const Session &session, QWidget *parent, TransferList &list, EditMode mode);
 
     ~FrmDepTransEdit() override;
 
 private:
-    FrmDepTransEdit(TransferList &list, EditMode mode, QWidget *parent);
+    FrmDepTransEdit(const Session &session, TransferList &list, EditMode mode, QWidget *parent);
 
     void load();
     void chooseEmployee();
@@ -42,6 +43,7 @@ private:
     // After another desk's change was read again: what the editor shows and keeps.
     void showReloaded(const ColumnValues &merged);
 
+    Session m_session;
     std::unique_ptr<Ui::FrmDepTransEdit> m_ui;
     TransferList &m_list;
     EditMode m_mode;

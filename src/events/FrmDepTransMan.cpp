@@ -15,12 +15,13 @@
 
 namespace tess {
 
-FrmDepTransMan::FrmDepTransMan(QWidget *parent)
+FrmDepTransMan::FrmDepTransMan(const Session &session, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmDepTransMan>())
 {
     m_ui->setupUi(this);
-    Transfers::openList(DbConn::shared(), m_rsDepTrans);
+    Transfers::openList(m_session.db(), m_rsDepTrans);
     m_model = new RowSetModel(&m_rsDepTrans,
         {
             { QStringLiteral("调转日期"), QStringLiteral("TransDate") },
@@ -45,7 +46,7 @@ FrmDepTransMan::FrmDepTransMan(QWidget *parent)
         guardedSlot(this, [this] { closeListWindow(this); }));
     bindRefresh(this, m_ui->Cmd_Refresh, [this] {
         reloadRows(m_rsDepTrans, QStringLiteral("ID"),
-            [this] { Transfers::openList(DbConn::shared(), m_rsDepTrans); });
+            [this] { Transfers::openList(m_session.db(), m_rsDepTrans); });
     });
     bindDefaultKey(this, m_ui->Cmd_Add);
     bindCancelKey(this, m_ui->Cmd_Back);
@@ -113,7 +114,7 @@ void FrmDepTransMan::transferChanged(const TransferRow &row)
 void FrmDepTransMan::openEditor(EditMode mode)
 {
     Const::EditFlag = qint16(mode);
-    FrmDepTransEdit::edit(this, *this, mode);
+    FrmDepTransEdit::edit(m_session, this, *this, mode);
 }
 
 void FrmDepTransMan::modifyTransfer()
@@ -138,7 +139,7 @@ void FrmDepTransMan::deleteTransfer()
     const TransferRow row = *currentTransfer();
     // A transfer another desk deleted already leaves the list as well; its employee stays
     // where that desk left it.
-    Transfers::remove(DbConn::shared(), row.id, row.empId, row.orgDepId);
+    Transfers::remove(m_session.db(), row.id, row.empId, row.orgDepId);
     m_rsDepTrans.removeCurrent();
 }
 

@@ -2,6 +2,7 @@
 
 #include "EventLists.h"
 #include "core/EditMode.h"
+#include "core/Session.h"
 #include "data/RowSet.h"
 
 #include <QWidget>
@@ -27,7 +28,7 @@ class FrmDepTransMan : public QWidget, public TransferList
 
 public:
     // Reads the transfers; throws tess::Error when they cannot be read.
-    explicit FrmDepTransMan(QWidget *parent = nullptr);
+    explicit FrmDepTransMan(const Session &session, QWidget *parent = nullptr);
     ~FrmDepTransMan() override;
 
     RowSet &rsDepTrans() { return m_rsDepTrans; }
@@ -43,6 +44,7 @@ private:
     void deleteTransfer();
     void writeRow(const TransferRow &row);
 
+    Session m_session;
     std::unique_ptr<Ui::FrmDepTransMan> m_ui;
     RowSet m_rsDepTrans;
     RowSetModel *m_model = nullptr;

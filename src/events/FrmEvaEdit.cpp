@@ -35,12 +35,13 @@ bool digitsOnly(const QString &text)
 
 } // namespace
 
-FrmEvaEdit::FrmEvaEdit(EvaluationList &list, EditMode mode, QWidget *parent)
+FrmEvaEdit::FrmEvaEdit(const Session &session, EvaluationList &list, EditMode mode, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmEvaEdit>())
     , m_list(list)
     , m_mode(mode)
-    , m_row(Evaluations::newRecord(DbConn::shared()))
+    , m_row(Evaluations::newRecord(m_session.db()))
 {
     m_ui->setupUi(this);
     for (QLineEdit *box : { m_ui->txtBadgeID, m_ui->txtName, m_ui->txtDepName, m_ui->txtEvaName }) {
@@ -74,9 +75,9 @@ FrmEvaEdit::FrmEvaEdit(EvaluationList &list, EditMode mode, QWidget *parent)
 
 FrmEvaEdit::~FrmEvaEdit() = default;
 
-bool FrmEvaEdit::edit(QWidget *parent, EvaluationList &list, EditMode mode)
+bool FrmEvaEdit::edit(const Session &session, QWidget *parent, EvaluationList &list, EditMode mode)
 {
-    FrmEvaEdit editor(list, mode, parent);
+    FrmEvaEdit editor(session, list, mode, parent);
     editor.load();
     return Modal::exec(&editor) == QDialog::Accepted;
 }
@@ -100,16 +101,16 @@ void FrmEvaEdit::load()
     if (m_mode == EditMode::Add) {
         DateSelectors::setupDay(m_ui->ComboY, m_ui->ComboM, m_ui->ComboD, month.year, month.month,
             DateSelectors::today().day());
-        if (!Const::CurEmpId.isEmpty()) {
-            mEvaEmpId = Const::CurEmpId;
-            m_ui->txtEvaName->setText(Const::CurEmpName);
+        if (!m_session.empId().isEmpty()) {
+            mEvaEmpId = m_session.empId();
+            m_ui->txtEvaName->setText(m_session.empName());
         }
         return;
     }
     const std::optional<EvaluationRow> row = m_list.currentEvaluation();
     if (!row)
         throw Error(QStringLiteral("没有可修改的记录"));
-    m_row = Evaluations::record(DbConn::shared(), row->id);
+    m_row = Evaluations::record(m_session.db(), row->id);
     DateSelectors::setupDay(
         m_ui->ComboY, m_ui->ComboM, m_ui->ComboD, month.year, month.month, dayOf(row->evaDate));
     m_ui->txtBadgeID->setText(row->badgeId);
@@ -120,7 +121,7 @@ void FrmEvaEdit::load()
     m_ui->txtEvaName->setText(row->evaEmpName);
     mEmpId = row->empId;
     mEvaEmpId = row->evaEmpId;
-    m_ui->txtDepName->setText(presentDepartment(DbConn::shared(), mEmpId).depName);
+    m_ui->txtDepName->setText(presentDepartment(m_session.db(), mEmpId).depName);
 }
 
 EmployeeBoxes FrmEvaEdit::employeeBoxes() const
@@ -130,12 +131,12 @@ EmployeeBoxes FrmEvaEdit::employeeBoxes() const
 
 void FrmEvaEdit::chooseEmployee()
 {
-    pickEventEmployee(this, mEmpId, employeeBoxes());
+    pickEventEmployee(m_session, this, mEmpId, employeeBoxes());
 }
 
 void FrmEvaEdit::chooseEvaluator()
 {
-    if (!tess::chooseEmployee(this))
+    if (!tess::chooseEmployee(m_session, this))
         return;
     mEvaEmpId = Const::SelEmpId;
     m_ui->txtEvaName->setText(Const::SelEmpName);
@@ -177,7 +178,7 @@ void FrmEvaEdit::save()
 void FrmEvaEdit::showReloaded(const ColumnValues &merged)
 {
     mEmpId = textOf(mergedValue(merged, QStringLiteral("EmpId")));
-    showEventEmployee(mEmpId, employeeBoxes());
+    showEventEmployee(m_session, mEmpId, employeeBoxes());
     showStoredDay(
         m_ui->ComboY, m_ui->ComboM, m_ui->ComboD, mergedValue(merged, QStringLiteral("EvaDate")));
     m_ui->txtSubject->setText(textOf(mergedValue(merged, QStringLiteral("Subject"))));
@@ -185,12 +186,12 @@ void FrmEvaEdit::showReloaded(const ColumnValues &merged)
     m_ui->txtScore->setText(textOf(mergedValue(merged, QStringLiteral("Score"))));
     mEvaEmpId = textOf(mergedValue(merged, QStringLiteral("EvaEmpId")));
     m_ui->txtEvaName->setText(
-        mEvaEmpId.isEmpty() ? QString() : Employees::nameOf(DbConn::shared(), mEvaEmpId));
+        mEvaEmpId.isEmpty() ? QString() : Employees::nameOf(m_session.db(), mEvaEmpId));
 }
 
 void FrmEvaEdit::saveValues(const Evaluations::Values &v)
 {
-    Evaluations::save(DbConn::shared(), m_row, v);
+    Evaluations::save(m_session.db(), m_row, v);
     EvaluationRow r;
     r.id = m_row.key().toString();
     r.empId = v.empId;

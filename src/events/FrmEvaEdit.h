@@ -3,6 +3,7 @@
 #include "EditorParts.h"
 #include "EventLists.h"
 #include "core/EditMode.h"
+#include "core/Session.h"
 #include "data/Events.h"
 #include "data/TableRecord.h"
 
@@ -28,7 +29,7 @@ public:
     // Loads the editor (in Modify mode on the list's current evaluation) and opens it
     // modally. Returns whether it saved. Throws tess::Error when the evaluation cannot be
     // read; the editor then does not open.
-    static bool edit(QWidget *parent, EvaluationList &list, EditMode mode);
+    static bool edit(const Session &session, QWidget *parent, EvaluationList &list, EditMode mode);
 
     ~FrmEvaEdit() override;
 
@@ -36,7 +37,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    FrmEvaEdit(EvaluationList &list, EditMode mode, QWidget *parent);
+    FrmEvaEdit(const Session &session, EvaluationList &list, EditMode mode, QWidget *parent);
 
     void load();
     void chooseEmployee();
@@ -47,6 +48,7 @@ private:
     void showReloaded(const ColumnValues &merged);
     EmployeeBoxes employeeBoxes() const;
 
+    Session m_session;
     std::unique_ptr<Ui::FrmEvaEdit> m_ui;
     EvaluationList &m_list;
     EditMode m_mode;

@@ -21,8 +21,9 @@
 
 namespace tess {
 
-FrmEvaMan::FrmEvaMan(QWidget *parent)
+FrmEvaMan::FrmEvaMan(const Session &session, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmEvaMan>())
 {
     m_ui->setupUi(this);
@@ -74,7 +75,7 @@ QTableView *FrmEvaMan::grid() const
 void FrmEvaMan::LoadEvaList()
 {
     Evaluations::openMonth(
-        DbConn::shared(), m_rsEva, DateSelectors::shownMonth(m_ui->ComboY, m_ui->ComboM), mDepId);
+        m_session.db(), m_rsEva, DateSelectors::shownMonth(m_ui->ComboY, m_ui->ComboM), mDepId);
 }
 
 bool FrmEvaMan::eventFilter(QObject *watched, QEvent *event)
@@ -98,7 +99,7 @@ bool FrmEvaMan::eventFilter(QObject *watched, QEvent *event)
 
 void FrmEvaMan::chooseDepartment()
 {
-    if (!FrmDepSel::pick(this))
+    if (!FrmDepSel::pick(m_session, this))
         return;
     mDepId = Const::SelDepId;
     m_ui->txtDep->setText(Const::SelDepName);
@@ -162,7 +163,7 @@ void FrmEvaMan::evaluationChanged(const EvaluationRow &row)
 void FrmEvaMan::openEditor(EditMode mode)
 {
     Const::EditFlag = qint16(mode);
-    FrmEvaEdit::edit(this, *this, mode);
+    FrmEvaEdit::edit(m_session, this, *this, mode);
 }
 
 void FrmEvaMan::modifyEvaluation()
@@ -190,10 +191,10 @@ void FrmEvaMan::deleteEvaluation()
     for (const char *column : { "EmpId", "EvaDate", "Subject", "Result", "Score", "EvaEmpId" })
         shown.push_back({ QLatin1String(column), m_rsEva.value(QLatin1String(column)) });
     const auto removed = deleteChecked(
-        this,
+        this, m_session.db(),
         [&] {
             return Evaluations::remove(
-                DbConn::shared(), textOf(m_rsEva.value(QStringLiteral("ID"))), shown);
+                m_session.db(), textOf(m_rsEva.value(QStringLiteral("ID"))), shown);
         },
         [this](const ConflictError &) {
             reloadRows(m_rsEva, QStringLiteral("ID"), [this] { LoadEvaList(); });

@@ -2,6 +2,7 @@
 
 #include "EventLists.h"
 #include "core/EditMode.h"
+#include "core/Session.h"
 #include "data/RowSet.h"
 
 #include <QWidget>
@@ -27,7 +28,7 @@ class FrmEvaMan : public QWidget, public EvaluationList
 
 public:
     // Lists the current month; throws tess::Error when the evaluations cannot be read.
-    explicit FrmEvaMan(QWidget *parent = nullptr);
+    explicit FrmEvaMan(const Session &session, QWidget *parent = nullptr);
     ~FrmEvaMan() override;
 
     RowSet &rsEva() { return m_rsEva; }
@@ -51,6 +52,7 @@ private:
     void deleteEvaluation();
     void writeRow(const EvaluationRow &row);
 
+    Session m_session;
     std::unique_ptr<Ui::FrmEvaMan> m_ui;
     RowSet m_rsEva;
     RowSetModel *m_model = nullptr;

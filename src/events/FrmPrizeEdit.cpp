@@ -18,12 +18,13 @@
 
 namespace tess {
 
-FrmPrizeEdit::FrmPrizeEdit(RewardList &list, EditMode mode, QWidget *parent)
+FrmPrizeEdit::FrmPrizeEdit(const Session &session, RewardList &list, EditMode mode, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmPrizeEdit>())
     , m_list(list)
     , m_mode(mode)
-    , m_row(Rewards::newRecord(DbConn::shared()))
+    , m_row(Rewards::newRecord(m_session.db()))
 {
     m_ui->setupUi(this);
     for (QLineEdit *box : { m_ui->txtBadgeID, m_ui->txtName }) {
@@ -45,9 +46,9 @@ FrmPrizeEdit::FrmPrizeEdit(RewardList &list, EditMode mode, QWidget *parent)
 
 FrmPrizeEdit::~FrmPrizeEdit() = default;
 
-bool FrmPrizeEdit::edit(QWidget *parent, RewardList &list, EditMode mode)
+bool FrmPrizeEdit::edit(const Session &session, QWidget *parent, RewardList &list, EditMode mode)
 {
-    FrmPrizeEdit editor(list, mode, parent);
+    FrmPrizeEdit editor(session, list, mode, parent);
     editor.load();
     return Modal::exec(&editor) == QDialog::Accepted;
 }
@@ -64,7 +65,7 @@ void FrmPrizeEdit::load()
     const std::optional<RewardRow> row = m_list.currentReward();
     if (!row)
         throw Error(QStringLiteral("没有可修改的记录"));
-    m_row = Rewards::record(DbConn::shared(), row->id);
+    m_row = Rewards::record(m_session.db(), row->id);
     DateSelectors::setupDay(
         m_ui->ComboY, m_ui->ComboM, m_ui->ComboD, month.year, month.month, dayOf(row->pDate));
     m_ui->txtBadgeID->setText(row->badgeId);
@@ -86,7 +87,7 @@ EmployeeBoxes FrmPrizeEdit::employeeBoxes() const
 
 void FrmPrizeEdit::chooseEmployee()
 {
-    pickEventEmployee(this, mEmpId, employeeBoxes());
+    pickEventEmployee(m_session, this, mEmpId, employeeBoxes());
 }
 
 void FrmPrizeEdit::save()
@@ -119,7 +120,7 @@ void FrmPrizeEdit::save()
 void FrmPrizeEdit::showReloaded(const ColumnValues &merged)
 {
     mEmpId = textOf(mergedValue(merged, QStringLiteral("EmpId")));
-    showEventEmployee(mEmpId, employeeBoxes());
+    showEventEmployee(m_session, mEmpId, employeeBoxes());
     showStoredDay(
         m_ui->ComboY, m_ui->ComboM, m_ui->ComboD, mergedValue(merged, QStringLiteral("PDate")));
     const QVariant type = mergedValue(merged, QStringLiteral("TypeId"));
@@ -132,7 +133,7 @@ void FrmPrizeEdit::saveValues(const Rewards::Values &v)
 {
     // A record another desk deleted meanwhile writes nothing; the list is read again
     // without it and the editor closes.
-    const QString id = Rewards::save(DbConn::shared(), m_row, v);
+    const QString id = Rewards::save(m_session.db(), m_row, v);
     m_list.rewardSaved(id);
     accept();
 }

@@ -3,6 +3,7 @@
 #include "EditorParts.h"
 #include "EventLists.h"
 #include "core/EditMode.h"
+#include "core/Session.h"
 #include "data/Events.h"
 #include "data/TableRecord.h"
 
@@ -27,12 +28,12 @@ public:
     // Loads the editor (in Modify mode on the list's current record) and opens it modally.
     // Returns whether it closed after a save. Throws tess::Error when the record cannot be
     // read; the editor then does not open.
-    static bool edit(QWidget *parent, RewardList &list, EditMode mode);
+    static bool edit(const Session &session, QWidget *parent, RewardList &list, EditMode mode);
 
     ~FrmPrizeEdit() override;
 
 private:
-    FrmPrizeEdit(RewardList &list, EditMode mode, QWidget *parent);
+    FrmPrizeEdit(const Session &session, RewardList &list, EditMode mode, QWidget *parent);
 
     void load();
     void chooseEmployee();
@@ -42,6 +43,7 @@ private:
     void showReloaded(const ColumnValues &merged);
     EmployeeBoxes employeeBoxes() const;
 
+    Session m_session;
     std::unique_ptr<Ui::FrmPrizeEdit> m_ui;
     RewardList &m_list;
     EditMode m_mode;

@@ -17,8 +17,9 @@
 
 namespace tess {
 
-FrmPrizeMan::FrmPrizeMan(QWidget *parent)
+FrmPrizeMan::FrmPrizeMan(const Session &session, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmPrizeMan>())
 {
     m_ui->setupUi(this);
@@ -63,7 +64,7 @@ QTableView *FrmPrizeMan::grid() const
 void FrmPrizeMan::LoadPrizeList()
 {
     Rewards::openMonth(
-        DbConn::shared(), m_rsPrize, DateSelectors::shownMonth(m_ui->ComboY, m_ui->ComboM));
+        m_session.db(), m_rsPrize, DateSelectors::shownMonth(m_ui->ComboY, m_ui->ComboM));
 }
 
 ShownMonth FrmPrizeMan::shownMonth() const
@@ -99,7 +100,7 @@ void FrmPrizeMan::rewardSaved(const QString &id)
 void FrmPrizeMan::openEditor(EditMode mode)
 {
     Const::EditFlag = qint16(mode);
-    FrmPrizeEdit::edit(this, *this, mode);
+    FrmPrizeEdit::edit(m_session, this, *this, mode);
 }
 
 void FrmPrizeMan::modifyReward()
@@ -126,10 +127,10 @@ void FrmPrizeMan::deleteReward()
     for (const char *column : { "EmpId", "PDate", "TypeId", "PReason", "PDetail" })
         shown.push_back({ QLatin1String(column), m_rsPrize.value(QLatin1String(column)) });
     const auto removed = deleteChecked(
-        this,
+        this, m_session.db(),
         [&] {
             return Rewards::remove(
-                DbConn::shared(), textOf(m_rsPrize.value(QStringLiteral("ID"))), shown);
+                m_session.db(), textOf(m_rsPrize.value(QStringLiteral("ID"))), shown);
         },
         [this](const ConflictError &) {
             reloadRows(m_rsPrize, QStringLiteral("ID"), [this] { LoadPrizeList(); });

@@ -2,6 +2,7 @@
 
 #include "EventLists.h"
 #include "core/EditMode.h"
+#include "core/Session.h"
 #include "data/RowSet.h"
 
 #include <QWidget>
@@ -27,7 +28,7 @@ class FrmPrizeMan : public QWidget, public RewardList
 
 public:
     // Lists the current month; throws tess::Error when the records cannot be read.
-    explicit FrmPrizeMan(QWidget *parent = nullptr);
+    explicit FrmPrizeMan(const Session &session, QWidget *parent = nullptr);
     ~FrmPrizeMan() override;
 
     RowSet &rsPrize() { return m_rsPrize; }
@@ -43,6 +44,7 @@ private:
     void modifyReward();
     void deleteReward();
 
+    Session m_session;
     std::unique_ptr<Ui::FrmPrizeMan> m_ui;
     RowSet m_rsPrize;
     RowSetModel *m_model = nullptr;

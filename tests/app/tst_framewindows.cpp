@@ -62,7 +62,7 @@ private Q_SLOTS:
         QFETCH(QString, menuItem);
         QFETCH(QString, toolbarKey);
         QFETCH(QString, caption);
-        auto *main = new FrmMain(gui.settings(), programWindows());
+        auto *main = new FrmMain(gui.session(), gui.settings(), programWindows());
         main->resize(1200, 900);
         gui.show(main);
 

@@ -1,6 +1,7 @@
 #include "Windows.h"
 #include "app/FrmLogin.h"
 #include "app/FrmMain.h"
+#include "app/SessionController.h"
 #include "core/AppExit.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
@@ -25,6 +26,14 @@ class TestLoginUpgrade : public QObject
     Q_OBJECT
 
     GuiCase gui;
+    std::unique_ptr<SessionController> flow; // the run the windows belong to
+    SessionController &controller()
+    {
+        if (!flow)
+            flow = std::make_unique<SessionController>(
+                gui.settings(), programWindows(), DbConn::shared());
+        return *flow;
+    }
 
     DbConn &conn() { return DbConn::shared(); }
 
@@ -36,7 +45,7 @@ class TestLoginUpgrade : public QObject
 
     void logIn()
     {
-        auto *login = gui.show(new FrmLogin(gui.settings(), programWindows()));
+        auto *login = gui.show(new FrmLogin(gui.settings(), controller()));
         TESS_TYPE(login, "txtUser", QStringLiteral("zhang"));
         TESS_TYPE(login, "txtPwd", QStringLiteral("pw"));
         QVERIFY(TESS_CLICK(login, "Cmd_Ok"));
@@ -69,7 +78,11 @@ private Q_SLOTS:
         conn().exec(QStringLiteral("INSERT INTO Users (UserName, UserPwd) VALUES (?, ?)"),
             { QStringLiteral("zhang"), QStringLiteral("pw") });
     }
-    void cleanup() { gui.cleanup(); }
+    void cleanup()
+    {
+        gui.cleanup();
+        flow.reset();
+    }
 
     void failedUpgradeIsReportedOnceAndTheLoginStands_data()
     {

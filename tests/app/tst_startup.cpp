@@ -1,7 +1,7 @@
 #include "Windows.h"
 #include "app/FrmDatabase.h"
 #include "app/FrmLogin.h"
-#include "app/Startup.h"
+#include "app/SessionController.h"
 #include "core/AppExit.h"
 #include "core/ConfigFile.h"
 #include "core/SingleInstance.h"
@@ -55,6 +55,14 @@ class TestStartup : public QObject
     Q_OBJECT
 
     GuiCase gui;
+    std::unique_ptr<SessionController> flow; // the run the windows belong to
+    SessionController &controller()
+    {
+        if (!flow)
+            flow = std::make_unique<SessionController>(
+                gui.settings(), programWindows(), DbConn::shared());
+        return *flow;
+    }
 
     // Settings that reach the test database; the password is ignored by both test servers,
     // so it can hold what a typed value may hold.
@@ -67,7 +75,7 @@ class TestStartup : public QObject
 
     FrmDatabase *openSettingsDialog()
     {
-        return gui.show(new FrmDatabase(gui.settings(), programWindows()));
+        return gui.show(new FrmDatabase(gui.settings(), controller()));
     }
 
 private Q_SLOTS:
@@ -78,7 +86,11 @@ private Q_SLOTS:
         // Start-up opens the connection itself.
         DbConn::shared().close();
     }
-    void cleanup() { gui.cleanup(); }
+    void cleanup()
+    {
+        gui.cleanup();
+        flow.reset();
+    }
 
     void secondCopyIsRefusedBeforeAnythingElse()
     {
@@ -88,7 +100,7 @@ private Q_SLOTS:
         // A file that start-up would refuse with a message of its own, had it read it.
         writeConfig(gui.configPath(), "a\r\nb\r\n");
 
-        tess::Main(gui.dir(), programWindows());
+        flow = tess::Main(gui.dir(), programWindows(), DbConn::shared());
 
         QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("程序已运行") });
         QCOMPARE(MsgBox::recorded().at(0).kind, MsgBox::Kind::Warning);
@@ -99,7 +111,7 @@ private Q_SLOTS:
         // Once the other copy has gone, start-up goes on (and reaches the short file).
         other.unlock();
         MsgBox::clearRecorded();
-        tess::Main(gui.dir(), programWindows());
+        flow = tess::Main(gui.dir(), programWindows(), DbConn::shared());
         QCOMPARE(MsgBox::recordedTexts().size(), 1);
         QVERIFY(MsgBox::recordedTexts().at(0) != QStringLiteral("程序已运行"));
         QCOMPARE(AppExit::recorded().size(), 2);
@@ -108,7 +120,7 @@ private Q_SLOTS:
     void workingSettingsOpenTheLogin()
     {
         ConfigFile::SaveConnSettings(gui.dir(), gui.db().settings());
-        tess::Main(gui.dir(), programWindows());
+        flow = tess::Main(gui.dir(), programWindows(), DbConn::shared());
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QVERIFY(DbConn::shared().isOpen());
         QVERIFY(gui.shownWindow<FrmLogin>());
@@ -125,7 +137,7 @@ private Q_SLOTS:
         DbConn::shared().exec(QStringLiteral("UPDATE SchemaVersion SET Version = 9"));
         DbConn::shared().close();
         ConfigFile::SaveConnSettings(gui.dir(), gui.db().settings());
-        tess::Main(gui.dir(), programWindows());
+        flow = tess::Main(gui.dir(), programWindows(), DbConn::shared());
         QCOMPARE(MsgBox::recordedTexts(),
             QStringList {
                 QStringLiteral("数据库的结构版本为 9，比本程序（版本 2）新，程序不能使用它。"
@@ -164,7 +176,7 @@ private Q_SLOTS:
         if (writeFile)
             ConfigFile::SaveConnSettings(gui.dir(), saved);
 
-        tess::Main(gui.dir(), programWindows());
+        flow = tess::Main(gui.dir(), programWindows(), DbConn::shared());
 
         QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("数据库连接失败") });
         QVERIFY(!DbConn::shared().isOpen());
@@ -199,7 +211,7 @@ private Q_SLOTS:
         else
             writeConfig(gui.configPath(), "127.0.0.1\r\nVelmora\r\nsa\r\n");
 
-        tess::Main(gui.dir(), programWindows());
+        flow = tess::Main(gui.dir(), programWindows(), DbConn::shared());
 
         const QString expected = message.arg(gui.configPath());
         QCOMPARE(MsgBox::recordedTexts().size(), 1);

@@ -42,13 +42,13 @@ class TestChangeLogWindow : public QObject
     void change(
         const QString &user, const QString &table, const QString &key, const ColumnValues &values)
     {
-        Const::CurUserName = user;
+        conn().setActingUser(user);
         TableRecord r = TableRecord::forKey(conn(), table, key);
         r.setValues(values);
         QVERIFY(r.save());
     }
 
-    FrmChangeLog *open() { return gui.show(new FrmChangeLog(gui.dir())); }
+    FrmChangeLog *open() { return gui.show(new FrmChangeLog(gui.session(), gui.dir())); }
 
     // The shown entries, one line each: "user table badge action column: old -> new".
     static QStringList shown(const FrmChangeLog *w)
@@ -84,12 +84,12 @@ private Q_SLOTS:
             { { QStringLiteral("EmpName"), QStringLiteral("Li") } });
         change(QStringLiteral("boss"), QStringLiteral("Employees"), Seed::id(11),
             { { QStringLiteral("Salary"), 3500 } });
-        Const::CurUserName = QStringLiteral("clerk");
+        conn().setActingUser(QStringLiteral("clerk"));
         TableRecord f = TableRecord::newRow(conn(), QStringLiteral("Family"));
         f.setValues({ { QStringLiteral("EmpId"), Seed::id(11) },
             { QStringLiteral("Name"), QStringLiteral("Mei") } });
         QVERIFY(f.save());
-        Const::CurUserName = QStringLiteral("Admin");
+        conn().setActingUser(QString());
     }
     void cleanup() { gui.cleanup(); }
 
@@ -205,8 +205,7 @@ private Q_SLOTS:
     void employeeManagerOpensTheLogOnItsEmployee()
     {
         QFETCH(QString, user);
-        Const::CurUserName = user;
-        auto *man = gui.show(new FrmEmpMan);
+        auto *man = gui.show(new FrmEmpMan(gui.session(user)));
         emptest::clickItem(man->tree(), emptest::depNode(man->tree(), Seed::id(1)));
         emptest::clickItem(man->list(), man->list()->topLevelItem(1));
         QCOMPARE(man->shownBadge(), QStringLiteral("002"));

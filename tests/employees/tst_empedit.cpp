@@ -46,7 +46,7 @@ class TestEmpEdit : public QObject
     QString label(const char *name) { return TESS_CONTROL(QLabel, man, name)->text(); }
     void openSales(int item = 0)
     {
-        man = gui.show(new FrmEmpMan);
+        man = gui.show(new FrmEmpMan(gui.session(QStringLiteral("clerk"))));
         clickItem(man->tree(), depNode(man->tree(), id(1)));
         clickItem(man->list(), man->list()->topLevelItem(item));
     }
@@ -67,7 +67,6 @@ private Q_SLOTS:
     void init()
     {
         gui.init();
-        Const::CurUserName = QStringLiteral("clerk");
         tess::test::Seed seed(conn());
         seed.department(QStringLiteral("Sales"), QStringLiteral("0"), {}, id(1));
         seed.employee(id(1), QStringLiteral("10"), QStringLiteral("甲"),

@@ -74,7 +74,7 @@ class TestEmpMan : public QObject
         }
         return lines;
     }
-    void open() { man = gui.show(new FrmEmpMan); }
+    void open() { man = gui.show(new FrmEmpMan(gui.session())); }
     void openSales()
     {
         open();
@@ -127,7 +127,7 @@ private Q_SLOTS:
     void opensFromTheRegistry()
     {
         QCOMPARE(programWindows().kind(WindowId::EmpMan), WindowKind::FrameChild);
-        QWidget *w = programWindows().create(WindowId::EmpMan);
+        QWidget *w = programWindows().create(WindowId::EmpMan, gui.session());
         man = qobject_cast<FrmEmpMan *>(w);
         QVERIFY(man);
         gui.adopt(man);
@@ -156,7 +156,7 @@ private Q_SLOTS:
     void loadFailureIsPassedToTheCaller()
     {
         conn().exec(QStringLiteral("DROP TABLE Employees"));
-        QVERIFY_THROWS_EXCEPTION(DbError, programWindows().create(WindowId::EmpMan));
+        QVERIFY_THROWS_EXCEPTION(DbError, programWindows().create(WindowId::EmpMan, gui.session()));
     }
 
     void rootAndEmptyDepartmentsRefuseEveryCommand_data()

@@ -43,7 +43,8 @@ class TestEvaluations : public QObject
         return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Evaluation")).toInt();
     }
     QStringList lines() { return gridLines(man->grid()); }
-    void open() { man = gui.show(new FrmEvaMan); }
+    void open(const Session &session) { man = gui.show(new FrmEvaMan(session)); }
+    void open() { open(gui.session()); }
     QLineEdit *depBox() { return TESS_CONTROL(QLineEdit, man, "txtDep"); }
 
     bool edit(const char *button, const std::function<void(QDialog *)> &act)
@@ -172,9 +173,7 @@ private Q_SLOTS:
     // would exclude it.
     void addChecksThenSaves()
     {
-        Const::CurEmpId = id(12);
-        Const::CurEmpName = QStringLiteral("乙");
-        open();
+        open(gui.session(QStringLiteral("yi"), id(12), QStringLiteral("乙")));
         queueDepartment(id(2));
         QVERIFY(TESS_CLICK(man, "Cmd_Dep"));
         const bool closed = edit("Cmd_Add", [&](QDialog *d) {

@@ -36,7 +36,7 @@ class TestRewards : public QObject
     DbConn &conn() { return DbConn::shared(); }
     int rewards() { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Prize")).toInt(); }
     QStringList lines() { return gridLines(man->grid()); }
-    void open() { man = gui.show(new FrmPrizeMan); }
+    void open() { man = gui.show(new FrmPrizeMan(gui.session())); }
 
     bool edit(const char *button, const std::function<void(QDialog *)> &act)
     {

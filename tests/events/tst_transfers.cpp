@@ -49,7 +49,7 @@ class TestTransfers : public QObject
         return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM DepTrans")).toInt();
     }
     QStringList lines() { return gridLines(man->grid()); }
-    void open() { man = gui.show(new FrmDepTransMan); }
+    void open() { man = gui.show(new FrmDepTransMan(gui.session())); }
     void select(int row) { man->grid()->selectRow(row); }
 
     // Opens the editor with `button`, runs `act` inside it; returns whether it closed.

@@ -57,6 +57,7 @@ void GuiCase::init(Database database)
     startSeams();
     if (database == NoDatabase)
         return;
+    DbConn::shared().setActingUser(QString());
     m_db = std::make_unique<TestDatabase>(DbConn::shared());
     SingleInstance::setLockFilePath(dir() + QStringLiteral("/instance.lock"));
     Settings(dir()).setValue(Settings::DatabaseBackend, backendName(m_db->backend()));
@@ -98,6 +99,7 @@ void GuiCase::cleanup()
     resetSeams();
     SingleInstance::setLockFilePath(QString());
     m_db.reset();
+    DbConn::shared().setActingUser(QString());
 
     if (!faults.isEmpty())
         QTest::qFail(qPrintable(faults.join(QStringLiteral("; "))), __FILE__, __LINE__);
@@ -122,6 +124,14 @@ QByteArray GuiCase::configBytes() const
 AppSettings GuiCase::settings() const
 {
     return Settings(dir()).values();
+}
+
+Session GuiCase::session(
+    const QString &userName, const QString &empId, const QString &empName) const
+{
+    DbConn &conn = DbConn::shared();
+    conn.setActingUser(userName);
+    return Session(conn, userName, empId, empName);
 }
 
 int visibleTopLevels()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "support/TestDb.h"
 
@@ -68,6 +69,11 @@ public:
     QByteArray configBytes() const;
     // What start-up would read from the case's tessaline.ini.
     AppSettings settings() const;
+    // The session of `userName` (whose account names the employee `empId`, `empName`) on
+    // the case's database, as a login makes it: the connection names that user in the change
+    // log from now on.
+    Session session(const QString &userName = QString(), const QString &empId = QString(),
+        const QString &empName = QString()) const;
 
 private:
     std::unique_ptr<TestDatabase> m_db;

@@ -3,6 +3,7 @@
 #include "Windows.h"
 #include "app/FrmLogin.h"
 #include "app/FrmMain.h"
+#include "app/SessionController.h"
 #include "core/Const.h"
 #include "core/Passwords.h"
 #include "data/DbConn.h"
@@ -26,14 +27,18 @@ class TestPwdEdit : public QObject
     Q_OBJECT
 
     tess::test::GuiCase gui;
+    std::unique_ptr<SessionController> flow; // the run the windows belong to
+    SessionController &controller()
+    {
+        if (!flow)
+            flow = std::make_unique<SessionController>(
+                gui.settings(), programWindows(), DbConn::shared());
+        return *flow;
+    }
 
     DbConn &conn() { return DbConn::shared(); }
 
-    FrmPwdEdit *open(const QString &user)
-    {
-        Const::CurUserName = user;
-        return gui.show(new FrmPwdEdit);
-    }
+    FrmPwdEdit *open(const QString &user) { return gui.show(new FrmPwdEdit(gui.session(user))); }
 
     static void fill(FrmPwdEdit *d, const QString &old, const QString &new1, const QString &new2)
     {
@@ -60,7 +65,11 @@ private Q_SLOTS:
         gui.init();
         seedAccounts(conn());
     }
-    void cleanup() { gui.cleanup(); }
+    void cleanup()
+    {
+        gui.cleanup();
+        flow.reset();
+    }
 
     void dialogShowsItsControls()
     {
@@ -277,7 +286,7 @@ private Q_SLOTS:
         fill(d, QStringLiteral("b"), QStringLiteral("N3w"), QStringLiteral("N3w"));
         QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
         Const::reset();
-        auto *login = gui.show(new FrmLogin(gui.settings(), programWindows()));
+        auto *login = gui.show(new FrmLogin(gui.settings(), controller()));
         for (const char *pwd : { "b", "n3w", "N3w" }) {
             TESS_TYPE(login, "txtUser", QStringLiteral("bob"));
             TESS_TYPE(login, "txtPwd", QLatin1String(pwd));

@@ -6,6 +6,7 @@
 
 #include "app/FrmDatabase.h"
 #include "app/FrmLogin.h"
+#include "app/SessionController.h"
 #include "core/Const.h"
 #include "core/Passwords.h"
 #include "departments/FrmDepEdit.h"
@@ -55,6 +56,14 @@ class TestDialogs : public QObject
     Q_OBJECT
 
     GuiCase gui;
+    std::unique_ptr<SessionController> flow; // the run the windows belong to
+    SessionController &controller()
+    {
+        if (!flow)
+            flow = std::make_unique<SessionController>(
+                gui.settings(), programWindows(), DbConn::shared());
+        return *flow;
+    }
 
     DbConn &conn() { return DbConn::shared(); }
 
@@ -72,13 +81,13 @@ class TestDialogs : public QObject
     void inEditor(
         EditMode mode, const QString &selectedId, const std::function<void(QDialog *)> &act)
     {
-        FrmDepMan *man = gui.show(new FrmDepMan);
+        FrmDepMan *man = gui.show(new FrmDepMan(gui.session()));
         man->tree()->setCurrentItem(DepTree::find(man->tree(), QLatin1Char('a') + selectedId));
         Modal::queueHandler([&](QDialog *d) {
             showDialog(d);
             act(d);
         });
-        FrmDepEdit::edit(man, *man, mode);
+        FrmDepEdit::edit(gui.session(), man, *man, mode);
         QCOMPARE(Modal::pending(), 0);
     }
 
@@ -105,7 +114,11 @@ class TestDialogs : public QObject
 private Q_SLOTS:
     void initTestCase() { TESS_REQUIRE_BACKEND(); }
     void init() { gui.init(); }
-    void cleanup() { gui.cleanup(); }
+    void cleanup()
+    {
+        gui.cleanup();
+        flow.reset();
+    }
 
     void loginKeys_data() { addKeyRows(); }
     void loginKeys()
@@ -113,7 +126,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, focus);
         QFETCH(int, key);
         QFETCH(bool, pressesOk);
-        FrmLogin *login = showDialog(new FrmLogin(gui.settings(), programWindows()));
+        FrmLogin *login = showDialog(new FrmLogin(gui.settings(), controller()));
         TESS_TYPE(login, "txtUser", QStringLiteral("nobody"));
         TESS_TYPE(login, "txtPwd", QStringLiteral("x"));
         TESS_CONTROL(QLineEdit, login, "txtUser")->setFocus();
@@ -143,7 +156,7 @@ private Q_SLOTS:
         QFETCH(bool, pressesOk);
         conn().close();
         const QByteArray before = gui.configBytes();
-        FrmDatabase *d = showDialog(new FrmDatabase(gui.settings(), programWindows()));
+        FrmDatabase *d = showDialog(new FrmDatabase(gui.settings(), controller()));
         const ConnSettings good = gui.db().settings();
         TESS_TYPE(d, "txtServer", good.server);
         TESS_TYPE(d, "txtDb", good.database);
@@ -204,7 +217,7 @@ private Q_SLOTS:
             if (result >= 0)
                 QCOMPARE(d->result(), result);
         });
-        FrmDepSel::pick(nullptr);
+        FrmDepSel::pick(gui.session(), nullptr);
         QCOMPARE(Modal::pending(), 0);
         QCOMPARE(stillOpen, result < 0);
         QCOMPARE(Const::SelDepId, chosen);
@@ -257,7 +270,7 @@ private Q_SLOTS:
         ConfigFile::SaveConnSettings(gui.dir(), stored);
         const QByteArray before = gui.configBytes();
 
-        FrmDatabase *d = showDialog(new FrmDatabase(gui.settings(), programWindows()));
+        FrmDatabase *d = showDialog(new FrmDatabase(gui.settings(), controller()));
         QCOMPARE(d->typedSettings(), stored);
         QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
