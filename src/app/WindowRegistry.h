@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/WindowHost.h"
+
 #include <QHash>
 
 #include <functional>
@@ -9,21 +11,6 @@ class QWidget;
 namespace tess {
 
 class Session;
-
-// The windows the main window opens. Each command of the main window looks its window up
-// in the registry it was given; a window that is not registered has its commands disabled.
-enum class WindowId {
-    DepMan, // department manager
-    EmpMan, // employee manager
-    DepTransMan, // transfer list
-    EvaMan, // evaluation list
-    PrizeMan, // reward and punishment list
-    EmpQuery, // employee query
-    UserMan, // user manager
-    PwdEdit, // password change
-    Backup, // backup and restore of the database (Admin only)
-    ChangeLog, // the record of every change to the register
-};
 
 // How the main window shows a window it opens.
 enum class WindowKind {

@@ -21,6 +21,7 @@
 #include "widgets/MsgBox.h"
 #include "widgets/PhotoView.h"
 #include "widgets/Refresh.h"
+#include "widgets/WindowHost.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -536,15 +537,12 @@ void FrmEmpMan::showChangeLog()
     const QString empId = selectedEmpId();
     if (empId.isEmpty())
         return;
-    if (!Users::isAdmin(m_session.userName())) {
-        MsgBox::warning(this, QStringLiteral("您无权执行该项操作"));
+    // Opened by the frame, as from its menu (with the rights rule): inside the frame, once.
+    WindowHost *host = WindowHost::of(this);
+    if (!host)
         return;
-    }
-    auto *log = new FrmChangeLog(m_session, QCoreApplication::applicationDirPath(), this);
-    log->setWindowFlag(Qt::Window);
-    log->setAttribute(Qt::WA_DeleteOnClose);
-    log->showEmployee(empId, shownBadge());
-    log->show();
+    if (auto *log = qobject_cast<FrmChangeLog *>(host->showWindow(WindowId::ChangeLog)))
+        log->showEmployee(empId, shownBadge());
 }
 
 } // namespace tess

@@ -10,7 +10,10 @@
 #include <QAction>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenuBar>
+#include <QScreen>
 #include <QTest>
+#include <QToolBar>
 #include <QToolButton>
 
 using namespace tess;
@@ -91,6 +94,32 @@ private Q_SLOTS:
         QTRY_COMPARE(children(main).size(), 0);
         main->findChild<QAction *>(menuItem)->trigger();
         QCOMPARE(children(main).size(), 1);
+    }
+
+    // The user manager, a window of its own, opens where it covers neither the frame's menu
+    // nor its toolbar (a click meant for "退出系统" reaches the button), on the screen.
+    void windowOfItsOwnLeavesTheMenuAndToolbarFree()
+    {
+        auto *main
+            = new FrmMain(gui.session(QStringLiteral("Admin")), gui.settings(), programWindows());
+        gui.adopt(main);
+        main->showMaximized();
+        QVERIFY(QTest::qWaitForWindowExposed(main));
+        main->findChild<QAction *>(QStringLiteral("mnu_4_1"))->trigger();
+        QWidget *users = main->openWindow(WindowId::UserMan);
+        QVERIFY(users && users->isWindow());
+        gui.adopt(users);
+        QVERIFY(QTest::qWaitForWindowExposed(users));
+        const auto globalRect
+            = [](const QWidget *w) { return QRect(w->mapToGlobal(QPoint(0, 0)), w->size()); };
+        const QRect menu = globalRect(main->menuBar());
+        const QRect toolbar = globalRect(main->findChild<QToolBar *>(QStringLiteral("Toolbar1")));
+        QVERIFY(!menu.isEmpty() && !toolbar.isEmpty());
+        QVERIFY2(!users->frameGeometry().intersects(menu), "the user manager covers the menu");
+        QVERIFY2(
+            !users->frameGeometry().intersects(toolbar), "the user manager covers the toolbar");
+        QVERIFY(main->screen()->availableGeometry().contains(users->frameGeometry()));
+        users->close();
     }
 };
 
