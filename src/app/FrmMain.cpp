@@ -7,6 +7,7 @@
 #include "data/DbConn.h"
 #include "data/Error.h"
 #include "data/Users.h"
+#include "widgets/DialogRun.h"
 #include "widgets/Guard.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
@@ -348,6 +349,8 @@ QWidget *FrmMain::openChild(WindowId id)
     // A fixed-size list window with a close box only.
     sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // Not closed while one of its dialogs runs: that would free it under the dialog's caller.
+    keepOpenWhileDialogRuns(sub);
     sub->setWindowTitle(widget->windowTitle());
     sub->setWindowIcon(widget->windowIcon());
     m_mdi->addSubWindow(sub);
@@ -379,6 +382,7 @@ QWidget *FrmMain::openOwnWindow(WindowId id)
         w->setParent(nullptr);
     w->setWindowFlag(Qt::Window);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    keepOpenWhileDialogRuns(w);
     m_open.insert(key, w);
     placeOwnWindow(w);
     w->show();
@@ -434,6 +438,14 @@ void FrmMain::returnToLogin()
 
 void FrmMain::closeEvent(QCloseEvent *event)
 {
+    // Not while a window's dialog runs: the window cannot close, so neither can the program.
+    bool busy = DialogRun::runsOver(this);
+    for (auto it = m_open.cbegin(); it != m_open.cend(); ++it)
+        busy = busy || DialogRun::runsOver(it.value());
+    if (busy) {
+        event->ignore();
+        return;
+    }
     if (!MsgBox::question(this, QStringLiteral("确实要退出“Tessaline”吗？"))) {
         event->ignore();
         return;

@@ -8,6 +8,7 @@
 #include "data/ExcelExport.h"
 #include "data/RowSetModel.h"
 #include "widgets/DialogKeys.h"
+#include "widgets/DialogRun.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
@@ -52,6 +53,8 @@ Import::Result runWithProgress(const Session &session, QWidget *parent,
 
 bool run(const Session &session, QWidget *parent)
 {
+    // The window stays open through the whole command (its dialogs and its progress).
+    const DialogRun running(parent);
     const QString fileName = FileDialogs::getOpenFileName(parent, QStringLiteral("导入员工"),
         QStringLiteral("电子表格 (*.xlsx *.xls *.csv);;所有文件 (*)"));
     if (fileName.isEmpty())

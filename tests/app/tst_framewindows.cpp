@@ -5,12 +5,16 @@
 #include "Windows.h"
 #include "app/FrmMain.h"
 #include "support/Gui.h"
+#include "widgets/FileDialogs.h"
+#include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 
 #include <QAction>
+#include <QDialog>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QTest>
 #include <QToolBar>
@@ -120,6 +124,75 @@ private Q_SLOTS:
             !users->frameGeometry().intersects(toolbar), "the user manager covers the toolbar");
         QVERIFY(main->screen()->availableGeometry().contains(users->frameGeometry()));
         users->close();
+    }
+
+    // While a window's modal dialog or file dialog runs, no close path closes the window (nor
+    // frees it under the dialog's caller): its Back button and Esc, its close box, the
+    // frame's closing of its children, the main window's close. Once the dialog has ended, it
+    // closes as before.
+    void windowStaysOpenWhileItsDialogRuns_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        QTest::addColumn<WindowId>("id");
+        QTest::addColumn<bool>("fileDialog"); // else a modal dialog
+        QTest::addColumn<QString>("button"); // what opens the dialog
+        QTest::newRow("employee manager, the import's file dialog")
+            << "mnu_1_2" << WindowId::EmpMan << true << "Cmd_Import";
+        QTest::newRow("department manager, its editor")
+            << "mnu_1_1" << WindowId::DepMan << false << "Cmd_Add";
+        QTest::newRow("user manager (a window of its own), its editor")
+            << "mnu_4_1" << WindowId::UserMan << false << "Cmd_Add";
+    }
+
+    void windowStaysOpenWhileItsDialogRuns()
+    {
+        QFETCH(QString, menuItem);
+        QFETCH(WindowId, id);
+        QFETCH(bool, fileDialog);
+        QFETCH(QString, button);
+        auto *main
+            = new FrmMain(gui.session(QStringLiteral("Admin")), gui.settings(), programWindows());
+        gui.adopt(main);
+        main->showMaximized();
+        main->menuCommand(menuItem);
+        QPointer<QWidget> w = main->openWindow(id);
+        QVERIFY(w);
+        gui.adopt(w->window());
+        QPointer<QWidget> frame = qobject_cast<QMdiSubWindow *>(w->parentWidget());
+        if (!frame)
+            frame = w.data();
+
+        bool ran = false;
+        const auto tryToClose = [&] {
+            ran = true;
+            QVERIFY(TESS_CLICK(w, "Cmd_Back"));
+            QTest::keyClick(w, Qt::Key_Escape);
+            frame->close();
+            main->mdiArea()->closeAllSubWindows();
+            QVERIFY(!main->close());
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QVERIFY(w && frame);
+            QVERIFY(w->isVisible() && frame->isVisible());
+            QVERIFY(main->isVisible());
+        };
+        if (fileDialog)
+            FileDialogs::queueHandler([&] {
+                tryToClose();
+                return QString(); // cancelled
+            });
+        else
+            Modal::queueHandler([&](QDialog *) { tryToClose(); });
+        QVERIFY(TESS_CLICK(w, button.toLatin1().constData()));
+        QVERIFY(ran);
+        // Nothing asked meanwhile: no quit question.
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
+        QVERIFY(w && w->isVisible());
+
+        // The dialog has ended: the window closes again.
+        QVERIFY(TESS_CLICK(w, "Cmd_Back"));
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(!frame);
+        QVERIFY(!main->openWindow(id));
     }
 };
 
