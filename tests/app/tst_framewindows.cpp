@@ -4,7 +4,11 @@
 
 #include "Windows.h"
 #include "app/FrmMain.h"
+#include "core/Session.h"
+#include "data/DbConn.h"
 #include "support/Gui.h"
+#include "support/Seed.h"
+#include "support/TestDb.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
@@ -19,6 +23,9 @@
 #include <QTest>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeWidget>
+
+#include <memory>
 
 using namespace tess;
 using tess::test::GuiCase;
@@ -98,6 +105,38 @@ private Q_SLOTS:
         QTRY_COMPARE(children(main).size(), 0);
         main->findChild<QAction *>(menuItem)->trigger();
         QCOMPARE(children(main).size(), 1);
+    }
+
+    // Every window of the program works on the connection of the session it was made for:
+    // with the shared connection closed, each is made on a session of another database and
+    // shows that database's rows.
+    void everyWindowWorksOnItsSessionsConnection()
+    {
+        DbConn other(QStringLiteral("other desk"));
+        test::TestDatabase otherDb(other);
+        test::Seed(other).department(
+            QStringLiteral("别处"), QStringLiteral("0"), {}, test::Seed::id(7));
+        test::Seed(other).user(QStringLiteral("Admin"), QStringLiteral("x"));
+        DbConn::shared().close();
+        const Session session(other, QStringLiteral("Admin"));
+        const WindowRegistry windows = programWindows();
+        int made = 0;
+        for (WindowId id : { WindowId::DepMan, WindowId::EmpMan, WindowId::DepTransMan,
+                 WindowId::EvaMan, WindowId::PrizeMan, WindowId::EmpQuery, WindowId::UserMan,
+                 WindowId::PwdEdit, WindowId::Backup, WindowId::ChangeLog }) {
+            if (!windows.has(id))
+                continue;
+            std::unique_ptr<QWidget> w(windows.create(id, session));
+            QVERIFY2(w, qPrintable(QStringLiteral("window %1").arg(int(id))));
+            ++made;
+            if (id == WindowId::DepMan) {
+                auto *tree = TESS_CONTROL(QTreeWidget, w.get(), "TreeView1");
+                QCOMPARE(tree->topLevelItem(0)->childCount(), 1);
+                QCOMPARE(tree->topLevelItem(0)->child(0)->text(0), QStringLiteral("别处"));
+            }
+        }
+        QCOMPARE(made, 10);
+        QVERIFY(!DbConn::shared().isOpen());
     }
 
     // The user manager, a window of its own, opens where it covers neither the frame's menu
