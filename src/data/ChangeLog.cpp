@@ -1,6 +1,7 @@
 #include "ChangeLog.h"
 
 #include "DbConn.h"
+#include "Dialect.h"
 #include "Error.h"
 #include "RowSet.h"
 #include "Schema.h"
@@ -207,16 +208,19 @@ void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit)
     }
     params << limit;
     rows.open(conn,
-        QStringLiteral("SELECT l.ChangeTime AS \"时间\", l.UserName AS \"用户\", "
-                       "l.TableName AS \"数据表\", l.RecordKey AS \"记录\", "
-                       "e.BadgeID AS \"工号\", e.EmpName AS \"姓名\", l.Action AS \"操作\", "
-                       "l.ColumnName AS \"字段\", l.OldValue AS \"原值\", "
-                       "l.NewValue AS \"新值\" "
-                       "FROM %1 l LEFT JOIN Employees e ON e.EmpId = l.EmpId%2 "
-                       "ORDER BY l.ID DESC LIMIT ?")
-            .arg(QLatin1String(Schema::kChangeLogTable),
-                where.isEmpty() ? QString()
-                                : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
+        conn.dialect().firstRows(
+            QStringLiteral("SELECT l.ChangeTime AS \"时间\", l.UserName AS \"用户\", "
+                           "l.TableName AS \"数据表\", l.RecordKey AS \"记录\", "
+                           "e.BadgeID AS \"工号\", e.EmpName AS \"姓名\", l.Action AS \"操作\", "
+                           "l.ColumnName AS \"字段\", l.OldValue AS \"原值\", "
+                           "l.NewValue AS \"新值\" "
+                           "FROM %1 l LEFT JOIN Employees e ON e.EmpId = l.EmpId%2 "
+                           "ORDER BY l.ID DESC")
+                .arg(QLatin1String(Schema::kChangeLogTable),
+                    where.isEmpty()
+                        ? QString()
+                        : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
+            QStringLiteral("?")),
         params);
 }
 

@@ -117,7 +117,9 @@ Statement employeeQueryStatement(const EmployeeCriteria &criteria)
 
 Statement employeeQueryEmptyStatement()
 {
-    return { selectList() + kFrom + QStringLiteral(" LIMIT 0"), {} };
+    // No row, in SQL every product reads alike: the columns without a row limit of any
+    // product's own.
+    return { selectList() + kFrom + QStringLiteral(" WHERE 1 = 0"), {} };
 }
 
 Statement employeeAverageSalaryStatement(const EmployeeCriteria &criteria)

@@ -1,8 +1,8 @@
 #include "Schema.h"
 
-#include "DbConn.h"
 #include "Dialect.h"
 #include "Error.h"
+#include "SqlRunner.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -144,14 +144,14 @@ QString columnType(const Dialect &d, const ColumnDef &c)
     return {};
 }
 
-QStringList tableNames(DbConn &conn)
+QStringList tableNames(SqlRunner &conn)
 {
     QStringList have;
     QSqlQuery q = conn.run(conn.dialect().tableListQuery());
     while (q.next())
         have << q.value(0).toString().toLower();
     if (q.lastError().isValid())
-        throw DbError::fromSql(q.lastError());
+        throw conn.dialect().failure(q.lastError());
     return have;
 }
 
@@ -252,7 +252,7 @@ const ColumnDef &keyColumn(const TableDef &table)
     throw Error(QStringLiteral("数据表 %1 没有主键").arg(QLatin1String(table.name)));
 }
 
-QStringList createStatements(const DbConn &conn, int version)
+QStringList createStatements(const SqlRunner &conn, int version)
 {
     const Dialect &d = conn.dialect();
     QStringList out = d.schemaPreamble();
@@ -282,7 +282,7 @@ QStringList createStatements(const DbConn &conn, int version)
     return out;
 }
 
-QStringList presentTables(DbConn &conn)
+QStringList presentTables(SqlRunner &conn)
 {
     // Read with a statement of our own: a failure to read (a damaged file, a lock, a lost
     // connection) is that failure, never "no tables".
@@ -297,7 +297,7 @@ QStringList presentTables(DbConn &conn)
 
 namespace {
 
-void requireCurrentVersion(DbConn &conn)
+void requireCurrentVersion(SqlRunner &conn)
 {
     const int found = version(conn);
     if (found < kVersion)
@@ -315,7 +315,7 @@ void requireCurrentVersion(DbConn &conn)
 
 } // namespace
 
-void verify(DbConn &conn)
+void verify(SqlRunner &conn)
 {
     const QStringList present = presentTables(conn);
     QStringList missing;
@@ -330,9 +330,10 @@ void verify(DbConn &conn)
     // Tables missing from an embedded file may be the file's damage rather than a database
     // never set up: say so, since the remedy for missing tables (creating them anew) would
     // lose what the file still holds.
-    if (conn.backend() == Backend::Sqlite) {
+    const QString check = conn.dialect().storageCheckQuery();
+    if (!check.isEmpty()) {
         QStringList problems;
-        QSqlQuery q = conn.run(QStringLiteral("PRAGMA quick_check"));
+        QSqlQuery q = conn.run(check);
         while (q.next())
             problems << q.value(0).toString();
         if (problems != QStringList { QStringLiteral("ok") })
@@ -342,7 +343,7 @@ void verify(DbConn &conn)
     throw DbError(QStringLiteral("数据库中缺少数据表：%1").arg(missing.join(QStringLiteral("、"))));
 }
 
-int version(DbConn &conn)
+int version(SqlRunner &conn)
 {
     const QStringList have = tableNames(conn);
     if (have.contains(QString::fromLatin1(kVersionTable).toLower()))
@@ -352,7 +353,7 @@ int version(DbConn &conn)
     return presentTables(conn).isEmpty() ? 0 : 1;
 }
 
-int upgrade(DbConn &conn)
+int upgrade(SqlRunner &conn)
 {
     Transaction tx(conn);
     const int found = version(conn);
@@ -374,7 +375,7 @@ int upgrade(DbConn &conn)
     return found;
 }
 
-void create(DbConn &conn, bool force)
+void create(SqlRunner &conn, bool force)
 {
     const QStringList present = presentTables(conn);
     if (!present.isEmpty() && !force)

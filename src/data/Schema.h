@@ -6,7 +6,7 @@
 
 namespace tess {
 
-class DbConn;
+class SqlRunner;
 
 // The seven tables of the personnel database, described once: the setup tool creates them
 // from this description and the connection checks that they are there.
@@ -56,27 +56,27 @@ const TableDef &changeLogTable();
 
 // The CREATE TABLE and CREATE INDEX statements of structure `version` (1 or kVersion) for
 // the connection's backend.
-QStringList createStatements(const DbConn &conn, int version = kVersion);
+QStringList createStatements(const SqlRunner &conn, int version = kVersion);
 
 // Creates the tables and indexes in one transaction. Refuses (throws Error) when any of
 // the tables already exists, unless `force`, which drops them first.
-void create(DbConn &conn, bool force);
+void create(SqlRunner &conn, bool force);
 
 // Which of our register's tables the connected database holds.
-QStringList presentTables(DbConn &conn);
+QStringList presentTables(SqlRunner &conn);
 
 // The structure version of the connected database: the recorded one, 1 for a database with
 // the register's tables and no recorded version, 0 for one without our tables.
-int version(DbConn &conn);
+int version(SqlRunner &conn);
 
 // Brings the database from its version up to kVersion in one transaction, keeping every row.
 // Returns the version it found (kVersion: nothing was to do). Throws Error for a database
 // without our tables, or one newer than this program.
-int upgrade(DbConn &conn);
+int upgrade(SqlRunner &conn);
 
 // Throws DbError unless every table is there, and RefusedDatabase when the database's version
 // is not kVersion (older: it names the upgrade; newer: a newer program is needed).
-void verify(DbConn &conn);
+void verify(SqlRunner &conn);
 
 } // namespace Schema
 } // namespace tess

@@ -16,8 +16,15 @@ namespace test {
 Backend backendUnderTest()
 {
     Backend b = Backend::Sqlite;
-    backendFromName(qEnvironmentVariable("TESS_TEST_BACKEND", QStringLiteral("sqlite")), &b);
+    const QString name = qEnvironmentVariable("TESS_TEST_BACKEND", QStringLiteral("sqlite"));
+    if (!backendFromName(name, &b))
+        qFatal("TESS_TEST_BACKEND names no backend the program knows: %s", qPrintable(name));
     return b;
+}
+
+QStringList testedBackendNames()
+{
+    return QStringLiteral(TESS_TEST_BACKENDS).split(QLatin1Char(','));
 }
 
 bool backendAvailable(QString *why)

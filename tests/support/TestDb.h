@@ -3,6 +3,7 @@
 #include "data/ConnSettings.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -16,6 +17,8 @@ namespace test {
 // PostgreSQL the server comes from TESS_TEST_PG_SERVER ("host,port"), TESS_TEST_PG_USER and
 // TESS_TEST_PG_PASSWORD.
 Backend backendUnderTest();
+// The backends each DB test runs on (tests/CMakeLists.txt), by name.
+QStringList testedBackendNames();
 // Whether that backend can be reached here; false (with the reason) for PostgreSQL when no
 // server is named.
 bool backendAvailable(QString *why);
