@@ -41,14 +41,6 @@ class TestLogin : public QObject
     Q_OBJECT
 
     GuiCase gui;
-    std::unique_ptr<SessionController> flow; // the run the windows belong to
-    SessionController &controller()
-    {
-        if (!flow)
-            flow = std::make_unique<SessionController>(
-                gui.settings(), programWindows(), DbConn::shared());
-        return *flow;
-    }
 
     DbConn &conn() { return DbConn::shared(); }
 
@@ -64,7 +56,7 @@ class TestLogin : public QObject
             QStringLiteral("SELECT UserPwd FROM Users WHERE UserName = ?"), { name });
     }
 
-    FrmLogin *openLogin() { return gui.show(new FrmLogin(gui.settings(), controller())); }
+    FrmLogin *openLogin() { return gui.show(new FrmLogin(gui.settings(), gui.controller())); }
 
     static void attempt(FrmLogin *login, const QString &name, const QString &pwd)
     {
@@ -84,11 +76,7 @@ private Q_SLOTS:
         addUser(
             QStringLiteral("zhang"), QStringLiteral("pw"), QStringLiteral("00000000000000000001"));
     }
-    void cleanup()
-    {
-        gui.cleanup();
-        flow.reset();
-    }
+    void cleanup() { gui.cleanup(); }
 
     void dialogShowsItsControls()
     {

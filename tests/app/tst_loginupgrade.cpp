@@ -26,14 +26,6 @@ class TestLoginUpgrade : public QObject
     Q_OBJECT
 
     GuiCase gui;
-    std::unique_ptr<SessionController> flow; // the run the windows belong to
-    SessionController &controller()
-    {
-        if (!flow)
-            flow = std::make_unique<SessionController>(
-                gui.settings(), programWindows(), DbConn::shared());
-        return *flow;
-    }
 
     DbConn &conn() { return DbConn::shared(); }
 
@@ -45,7 +37,7 @@ class TestLoginUpgrade : public QObject
 
     void logIn()
     {
-        auto *login = gui.show(new FrmLogin(gui.settings(), controller()));
+        auto *login = gui.show(new FrmLogin(gui.settings(), gui.controller()));
         TESS_TYPE(login, "txtUser", QStringLiteral("zhang"));
         TESS_TYPE(login, "txtPwd", QStringLiteral("pw"));
         QVERIFY(TESS_CLICK(login, "Cmd_Ok"));
@@ -78,11 +70,7 @@ private Q_SLOTS:
         conn().exec(QStringLiteral("INSERT INTO Users (UserName, UserPwd) VALUES (?, ?)"),
             { QStringLiteral("zhang"), QStringLiteral("pw") });
     }
-    void cleanup()
-    {
-        gui.cleanup();
-        flow.reset();
-    }
+    void cleanup() { gui.cleanup(); }
 
     void failedUpgradeIsReportedOnceAndTheLoginStands_data()
     {

@@ -69,14 +69,6 @@ class TestStartup : public QObject
     Q_OBJECT
 
     GuiCase gui;
-    std::unique_ptr<SessionController> flow; // the run the windows belong to
-    SessionController &controller()
-    {
-        if (!flow)
-            flow = std::make_unique<SessionController>(
-                gui.settings(), programWindows(), DbConn::shared());
-        return *flow;
-    }
 
     // Settings that reach the test database; the password is ignored by both test servers,
     // so it can hold what a typed value may hold.
@@ -89,7 +81,7 @@ class TestStartup : public QObject
 
     FrmDatabase *openSettingsDialog()
     {
-        return gui.show(new FrmDatabase(gui.settings(), controller()));
+        return gui.show(new FrmDatabase(gui.settings(), gui.controller()));
     }
 
 private Q_SLOTS:
@@ -100,11 +92,7 @@ private Q_SLOTS:
         // Start-up opens the connection itself.
         DbConn::shared().close();
     }
-    void cleanup()
-    {
-        gui.cleanup();
-        flow.reset();
-    }
+    void cleanup() { gui.cleanup(); }
 
     void secondCopyIsRefusedBeforeAnythingElse()
     {
@@ -114,7 +102,7 @@ private Q_SLOTS:
         // A file that start-up would refuse with a message of its own, had it read it.
         writeConfig(gui.configPath(), "a\r\nb\r\n");
 
-        flow = tess::Main(gui.dir(), programWindows(), DbConn::shared());
+        gui.startProgram();
 
         QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("程序已运行") });
         QCOMPARE(MsgBox::recorded().at(0).kind, MsgBox::Kind::Warning);
@@ -125,7 +113,7 @@ private Q_SLOTS:
         // Once the other copy has gone, start-up goes on (and reaches the short file).
         other.unlock();
         MsgBox::clearRecorded();
-        flow = tess::Main(gui.dir(), programWindows(), DbConn::shared());
+        gui.startProgram();
         QCOMPARE(MsgBox::recordedTexts().size(), 1);
         QVERIFY(MsgBox::recordedTexts().at(0) != QStringLiteral("程序已运行"));
         QCOMPARE(AppExit::recorded().size(), 2);
@@ -134,7 +122,7 @@ private Q_SLOTS:
     void workingSettingsOpenTheLogin()
     {
         ConfigFile::SaveConnSettings(gui.dir(), gui.db().settings());
-        flow = tess::Main(gui.dir(), programWindows(), DbConn::shared());
+        gui.startProgram();
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QVERIFY(DbConn::shared().isOpen());
         QVERIFY(gui.shownWindow<FrmLogin>());
@@ -151,7 +139,7 @@ private Q_SLOTS:
         DbConn::shared().exec(QStringLiteral("UPDATE SchemaVersion SET Version = 9"));
         DbConn::shared().close();
         ConfigFile::SaveConnSettings(gui.dir(), gui.db().settings());
-        flow = tess::Main(gui.dir(), programWindows(), DbConn::shared());
+        gui.startProgram();
         QCOMPARE(MsgBox::recordedTexts(),
             QStringList {
                 QStringLiteral("数据库的结构版本为 9，比本程序（版本 2）新，程序不能使用它。"
@@ -197,7 +185,7 @@ private Q_SLOTS:
         if (writeFile)
             ConfigFile::SaveConnSettings(gui.dir(), saved);
 
-        flow = tess::Main(gui.dir(), programWindows(), DbConn::shared());
+        gui.startProgram();
 
         requireConnectionFailure(
             gui.db().backend() == Backend::Sqlite ? sqliteReason : serverReason, saved.password);
@@ -233,7 +221,7 @@ private Q_SLOTS:
         else
             writeConfig(gui.configPath(), "127.0.0.1\r\nVelmora\r\nsa\r\n");
 
-        flow = tess::Main(gui.dir(), programWindows(), DbConn::shared());
+        gui.startProgram();
 
         const QString expected = message.arg(gui.configPath());
         QCOMPARE(MsgBox::recordedTexts().size(), 1);

@@ -31,14 +31,6 @@ class TestFrmBackup : public QObject
 {
     Q_OBJECT
     GuiCase gui;
-    std::unique_ptr<SessionController> flow; // the run the windows belong to
-    SessionController &controller()
-    {
-        if (!flow)
-            flow = std::make_unique<SessionController>(
-                gui.settings(), programWindows(), DbConn::shared());
-        return *flow;
-    }
 
     qint64 departments()
     {
@@ -62,11 +54,7 @@ class TestFrmBackup : public QObject
 
 private Q_SLOTS:
     void init() { gui.init(); }
-    void cleanup()
-    {
-        gui.cleanup();
-        flow.reset();
-    }
+    void cleanup() { gui.cleanup(); }
 
     void backupWritesTheChosenFile()
     {
@@ -147,7 +135,7 @@ private Q_SLOTS:
     {
         ConfigFile::SaveConnSettings(gui.dir(), gui.db().settings());
         const QString file = backupThenChange();
-        QPointer<FrmMain> main = controller().openMain(gui.session(QStringLiteral("aDMIN")));
+        QPointer<FrmMain> main = gui.controller().openMain(gui.session(QStringLiteral("aDMIN")));
         gui.adopt(main);
         main->menuCommand(QStringLiteral("mnu_1_1"));
         QCOMPARE(main->mdiArea()->subWindowList().size(), 1);
@@ -184,7 +172,7 @@ private Q_SLOTS:
                 QStringLiteral("test.db.%1.bak").arg(today.addDays(-back).toString(Qt::ISODate))));
             QVERIFY(old.open(QIODevice::WriteOnly));
         }
-        flow = tess::Main(gui.dir(), programWindows(), DbConn::shared());
+        gui.startProgram();
         QVERIFY(gui.shownWindow<FrmLogin>());
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QStringList expected;

@@ -1,5 +1,7 @@
 #include "Gui.h"
 
+#include "Windows.h"
+#include "app/SessionController.h"
 #include "core/AppExit.h"
 #include "core/ConfigFile.h"
 #include "core/Const.h"
@@ -96,6 +98,7 @@ void GuiCase::cleanup()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     m_adopted.clear();
+    m_controller.reset();
     resetSeams();
     SingleInstance::setLockFilePath(QString());
     m_db.reset();
@@ -124,6 +127,19 @@ QByteArray GuiCase::configBytes() const
 AppSettings GuiCase::settings() const
 {
     return Settings(dir()).values();
+}
+
+SessionController &GuiCase::controller()
+{
+    if (!m_controller)
+        m_controller
+            = std::make_unique<SessionController>(settings(), programWindows(), DbConn::shared());
+    return *m_controller;
+}
+
+void GuiCase::startProgram()
+{
+    m_controller = tess::Main(dir(), programWindows(), DbConn::shared());
 }
 
 Session GuiCase::session(

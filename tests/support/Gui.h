@@ -16,6 +16,9 @@
 #include <memory>
 
 namespace tess {
+
+class SessionController;
+
 namespace test {
 
 // The fixture of every window test: call init() from the test's init() and cleanup() from
@@ -74,9 +77,16 @@ public:
     // log from now on.
     Session session(const QString &userName = QString(), const QString &empId = QString(),
         const QString &empName = QString()) const;
+    // The session controller of the case's program (its settings(), the program's windows,
+    // the shared connection), made when first asked for. It outlives every window of the
+    // case: the login and the connection settings dialog hand on to it.
+    SessionController &controller();
+    // The program's start-up, as main() runs it; its controller becomes controller().
+    void startProgram();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<SessionController> m_controller;
     QVector<QPointer<QWidget>> m_adopted;
 };
 

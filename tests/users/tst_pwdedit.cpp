@@ -27,14 +27,6 @@ class TestPwdEdit : public QObject
     Q_OBJECT
 
     tess::test::GuiCase gui;
-    std::unique_ptr<SessionController> flow; // the run the windows belong to
-    SessionController &controller()
-    {
-        if (!flow)
-            flow = std::make_unique<SessionController>(
-                gui.settings(), programWindows(), DbConn::shared());
-        return *flow;
-    }
 
     DbConn &conn() { return DbConn::shared(); }
 
@@ -65,11 +57,7 @@ private Q_SLOTS:
         gui.init();
         seedAccounts(conn());
     }
-    void cleanup()
-    {
-        gui.cleanup();
-        flow.reset();
-    }
+    void cleanup() { gui.cleanup(); }
 
     void dialogShowsItsControls()
     {
@@ -286,7 +274,7 @@ private Q_SLOTS:
         fill(d, QStringLiteral("b"), QStringLiteral("N3w"), QStringLiteral("N3w"));
         QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
         Const::reset();
-        auto *login = gui.show(new FrmLogin(gui.settings(), controller()));
+        auto *login = gui.show(new FrmLogin(gui.settings(), gui.controller()));
         for (const char *pwd : { "b", "n3w", "N3w" }) {
             TESS_TYPE(login, "txtUser", QStringLiteral("bob"));
             TESS_TYPE(login, "txtPwd", QLatin1String(pwd));

@@ -73,14 +73,6 @@ class TestDialogs : public QObject
     Q_OBJECT
 
     GuiCase gui;
-    std::unique_ptr<SessionController> flow; // the run the windows belong to
-    SessionController &controller()
-    {
-        if (!flow)
-            flow = std::make_unique<SessionController>(
-                gui.settings(), programWindows(), DbConn::shared());
-        return *flow;
-    }
 
     DbConn &conn() { return DbConn::shared(); }
 
@@ -131,11 +123,7 @@ class TestDialogs : public QObject
 private Q_SLOTS:
     void initTestCase() { TESS_REQUIRE_BACKEND(); }
     void init() { gui.init(); }
-    void cleanup()
-    {
-        gui.cleanup();
-        flow.reset();
-    }
+    void cleanup() { gui.cleanup(); }
 
     void loginKeys_data() { addKeyRows(); }
     void loginKeys()
@@ -143,7 +131,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, focus);
         QFETCH(int, key);
         QFETCH(bool, pressesOk);
-        FrmLogin *login = showDialog(new FrmLogin(gui.settings(), controller()));
+        FrmLogin *login = showDialog(new FrmLogin(gui.settings(), gui.controller()));
         TESS_TYPE(login, "txtUser", QStringLiteral("nobody"));
         TESS_TYPE(login, "txtPwd", QStringLiteral("x"));
         TESS_CONTROL(QLineEdit, login, "txtUser")->setFocus();
@@ -173,7 +161,7 @@ private Q_SLOTS:
         QFETCH(bool, pressesOk);
         conn().close();
         const QByteArray before = gui.configBytes();
-        FrmDatabase *d = showDialog(new FrmDatabase(gui.settings(), controller()));
+        FrmDatabase *d = showDialog(new FrmDatabase(gui.settings(), gui.controller()));
         const ConnSettings good = gui.db().settings();
         TESS_TYPE(d, "txtServer", good.server);
         TESS_TYPE(d, "txtDb", good.database);
@@ -352,7 +340,7 @@ private Q_SLOTS:
         ConfigFile::SaveConnSettings(gui.dir(), stored);
         const QByteArray before = gui.configBytes();
 
-        FrmDatabase *d = showDialog(new FrmDatabase(gui.settings(), controller()));
+        FrmDatabase *d = showDialog(new FrmDatabase(gui.settings(), gui.controller()));
         QCOMPARE(d->typedSettings(), stored);
         QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
