@@ -2,7 +2,6 @@
 #include "ui_FrmEmpEdit.h"
 
 #include "FrmEmpSel.h"
-#include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/Employees.h"
 #include "data/Error.h"
@@ -162,10 +161,11 @@ bool FrmEmpEdit::eventFilter(QObject *watched, QEvent *event)
 
 void FrmEmpEdit::chooseUpper()
 {
-    if (!FrmEmpSel::pick(m_session, this))
+    const std::optional<PickedEmployee> picked = FrmEmpSel::pick(m_session, this);
+    if (!picked)
         return;
-    m_upperEmpId = Const::SelEmpId;
-    m_ui->txtUpper->setText(Const::SelEmpName);
+    m_upperEmpId = picked->empId;
+    m_ui->txtUpper->setText(picked->empName);
 }
 
 void FrmEmpEdit::refuse(QWidget *field, const QString &text)

@@ -1,7 +1,6 @@
 #include "FrmEmpQuery.h"
 #include "ui_FrmEmpQuery.h"
 
-#include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/ExcelExport.h"
 #include "data/RowSet.h"
@@ -178,11 +177,11 @@ void FrmEmpQuery::clearCriteria()
 
 void FrmEmpQuery::chooseDepartment()
 {
-    FrmDepSel::pick(m_session, this);
-    if (Const::SelDepId.isEmpty())
+    const std::optional<PickedDepartment> picked = FrmDepSel::pick(m_session, this);
+    if (!picked)
         return;
-    mDepId = Const::SelDepId;
-    m_ui->txtDep->setText(Const::SelDepName);
+    mDepId = picked->depId;
+    m_ui->txtDep->setText(picked->depName);
 }
 
 EmployeeCriteria FrmEmpQuery::criteria() const

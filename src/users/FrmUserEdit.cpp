@@ -1,7 +1,6 @@
 #include "FrmUserEdit.h"
 #include "ui_FrmUserEdit.h"
 
-#include "core/Const.h"
 #include "core/Passwords.h"
 #include "data/DbConn.h"
 #include "data/Employees.h"
@@ -116,12 +115,12 @@ void FrmUserEdit::load()
 
 void FrmUserEdit::chooseEmployee()
 {
-    FrmEmpSel::pick(m_session, this);
+    const std::optional<PickedEmployee> picked = FrmEmpSel::pick(m_session, this);
     // Nothing chosen (the picker was cancelled): the choice so far stays.
-    if (Const::SelEmpId.isEmpty())
+    if (!picked)
         return;
-    m_chosenEmpId = Const::SelEmpId;
-    m_ui->txtName->setText(Const::SelEmpName);
+    m_chosenEmpId = picked->empId;
+    m_ui->txtName->setText(picked->empName);
     // An employee without a department row shows an empty department.
     m_ui->txtDepName->setText(Users::departmentOf(m_session.db(), m_chosenEmpId));
 }
