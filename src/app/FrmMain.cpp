@@ -122,6 +122,10 @@ FrmMain::FrmMain(
     // Qt's palette has no workspace role of its own; QMdiArea's default, the palette's dark
     // shade, is the platform's workspace colour.
     m_mdi->setBackground(palette().brush(QPalette::Dark));
+    // A list window larger than the area (a small frame, a small screen) is reached through
+    // the area's scroll bars, never cut off.
+    m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);
 
     for (const MenuWindow &m : kMenuWindows) {
