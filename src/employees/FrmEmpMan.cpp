@@ -281,7 +281,8 @@ void FrmEmpMan::deleteEmployee()
     if (!item->text(1).isEmpty())
         shown.push_back({ QStringLiteral("EmpName"), item->text(1) });
     const auto removed = deleteChecked(
-        this, [&] { return Employees::remove(m_session.db(), EmpList::empIdOf(item), shown); },
+        this, m_session.db(),
+        [&] { return Employees::remove(m_session.db(), EmpList::empIdOf(item), shown); },
         [this](const ConflictError &) { reload(); });
     if (!removed)
         return;
