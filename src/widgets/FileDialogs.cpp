@@ -1,16 +1,24 @@
 #include "FileDialogs.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 
 namespace tess {
 namespace FileDialogs {
 
 namespace {
 
+struct Answer
+{
+    QString name;
+    bool typed = false; // a save dialog's typed name with `filter` chosen
+    QString filter;
+};
+
 struct Recorder
 {
     bool on = false;
-    QStringList names;
+    QVector<Answer> names;
     QVector<Shown> shown;
     QStringList unexpected;
 };
@@ -29,7 +37,10 @@ bool answerInTest(const Shown &dialog, QString *name)
         return false;
     r.shown << dialog;
     if (!r.names.isEmpty()) {
-        *name = r.names.takeFirst();
+        const Answer a = r.names.takeFirst();
+        *name = a.typed && !a.name.isEmpty()
+            ? savedName(a.name, dialog.filter, a.filter, dialog.defaultSuffix)
+            : a.name;
         return true;
     }
     const QString what
@@ -42,7 +53,42 @@ bool answerInTest(const Shown &dialog, QString *name)
     return true;
 }
 
+// The suffixes a filter's patterns name: "Excel (*.xls *.xlt)" gives xls and xlt; "*.*"
+// and "*" give none.
+QStringList filterSuffixes(const QString &filter)
+{
+    QStringList out;
+    const qsizetype open = filter.lastIndexOf(QLatin1Char('('));
+    const qsizetype close = filter.lastIndexOf(QLatin1Char(')'));
+    const QString patterns
+        = open >= 0 && close > open ? filter.mid(open + 1, close - open - 1) : filter;
+    for (const QString &p : patterns.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (p.startsWith(QLatin1String("*.")) && p.size() > 2 && p.indexOf(QLatin1Char('*'), 2) < 0
+            && !p.contains(QLatin1Char('?')))
+            out << p.mid(2);
+    }
+    return out;
+}
+
 } // namespace
+
+QString savedName(const QString &typed, const QString &filter, const QString &selectedFilter,
+    const QString &defaultSuffix)
+{
+    const QString suffix = QFileInfo(typed).suffix();
+    if (!suffix.isEmpty()) {
+        for (const QString &f : filter.split(QStringLiteral(";;"), Qt::SkipEmptyParts)) {
+            if (filterSuffixes(f).contains(suffix, Qt::CaseInsensitive))
+                return typed;
+        }
+    }
+    const QStringList chosen = filterSuffixes(selectedFilter);
+    if (!chosen.isEmpty())
+        return typed + QLatin1Char('.') + chosen.constFirst();
+    if (suffix.isEmpty() && !defaultSuffix.isEmpty())
+        return typed + QLatin1Char('.') + defaultSuffix;
+    return typed;
+}
 
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter)
 {
@@ -61,13 +107,15 @@ QString getSaveFileName(
     QFileDialog dialog(parent, caption, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setDefaultSuffix(defaultSuffix);
+    // No default suffix of the dialog's own: it would add the first filter's to a bare name
+    // whichever filter the user chose. savedName() adds the chosen one.
     // The caller asks before replacing a file (it knows which files it must never replace),
     // so the dialog does not ask as well.
     dialog.setOption(QFileDialog::DontConfirmOverwrite);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return {};
-    return dialog.selectedFiles().constFirst();
+    return savedName(
+        dialog.selectedFiles().constFirst(), filter, dialog.selectedNameFilter(), defaultSuffix);
 }
 
 void startTest()
@@ -83,12 +131,18 @@ void reset()
 
 void queueFileName(const QString &name)
 {
-    recorder().names << name;
+    recorder().names << Answer { name, false, {} };
+}
+
+void queueSaveAnswer(const QString &typed, const QString &selectedFilter)
+{
+    recorder().names << Answer { typed, true, selectedFilter };
 }
 
 void queueFileNames(const QStringList &names)
 {
-    recorder().names += names;
+    for (const QString &name : names)
+        queueFileName(name);
 }
 
 int pending()
