@@ -2,6 +2,9 @@
 
 #include "backup/FrmBackup.h"
 #include "changelog/FrmChangeLog.h"
+#include "core/Const.h"
+#include "core/Session.h"
+#include "data/DbConn.h"
 #include "departments/FrmDepMan.h"
 #include "employees/FrmEmpMan.h"
 #include "events/FrmDepTransMan.h"
@@ -15,13 +18,26 @@
 
 namespace tess {
 
+namespace {
+
+// The connection and the logged-in user, as the windows receive them.
+Session currentSession()
+{
+    return Session(DbConn::shared(), Const::CurUserName, Const::CurEmpId, Const::CurEmpName);
+}
+
+} // namespace
+
 WindowRegistry programWindows()
 {
     WindowRegistry registry;
     registry.add(WindowId::DepMan, WindowKind::FrameChild, [] { return new FrmDepMan; });
-    registry.add(WindowId::DepTransMan, WindowKind::FrameChild, [] { return new FrmDepTransMan; });
-    registry.add(WindowId::EvaMan, WindowKind::FrameChild, [] { return new FrmEvaMan; });
-    registry.add(WindowId::PrizeMan, WindowKind::FrameChild, [] { return new FrmPrizeMan; });
+    registry.add(WindowId::DepTransMan, WindowKind::FrameChild,
+        [] { return new FrmDepTransMan(currentSession()); });
+    registry.add(
+        WindowId::EvaMan, WindowKind::FrameChild, [] { return new FrmEvaMan(currentSession()); });
+    registry.add(WindowId::PrizeMan, WindowKind::FrameChild,
+        [] { return new FrmPrizeMan(currentSession()); });
     registry.add(WindowId::Backup, WindowKind::Modal,
         [] { return new FrmBackup(QCoreApplication::applicationDirPath()); });
     registry.add(WindowId::ChangeLog, WindowKind::FrameChild,

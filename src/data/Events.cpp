@@ -275,4 +275,99 @@ bool remove(DbConn &conn, const QString &id, const ColumnValues &shown)
 
 } // namespace Rewards
 
+// The descriptions of the kinds of event.
+
+QStringList EventKind::columns() const
+{
+    return QStringList { QStringLiteral("ID") } + fields + lookedUp;
+}
+
+namespace {
+
+QString shownText(const ColumnValues &shown, const QString &column)
+{
+    for (const ColumnValue &v : shown) {
+        if (v.column.compare(column, Qt::CaseInsensitive) == 0)
+            return textOf(v.value);
+    }
+    return QString();
+}
+
+} // namespace
+
+namespace Transfers {
+
+const EventKind &kind()
+{
+    static const EventKind k {
+        kTransfers,
+        QStringLiteral("TransDate"),
+        { QStringLiteral("EmpId"), QStringLiteral("OrgDepId"), QStringLiteral("NewDepId"),
+            QStringLiteral("Title"), QStringLiteral("Reason"), QStringLiteral("TransDate") },
+        { QStringLiteral("BadgeID"), QStringLiteral("EmpName"), QStringLiteral("OrgDepName"),
+            QStringLiteral("NewDepName") },
+        false,
+        false,
+        [](DbConn &conn, RowSet &rows, const EventFilter &) { openList(conn, rows); },
+        [](DbConn &conn, const QString &id, const ColumnValues &shown) {
+            // A transfer another desk deleted already leaves the list as well; its employee
+            // stays where that desk left it.
+            return remove(conn, id, shownText(shown, QStringLiteral("EmpId")),
+                       shownText(shown, QStringLiteral("OrgDepId")))
+                == Removal::Deleted;
+        },
+    };
+    return k;
+}
+
+} // namespace Transfers
+
+namespace Evaluations {
+
+const EventKind &kind()
+{
+    static const EventKind k {
+        kEvaluations,
+        QStringLiteral("EvaDate"),
+        { QStringLiteral("EmpId"), QStringLiteral("EvaDate"), QStringLiteral("Subject"),
+            QStringLiteral("Result"), QStringLiteral("Score"), QStringLiteral("EvaEmpId") },
+        { QStringLiteral("BadgeID"), QStringLiteral("EmpName"), QStringLiteral("EvaEmpName") },
+        true,
+        true,
+        [](DbConn &conn, RowSet &rows, const EventFilter &filter) {
+            openMonth(conn, rows, filter.month, filter.depId);
+        },
+        [](DbConn &conn, const QString &id, const ColumnValues &shown) {
+            return remove(conn, id, shown);
+        },
+    };
+    return k;
+}
+
+} // namespace Evaluations
+
+namespace Rewards {
+
+const EventKind &kind()
+{
+    static const EventKind k {
+        kRewards,
+        QStringLiteral("PDate"),
+        { QStringLiteral("EmpId"), QStringLiteral("PDate"), QStringLiteral("TypeId"),
+            QStringLiteral("PReason"), QStringLiteral("PDetail") },
+        { QStringLiteral("BadgeID"), QStringLiteral("EmpName"), QStringLiteral("PTypeName") },
+        true,
+        false,
+        [](DbConn &conn, RowSet &rows, const EventFilter &filter) {
+            openMonth(conn, rows, filter.month);
+        },
+        [](DbConn &conn, const QString &id, const ColumnValues &shown) {
+            return remove(conn, id, shown);
+        },
+    };
+    return k;
+}
+
+} // namespace Rewards
+
 } // namespace tess

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 
 namespace tess {
 
@@ -127,6 +128,49 @@ QString save(DbConn &conn, TableRecord &row, const Values &values);
 // values the user saw), a row another desk changed meanwhile is kept: ConflictError.
 bool remove(DbConn &conn, const QString &id, const ColumnValues &shown = {});
 
+} // namespace Rewards
+
+// What the event list windows and editors are built from: one description per kind of
+// event (transfers, evaluations, rewards and punishments).
+struct EventFilter
+{
+    MonthRange month; // for a kind listed by month
+    QString depId; // for a kind filtered by department; empty: every department
+};
+
+struct EventKind
+{
+    QString table; // the event's table; its key is ID, a record identifier
+    QString dateColumn; // the event's date: lists are newest first by it (and by its month)
+    // The event's own columns, the key left out: what a save writes and what a delete that
+    // rests on the list compares.
+    QStringList fields;
+    // What the list adds to each row (names of the employee, of departments, of the type).
+    QStringList lookedUp;
+    bool byMonth = false; // one month at a time, chosen with year and month selectors
+    bool byDepartment = false; // narrowed to the employees now in one department
+    // Reads the list's rows for `filter`. Throws DbError.
+    void (*open)(DbConn &conn, RowSet &rows, const EventFilter &filter) = nullptr;
+    // Deletes the event `id`, which the list showed with `shown` (its `fields`): whatever a
+    // deletion of the kind does besides. False when another desk deleted it already; a kind
+    // whose delete rests on what was shown throws ConflictError for a row changed meanwhile.
+    bool (*remove)(DbConn &conn, const QString &id, const ColumnValues &shown) = nullptr;
+
+    // The list's columns: ID, the fields, the looked-up columns.
+    QStringList columns() const;
+};
+
+namespace Transfers {
+// Listed all at once; a delete moves the employee back and rests on nothing shown.
+const EventKind &kind();
+} // namespace Transfers
+
+namespace Evaluations {
+const EventKind &kind();
+} // namespace Evaluations
+
+namespace Rewards {
+const EventKind &kind();
 } // namespace Rewards
 
 } // namespace tess

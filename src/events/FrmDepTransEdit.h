@@ -1,11 +1,6 @@
 #pragma once
 
-#include "EventLists.h"
-#include "core/EditMode.h"
-#include "data/Events.h"
-#include "data/TableRecord.h"
-
-#include <QDialog>
+#include "EventEditor.h"
 
 #include <memory>
 
@@ -19,7 +14,7 @@ namespace tess {
 // the target department (department picker), the new title, the reason and the date.
 // Saving writes the transfer and moves the employee in one transaction, then patches the
 // list's rows in memory and closes.
-class FrmDepTransEdit : public QDialog
+class FrmDepTransEdit : public EventEditor
 {
     Q_OBJECT
 
@@ -27,26 +22,22 @@ public:
     // Loads the editor (in Modify mode on the list's current transfer) and opens it
     // modally. Returns whether it saved. Throws tess::Error when the transfer cannot be
     // read; the editor then does not open.
-    static bool edit(QWidget *parent, TransferList &list, EditMode mode);
+    static bool edit(const Session &session, QWidget *parent, EventList &list, EditMode mode);
 
     ~FrmDepTransEdit() override;
 
 private:
-    FrmDepTransEdit(TransferList &list, EditMode mode, QWidget *parent);
+    FrmDepTransEdit(const Session &session, EventList &list, EditMode mode, QWidget *parent);
 
-    void load();
-    void chooseEmployee();
+    void showNew() override;
+    void showRow(const EventRow &row) override;
+    void employeePicked() override;
+    bool refused() override;
+    EventRow write() override;
+    void showMerged(const ColumnValues &merged) override;
     void chooseDepartment();
-    void save();
-    void saveValues(const Transfers::Values &v);
-    // After another desk's change was read again: what the editor shows and keeps.
-    void showReloaded(const ColumnValues &merged);
 
     std::unique_ptr<Ui::FrmDepTransEdit> m_ui;
-    TransferList &m_list;
-    EditMode m_mode;
-    TableRecord m_row;
-    QString mEmpId;
     QString mOrgDepId;
     QString mNewDepId;
 };

@@ -1,14 +1,8 @@
 #pragma once
 
-#include "EventLists.h"
-#include "core/EditMode.h"
-#include "data/RowSet.h"
-
-#include <QWidget>
+#include "EventListWindow.h"
 
 #include <memory>
-
-class QTableView;
 
 namespace Ui {
 class FrmDepTransMan;
@@ -16,36 +10,22 @@ class FrmDepTransMan;
 
 namespace tess {
 
-class RowSetModel;
-
 // The transfer list: every transfer of every employee, newest first, read once when the
 // window is made. The transfer editor adds and changes transfers and patches this window's
 // rows in memory; deleting happens here and moves the employee back.
-class FrmDepTransMan : public QWidget, public TransferList
+class FrmDepTransMan : public EventListWindow
 {
     Q_OBJECT
 
 public:
     // Reads the transfers; throws tess::Error when they cannot be read.
-    explicit FrmDepTransMan(QWidget *parent = nullptr);
+    explicit FrmDepTransMan(const Session &session, QWidget *parent = nullptr);
     ~FrmDepTransMan() override;
 
-    RowSet &rsDepTrans() { return m_rsDepTrans; }
-    QTableView *grid() const;
-
-    std::optional<TransferRow> currentTransfer() const override;
-    void transferAdded(const TransferRow &row) override;
-    void transferChanged(const TransferRow &row) override;
+    RowSet &rsDepTrans() { return rows(); }
 
 private:
-    void openEditor(EditMode mode);
-    void modifyTransfer();
-    void deleteTransfer();
-    void writeRow(const TransferRow &row);
-
     std::unique_ptr<Ui::FrmDepTransMan> m_ui;
-    RowSet m_rsDepTrans;
-    RowSetModel *m_model = nullptr;
 };
 
 } // namespace tess

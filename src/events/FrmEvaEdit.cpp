@@ -1,21 +1,14 @@
 #include "FrmEvaEdit.h"
 #include "ui_FrmEvaEdit.h"
 
-#include "EditorParts.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/Employees.h"
-#include "data/Error.h"
 #include "data/Events.h"
 #include "data/SqlDate.h"
 #include "data/TextValue.h"
-#include "widgets/DateSelectors.h"
-#include "widgets/DialogFrame.h"
-#include "widgets/DialogKeys.h"
 #include "widgets/EditConflict.h"
 #include "widgets/Guard.h"
-#include "widgets/Modal.h"
-#include "widgets/MsgBox.h"
 #include "widgets/TextLimit.h"
 
 #include <QKeyEvent>
@@ -35,18 +28,12 @@ bool digitsOnly(const QString &text)
 
 } // namespace
 
-FrmEvaEdit::FrmEvaEdit(EvaluationList &list, EditMode mode, QWidget *parent)
-    : QDialog(parent)
+FrmEvaEdit::FrmEvaEdit(const Session &session, EventList &list, EditMode mode, QWidget *parent)
+    : EventEditor(session, Evaluations::kind(), list, mode, parent)
     , m_ui(std::make_unique<Ui::FrmEvaEdit>())
-    , m_list(list)
-    , m_mode(mode)
-    , m_row(Evaluations::newRecord(DbConn::shared()))
 {
     m_ui->setupUi(this);
-    for (QLineEdit *box : { m_ui->txtBadgeID, m_ui->txtName, m_ui->txtDepName, m_ui->txtEvaName }) {
-        setTextLimit(box, 15);
-        markPicked(box);
-    }
+    pickedBox(m_ui->txtEvaName);
     setTextLimit(m_ui->txtSubject, 200);
     setTextLimit(m_ui->txtResult, 200);
     setTextLimit(m_ui->txtScore, 15);
@@ -62,23 +49,27 @@ FrmEvaEdit::FrmEvaEdit(EvaluationList &list, EditMode mode, QWidget *parent)
         }
         m_ui->txtScore->setText(digits);
     });
-    setupFixedDialog(this);
-    bindDialogKeys(this, m_ui->Cmd_OK, m_ui->Cmd_Cancel);
-    connect(m_ui->Cmd_Name, &QPushButton::clicked, this,
-        guardedSlot(this, [this] { chooseEmployee(); }));
+    EventEditorControls c;
+    c.badge = m_ui->txtBadgeID;
+    c.name = m_ui->txtName;
+    c.nameButton = m_ui->Cmd_Name;
+    c.depName = m_ui->txtDepName;
+    c.ok = m_ui->Cmd_OK;
+    c.cancel = m_ui->Cmd_Cancel;
+    c.year = m_ui->ComboY;
+    c.month = m_ui->ComboM;
+    c.day = m_ui->ComboD;
+    setupEditor(c);
     connect(m_ui->Cmd_EvaName, &QPushButton::clicked, this,
         guardedSlot(this, [this] { chooseEvaluator(); }));
-    connect(m_ui->Cmd_OK, &QPushButton::clicked, this, guardedSlot(this, [this] { save(); }));
-    connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, guardedSlot(this, [this] { reject(); }));
 }
 
 FrmEvaEdit::~FrmEvaEdit() = default;
 
-bool FrmEvaEdit::edit(QWidget *parent, EvaluationList &list, EditMode mode)
+bool FrmEvaEdit::edit(const Session &session, QWidget *parent, EventList &list, EditMode mode)
 {
-    FrmEvaEdit editor(list, mode, parent);
-    editor.load();
-    return Modal::exec(&editor) == QDialog::Accepted;
+    FrmEvaEdit editor(session, list, mode, parent);
+    return editor.run();
 }
 
 bool FrmEvaEdit::eventFilter(QObject *watched, QEvent *event)
@@ -91,122 +82,83 @@ bool FrmEvaEdit::eventFilter(QObject *watched, QEvent *event)
         if (!text.isEmpty() && text.at(0).isPrint() && !digitsOnly(text))
             return true;
     }
-    return QDialog::eventFilter(watched, event);
+    return EventEditor::eventFilter(watched, event);
 }
 
-void FrmEvaEdit::load()
+void FrmEvaEdit::showNew()
 {
-    const ShownMonth month = m_list.shownMonth();
-    if (m_mode == EditMode::Add) {
-        DateSelectors::setupDay(m_ui->ComboY, m_ui->ComboM, m_ui->ComboD, month.year, month.month,
-            DateSelectors::today().day());
-        if (!Const::CurEmpId.isEmpty()) {
-            mEvaEmpId = Const::CurEmpId;
-            m_ui->txtEvaName->setText(Const::CurEmpName);
-        }
-        return;
+    // The logged-in user's employee evaluates, unless the account has none.
+    if (!m_session.empId().isEmpty()) {
+        mEvaEmpId = m_session.empId();
+        m_ui->txtEvaName->setText(m_session.empName());
     }
-    const std::optional<EvaluationRow> row = m_list.currentEvaluation();
-    if (!row)
-        throw Error(QStringLiteral("没有可修改的记录"));
-    m_row = Evaluations::record(DbConn::shared(), row->id);
-    DateSelectors::setupDay(
-        m_ui->ComboY, m_ui->ComboM, m_ui->ComboD, month.year, month.month, dayOf(row->evaDate));
-    m_ui->txtBadgeID->setText(row->badgeId);
-    m_ui->txtName->setText(row->empName);
-    m_ui->txtSubject->setText(row->subject);
-    m_ui->txtResult->setPlainText(row->result);
-    m_ui->txtScore->setText(textOf(row->score));
-    m_ui->txtEvaName->setText(row->evaEmpName);
-    mEmpId = row->empId;
-    mEvaEmpId = row->evaEmpId;
-    m_ui->txtDepName->setText(presentDepartment(DbConn::shared(), mEmpId).depName);
 }
 
-EmployeeBoxes FrmEvaEdit::employeeBoxes() const
+void FrmEvaEdit::showRow(const EventRow &row)
 {
-    return { m_ui->txtBadgeID, m_ui->txtName, m_ui->txtDepName };
-}
-
-void FrmEvaEdit::chooseEmployee()
-{
-    pickEventEmployee(this, mEmpId, employeeBoxes());
+    m_ui->txtSubject->setText(row.text(QStringLiteral("Subject")));
+    m_ui->txtResult->setPlainText(row.text(QStringLiteral("Result")));
+    m_ui->txtScore->setText(row.text(QStringLiteral("Score")));
+    m_ui->txtEvaName->setText(row.text(QStringLiteral("EvaEmpName")));
+    mEvaEmpId = row.text(QStringLiteral("EvaEmpId"));
 }
 
 void FrmEvaEdit::chooseEvaluator()
 {
-    if (!tess::chooseEmployee(this))
+    if (!pickEmployee())
         return;
     mEvaEmpId = Const::SelEmpId;
     m_ui->txtEvaName->setText(Const::SelEmpName);
 }
 
-void FrmEvaEdit::save()
+bool FrmEvaEdit::refused()
 {
     if (mEmpId.isEmpty()) {
-        refuseSave(this, QStringLiteral("请选择被考评人"), nullptr);
-        return;
+        refuse(QStringLiteral("请选择被考评人"));
+        return true;
     }
     if (m_ui->txtSubject->text().trimmed().isEmpty()) {
-        refuseSave(this, QStringLiteral("请输入考评主题"), m_ui->txtSubject);
-        return;
+        refuse(QStringLiteral("请输入考评主题"), m_ui->txtSubject);
+        return true;
     }
-    const double score = numericValue(m_ui->txtScore->text());
-    if (!(score > 0)) {
-        refuseSave(this, QStringLiteral("请输入考评分数"), m_ui->txtScore);
-        return;
+    if (!(numericValue(m_ui->txtScore->text()) > 0)) {
+        refuse(QStringLiteral("请输入考评分数"), m_ui->txtScore);
+        return true;
     }
     if (mEvaEmpId.isEmpty()) {
-        refuseSave(this, QStringLiteral("请选择考评人"), nullptr);
-        return;
+        refuse(QStringLiteral("请选择考评人"));
+        return true;
     }
-    Evaluations::Values v;
-    v.empId = mEmpId;
-    v.evaDate = DateSelectors::dateText(m_ui->ComboY, m_ui->ComboM, m_ui->ComboD);
-    v.subject = m_ui->txtSubject->text();
-    v.result = m_ui->txtResult->toPlainText();
-    v.score = score;
-    v.evaEmpId = mEvaEmpId;
-    saveChecked(
-        this, m_row,
-        { QStringLiteral("EmpId"), QStringLiteral("EvaDate"), QStringLiteral("Subject"),
-            QStringLiteral("Result"), QStringLiteral("Score"), QStringLiteral("EvaEmpId") },
-        [this](const ColumnValues &merged) { showReloaded(merged); }, [&] { saveValues(v); });
+    return false;
 }
 
-void FrmEvaEdit::showReloaded(const ColumnValues &merged)
+EventRow FrmEvaEdit::write()
 {
-    mEmpId = textOf(mergedValue(merged, QStringLiteral("EmpId")));
-    showEventEmployee(mEmpId, employeeBoxes());
-    showStoredDay(
-        m_ui->ComboY, m_ui->ComboM, m_ui->ComboD, mergedValue(merged, QStringLiteral("EvaDate")));
+    Evaluations::Values v;
+    v.empId = mEmpId;
+    v.evaDate = dateText();
+    v.subject = m_ui->txtSubject->text();
+    v.result = m_ui->txtResult->toPlainText();
+    v.score = numericValue(m_ui->txtScore->text());
+    v.evaEmpId = mEvaEmpId;
+    Evaluations::save(db(), m_row, v);
+    return shownRow({
+        { QStringLiteral("EvaDate"), parseSqlDate(v.evaDate) },
+        { QStringLiteral("Subject"), v.subject },
+        { QStringLiteral("Result"), v.result },
+        { QStringLiteral("Score"), v.score },
+        { QStringLiteral("EvaEmpId"), v.evaEmpId },
+        { QStringLiteral("EvaEmpName"), m_ui->txtEvaName->text() },
+    });
+}
+
+void FrmEvaEdit::showMerged(const ColumnValues &merged)
+{
     m_ui->txtSubject->setText(textOf(mergedValue(merged, QStringLiteral("Subject"))));
     m_ui->txtResult->setPlainText(textOf(mergedValue(merged, QStringLiteral("Result"))));
     m_ui->txtScore->setText(textOf(mergedValue(merged, QStringLiteral("Score"))));
     mEvaEmpId = textOf(mergedValue(merged, QStringLiteral("EvaEmpId")));
-    m_ui->txtEvaName->setText(
-        mEvaEmpId.isEmpty() ? QString() : Employees::nameOf(DbConn::shared(), mEvaEmpId));
-}
-
-void FrmEvaEdit::saveValues(const Evaluations::Values &v)
-{
-    Evaluations::save(DbConn::shared(), m_row, v);
-    EvaluationRow r;
-    r.id = m_row.key().toString();
-    r.empId = v.empId;
-    r.evaDate = parseSqlDate(v.evaDate);
-    r.subject = v.subject;
-    r.result = v.result;
-    r.score = v.score;
-    r.evaEmpId = v.evaEmpId;
-    r.badgeId = m_ui->txtBadgeID->text();
-    r.empName = m_ui->txtName->text();
-    r.evaEmpName = m_ui->txtEvaName->text();
-    if (m_mode == EditMode::Add)
-        m_list.evaluationAdded(r);
-    else
-        m_list.evaluationChanged(r);
-    accept();
+    m_ui->txtEvaName->setText(mEvaEmpId.isEmpty() ? QString() : Employees::nameOf(db(), mEvaEmpId));
 }
 
 } // namespace tess

@@ -1,12 +1,6 @@
 #pragma once
 
-#include "EditorParts.h"
-#include "EventLists.h"
-#include "core/EditMode.h"
-#include "data/Events.h"
-#include "data/TableRecord.h"
-
-#include <QDialog>
+#include "EventEditor.h"
 
 #include <memory>
 
@@ -20,7 +14,7 @@ namespace tess {
 // the day within the list's month, subject, appraisal, a positive whole-number score and the
 // evaluator (by default the logged-in user's employee). Saving writes the evaluation in a
 // transaction, patches the list's rows in memory and closes.
-class FrmEvaEdit : public QDialog
+class FrmEvaEdit : public EventEditor
 {
     Q_OBJECT
 
@@ -28,7 +22,7 @@ public:
     // Loads the editor (in Modify mode on the list's current evaluation) and opens it
     // modally. Returns whether it saved. Throws tess::Error when the evaluation cannot be
     // read; the editor then does not open.
-    static bool edit(QWidget *parent, EvaluationList &list, EditMode mode);
+    static bool edit(const Session &session, QWidget *parent, EventList &list, EditMode mode);
 
     ~FrmEvaEdit() override;
 
@@ -36,22 +30,16 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    FrmEvaEdit(EvaluationList &list, EditMode mode, QWidget *parent);
+    FrmEvaEdit(const Session &session, EventList &list, EditMode mode, QWidget *parent);
 
-    void load();
-    void chooseEmployee();
+    void showNew() override;
+    void showRow(const EventRow &row) override;
+    bool refused() override;
+    EventRow write() override;
+    void showMerged(const ColumnValues &merged) override;
     void chooseEvaluator();
-    void save();
-    void saveValues(const Evaluations::Values &v);
-    // After another desk's change was read again: what the editor shows and keeps.
-    void showReloaded(const ColumnValues &merged);
-    EmployeeBoxes employeeBoxes() const;
 
     std::unique_ptr<Ui::FrmEvaEdit> m_ui;
-    EvaluationList &m_list;
-    EditMode m_mode;
-    TableRecord m_row;
-    QString mEmpId;
     QString mEvaEmpId;
 };
 

@@ -1,12 +1,6 @@
 #pragma once
 
-#include "EditorParts.h"
-#include "EventLists.h"
-#include "core/EditMode.h"
-#include "data/Events.h"
-#include "data/TableRecord.h"
-
-#include <QDialog>
+#include "EventEditor.h"
 
 #include <memory>
 
@@ -19,7 +13,7 @@ namespace tess {
 // The reward and punishment editor: the employee, the day within the list's month, the
 // type, the reason and a short detail. Saving writes the row (one statement, no
 // transaction), has the list read its month again with the saved row current, and closes.
-class FrmPrizeEdit : public QDialog
+class FrmPrizeEdit : public EventEditor
 {
     Q_OBJECT
 
@@ -27,26 +21,22 @@ public:
     // Loads the editor (in Modify mode on the list's current record) and opens it modally.
     // Returns whether it closed after a save. Throws tess::Error when the record cannot be
     // read; the editor then does not open.
-    static bool edit(QWidget *parent, RewardList &list, EditMode mode);
+    static bool edit(const Session &session, QWidget *parent, EventList &list, EditMode mode);
 
     ~FrmPrizeEdit() override;
 
 private:
-    FrmPrizeEdit(RewardList &list, EditMode mode, QWidget *parent);
+    FrmPrizeEdit(const Session &session, EventList &list, EditMode mode, QWidget *parent);
 
-    void load();
-    void chooseEmployee();
-    void save();
-    void saveValues(const Rewards::Values &v);
-    // After another desk's change was read again: what the editor shows and keeps.
-    void showReloaded(const ColumnValues &merged);
-    EmployeeBoxes employeeBoxes() const;
+    void showNew() override;
+    void showRow(const EventRow &row) override;
+    bool refused() override;
+    EventRow write() override;
+    void showMerged(const ColumnValues &merged) override;
+    // No type for NULL; any code but 0 is a punishment, as the list shows it.
+    void showType(const QVariant &typeId);
 
     std::unique_ptr<Ui::FrmPrizeEdit> m_ui;
-    RewardList &m_list;
-    EditMode m_mode;
-    TableRecord m_row;
-    QString mEmpId;
 };
 
 } // namespace tess

@@ -14,4 +14,12 @@ namespace tess {
 // takes the focus, so the mark always shows what Enter in a text box does. Call after setupUi.
 void bindDialogKeys(QDialog *dialog, QAbstractButton *defaultButton, QAbstractButton *cancelButton);
 
+// Enter and Return pressed while a drop-down list, a calendar or a completer is open belong to
+// that popup alone: it chooses and closes, and the key goes no further (no default button,
+// no window shortcut). bindDialogKeys and bindDefaultKey switch this on for the whole
+// program; it stays on.
+void keepEnterInPopups();
+// True while the Enter a popup took is still being delivered.
+bool enterTakenByPopup();
+
 } // namespace tess

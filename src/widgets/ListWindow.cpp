@@ -1,5 +1,7 @@
 #include "ListWindow.h"
 
+#include "DialogKeys.h"
+
 #include <QAbstractButton>
 #include <QApplication>
 #include <QMdiSubWindow>
@@ -28,10 +30,13 @@ void bindCancelKey(QWidget *window, QAbstractButton *button)
 
 void bindDefaultKey(QWidget *window, QAbstractButton *button)
 {
+    keepEnterInPopups();
     for (auto key : { Qt::Key_Return, Qt::Key_Enter }) {
         auto *sc = new QShortcut(QKeySequence(key), window);
         sc->setContext(Qt::WidgetWithChildrenShortcut);
         QObject::connect(sc, &QShortcut::activated, button, [button] {
+            if (enterTakenByPopup())
+                return;
             auto *focused = qobject_cast<QAbstractButton *>(QApplication::focusWidget());
             QAbstractButton *target = focused ? focused : button;
             if (target->isEnabled())

@@ -1,5 +1,6 @@
 #include "TextLimit.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTextBoundaryFinder>
@@ -179,9 +180,25 @@ public:
         , m_last(box->toPlainText())
     {
         connect(box->document(), &QTextDocument::contentsChanged, this, &PlainTextLimit::check);
+        // Tab and Shift+Tab move on, as in every other box; Ctrl+Tab types a tab.
+        box->setTabChangesFocus(true);
+        box->installEventFilter(this);
     }
 
     int limit() const { return m_limit; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_box || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() != Qt::Key_Tab || key->modifiers() != Qt::ControlModifier)
+            return false;
+        if (!m_box->isReadOnly())
+            m_box->insertPlainText(QStringLiteral("\t"));
+        return true;
+    }
 
 private:
     void check()

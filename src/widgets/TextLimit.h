@@ -29,7 +29,8 @@ void setTextLimit(QLineEdit *box, int limit);
 int textLimit(const QLineEdit *box);
 
 // The same for a multi-line box, which keeps line breaks (one character each) and tabs but
-// no other control character.
+// no other control character. Every multi-line box follows one keyboard rule: Tab and
+// Shift+Tab move the focus on and back, as in a single-line box; Ctrl+Tab types a tab.
 void setTextLimit(QPlainTextEdit *box, int limit);
 int textLimit(const QPlainTextEdit *box);
 

@@ -2,6 +2,7 @@
 #include "data/Error.h"
 #include "data/Events.h"
 #include "data/RowSet.h"
+#include "data/Schema.h"
 #include "data/TextValue.h"
 #include "support/Seed.h"
 #include "support/TestDb.h"
@@ -125,6 +126,39 @@ private Q_SLOTS:
         seed.employee(id(3), QStringLiteral("03"), QStringLiteral("丙"), {}, id(13));
     }
     void cleanup() { db.reset(); }
+
+    // Each kind's description matches its table and its list: the fields are the table's
+    // columns but the key, so a save and a checked delete miss none; the list's rows hold
+    // exactly the columns the description names.
+    void eventKindsDescribeTheirTablesAndLists_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::newRow("transfers") << 0;
+        QTest::newRow("evaluations") << 1;
+        QTest::newRow("rewards") << 2;
+    }
+    void eventKindsDescribeTheirTablesAndLists()
+    {
+        QFETCH(int, kind);
+        const EventKind &k = kind == 0 ? Transfers::kind()
+            : kind == 1                ? Evaluations::kind()
+                                       : Rewards::kind();
+        const auto lower = [](QStringList names) {
+            for (QString &n : names)
+                n = n.toLower();
+            return names;
+        };
+        QStringList tableColumns;
+        for (const ColumnDef &c : Schema::requireTable(k.table).columns)
+            tableColumns << QString::fromLatin1(c.name);
+        QCOMPARE(lower(QStringList { QStringLiteral("ID") } + k.fields), lower(tableColumns));
+        QVERIFY(lower(k.fields).contains(k.dateColumn.toLower()));
+        RowSet rows;
+        EventFilter filter;
+        filter.month = monthRange(2006, 3);
+        k.open(conn, rows, filter);
+        QCOMPARE(lower(rows.columns()), lower(k.columns()));
+    }
 
     void monthRangeEndsBeforeTheNextMonth_data()
     {

@@ -28,6 +28,11 @@ void clickItem(QTreeWidget *view, QTreeWidgetItem *item)
 
 } // namespace
 
+tess::Session session(const QString &empId, const QString &empName)
+{
+    return tess::Session(tess::DbConn::shared(), QStringLiteral("Admin"), empId, empName);
+}
+
 QStringList gridLines(QTableView *grid)
 {
     QStringList lines;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Session.h"
 #include "data/DbConn.h"
 #include "support/Seed.h"
 #include "support/TestDb.h"
@@ -18,6 +19,10 @@ inline QString id(int n)
 {
     return tess::test::Seed::id(n);
 }
+
+// The session the windows under test receive: the shared test connection, the user "Admin"
+// and, when given, the logged-in user's employee.
+tess::Session session(const QString &empId = QString(), const QString &empName = QString());
 
 // The grid's rows as "cell|cell|..." lines, "*" at the end of the current row.
 QStringList gridLines(QTableView *grid);

@@ -43,7 +43,7 @@ class TestEvaluations : public QObject
         return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Evaluation")).toInt();
     }
     QStringList lines() { return gridLines(man->grid()); }
-    void open() { man = gui.show(new FrmEvaMan); }
+    void open(const Session &s = session()) { man = gui.show(new FrmEvaMan(s)); }
     QLineEdit *depBox() { return TESS_CONTROL(QLineEdit, man, "txtDep"); }
 
     bool edit(const char *button, const std::function<void(QDialog *)> &act)
@@ -172,9 +172,7 @@ private Q_SLOTS:
     // would exclude it.
     void addChecksThenSaves()
     {
-        Const::CurEmpId = id(12);
-        Const::CurEmpName = QStringLiteral("乙");
-        open();
+        open(session(id(12), QStringLiteral("乙")));
         queueDepartment(id(2));
         QVERIFY(TESS_CLICK(man, "Cmd_Dep"));
         const bool closed = edit("Cmd_Add", [&](QDialog *d) {
@@ -284,97 +282,6 @@ private Q_SLOTS:
         QCOMPARE(MsgBox::recordedTexts().last(),
             QStringLiteral("要修改的记录已不存在（可能已被其他用户删除），没有保存"));
         QCOMPARE(evaluations(), 3);
-    }
-
-    // Another desk changes the score of 乙's "Q1" while the editor is open; this user changes
-    // the result. OK writes nothing and asks; Yes shows the other desk's score and keeps the
-    // typed result, and the next OK saves both. No closes the editor and writes nothing.
-    void changedByAnotherDeskAsksBeforeWriting_data()
-    {
-        QTest::addColumn<bool>("reload");
-        QTest::newRow("yes: reload") << true;
-        QTest::newRow("no: cancel") << false;
-    }
-    void changedByAnotherDeskAsksBeforeWriting()
-    {
-        QFETCH(bool, reload);
-        open();
-        const auto other = otherDesk(gui.db());
-        MsgBox::queueAnswer(reload);
-        const bool closed = edit("Cmd_Modi", [&](QDialog *d) {
-            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtSubject")->text(), QStringLiteral("Q1"));
-            otherSets(
-                *other, QStringLiteral("Evaluation"), id(21), { { QStringLiteral("Score"), 95 } });
-            TESS_CONTROL(QPlainTextEdit, d, "txtResult")->setPlainText(QStringLiteral("很好"));
-            QVERIFY(TESS_CLICK(d, "Cmd_OK"));
-            QCOMPARE(conflictQuestion(2),
-                QStringLiteral("该记录已被其他用户修改，您的修改还没有保存。\n"
-                               "考评分数：其他用户改为“95”，您的是“90”"));
-            if (!reload)
-                return;
-            QVERIFY(d->isVisible());
-            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtScore")->text(), QStringLiteral("95"));
-            QCOMPARE(TESS_CONTROL(QPlainTextEdit, d, "txtResult")->toPlainText(),
-                QStringLiteral("很好"));
-            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtName")->text(), QStringLiteral("乙"));
-            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtEvaName")->text(), QStringLiteral("甲"));
-            QCOMPARE(TESS_CONTROL(QComboBox, d, "ComboD")->currentText(), QStringLiteral("31"));
-            QVERIFY(TESS_CLICK(d, "Cmd_OK"));
-        });
-        QVERIFY(closed);
-        QSqlQuery q = conn().run(
-            QStringLiteral("SELECT Score, Result FROM Evaluation WHERE ID = ?"), { id(21) });
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toDouble(), 95.0);
-        QCOMPARE(q.value(1).toString(), reload ? QStringLiteral("很好") : QStringLiteral("好"));
-        if (reload)
-            QVERIFY(lines().contains(QStringLiteral("02|乙|2006-03-31|Q1|很好|95|甲 *")));
-    }
-
-    // Another desk changed the evaluation the user chose to delete: nothing is deleted, the
-    // user is told what changed and the list shows the row as it is now.
-    void deleteOfARowChangedMeanwhileKeepsIt()
-    {
-        open();
-        const auto other = otherDesk(gui.db());
-        otherSets(
-            *other, QStringLiteral("Evaluation"), id(21), { { QStringLiteral("Score"), 95 } });
-        MsgBox::queueAnswer(true);
-        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
-        QCOMPARE(MsgBox::recorded().size(), 2);
-        QCOMPARE(MsgBox::recordedTexts().at(1).section(QLatin1Char('\n'), 0, 1),
-            QStringLiteral("该记录已被其他用户修改，没有删除。\n"
-                           "考评分数：其他用户改为“95”，您的是“90”"));
-        QCOMPARE(evaluations(), 4);
-        QCOMPARE(lines().first(), QStringLiteral("02|乙|2006-03-31|Q1|好|95|甲 *"));
-    }
-
-    // "刷 新" and F5 read the month again: another desk's change and delete show, and the
-    // selected row stays selected.
-    void refreshShowsWhatOtherDesksSaved_data()
-    {
-        QTest::addColumn<bool>("byKey");
-        QTest::newRow("F5") << true;
-        QTest::newRow("button") << false;
-    }
-    void refreshShowsWhatOtherDesksSaved()
-    {
-        QFETCH(bool, byKey);
-        open();
-        QCOMPARE(TESS_CONTROL(QPushButton, man, "Cmd_Refresh")->text(), QStringLiteral("刷 新"));
-        man->grid()->selectRow(1);
-        const QStringList before = lines();
-        QVERIFY2(before.at(1).endsWith(QLatin1String(" *")), qPrintable(before.join('\n')));
-        const auto other = otherDesk(gui.db());
-        otherSets(*other, QStringLiteral("Evaluation"), id(21),
-            { { QStringLiteral("Subject"), QStringLiteral("Q1复核") } });
-        other->exec(QStringLiteral("DELETE FROM Evaluation WHERE ID = ?"), { id(23) });
-        QCOMPARE(lines(), before);
-        QVERIFY(tess::test::refreshWindow(man, man->grid(), byKey));
-        QStringList expected = before.mid(0, 2);
-        expected[0].replace(QStringLiteral("|Q1|"), QStringLiteral("|Q1复核|"));
-        QCOMPARE(lines(), expected);
-        QVERIFY(MsgBox::recorded().isEmpty());
     }
 
     // Enter opens the editor to add, Esc closes the window.

@@ -36,7 +36,7 @@ class TestRewards : public QObject
     DbConn &conn() { return DbConn::shared(); }
     int rewards() { return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Prize")).toInt(); }
     QStringList lines() { return gridLines(man->grid()); }
-    void open() { man = gui.show(new FrmPrizeMan); }
+    void open(const Session &s = session()) { man = gui.show(new FrmPrizeMan(s)); }
 
     bool edit(const char *button, const std::function<void(QDialog *)> &act)
     {
@@ -160,97 +160,6 @@ private Q_SLOTS:
                      .scalar(QStringLiteral("SELECT TypeId FROM Prize WHERE ID = ?"), { id(23) })
                      .toInt(),
             1);
-    }
-
-    // Another desk makes 乙's "全勤" a punishment while the editor is open; this user changes
-    // the detail. OK writes nothing and asks; Yes shows the other desk's type and keeps the
-    // typed detail, and the next OK saves both. No closes the editor and writes nothing.
-    void changedByAnotherDeskAsksBeforeWriting_data()
-    {
-        QTest::addColumn<bool>("reload");
-        QTest::newRow("yes: reload") << true;
-        QTest::newRow("no: cancel") << false;
-    }
-    void changedByAnotherDeskAsksBeforeWriting()
-    {
-        QFETCH(bool, reload);
-        open();
-        const auto other = otherDesk(gui.db());
-        MsgBox::queueAnswer(reload);
-        const bool closed = edit("Cmd_Modi", [&](QDialog *d) {
-            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtName")->text(), QStringLiteral("乙"));
-            otherSets(*other, QStringLiteral("Prize"), id(21), { { QStringLiteral("TypeId"), 1 } });
-            TESS_CONTROL(QPlainTextEdit, d, "txtDetail")->setPlainText(QStringLiteral("加倍"));
-            QVERIFY(TESS_CLICK(d, "Cmd_OK"));
-            QCOMPARE(conflictQuestion(2),
-                QStringLiteral("该记录已被其他用户修改，您的修改还没有保存。\n"
-                               "奖罚类型：其他用户改为“1”，您的是“0”"));
-            if (!reload)
-                return;
-            QVERIFY(d->isVisible());
-            QCOMPARE(
-                TESS_CONTROL(QComboBox, d, "ComboType")->currentText(), QStringLiteral("惩罚"));
-            QCOMPARE(TESS_CONTROL(QPlainTextEdit, d, "txtDetail")->toPlainText(),
-                QStringLiteral("加倍"));
-            QCOMPARE(TESS_CONTROL(QPlainTextEdit, d, "txtReason")->toPlainText(),
-                QStringLiteral("全勤"));
-            QVERIFY(TESS_CLICK(d, "Cmd_OK"));
-        });
-        QVERIFY(closed);
-        QSqlQuery q = conn().run(
-            QStringLiteral("SELECT TypeId, PDetail FROM Prize WHERE ID = ?"), { id(21) });
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toInt(), 1);
-        QCOMPARE(q.value(1).toString(), reload ? QStringLiteral("加倍") : QStringLiteral("细"));
-    }
-
-    // Another desk changed the reward the user chose to delete: nothing is deleted, the user
-    // is told what changed and the list shows the row as it is now.
-    void deleteOfARowChangedMeanwhileKeepsIt()
-    {
-        open();
-        const auto other = otherDesk(gui.db());
-        otherSets(*other, QStringLiteral("Prize"), id(21),
-            { { QStringLiteral("PReason"), QStringLiteral("全勤奖") } });
-        MsgBox::queueAnswer(true);
-        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
-        QCOMPARE(MsgBox::recorded().size(), 2);
-        QCOMPARE(MsgBox::recordedTexts().at(1).section(QLatin1Char('\n'), 0, 1),
-            QStringLiteral("该记录已被其他用户修改，没有删除。\n"
-                           "奖罚原因：其他用户改为“全勤奖”，您的是“全勤”"));
-        QCOMPARE(rewards(), 4);
-        QCOMPARE(lines().first(), QStringLiteral("02|乙|2006-03-31|奖励|全勤奖|细 *"));
-    }
-
-    // "刷 新" and F5 read the month again: another desk's new row and change show, and the
-    // selected row stays selected.
-    void refreshShowsWhatOtherDesksSaved_data()
-    {
-        QTest::addColumn<bool>("byKey");
-        QTest::newRow("F5") << true;
-        QTest::newRow("button") << false;
-    }
-    void refreshShowsWhatOtherDesksSaved()
-    {
-        QFETCH(bool, byKey);
-        open();
-        QCOMPARE(TESS_CONTROL(QPushButton, man, "Cmd_Refresh")->text(), QStringLiteral("刷 新"));
-        man->grid()->selectRow(1);
-        const QStringList before = lines();
-        const auto other = otherDesk(gui.db());
-        otherSets(*other, QStringLiteral("Prize"), id(22),
-            { { QStringLiteral("PReason"), QStringLiteral("早退") } });
-        tess::test::Seed(*other).reward(
-            id(12), QDate(2006, 3, 10), 0, QStringLiteral("加班"), { { "PDetail", "" } });
-        QCOMPARE(lines(), before);
-        QVERIFY(tess::test::refreshWindow(man, man->grid(), byKey));
-        const QStringList after = lines();
-        QCOMPARE(after.size(), before.size() + 1);
-        QVERIFY2(after.contains(QStringLiteral("01|甲|2006-03-20|惩罚|早退|细 *")),
-            qPrintable(after.join('\n')));
-        QVERIFY2(after.contains(QStringLiteral("02|乙|2006-03-10|奖励|加班|")),
-            qPrintable(after.join('\n')));
-        QVERIFY(MsgBox::recorded().isEmpty());
     }
 
     // A day the month lacks fails and writes nothing; a record deleted meanwhile writes

@@ -49,7 +49,7 @@ class TestTransfers : public QObject
         return conn().scalar(QStringLiteral("SELECT COUNT(*) FROM DepTrans")).toInt();
     }
     QStringList lines() { return gridLines(man->grid()); }
-    void open() { man = gui.show(new FrmDepTransMan); }
+    void open(const Session &s = session()) { man = gui.show(new FrmDepTransMan(s)); }
     void select(int row) { man->grid()->selectRow(row); }
 
     // Opens the editor with `button`, runs `act` inside it; returns whether it closed.
@@ -238,83 +238,6 @@ private Q_SLOTS:
         QCOMPARE(placeOf(id(11)), id(2) + QStringLiteral("|"));
         QCOMPARE(lines().at(1), QStringLiteral("2006-02-01|02|乙|Plant|Tech||因为 *"));
         QCOMPARE(transfers(), 4);
-    }
-
-    // Another desk changes the reason of 乙's transfer while the editor is open; this user
-    // changes the title. OK writes nothing (the employee stays where it was) and asks; Yes
-    // shows the other desk's reason and keeps the typed title, and the next OK saves both. No
-    // closes the editor and writes nothing.
-    void changedByAnotherDeskAsksBeforeWriting_data()
-    {
-        QTest::addColumn<bool>("reload");
-        QTest::newRow("yes: reload") << true;
-        QTest::newRow("no: cancel") << false;
-    }
-    void changedByAnotherDeskAsksBeforeWriting()
-    {
-        QFETCH(bool, reload);
-        seedSample();
-        open();
-        select(0);
-        const auto other = otherDesk(gui.db());
-        MsgBox::queueAnswer(reload);
-        const bool closed = edit("Cmd_Modi", [&](QDialog *d) {
-            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtName")->text(), QStringLiteral("乙"));
-            otherSets(*other, QStringLiteral("DepTrans"), id(21),
-                { { QStringLiteral("Reason"), QStringLiteral("调岗") } });
-            TESS_TYPE(d, "txtTitle", QStringLiteral("班长"));
-            QVERIFY(TESS_CLICK(d, "CmdOK"));
-            QCOMPARE(conflictQuestion(2),
-                QStringLiteral("该记录已被其他用户修改，您的修改还没有保存。\n"
-                               "调转原因：其他用户改为“调岗”，您的是“因为”"));
-            QCOMPARE(placeOf(id(12)), id(3) + QStringLiteral("|"));
-            if (!reload)
-                return;
-            QVERIFY(d->isVisible());
-            QCOMPARE(TESS_CONTROL(QPlainTextEdit, d, "txtReason")->toPlainText(),
-                QStringLiteral("调岗"));
-            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtTitle")->text(), QStringLiteral("班长"));
-            QCOMPARE(TESS_CONTROL(QLabel, d, "Lbl_OldDep")->text(), QStringLiteral("Sales"));
-            QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtDep")->text(), QStringLiteral("Plant"));
-            QCOMPARE(TESS_CONTROL(QDateEdit, d, "DtDate")->date(), QDate(2006, 3, 7));
-            QVERIFY(TESS_CLICK(d, "CmdOK"));
-        });
-        QVERIFY(closed);
-        QSqlQuery q = conn().run(
-            QStringLiteral("SELECT Title, Reason FROM DepTrans WHERE ID = ?"), { id(21) });
-        QVERIFY(q.next());
-        QCOMPARE(q.value(0).toString(), reload ? QStringLiteral("班长") : QStringLiteral("工人"));
-        QCOMPARE(q.value(1).toString(), QStringLiteral("调岗"));
-        QCOMPARE(placeOf(id(12)), id(3) + (reload ? QStringLiteral("|班长") : QStringLiteral("|")));
-    }
-
-    // "刷 新" and F5 read the transfers again: another desk's change and delete show, and
-    // the selected row stays selected.
-    void refreshShowsWhatOtherDesksSaved_data()
-    {
-        QTest::addColumn<bool>("byKey");
-        QTest::newRow("F5") << true;
-        QTest::newRow("button") << false;
-    }
-    void refreshShowsWhatOtherDesksSaved()
-    {
-        QFETCH(bool, byKey);
-        seedSample();
-        open();
-        QCOMPARE(TESS_CONTROL(QPushButton, man, "Cmd_Refresh")->text(), QStringLiteral("刷 新"));
-        select(1);
-        const QStringList before = lines();
-        const auto other = otherDesk(gui.db());
-        otherSets(*other, QStringLiteral("DepTrans"), id(22),
-            { { QStringLiteral("Reason"), QStringLiteral("调岗") } });
-        other->exec(QStringLiteral("DELETE FROM DepTrans WHERE ID = ?"), { id(21) });
-        QCOMPARE(lines(), before);
-        QVERIFY(tess::test::refreshWindow(man, man->grid(), byKey));
-        QStringList expected = before.mid(1);
-        expected[0].replace(QStringLiteral("|因为"), QStringLiteral("|调岗"));
-        QCOMPARE(lines(), expected);
-        QVERIFY(expected.at(0).endsWith(QLatin1String(" *")));
-        QVERIFY(MsgBox::recorded().isEmpty());
     }
 
     // Another desk deletes the transfer, or the target department, while the editor is

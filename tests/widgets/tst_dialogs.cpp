@@ -12,11 +12,16 @@
 #include "departments/FrmDepMan.h"
 #include "departments/FrmDepSel.h"
 #include "widgets/DepTree.h"
+#include "widgets/DialogKeys.h"
+#include "widgets/ListWindow.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QComboBox>
+#include <QCompleter>
+#include <QDateEdit>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -24,6 +29,9 @@
 #include <QSqlQuery>
 #include <QTest>
 #include <QTreeWidget>
+#include <QVBoxLayout>
+
+#include <memory>
 
 using namespace tess;
 using tess::test::GuiCase;
@@ -38,6 +46,15 @@ bool tabTo(QWidget *dialog, QWidget *target)
     for (int i = 0; i < 10 && dialog->focusWidget() != target; ++i)
         QTest::keyClick(dialog->focusWidget() ? dialog->focusWidget() : dialog, Qt::Key_Tab);
     return dialog->focusWidget() == target;
+}
+
+// Where the keyboard goes while a popup is open, as it does for a user's keys.
+QWidget *popupFocus()
+{
+    QWidget *popup = QApplication::activePopupWidget();
+    if (!popup)
+        return QApplication::focusWidget();
+    return popup->focusWidget() ? popup->focusWidget() : popup;
 }
 
 // Presses `key` where the focus is.
@@ -243,6 +260,71 @@ private Q_SLOTS:
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QCOMPARE(conn().scalar(QStringLiteral("SELECT COUNT(*) FROM Departments")).toInt(),
             result == QDialog::Accepted ? 1 : 0);
+    }
+
+    // Enter that closes an open drop-down list, calendar or completer only chooses there: it
+    // presses neither a dialog's default button nor a list window's. The next Enter does.
+    void enterInAnOpenPopupGoesNoFurther_data()
+    {
+        QTest::addColumn<QString>("popup");
+        QTest::addColumn<bool>("dialog");
+        for (const char *popup : { "list", "calendar", "completer" }) {
+            QTest::addRow("%s in a dialog", popup) << QString::fromLatin1(popup) << true;
+            QTest::addRow("%s in a list window", popup) << QString::fromLatin1(popup) << false;
+        }
+    }
+    void enterInAnOpenPopupGoesNoFurther()
+    {
+        QFETCH(QString, popup);
+        QFETCH(bool, dialog);
+        const std::unique_ptr<QWidget> owner(dialog ? new QDialog : new QWidget);
+        QWidget *window = owner.get();
+        auto *combo = new QComboBox(window);
+        combo->addItems({ QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3") });
+        auto *date = new QDateEdit(QDate(2006, 3, 15), window);
+        date->setCalendarPopup(true);
+        auto *line = new QLineEdit(window);
+        line->setCompleter(
+            new QCompleter({ QStringLiteral("apple"), QStringLiteral("apricot") }, line));
+        auto *ok = new QPushButton(QStringLiteral("确 定"), window);
+        auto *cancel = new QPushButton(QStringLiteral("取 消"), window);
+        auto *layout = new QVBoxLayout(window);
+        for (QWidget *w : std::initializer_list<QWidget *> { combo, date, line, ok, cancel })
+            layout->addWidget(w);
+        int presses = 0;
+        connect(ok, &QPushButton::clicked, window, [&] { ++presses; });
+        if (dialog)
+            bindDialogKeys(static_cast<QDialog *>(window), ok, cancel);
+        else
+            bindDefaultKey(window, ok);
+        showDialog(window);
+
+        if (popup == QLatin1String("list")) {
+            combo->setFocus();
+            combo->showPopup();
+            QVERIFY(QApplication::activePopupWidget());
+            QTest::keyClick(popupFocus(), Qt::Key_3);
+        } else if (popup == QLatin1String("calendar")) {
+            date->setFocus();
+            QTest::mouseClick(
+                date, Qt::LeftButton, {}, QPoint(date->width() - 4, date->height() / 2));
+            QVERIFY(QApplication::activePopupWidget());
+            QTest::keyClick(popupFocus(), Qt::Key_Right);
+        } else {
+            line->setFocus();
+            QTest::keyClicks(line, QStringLiteral("ap"));
+            QVERIFY(QApplication::activePopupWidget());
+            QTest::keyClick(popupFocus(), Qt::Key_Down);
+        }
+        QTest::keyClick(popupFocus(), Qt::Key_Return);
+        QVERIFY(!QApplication::activePopupWidget());
+        QCOMPARE(presses, 0);
+        QCOMPARE(combo->currentText(), popup == QLatin1String("list") ? "3" : "1");
+        QCOMPARE(date->date(), QDate(2006, 3, popup == QLatin1String("calendar") ? 16 : 15));
+        QCOMPARE(line->text(), popup == QLatin1String("completer") ? "apple" : "");
+        QVERIFY(window->isVisible());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QCOMPARE(presses, 1);
     }
 
     void storedSettingsRoundTripWhole()

@@ -278,6 +278,39 @@ private Q_SLOTS:
         }
     }
 
+    // Tab and Shift+Tab move the focus out of a multi-line box, never typing a tab;
+    // Ctrl+Tab types one, counted as one character.
+    void tabMovesTheFocusOutOfAMultiLineBox()
+    {
+        QWidget window;
+        auto *before = new QLineEdit(&window);
+        auto *box = new QPlainTextEdit(&window);
+        auto *after = new QLineEdit(&window);
+        setTextLimit(box, 3);
+        box->setPlainText(QStringLiteral("ab"));
+        window.show();
+        QApplication::setActiveWindow(&window);
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        box->setFocus();
+        box->moveCursor(QTextCursor::End);
+        QTest::keyClick(box, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), after);
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Backtab, Qt::ShiftModifier);
+        QCOMPARE(QApplication::focusWidget(), before);
+        QCOMPARE(box->toPlainText(), QStringLiteral("ab"));
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QCOMPARE(box->toPlainText(), QStringLiteral("ab\t"));
+        QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(box->toPlainText(), QStringLiteral("ab\t"));
+        box->setReadOnly(true);
+        box->moveCursor(QTextCursor::Start);
+        QTest::keyClick(box, Qt::Key_Tab, Qt::ControlModifier);
+        QCOMPARE(box->toPlainText(), QStringLiteral("ab\t"));
+    }
+
     void multiLineBoxShowsStoredTextWhole()
     {
         QPlainTextEdit box;
