@@ -248,16 +248,31 @@ void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit)
     QVariantList params;
     const QString employee = filter.employee.trimmed();
     if (!employee.isEmpty()) {
-        // The badge or name the entry kept, the one the employee has now, or one the log
-        // holds of the employee (entries written before the log kept them, of an employee
-        // deleted since).
-        where << QStringLiteral(
-            "(l.BadgeID = ? OR l.EmpName = ? "
-            "OR l.EmpId IN (SELECT EmpId FROM Employees WHERE BadgeID = ? OR EmpName = ?) "
-            "OR l.EmpId IN (SELECT h.EmpId FROM %1 h WHERE h.TableName = 'Employees' "
-            "AND h.ColumnName IN ('BadgeID', 'EmpName') AND (h.NewValue = ? OR h.OldValue = ?)))")
-                     .arg(QLatin1String(Schema::kChangeLogTable));
-        params << employee << employee << employee << employee << employee << employee;
+        // The entries of every employee whose badge or name it is: as an entry kept it, as
+        // the register holds it now, or as the log's entries of the employee's own row hold
+        // it (entries written before entries kept them, of an employee deleted since; a name
+        // before a rename). The employees are found first, one look-up by index each, so
+        // that the entries are then read by the employee's index.
+        QSqlQuery found = conn.run(
+            QStringLiteral("SELECT EmpId FROM %1 WHERE BadgeID = ? "
+                           "UNION SELECT EmpId FROM %1 WHERE EmpName = ? "
+                           "UNION SELECT EmpId FROM Employees WHERE BadgeID = ? "
+                           "UNION SELECT EmpId FROM Employees WHERE EmpName = ? "
+                           "UNION SELECT EmpId FROM %1 WHERE %2 AND NewValue = ? "
+                           "UNION SELECT EmpId FROM %1 WHERE %2 AND OldValue = ?")
+                .arg(QLatin1String(Schema::kChangeLogTable),
+                    QLatin1String(Schema::kChangeLogNameEntries)),
+            { employee, employee, employee, employee, employee, employee });
+        QStringList marks;
+        while (found.next()) {
+            if (found.value(0).isNull())
+                continue;
+            marks << QStringLiteral("?");
+            params << found.value(0).toString();
+        }
+        where << (marks.isEmpty()
+                ? QStringLiteral("1 = 0")
+                : QStringLiteral("l.EmpId IN (%1)").arg(marks.join(QStringLiteral(", "))));
     }
     if (!filter.empId.isEmpty()) {
         where << QStringLiteral("l.EmpId = ?");

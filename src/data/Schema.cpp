@@ -192,6 +192,10 @@ QStringList employeeNameStatements(const Dialect &d)
                        d.textType(requireColumn(employees, QLatin1String(name)).width));
     out << QStringLiteral("CREATE INDEX IX_ChangeLog_Badge ON %1 (BadgeID)").arg(log);
     out << QStringLiteral("CREATE INDEX IX_ChangeLog_Name ON %1 (EmpName)").arg(log);
+    // The badges and names the log's own entries hold, for entries written before.
+    for (const char *value : { "NewValue", "OldValue" })
+        out << QStringLiteral("CREATE INDEX IX_ChangeLog_%2Name ON %1 (%2) WHERE %3")
+                   .arg(log, QLatin1String(value), QLatin1String(kChangeLogNameEntries));
     out << QStringLiteral("UPDATE %1 SET Version = 3").arg(QLatin1String(kVersionTable));
     return out;
 }
@@ -200,6 +204,8 @@ QStringList employeeNameStatements(const Dialect &d)
 
 const char *const kChangeLogTable = "ChangeLog";
 const char *const kVersionTable = "SchemaVersion";
+const char *const kChangeLogNameEntries
+    = "TableName = 'Employees' AND ColumnName IN ('BadgeID', 'EmpName')";
 
 const TableDef &changeLogTable()
 {

@@ -52,6 +52,10 @@ constexpr int kFirstWithChangeLog = 2;
 // The tables beside the register: the change log, and the one-row table of the version.
 extern const char *const kChangeLogTable;
 extern const char *const kVersionTable;
+// The condition that picks the change log's entries of an employee's badge number and name
+// (in the employee's own row); indexes on their old and new values serve it, so a statement
+// that searches those values writes exactly this condition.
+extern const char *const kChangeLogNameEntries;
 
 // The change log's columns, its numbered key ID first (for copying and comparing its rows;
 // the log is none of the register's tables()).
