@@ -65,12 +65,19 @@ struct Named
 };
 
 Named employeeNamed(DbConn &conn, const TableDef &table, const QVariant &empId, Action action,
-    const QVector<ColumnChange> &changes)
+    const QVector<ColumnChange> &changes, const EmployeeNames &known)
 {
     const QVariant none(QMetaType(QMetaType::QString));
     Named out { none, none };
     if (textOf(empId).isEmpty())
         return out;
+    if (known.known) {
+        if (!textOf(known.badge).isEmpty())
+            out.badge = textOf(known.badge);
+        if (!textOf(known.name).isEmpty())
+            out.name = textOf(known.name);
+        return out;
+    }
     bool haveBadge = false;
     bool haveName = false;
     if (qstrcmp(table.name, "Employees") == 0) {
@@ -184,7 +191,7 @@ QString loggedValue(const TableDef &table, const ColumnDef &column, const QVaria
 }
 
 void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVariant &empId,
-    Action action, const QVector<ColumnChange> &changes)
+    Action action, const QVector<ColumnChange> &changes, const EmployeeNames &names)
 {
     if (!conn.inTransaction())
         throw DbError(QStringLiteral("修改记录必须与修改在同一事务中写入"));
@@ -230,7 +237,7 @@ void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVar
         const QString newText = loggedValue(table, column, c.newValue, action, true);
         // Read once, and only for a change that writes an entry.
         if (!named)
-            named = employeeNamed(conn, table, empId, action, changes);
+            named = employeeNamed(conn, table, empId, action, changes, names);
         params << time << user << tableName << keyText << emp << actionName
                << QString::fromLatin1(column.name)
                << (action == Action::Insert || oldText.isEmpty() ? none : QVariant(oldText))

@@ -72,8 +72,16 @@ QString loggedValue(const TableDef &table, const ColumnDef &column, const QVaria
 // employee's badge number and name as they are at the change (what the row held, for a
 // delete), so the entries stay findable after the employee is deleted. Must run inside the
 // transaction of the change.
+// The badge number and name of the row's employee where the caller holds them already (an
+// Employees row it read whole); otherwise record() reads them.
+struct EmployeeNames
+{
+    QVariant badge;
+    QVariant name;
+    bool known = false;
+};
 void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVariant &empId,
-    Action action, const QVector<ColumnChange> &changes);
+    Action action, const QVector<ColumnChange> &changes, const EmployeeNames &names = {});
 
 // Which entries a list shows. Every part is optional (empty text, null date).
 struct Filter
