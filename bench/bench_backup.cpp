@@ -11,6 +11,7 @@
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
+#include "data/Move.h"
 #include "data/Schema.h"
 
 #include <QCoreApplication>

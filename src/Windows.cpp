@@ -42,7 +42,8 @@ WindowRegistry programWindows()
         [] { return new FrmBackup(QCoreApplication::applicationDirPath()); });
     registry.add(WindowId::ChangeLog, WindowKind::FrameChild,
         [] { return new FrmChangeLog(QCoreApplication::applicationDirPath()); });
-    registry.add(WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan; });
+    registry.add(
+        WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan(currentSession()); });
     registry.add(WindowId::UserMan, WindowKind::OwnWindow, [] { return new FrmUserMan; });
     registry.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new FrmPwdEdit; });
     registry.add(WindowId::EmpQuery, WindowKind::FrameChild, [] { return new FrmEmpQuery; });

@@ -124,8 +124,8 @@ FrmMain::FrmMain(const AppSettings &settings, WindowRegistry windows, QWidget *p
     // Qt's palette has no workspace role of its own; QMdiArea's default, the palette's dark
     // shade, is the platform's workspace colour.
     m_mdi->setBackground(palette().brush(QPalette::Dark));
-    // The list windows keep the size their controls need; a frame too small for one shows
-    // scroll bars to reach the rest of it, so no control is ever cut off.
+    // A list window larger than the area (a small frame, a small screen) is reached through
+    // the area's scroll bars, never cut off.
     m_mdi->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_mdi->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_mdi);

@@ -2,6 +2,7 @@
 #include "ui_FrmBackup.h"
 
 #include "data/DbConn.h"
+#include "data/Dialect.h"
 #include "data/Error.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/DialogKeys.h"
@@ -35,7 +36,7 @@ FrmBackup::FrmBackup(QString programDir, QWidget *parent)
     setupFixedDialog(this);
     bindDialogKeys(this, nullptr, m_ui->Cmd_Close);
     const Backup::Location where = Backup::locationOf(DbConn::shared());
-    m_ui->lblDatabase->setText(where.backend == Backend::Sqlite
+    m_ui->lblDatabase->setText(Dialect::forBackend(where.backend).usesFile()
             ? QStringLiteral("当前数据库：%1").arg(where.settings.database)
             : QStringLiteral("当前数据库：服务器 %1 上的 %2")
                   .arg(where.settings.server, where.settings.database));
@@ -118,7 +119,7 @@ void FrmBackup::restore()
     setBusy(false);
     if (done)
         MsgBox::information(this,
-            where.backend == Backend::Sqlite
+            Dialect::forBackend(where.backend).usesFile()
                 ? QStringLiteral("数据已从备份恢复，原数据库保留为“%1”。请重新登录。")
                       .arg(Backup::beforeRestoreName(where.settings.database))
                 : QStringLiteral("数据已从备份恢复。请重新登录。"));

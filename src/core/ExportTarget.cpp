@@ -3,6 +3,7 @@
 #include "ConfigFile.h"
 #include "Settings.h"
 #include "data/DbConn.h"
+#include "data/Dialect.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -42,7 +43,7 @@ bool sameFile(const QString &a, const QString &b)
 
 QString databaseFile(const DbConn &conn)
 {
-    if (!conn.isOpen() || conn.backend() != Backend::Sqlite)
+    if (!conn.isOpen() || !conn.dialect().usesFile())
         return {};
     return conn.database().databaseName();
 }
@@ -64,8 +65,8 @@ QStringList programFiles(const QString &programDir, const DbConn *conn)
     const QString db = conn ? databaseFile(*conn) : QString();
     if (!db.isEmpty()) {
         files << db;
-        for (const char *suffix : { "-journal", "-wal", "-shm" })
-            files << db + QLatin1String(suffix);
+        for (const QString &suffix : conn->dialect().fileCompanions())
+            files << db + suffix;
     }
     return files;
 }

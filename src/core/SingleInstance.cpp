@@ -59,6 +59,16 @@ bool makePrivateFolder(const QString &path)
 
 QString privateFolder()
 {
+    // A folder named by the environment: a run of the tests keeps its locks apart from those
+    // of the copies of the program that run on the same desk meanwhile. Only a private one
+    // is taken.
+    const QString own = qEnvironmentVariable(kLockFolderVariable);
+    if (!own.isEmpty()) {
+        const QString absolute = QDir(own).absolutePath();
+        if (QDir().mkpath(QFileInfo(absolute).absolutePath()) && makePrivateFolder(absolute))
+            return absolute;
+        qWarning("%s names no private folder; the usual one is used", kLockFolderVariable);
+    }
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty() && isPrivateFolder(runtime, true))
         return runtime;

@@ -13,6 +13,11 @@ namespace tess {
 // died is taken over.
 namespace SingleInstance {
 
+// The environment variable that names a folder for the locks instead (a private folder of
+// the user's, made when missing): the tests' own, so that they never meet a copy of the
+// program a user runs meanwhile.
+constexpr char kLockFolderVariable[] = "TESSALINE_LOCK_DIR";
+
 // The lock file, or empty when no private folder could be had.
 QString lockFilePath();
 // The lock file of the program `executable` (an absolute path), or empty as above.

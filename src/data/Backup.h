@@ -13,8 +13,9 @@ namespace tess {
 
 class DbConn;
 
-// Backup, restore and the move from the embedded file to a PostgreSQL server, for the setup
-// tool and the program's window alike. Nothing here shows anything: failures throw Error (or
+// Backup and restore, for the setup tool and the program's window alike; each backend's
+// backups are written by its engine (BackupEngine.h). The move from the embedded file to a
+// server is in Move.h. Nothing here shows anything: failures throw Error (or
 // DbError) with a text for the user.
 //
 // An embedded backup is itself a SQLite database (written with VACUUM INTO, a consistent
@@ -85,27 +86,6 @@ QString beforeRestoreName(const QString &databaseFile);
 // `keep` stay and older ones are removed. Nothing when `keep` is 0 or the database is on a
 // server. Returns the copy written, or empty when today's was there already. Throws Error.
 QString dailyCopy(DbConn &conn, int keep, const QDate &today);
-
-// How one table came across in a move.
-struct TableCopy
-{
-    QString table;
-    qint64 sourceRows = 0;
-    qint64 targetRows = 0;
-    QByteArray sourceSum; // SHA-256 over the rows, independent of their order
-    QByteArray targetSum;
-    bool same() const { return sourceRows == targetRows && sourceSum == targetSum; }
-};
-
-// Copies every table of the embedded database `source` into `target`, a PostgreSQL database
-// that holds our tables and nothing but what `init` writes (the one "Admin" account and the
-// structure version, no change-log entry), in one transaction: the register's tables, then
-// the change log with its numbers and order, so that the target's log is the source's.
-// A source of an older structure is refused (it is upgraded first). The copied rows are read back
-// and compared, table by table, by count and checksum before the commit; on any difference nothing
-// is committed and Error is thrown listing the tables that differ. `source` is only read. Returns
-// the comparison.
-QVector<TableCopy> move(DbConn &source, DbConn &target, const Progress &progress = {});
 
 } // namespace Backup
 } // namespace tess

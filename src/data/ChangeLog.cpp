@@ -1,6 +1,7 @@
 #include "ChangeLog.h"
 
 #include "DbConn.h"
+#include "Dialect.h"
 #include "Error.h"
 #include "RowSet.h"
 #include "Schema.h"
@@ -310,25 +311,31 @@ void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit)
     params << limit;
     // The badge and name the entry kept; for an entry written before entries kept them, the
     // employee's in the register, else the last the log holds of a deleted employee.
-    const auto named = [](const char *column) {
-        return QStringLiteral(
-            "COALESCE(l.%1, e.%1, (SELECT COALESCE(h.NewValue, h.OldValue) FROM %2 h "
-            "WHERE h.EmpId = l.EmpId AND h.TableName = 'Employees' AND h.ColumnName = '%1' "
-            "AND COALESCE(h.NewValue, h.OldValue) IS NOT NULL ORDER BY h.ID DESC LIMIT 1))")
-            .arg(QLatin1String(column), QLatin1String(Schema::kChangeLogTable));
+    const auto named = [&conn](const char *column) {
+        const QString logged = conn.dialect().firstRows(
+            QStringLiteral("SELECT COALESCE(h.NewValue, h.OldValue) FROM %2 h "
+                           "WHERE h.EmpId = l.EmpId AND h.TableName = 'Employees' "
+                           "AND h.ColumnName = '%1' "
+                           "AND COALESCE(h.NewValue, h.OldValue) IS NOT NULL ORDER BY h.ID DESC")
+                .arg(QLatin1String(column), QLatin1String(Schema::kChangeLogTable)),
+            QStringLiteral("1"));
+        return QStringLiteral("COALESCE(l.%1, e.%1, (%2))").arg(QLatin1String(column), logged);
     };
     rows.open(conn,
-        QStringLiteral("SELECT l.ChangeTime AS \"时间\", l.UserName AS \"用户\", "
-                       "l.TableName AS \"数据表\", l.RecordKey AS \"记录\", "
-                       "%3 AS \"工号\", %4 AS \"姓名\", l.Action AS \"操作\", "
-                       "l.ColumnName AS \"字段\", l.OldValue AS \"原值\", "
-                       "l.NewValue AS \"新值\" "
-                       "FROM %1 l LEFT JOIN Employees e ON e.EmpId = l.EmpId%2 "
-                       "ORDER BY l.ID DESC LIMIT ?")
-            .arg(QLatin1String(Schema::kChangeLogTable),
-                where.isEmpty() ? QString()
-                                : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
-                named("BadgeID"), named("EmpName")),
+        conn.dialect().firstRows(
+            QStringLiteral("SELECT l.ChangeTime AS \"时间\", l.UserName AS \"用户\", "
+                           "l.TableName AS \"数据表\", l.RecordKey AS \"记录\", "
+                           "%3 AS \"工号\", %4 AS \"姓名\", l.Action AS \"操作\", "
+                           "l.ColumnName AS \"字段\", l.OldValue AS \"原值\", "
+                           "l.NewValue AS \"新值\" "
+                           "FROM %1 l LEFT JOIN Employees e ON e.EmpId = l.EmpId%2 "
+                           "ORDER BY l.ID DESC")
+                .arg(QLatin1String(Schema::kChangeLogTable),
+                    where.isEmpty()
+                        ? QString()
+                        : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                    named("BadgeID"), named("EmpName")),
+            QStringLiteral("?")),
         params);
 }
 

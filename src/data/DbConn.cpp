@@ -80,23 +80,6 @@ void refuseNul(const QVariantList &params)
     }
 }
 
-// The embedded engine's reasons for a file it cannot use, in the user's words; the engine's
-// own text follows in parentheses.
-QString embeddedFileProblem(const QString &code)
-{
-    switch (code.toInt()) {
-    case 5: // SQLITE_BUSY
-    case 6: // SQLITE_LOCKED
-        return QStringLiteral("被另一个程序锁定，等待超时");
-    case 11: // SQLITE_CORRUPT
-        return QStringLiteral("文件已损坏");
-    case 26: // SQLITE_NOTADB
-        return QStringLiteral("这不是一个数据库文件");
-    default:
-        return QString();
-    }
-}
-
 } // namespace
 
 void DbConn::open(
@@ -117,23 +100,27 @@ void DbConn::open(
             throw;
         }
         if (!db.open()) {
-            const DbError err = DbError::fromSql(db.lastError());
+            const ConnectionRefused err = refusedBecause(d.failure(db.lastError()));
             db = QSqlDatabase();
             QSqlDatabase::removeDatabase(m_name);
             throw err;
         }
     }
     try {
-        if (backend == Backend::Sqlite) {
-            checkEmbeddedFile();
-            // A page cache that holds the register of a large office (the engine's default
-            // is 2 MB): reading the employees in badge order visits the table's pages out of
-            // order, and a small cache reads each of them from the file many times.
-            QSqlQuery(QStringLiteral("PRAGMA cache_size = -65536"), database());
-        }
+        setUpSession();
         // A database without our tables is no connection the windows could use.
         if (mode == OpenMode::RequireSchema)
             Schema::verify(*this);
+    } catch (const RefusedDatabase &) {
+        close();
+        throw;
+    } catch (const ConnectionRefused &) {
+        close();
+        throw;
+    } catch (const DbError &e) {
+        const ConnectionRefused err = refusedBecause(e);
+        close();
+        throw err;
     } catch (...) {
         close();
         throw;
@@ -141,19 +128,26 @@ void DbConn::open(
     m_wanted = true;
 }
 
-void DbConn::checkEmbeddedFile()
+ConnectionRefused DbConn::refusedBecause(const DbError &failure) const
 {
-    // Opening an embedded file reads nothing yet; the schema is on its first page.
-    try {
-        scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
-    } catch (const DbError &e) {
-        const QString problem = embeddedFileProblem(e.code());
-        const QString file = database().databaseName();
-        throw DbError(problem.isEmpty()
-                ? QStringLiteral("数据库文件 %1 不能使用：%2").arg(file, e.text())
-                : QStringLiteral("数据库文件 %1 不能使用：%2（%3）").arg(file, problem, e.text()),
-            e.code());
+    const QString reason = dialect().connectionFailureReason(failure, database());
+    return ConnectionRefused(failure, reason.isEmpty() ? failure.text() : reason);
+}
+
+void DbConn::setUpSession()
+{
+    const Dialect &d = dialect();
+    const QString first = d.firstRead();
+    if (!first.isEmpty()) {
+        try {
+            scalar(first);
+        } catch (const DbError &e) {
+            const ConnectionRefused refused = refusedBecause(e);
+            throw ConnectionRefused(DbError(refused.reason(), e.code()), refused.reason());
+        }
     }
+    for (const QString &stmt : d.connectionSetup())
+        run(stmt);
 }
 
 bool DbConn::isOpen() const
@@ -185,9 +179,16 @@ bool DbConn::reconnect(QString *why)
 {
     QSqlDatabase db = database();
     db.close();
-    if (db.open())
+    if (db.open()) {
+        try {
+            setUpSession();
+        } catch (const DbError &e) {
+            *why = e.text();
+            return false;
+        }
         return true;
-    *why = DbError::fromSql(db.lastError()).text();
+    }
+    *why = dialect().failure(db.lastError()).text();
     return false;
 }
 
@@ -215,15 +216,15 @@ QSqlQuery DbConn::runOnce(const QString &sql, const QVariantList &params, bool f
         // Nothing to bind: run the text as it is. Statements such as DDL cannot be prepared
         // on every server.
         if (!q.exec(sql))
-            throw DbError::fromSql(q.lastError());
+            throw dialect().failure(q.lastError());
         return q;
     }
     if (!q.prepare(sql))
-        throw DbError::fromSql(q.lastError());
+        throw dialect().failure(q.lastError());
     for (const QVariant &p : params)
         q.addBindValue(p);
     if (!q.exec())
-        throw DbError::fromSql(q.lastError());
+        throw dialect().failure(q.lastError());
     return q;
 }
 
@@ -276,7 +277,7 @@ QVariant DbConn::scalar(const QString &sql, const QVariantList &params)
     QSqlQuery q = run(sql, params);
     if (!q.next()) {
         if (q.lastError().isValid())
-            throw DbError::fromSql(q.lastError());
+            throw dialect().failure(q.lastError());
         return {};
     }
     return q.value(0);
@@ -292,7 +293,7 @@ void DbConn::begin()
         m_inTransaction = true;
         return;
     }
-    const DbError failure = DbError::fromSql(refused);
+    const DbError failure = dialect().failure(refused);
     if (!isLost())
         throw failure;
     // Nothing has been done yet: begin again on a new connection.
@@ -301,19 +302,17 @@ void DbConn::begin()
         throw lostAndNotBack(failure, why);
     const QSqlError again = startTransaction();
     if (again.isValid())
-        throw DbError::fromSql(again);
+        throw dialect().failure(again);
     m_inTransaction = true;
 }
 
 QSqlError DbConn::startTransaction()
 {
-    if (m_backend != Backend::Sqlite)
+    const QString begin = dialect().beginStatement();
+    if (begin.isEmpty())
         return database().transaction() ? QSqlError() : database().lastError();
-    // Every transaction of the program writes. Taking the file's write lock at BEGIN makes a
-    // second desk wait there (the busy timeout) instead of failing half-way, when both read
-    // first and then both want to write, which SQLite refuses at once.
     QSqlQuery q(database());
-    return q.exec(QStringLiteral("BEGIN IMMEDIATE")) ? QSqlError() : q.lastError();
+    return q.exec(begin) ? QSqlError() : q.lastError();
 }
 
 void DbConn::commit()
@@ -328,7 +327,7 @@ void DbConn::commit()
         m_inTransaction = false;
         return;
     }
-    const DbError failure = DbError::fromSql(database().lastError());
+    const DbError failure = dialect().failure(database().lastError());
     if (!isLost())
         throw failure;
     // The commit may or may not have reached the server before the connection broke.
@@ -358,34 +357,11 @@ void DbConn::rollback()
         return;
     if (database().rollback())
         return;
-    const DbError failure = DbError::fromSql(database().lastError());
+    const DbError failure = dialect().failure(database().lastError());
     if (!isLost())
         throw failure;
     QString why;
     reconnect(&why);
-}
-
-Transaction::Transaction(DbConn &conn)
-    : m_conn(conn)
-{
-    m_conn.begin();
-}
-
-Transaction::~Transaction()
-{
-    if (m_done)
-        return;
-    try {
-        m_conn.rollback();
-    } catch (...) {
-        // The original failure is what the caller reports; a failed rollback adds nothing.
-    }
-}
-
-void Transaction::commit()
-{
-    m_conn.commit();
-    m_done = true;
 }
 
 } // namespace tess

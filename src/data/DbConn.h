@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ConnSettings.h"
+#include "SqlRunner.h"
 
 #include <QSqlDatabase>
 #include <QString>
@@ -11,6 +12,8 @@ class QSqlQuery;
 
 namespace tess {
 
+class ConnectionRefused;
+class DbError;
 class Dialect;
 
 // The program's one database connection. Every statement is prepared with placeholders and
@@ -28,7 +31,7 @@ class Dialect;
 // that was open is gone with the old connection: its statements fail until it is rolled
 // back, so that none of its work runs on the new connection outside it. When the server
 // cannot be reached again the connection stays closed, and the next statement tries again.
-class DbConn
+class DbConn final : public SqlRunner
 {
 public:
     enum class OpenMode {
@@ -41,36 +44,37 @@ public:
     static DbConn &shared();
 
     explicit DbConn(QString connectionName);
-    ~DbConn();
+    ~DbConn() override;
     DbConn(const DbConn &) = delete;
     DbConn &operator=(const DbConn &) = delete;
 
-    // Closes any open connection, then connects with the four settings. Throws DbError.
+    // Closes any open connection, then connects with the four settings. Throws
+    // ConnectionRefused when the connection cannot be made or the database cannot be used
+    // (its reason() says why, where the dialect knows), RefusedDatabase for a database of
+    // another structure version, DbError otherwise.
     void open(Backend backend, const ConnSettings &settings, const QString &programDir,
         OpenMode mode = OpenMode::RequireSchema);
     bool isOpen() const;
     void close();
 
     Backend backend() const { return m_backend; }
-    const Dialect &dialect() const;
+    const Dialect &dialect() const override;
     QSqlDatabase database() const;
 
-    // Runs one statement that returns no rows; returns the number of rows it touched.
-    int exec(const QString &sql, const QVariantList &params = {});
-    // Runs a query and returns the first column of its first row (null when no row).
-    QVariant scalar(const QString &sql, const QVariantList &params = {});
-    // Prepares, binds and runs; the returned query is positioned before its first row.
-    QSqlQuery run(const QString &sql, const QVariantList &params = {}, bool forwardOnly = true);
+    int exec(const QString &sql, const QVariantList &params = {}) override;
+    QVariant scalar(const QString &sql, const QVariantList &params = {}) override;
+    QSqlQuery run(
+        const QString &sql, const QVariantList &params = {}, bool forwardOnly = true) override;
 
     // How many statements this connection has sent since it was made (every exec, scalar
     // and run counts one). Benchmarks and tests use it to show how many round trips a
     // command costs.
     quint64 statementCount() const { return m_statements; }
 
-    void begin();
-    void commit();
-    void rollback();
-    bool inTransaction() const { return m_inTransaction; }
+    void begin() override;
+    void commit() override;
+    void rollback() override;
+    bool inTransaction() const override { return m_inTransaction; }
 
 private:
     // Begins a transaction on the open connection; the driver's error when it cannot.
@@ -84,9 +88,11 @@ private:
     // Makes the lost connection again with the same settings; false (with the driver's
     // words) when that fails.
     bool reconnect(QString *why);
-    // Reads the embedded file's schema, so that a file that is no database, a damaged or a
-    // locked one is reported as such when it is opened.
-    void checkEmbeddedFile();
+    // The dialect's statements for a new connection, and its first read, so that a file
+    // that is no database, a damaged or a locked one is reported as such when it is opened.
+    void setUpSession();
+    // `failure` of the connection just configured, with the dialect's reason.
+    ConnectionRefused refusedBecause(const DbError &failure) const;
 
     QString m_name;
     Backend m_backend = Backend::Sqlite;
@@ -96,23 +102,6 @@ private:
     // The open transaction's connection was lost: nothing of it runs until rollback().
     bool m_transactionLost = false;
     quint64 m_statements = 0;
-};
-
-// Begins a transaction on construction and rolls it back on destruction unless commit()
-// was called: a command that fails half-way leaves the database as it found it.
-class Transaction
-{
-public:
-    explicit Transaction(DbConn &conn);
-    ~Transaction();
-    Transaction(const Transaction &) = delete;
-    Transaction &operator=(const Transaction &) = delete;
-
-    void commit();
-
-private:
-    DbConn &m_conn;
-    bool m_done = false;
 };
 
 } // namespace tess

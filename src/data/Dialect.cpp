@@ -4,28 +4,44 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
+#include <QSqlError>
 
 namespace tess {
 
 bool backendFromName(const QString &name, Backend *out)
 {
     const QString n = name.trimmed().toLower();
-    if (n == QLatin1String("sqlite")) {
-        *out = Backend::Sqlite;
-        return true;
-    }
-    if (n == QLatin1String("postgresql") || n == QLatin1String("postgres")) {
-        *out = Backend::PostgreSql;
-        return true;
+    for (Backend b : Dialect::backends()) {
+        if (Dialect::forBackend(b).names().contains(n)) {
+            *out = b;
+            return true;
+        }
     }
     return false;
 }
 
 QString backendName(Backend backend)
 {
-    return backend == Backend::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql");
+    return Dialect::forBackend(backend).names().constFirst();
+}
+
+DbError Dialect::failure(const QSqlError &error) const
+{
+    const DbError e = DbError::fromSql(error);
+    return DbError(e.text(), e.code(), classify(e.code(), e.text()));
+}
+
+QString Dialect::firstRows(const QString &select, const QString &count) const
+{
+    return select + QStringLiteral(" LIMIT ") + count;
+}
+
+QString Dialect::deleteReturningRows(const QString &table, const QString &condition) const
+{
+    return QStringLiteral("DELETE FROM %1 WHERE %2 RETURNING *").arg(table, condition);
 }
 
 QString Dialect::exactTextType(int width) const
@@ -78,10 +94,17 @@ ServerAddress parseServerAddress(const QString &server)
 
 namespace {
 
+// A connection refused before the driver was asked: the text is the reason.
+ConnectionRefused refused(const QString &why)
+{
+    return ConnectionRefused(DbError(why), why);
+}
+
 class SqliteDialect final : public Dialect
 {
 public:
     Backend backend() const override { return Backend::Sqlite; }
+    QStringList names() const override { return { QStringLiteral("sqlite") }; }
     QString qtDriver() const override { return QStringLiteral("QSQLITE"); }
 
     void configure(QSqlDatabase &db, const ConnSettings &s, const QString &programDir,
@@ -91,13 +114,86 @@ public:
         // embedded database. A missing file is a failed connection: opening it would quietly
         // create an empty database.
         if (s.database.isEmpty())
-            throw DbError(QStringLiteral("未指定数据库文件"));
-        const QString path = QDir(programDir).absoluteFilePath(s.database);
+            throw refused(QStringLiteral("未指定数据库文件"));
+        const QString path = databaseFile(s, programDir);
         if (!mayCreate && !QFileInfo(path).isFile())
-            throw DbError(QStringLiteral("数据库文件不存在：%1").arg(path));
+            throw refused(QStringLiteral("数据库文件不存在：%1").arg(path));
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     }
+    bool usesFile() const override { return true; }
+    // The rollback journal, and the write-ahead log with its shared index.
+    QStringList fileCompanions() const override
+    {
+        return { QStringLiteral("-journal"), QStringLiteral("-wal"), QStringLiteral("-shm") };
+    }
+    QString databaseFile(const ConnSettings &s, const QString &programDir) const override
+    {
+        return s.database.isEmpty() ? QString() : QDir(programDir).absoluteFilePath(s.database);
+    }
+
+    QStringList connectionSetup() const override
+    {
+        return {
+            // A page cache that holds the register of a large office (the engine's default
+            // is 2 MB): reading the employees in badge order visits the table's pages out of
+            // order, and a small cache reads each of them from the file many times.
+            QStringLiteral("PRAGMA cache_size = -65536"),
+            // Write-ahead logging: readers read the last committed state while a writer
+            // writes, so no desk waits to read behind another's save. A file in the old
+            // rollback-journal mode is switched here, once; the mode stays in the file.
+            QStringLiteral("PRAGMA journal_mode = WAL"),
+            // Every commit is on the disk before it returns (the log is synced at each
+            // commit): a save a clerk saw done survives a power cut too, not only a crash of
+            // the program. With the log that is one sync of the appended pages per commit.
+            QStringLiteral("PRAGMA synchronous = FULL"),
+        };
+    }
+    // Opening a file reads nothing yet; the schema is on its first page.
+    QString firstRead() const override
+    {
+        return QStringLiteral("SELECT COUNT(*) FROM sqlite_master");
+    }
+    QString connectionFailureReason(const DbError &e, const QSqlDatabase &db) const override
+    {
+        QString problem;
+        switch (e.code().toInt()) {
+        case 5: // SQLITE_BUSY
+        case 6: // SQLITE_LOCKED
+            problem = QStringLiteral("被另一个程序锁定，等待超时");
+            break;
+        case 11: // SQLITE_CORRUPT
+            problem = QStringLiteral("文件已损坏");
+            break;
+        case 14: // SQLITE_CANTOPEN
+            problem = QStringLiteral("无法打开文件");
+            break;
+        case 26: // SQLITE_NOTADB
+            problem = QStringLiteral("这不是一个数据库文件");
+            break;
+        default:
+            break;
+        }
+        const QString file = db.databaseName();
+        return problem.isEmpty()
+            ? QStringLiteral("数据库文件 %1 不能使用：%2").arg(file, e.text())
+            : QStringLiteral("数据库文件 %1 不能使用：%2（%3）").arg(file, problem, e.text());
+    }
+    DbError::Cause classify(const QString &code, const QString &text) const override
+    {
+        // SQLITE_CONSTRAINT_PRIMARYKEY and SQLITE_CONSTRAINT_UNIQUE as extended codes; the
+        // plain SQLITE_CONSTRAINT covers NOT NULL and CHECK too, so its text decides.
+        if (code == QLatin1String("1555") || code == QLatin1String("2067")
+            || (code == QLatin1String("19")
+                && text.contains(QLatin1String("UNIQUE constraint failed"))))
+            return DbError::Cause::UniqueViolation;
+        return DbError::Cause::Other;
+    }
+    QString storageCheckQuery() const override { return QStringLiteral("PRAGMA quick_check"); }
+    // Every transaction of the program writes. Taking the file's write lock at BEGIN makes a
+    // second desk wait there (the busy timeout) instead of failing half-way, when both read
+    // first and then both want to write, which SQLite refuses at once.
+    QString beginStatement() const override { return QStringLiteral("BEGIN IMMEDIATE"); }
 
     QString tableListQuery() const override
     {
@@ -149,13 +245,22 @@ class PostgreSqlDialect final : public Dialect
 {
 public:
     Backend backend() const override { return Backend::PostgreSql; }
+    QStringList names() const override
+    {
+        return { QStringLiteral("postgresql"), QStringLiteral("postgres") };
+    }
     QString qtDriver() const override { return QStringLiteral("QPSQL"); }
 
     void configure(QSqlDatabase &db, const ConnSettings &s, const QString &, bool) const override
     {
-        const ServerAddress address = parseServerAddress(s.server);
+        ServerAddress address;
+        try {
+            address = parseServerAddress(s.server);
+        } catch (const DbError &e) {
+            throw refused(e.text());
+        }
         if (s.database.isEmpty())
-            throw DbError(QStringLiteral("未指定数据库"));
+            throw refused(QStringLiteral("未指定数据库"));
         db.setHostName(address.host);
         db.setPort(address.port);
         db.setDatabaseName(s.database);
@@ -163,6 +268,51 @@ public:
         db.setPassword(s.password);
         db.setConnectOptions(QStringLiteral("connect_timeout=5"));
     }
+
+    QString connectionFailureReason(const DbError &e, const QSqlDatabase &db) const override
+    {
+        // libpq's words and the server's, in English or in their Chinese translations.
+        const QString &t = e.text();
+        const auto says = [&t](const char *pattern) {
+            return t.contains(QRegularExpression(
+                QString::fromUtf8(pattern), QRegularExpression::CaseInsensitiveOption));
+        };
+        const QString user = db.userName();
+        const QString database = db.databaseName();
+        if (says("citext"))
+            return QStringLiteral("数据库“%1”不能使用 citext 扩展（没有创建它的权限，或服务器上"
+                                  "没有安装它）：请数据库管理员在该数据库中执行 CREATE EXTENSION "
+                                  "citext")
+                .arg(database);
+        if (says("password authentication failed|Password 认证失败|no password supplied"))
+            return QStringLiteral("用户“%1”的密码不对").arg(user);
+        if (says("role \".*\" does not exist|角色 \".*\" 不存在"))
+            return QStringLiteral("服务器上没有用户“%1”").arg(user);
+        if (says("database \".*\" does not exist|数据库 \".*\" 不存在"))
+            return QStringLiteral("服务器上没有数据库“%1”").arg(database);
+        if (says("pg_hba\\.conf"))
+            return QStringLiteral("服务器不接受这台电脑以用户“%1”连接数据库“%2”"
+                                  "（服务器的 pg_hba.conf 中没有相应的记录）")
+                .arg(user, database);
+        if (says("permission denied for database|对数据库 .* 权限不够"))
+            return QStringLiteral("用户“%1”没有连接数据库“%2”的权限").arg(user, database);
+        if (says("Is the server running|服务器是否|could not translate host name|无法解释主机名|"
+                 "timeout expired|超时满|could not connect|Connection refused|No route to host|"
+                 "Network is unreachable"))
+            return QStringLiteral(
+                "在 %1:%2 没有找到数据库服务器（服务器没有运行，或地址、端口不对）")
+                .arg(db.hostName())
+                .arg(db.port() > 0 ? db.port() : 5432);
+        return {};
+    }
+    DbError::Cause classify(const QString &code, const QString &) const override
+    {
+        return code == QLatin1String("23505") ? DbError::Cause::UniqueViolation
+                                              : DbError::Cause::Other;
+    }
+    // The server's driver reads a forward-only result a row at a time, one message each;
+    // a scrollable one arrives whole in one reply, which is what a row set keeps anyway.
+    bool readsRowByRow() const override { return false; }
 
     QString tableListQuery() const override
     {
@@ -239,6 +389,12 @@ public:
 };
 
 } // namespace
+
+const QVector<Backend> &Dialect::backends()
+{
+    static const QVector<Backend> all { Backend::Sqlite, Backend::PostgreSql };
+    return all;
+}
 
 const Dialect &Dialect::forBackend(Backend backend)
 {

@@ -1,32 +1,70 @@
 #pragma once
 
 #include "ConnSettings.h"
+#include "Error.h"
 
 #include <QDate>
 #include <QStringList>
 #include <QVariant>
+#include <QVector>
 
 class QSqlDatabase;
+class QSqlError;
 
 namespace tess {
 
 // Everything that differs between the database products: how the four settings reach the
-// driver, the column types of the schema, and how dates travel to and from date columns.
-// Statements themselves are written once, in the SQL that every backend shares.
+// driver and what a failure to connect means, the column types of the schema, how dates
+// travel to and from date columns, the few statement forms that are not common SQL (row
+// limits, a delete that returns its rows, how a transaction begins), and how an error code
+// is classified. Statements themselves are written once, in the SQL that every backend
+// shares; nothing outside the dialects (and the backup engines, one per backend) asks which
+// backend it is on.
 class Dialect
 {
 public:
     virtual ~Dialect() = default;
 
     static const Dialect &forBackend(Backend backend);
+    // Every backend the program knows, in the order the setup tool and the tests name them.
+    static const QVector<Backend> &backends();
 
     virtual Backend backend() const = 0;
+    // The backend's name in tessaline.ini and on the setup tool's command line (lower case),
+    // then any other name it is known by.
+    virtual QStringList names() const = 0;
     virtual QString qtDriver() const = 0;
 
     // Hands the settings to a freshly added QSqlDatabase. `programDir` resolves relative
-    // file paths. Throws DbError when the settings cannot name a database at all.
+    // file paths. Throws ConnectionRefused when the settings cannot name a database at all.
     virtual void configure(QSqlDatabase &db, const ConnSettings &settings,
         const QString &programDir, bool mayCreate) const = 0;
+    // The database file the settings name, absolute; empty for a database on a server.
+    virtual QString databaseFile(const ConnSettings &settings, const QString &programDir) const
+    {
+        Q_UNUSED(settings)
+        Q_UNUSED(programDir)
+        return {};
+    }
+    // Whether the database is one file on this computer (its path the connection's database
+    // name), and the names of the files the product keeps beside it (suffixes).
+    virtual bool usesFile() const { return false; }
+    virtual QStringList fileCompanions() const { return {}; }
+    // Statements run on every new connection (the same after a reconnect), in order.
+    virtual QStringList connectionSetup() const { return {}; }
+    // A first read that makes the product look at what it opened, where opening itself reads
+    // nothing yet (a file that is no database is found only then); empty where opening does.
+    virtual QString firstRead() const { return {}; }
+    // Why a connection could not be made or used, in the user's words on one line, from the
+    // driver's failure; empty when the failure is none the dialect knows. Never holds the
+    // password.
+    // `db` is the connection as configured (its host, port, user, database or file).
+    virtual QString connectionFailureReason(
+        const DbError &failure, const QSqlDatabase &db) const = 0;
+
+    // The driver's error as a DbError, its cause classified by the product's codes.
+    DbError failure(const QSqlError &error) const;
+    virtual DbError::Cause classify(const QString &code, const QString &text) const = 0;
 
     // Column types. Text compares without regard to letter case (`Admin` = `admin`, also
     // under LIKE), as the office's original server did.
@@ -53,6 +91,21 @@ public:
 
     // A query whose rows name the tables of the connected database (first column).
     virtual QString tableListQuery() const = 0;
+    // A query whose rows say what is wrong with the database's storage ("ok" alone when
+    // nothing is); empty where the product offers none.
+    virtual QString storageCheckQuery() const { return {}; }
+
+    // `select` (no row limit of its own) cut to its first `count` rows; `count` is SQL, a
+    // number or a placeholder.
+    virtual QString firstRows(const QString &select, const QString &count) const;
+    // A DELETE of the rows of `table` where `condition` holds that returns every column of
+    // each deleted row.
+    virtual QString deleteReturningRows(const QString &table, const QString &condition) const;
+    // The statement that begins a transaction; empty for the driver's own begin.
+    virtual QString beginStatement() const { return {}; }
+    // Whether a row set reads its result row by row as it goes (true) or asks for the
+    // whole result in one reply (false), whichever the driver does faster.
+    virtual bool readsRowByRow() const { return true; }
 
     // A condition that holds when `column` still holds exactly the bound value (one "?"):
     // NULL equals NULL, and text compares letter case included, unlike the columns' own

@@ -11,6 +11,18 @@ Error::Error(QString text, QString code)
 {
 }
 
+DbError::DbError(QString text, QString code, Cause cause)
+    : Error(std::move(text), std::move(code))
+    , m_cause(cause)
+{
+}
+
+ConnectionRefused::ConnectionRefused(const DbError &failure, QString reason)
+    : DbError(failure.text(), failure.code(), failure.cause())
+    , m_reason(std::move(reason))
+{
+}
+
 DbError DbError::fromSql(const QSqlError &error, const QString &context)
 {
     const QString code = error.nativeErrorCode();
@@ -27,18 +39,6 @@ DbError DbError::fromSql(const QSqlError &error, const QString &context)
     if (text.isEmpty())
         text = context;
     return DbError(text, code);
-}
-
-bool DbError::isUniqueViolation() const
-{
-    const QString &c = code();
-    if (c == QLatin1String("23505"))
-        return true;
-    // SQLITE_CONSTRAINT_PRIMARYKEY and SQLITE_CONSTRAINT_UNIQUE as extended codes; the plain
-    // SQLITE_CONSTRAINT covers NOT NULL and CHECK too, so its text decides.
-    if (c == QLatin1String("1555") || c == QLatin1String("2067"))
-        return true;
-    return c == QLatin1String("19") && text().contains(QLatin1String("UNIQUE constraint failed"));
 }
 
 } // namespace tess

@@ -30,12 +30,33 @@ private:
 class DbError : public Error
 {
 public:
-    using Error::Error;
+    // What kind of refusal it was, as far as the program tells them apart. The connection's
+    // dialect decides it from the product's own codes (Dialect::failure); an error made
+    // anywhere else is Other.
+    enum class Cause { Other, UniqueViolation };
+
+    explicit DbError(QString text, QString code = {}, Cause cause = Cause::Other);
     static DbError fromSql(const QSqlError &error, const QString &context = {});
 
-    // Whether a unique index or the primary key refused the statement (PostgreSQL's
-    // SQLSTATE 23505, SQLite's unique and primary-key constraint codes).
-    bool isUniqueViolation() const;
+    Cause cause() const { return m_cause; }
+    // Whether a unique index or the primary key refused the statement.
+    bool isUniqueViolation() const { return m_cause == Cause::UniqueViolation; }
+
+private:
+    Cause m_cause;
+};
+
+// A connection that could not be made. text() is the driver's account; reason() is the cause
+// in the user's words, one line, when the dialect recognised it ("密码错误", "无法连接到服务器
+// …"), and never holds the password.
+class ConnectionRefused : public DbError
+{
+public:
+    ConnectionRefused(const DbError &failure, QString reason);
+    const QString &reason() const { return m_reason; }
+
+private:
+    QString m_reason;
 };
 
 // A database the program reached but must not use as it is (its tables are of a version

@@ -1,6 +1,7 @@
 #include "RowSet.h"
 
 #include "DbConn.h"
+#include "Dialect.h"
 #include "Error.h"
 
 #include <QSqlDriver>
@@ -137,9 +138,9 @@ bool RowSet::open(
 {
     // How many rows are read between two reports.
     constexpr int kProgressStep = 1024;
-    // The server's driver reads a forward-only result a row at a time, one message each;
-    // a scrollable one arrives whole in one reply, which is what a row set keeps anyway.
-    QSqlQuery q = conn.run(sql, params, conn.backend() != Backend::PostgreSql);
+    // Read as the driver reads fastest: row by row, or the whole result in one reply,
+    // which is what a row set keeps anyway.
+    QSqlQuery q = conn.run(sql, params, conn.dialect().readsRowByRow());
     const QSqlRecord rec = q.record();
     QStringList columns;
     columns.reserve(rec.count());
@@ -162,7 +163,7 @@ bool RowSet::open(
                 return false;
         }
         if (q.lastError().isValid())
-            throw DbError::fromSql(q.lastError());
+            throw conn.dialect().failure(q.lastError());
     }
 
     Q_EMIT aboutToReset();

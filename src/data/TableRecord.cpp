@@ -504,9 +504,8 @@ int TableRecord::removeWhere(
     };
     QVector<Removed> removed;
     {
-        QSqlQuery q = conn.run(QStringLiteral("DELETE FROM %1 WHERE %2 RETURNING *")
-                                   .arg(QLatin1String(def.name), condition),
-            params);
+        QSqlQuery q = conn.run(
+            conn.dialect().deleteReturningRows(QLatin1String(def.name), condition), params);
         const QSqlRecord rec = q.record();
         while (q.next()) {
             Removed r;

@@ -4,6 +4,7 @@
 #include "data/DbConn.h"
 #include "data/Employees.h"
 #include "data/Error.h"
+#include "data/Fields.h"
 #include "data/UpdatableRowSet.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/DialogKeys.h"
@@ -35,7 +36,8 @@ FrmFamilyEdit::FrmFamilyEdit(EmployeeList &list, EditMode mode, QWidget *parent)
     m_fields = FieldTable({
         { m_ui->txtName, QStringLiteral("Name") },
         { m_ui->ComboSex, QStringLiteral("Sex"), FieldKind::ComboText },
-        { m_ui->txtAge, QStringLiteral("Age"), FieldKind::Number },
+        { m_ui->txtAge, QStringLiteral("Age"), FieldKind::Number, nullptr, 0,
+            Fields::caption(QStringLiteral("Family"), QStringLiteral("Age")) },
         { m_ui->txtRelation, QStringLiteral("Relationship") },
         { m_ui->txtWorkingOrg, QStringLiteral("WorkingOrg") },
     });
@@ -88,6 +90,13 @@ void FrmFamilyEdit::save()
     if (m_ui->txtName->text().trimmed().isEmpty()) {
         MsgBox::warning(this, QStringLiteral("请输入姓名"));
         m_ui->txtName->setFocus();
+        return;
+    }
+    // Only digits can be typed, but a pasted text may be no number: it is refused, not lost.
+    QString notNumber;
+    if (const Field *bad = m_fields.invalidNumber(&notNumber)) {
+        MsgBox::warning(this, notNumber);
+        bad->control->setFocus();
         return;
     }
     UpdatableRowSet &rows = m_list.familyRows();

@@ -4,6 +4,7 @@
 #include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/ExcelExport.h"
+#include "data/Fields.h"
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 #include "data/TextValue.h"
@@ -62,12 +63,12 @@ FrmEmpQuery::FrmEmpQuery(const QString &programDir, QWidget *parent)
     , m_programDir(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)
 {
     m_ui->setupUi(this);
-    m_ui->ComboSex->addItems({ QStringLiteral("男"), QStringLiteral("女") });
-    m_ui->ComboState->addItems(
-        { QStringLiteral("在职人员"), QStringLiteral("兼职人员"), QStringLiteral("试用人员"),
-            QStringLiteral("离职人员"), QStringLiteral("返聘人员"), QStringLiteral("退休人员") });
-    for (QLineEdit *box : { m_ui->txtBadgeID, m_ui->txtEmpName, m_ui->txtCulture_Level })
-        setTextLimit(box, 15);
+    m_ui->ComboSex->addItems(Schema::sexes().names);
+    m_ui->ComboState->addItems(Schema::employeeStates().names);
+    for (const auto &[box, column] : { std::pair { m_ui->txtBadgeID, "BadgeID" },
+             std::pair { m_ui->txtEmpName, "EmpName" },
+             std::pair { m_ui->txtCulture_Level, "Culture_Level" } })
+        setTextLimit(box, Fields::of(QStringLiteral("Employees"), QLatin1String(column)).inputLimit());
     // The date bounds: the tick box and the date keep their own names (DtBirth1Tick,
     // DtBirth1, …), and follow the department button in the tab order.
     QWidget *previous = m_ui->Cmd_Dep;
@@ -103,30 +104,8 @@ FrmEmpQuery::FrmEmpQuery(const QString &programDir, QWidget *parent)
         columns({ "奖罚日期", "PDate", "奖罚类型", "TypeName", "奖罚原因", "PReason", "详细说明",
             "PDetail" }));
 
-    const Ui::FrmEmpQuery &u = *m_ui;
-    m_detail = FieldTable { { u.Lbl_BadgeID, QStringLiteral("BadgeID") },
-        { u.Lbl_EmpName, QStringLiteral("EmpName") }, { u.Lbl_Sex, QStringLiteral("Sex") },
-        { u.Lbl_Birth, QStringLiteral("Birth") },
-        { u.Lbl_Nationality, QStringLiteral("Nationality") },
-        { u.Lbl_Political_Party, QStringLiteral("Political_Party") },
-        { u.Lbl_Family_Place, QStringLiteral("Family_Place") },
-        { u.Lbl_Culture_Level, QStringLiteral("Culture_Level") },
-        { u.Lbl_OfficePhone, QStringLiteral("Office_phone") },
-        { u.Lbl_Mobile, QStringLiteral("Mobile") },
-        { u.Lbl_Files_Keep_Org, QStringLiteral("Files_Keep_Org") },
-        { u.Lbl_Graduate_Academy, QStringLiteral("Graduate_Academy") },
-        { u.Lbl_Marital_Condition, QStringLiteral("Marital_Condition") },
-        { u.Lbl_Id_Card, QStringLiteral("Id_Card") },
-        { u.Lbl_Upper, QStringLiteral("UpperEmpName") }, { u.Lbl_Hukou, QStringLiteral("Hukou") },
-        { u.Lbl_HireDate, QStringLiteral("HireDate") },
-        { u.Lbl_Position, QStringLiteral("Position1") }, { u.Lbl_Title, QStringLiteral("Title") },
-        { u.Lbl_Bank, QStringLiteral("BankName") }, { u.Lbl_Salary, QStringLiteral("Salary") },
-        { u.Lbl_Account, QStringLiteral("AccountNo") },
-        { u.Lbl_DepName, QStringLiteral("DepName") }, { u.Lbl_Memo, QStringLiteral("Memo1") },
-        { u.Lbl_State, QStringLiteral("StateName") } };
-    // Stored texts are shown as they are, never read as markup.
-    for (const Field &f : m_detail.fields())
-        static_cast<QLabel *>(f.control)->setTextFormat(Qt::PlainText);
+    // The dossier's labels name their columns in the form; stored texts show as plain text.
+    m_detail = FieldTable::fromForm(m_ui->SSTab1, QStringLiteral("Employees"));
 
     clearCriteria();
     const Statement empty = employeeQueryEmptyStatement();

@@ -35,7 +35,8 @@ template <class F> bool guarded(QWidget *parent, F &&command)
 
 // The same, for a command whose failures all mean one thing to the user: any failure shows
 // `text` instead of the failure's own, except a database the program refuses to use, whose
-// own text tells the user what to do.
+// own text tells the user what to do, and a connection that could not be made, whose reason
+// follows on a second line.
 template <class F> bool guardedAs(QWidget *parent, const QString &text, F &&command)
 {
     try {
@@ -43,6 +44,10 @@ template <class F> bool guardedAs(QWidget *parent, const QString &text, F &&comm
         return true;
     } catch (const RefusedDatabase &e) {
         MsgBox::warning(parent, e.text());
+    } catch (const ConnectionRefused &e) {
+        // The cause, where it is known, on a second line.
+        MsgBox::warning(
+            parent, e.reason().isEmpty() ? text : text + QLatin1Char('\n') + e.reason());
     } catch (const std::exception &) {
         MsgBox::warning(parent, text);
     }

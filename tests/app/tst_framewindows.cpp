@@ -160,6 +160,48 @@ private Q_SLOTS:
         QVERIFY(area->viewport()->rect().contains(
             QRect(back->mapTo(area->viewport(), QPoint(0, 0)), back->size())));
     }
+
+    // The employee manager is larger than the frame's area at its default size and on a
+    // 1024x768 screen: the area then scrolls, so that no button of the manager is cut off.
+    void employeeManagerScrollsInASmallFrame_data()
+    {
+        QTest::addColumn<QSize>("frame"); // empty: the frame's default size
+        QTest::newRow("default size") << QSize();
+        QTest::newRow("1024x768") << QSize(1024, 768);
+    }
+
+    void employeeManagerScrollsInASmallFrame()
+    {
+        QFETCH(QSize, frame);
+        auto *main = new FrmMain(gui.settings(), programWindows());
+        if (frame.isValid())
+            main->resize(frame);
+        gui.show(main);
+        main->findChild<QAction *>(QStringLiteral("mnu_1_2"))->trigger();
+        QCOMPARE(children(main).size(), 1);
+        QMdiSubWindow *sub = children(main).first();
+        QCOMPARE(sub->windowTitle(), QStringLiteral("员工信息管理"));
+        auto *area = main->findChild<QMdiArea *>();
+        QApplication::processEvents();
+        const QRect visible = area->viewport()->rect();
+        const QRect needed = sub->geometry();
+        // Whatever does not fit the area's width or height is reached through a scroll bar.
+        QCOMPARE(area->horizontalScrollBar()->isVisible(), needed.right() > visible.right());
+        QCOMPARE(area->verticalScrollBar()->isVisible(), needed.bottom() > visible.bottom());
+        // Scrolled to its far end, the area shows the manager's bottom-right corner.
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        const QRect shown = sub->geometry();
+        QVERIFY2(shown.right() <= visible.right() && shown.bottom() <= visible.bottom(),
+            qPrintable(QStringLiteral("manager %1x%2 at %3,%4 in an area of %5x%6")
+                           .arg(shown.width())
+                           .arg(shown.height())
+                           .arg(shown.x())
+                           .arg(shown.y())
+                           .arg(visible.width())
+                           .arg(visible.height())));
+    }
 };
 
 QTEST_MAIN(TestFrameWindows)

@@ -100,6 +100,7 @@ private Q_SLOTS:
         qputenv("TMPDIR", QFile::encodeName(shared->path()));
         qputenv("XDG_CACHE_HOME", QFile::encodeName(cache->path()));
         qunsetenv("XDG_RUNTIME_DIR");
+        qunsetenv(SingleInstance::kLockFolderVariable);
     }
 
     void cleanup()
@@ -110,6 +111,26 @@ private Q_SLOTS:
         shared.reset();
         cache.reset();
         runtime.reset();
+    }
+
+    // The folder the environment names is used, made private; a link is not.
+    void lockFolderNamedByTheEnvironmentIsUsedWhenPrivate()
+    {
+        const QString own = shared->filePath(QStringLiteral("tests/locks"));
+        qputenv(SingleInstance::kLockFolderVariable, QFile::encodeName(own));
+        QVERIFY(isInside(SingleInstance::lockFilePath(), own));
+        QCOMPARE(QFileInfo(own).permissions() & 0x0077, QFileDevice::Permissions());
+        QVERIFY(SingleInstance::acquire());
+        QVERIFY(QFileInfo::exists(SingleInstance::lockFilePath()));
+        SingleInstance::release();
+
+        // A link, wherever it points, could be turned elsewhere by whoever can write beside it.
+        const QString link = shared->filePath(QStringLiteral("link"));
+        QVERIFY(QFile::link(own, link));
+        qputenv(SingleInstance::kLockFolderVariable, QFile::encodeName(link));
+        QVERIFY(!isInside(SingleInstance::lockFilePath(), link));
+        QVERIFY(isInside(SingleInstance::lockFilePath(), ownTempFolder()));
+        qunsetenv(SingleInstance::kLockFolderVariable);
     }
 
     void withoutRuntimeFolderTheLockIsInAPrivateFolderOfTheUser()

@@ -50,6 +50,20 @@ void typeSettings(QWidget *dialog, const ConnSettings &s)
 
 } // namespace
 
+// The one message of a failed connection: "数据库连接失败", then the reason on a second line,
+// beginning with `reason` (any reason when empty), never holding the password.
+void requireConnectionFailure(const QString &reason, const QString &password)
+{
+    const QStringList texts = MsgBox::recordedTexts();
+    QCOMPARE(texts.size(), 1);
+    const QStringList lines = texts.first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.size(), 2);
+    QCOMPARE(lines.at(0), QStringLiteral("数据库连接失败"));
+    QVERIFY2(!lines.at(1).isEmpty() && lines.at(1).startsWith(reason), qPrintable(lines.at(1)));
+    if (!password.isEmpty())
+        QVERIFY(!lines.at(1).contains(password));
+}
+
 class TestStartup : public QObject
 {
     Q_OBJECT
@@ -140,19 +154,24 @@ private Q_SLOTS:
         QTest::addColumn<bool>("writeFile");
         QTest::addColumn<ConnSettings>("saved");
         QTest::addColumn<QStringList>("shown");
+        // The second line of the message, as it begins, by backend (empty: any reason).
+        QTest::addColumn<QString>("sqliteReason");
+        QTest::addColumn<QString>("serverReason");
 
         QTest::newRow("no config.txt")
             << false << ConnSettings {}
             << QStringList { QStringLiteral("127.0.0.1"), QStringLiteral("Velmora"),
-                   QStringLiteral("sa"), QStringLiteral("dflt") };
+                   QStringLiteral("sa"), QStringLiteral("dflt") }
+            << QStringLiteral("未指定数据库文件") << QStringLiteral("未指定服务器");
         const ConnSettings noDb { QStringLiteral("127.0.0.1"), QStringLiteral("no_such_db"),
             QStringLiteral("sa"), QStringLiteral("x") };
         QTest::newRow("database that does not exist")
             << true << noDb
-            << QStringList { noDb.server, noDb.database, noDb.userId, noDb.password };
+            << QStringList { noDb.server, noDb.database, noDb.userId, noDb.password }
+            << QStringLiteral("数据库文件不存在：") << QString();
         QTest::newRow("four empty lines")
-            << true << ConnSettings {}
-            << QStringList { QString(), QString(), QString(), QString() };
+            << true << ConnSettings {} << QStringList { QString(), QString(), QString(), QString() }
+            << QStringLiteral("未指定数据库文件") << QStringLiteral("未指定服务器");
     }
 
     void failedConnectionOpensTheSettingsDialog()
@@ -160,13 +179,16 @@ private Q_SLOTS:
         QFETCH(bool, writeFile);
         QFETCH(ConnSettings, saved);
         QFETCH(QStringList, shown);
+        QFETCH(QString, sqliteReason);
+        QFETCH(QString, serverReason);
         Settings(gui.dir()).setValue(Settings::DefaultDbPassword, QStringLiteral("dflt"));
         if (writeFile)
             ConfigFile::SaveConnSettings(gui.dir(), saved);
 
         tess::Main(gui.dir(), programWindows());
 
-        QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("数据库连接失败") });
+        requireConnectionFailure(
+            gui.db().backend() == Backend::Sqlite ? sqliteReason : serverReason, saved.password);
         QVERIFY(!DbConn::shared().isOpen());
         QCOMPARE(AppExit::recorded().size(), 0);
         FrmDatabase *dialog = gui.shownWindow<FrmDatabase>();
@@ -283,7 +305,10 @@ private Q_SLOTS:
         typeSettings(d, gui.db().refusedSettings());
         const QStringList typed = boxTexts(d);
         QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
-        QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("数据库连接失败") });
+        requireConnectionFailure(gui.db().backend() == Backend::Sqlite
+                ? QStringLiteral("数据库文件不存在：")
+                : QStringLiteral("服务器上没有用户“no_such_login”"),
+            gui.db().refusedSettings().password);
         QCOMPARE(gui.configBytes(), before);
         QVERIFY(!DbConn::shared().isOpen());
         QVERIFY(d->isVisible());

@@ -207,7 +207,7 @@ private Q_SLOTS:
     {
         QFETCH(QString, user);
         Const::CurUserName = user;
-        auto *man = gui.show(new FrmEmpMan);
+        auto *man = gui.show(new FrmEmpMan(tess::test::loggedIn()));
         emptest::clickItem(man->tree(), emptest::depNode(man->tree(), Seed::id(1)));
         emptest::clickItem(man->list(), man->list()->topLevelItem(1));
         QCOMPARE(man->shownBadge(), QStringLiteral("002"));

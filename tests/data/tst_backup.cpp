@@ -2,6 +2,7 @@
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
+#include "data/Move.h"
 #include "data/Schema.h"
 #include "data/TableRecord.h"
 #include "support/Seed.h"
@@ -205,6 +206,17 @@ private Q_SLOTS:
             QCOMPARE(modeOf(databaseFile()), 0600);
             QStringList left = QDir(db->programDir()).entryList(QDir::Files);
             left.removeAll(QStringLiteral("tessaline.ini"));
+            // The logs of the two files open here, of their files' modes (the restored one's
+            // owner-only).
+            for (const QString &open :
+                { QStringLiteral("test.db"), QStringLiteral("test.db.before-restore") }) {
+                for (const char *suffix : { "-wal", "-shm" }) {
+                    const QString extra = open + QLatin1String(suffix);
+                    QVERIFY2(left.removeAll(extra) == 1, qPrintable(extra));
+                    const QDir dir(db->programDir());
+                    QCOMPARE(modeOf(dir.filePath(extra)), modeOf(dir.filePath(open)));
+                }
+            }
             QCOMPARE(left,
                 QStringList(
                     { QStringLiteral("test.db"), QStringLiteral("test.db.before-restore") }));
@@ -310,6 +322,74 @@ private Q_SLOTS:
         Backup::restore(location(), backup);
         db->reopen();
         QCOMPARE(contents(conn), committed);
+    }
+
+    // Another program with the embedded file open keeps its log files beside it: the restore
+    // is refused and nothing changes. A log left by a program that ended without closing is
+    // taken into the file first, and the restore goes ahead keeping it in the old file.
+    void restoreWaitsForEveryOtherProgramToCloseTheFile()
+    {
+        if (db->backend() != Backend::Sqlite)
+            QSKIP("embedded database files only");
+        seedRegister(conn);
+        const QString backup = file(QStringLiteral("reg.bak"));
+        Backup::write(conn, backup);
+        conn.close();
+        const QString path = databaseFile();
+        const QString python = qEnvironmentVariable("TESS_PYTHON", QStringLiteral("python3"));
+
+        // Open in another process, which reads now and then and never writes.
+        QProcess reader;
+        reader.start(python,
+            { QStringLiteral("-c"),
+                QStringLiteral("import sqlite3, sys\n"
+                               "c = sqlite3.connect(sys.argv[1])\n"
+                               "c.execute('SELECT COUNT(*) FROM Users').fetchall()\n"
+                               "print('open', flush=True)\n"
+                               "sys.stdin.read()\n"),
+                path });
+        QVERIFY(reader.waitForReadyRead(10000));
+        QCOMPARE(reader.readAllStandardOutput().trimmed(), QByteArray("open"));
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-shm")));
+        const QByteArray before = fileBytes(path);
+        try {
+            Backup::restore(location(), backup);
+            QFAIL("restored under another program");
+        } catch (const Error &e) {
+            QVERIFY2(e.text().contains(QStringLiteral("正在被其他程序使用")), qPrintable(e.text()));
+        }
+        QCOMPARE(fileBytes(path), before);
+        QVERIFY(!QFileInfo::exists(Backup::beforeRestoreName(path)));
+        reader.closeWriteChannel();
+        QVERIFY(reader.waitForFinished(10000));
+
+        // A program that committed a row and ended without closing the file.
+        QProcess crashed;
+        crashed.start(python,
+            { QStringLiteral("-c"),
+                QStringLiteral("import sqlite3, sys, os\n"
+                               "c = sqlite3.connect(sys.argv[1])\n"
+                               "c.execute('PRAGMA wal_autocheckpoint = 0')\n"
+                               "c.execute(\"INSERT INTO Users (UserName) VALUES ('left')\")\n"
+                               "c.commit()\n"
+                               "os._exit(0)\n"),
+                path });
+        QVERIFY(crashed.waitForFinished(10000));
+        QCOMPARE(crashed.exitCode(), 0);
+        QVERIFY(QFileInfo::exists(path + QStringLiteral("-wal")));
+        Backup::restore(location(), backup);
+        for (const char *suffix : { "-wal", "-shm", "-journal" })
+            QVERIFY2(!QFileInfo::exists(path + QLatin1String(suffix)), suffix);
+        DbConn old(QStringLiteral("old"));
+        ConnSettings s = db->settings();
+        s.database = Backup::beforeRestoreName(path);
+        old.open(Backend::Sqlite, s, db->programDir());
+        QCOMPARE(old.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE UserName = 'left'"))
+                     .toInt(),
+            1);
+        old.close();
+        db->reopen();
+        QCOMPARE(count(conn, QStringLiteral("Users WHERE UserName = 'left'")), 0);
     }
 
     void restoreRefusesWhatIsNoGoodBackup_data()
@@ -625,6 +705,8 @@ private Q_SLOTS:
         }
         seedRegister(source);
         const QString sourceFile = source.database().databaseName();
+        // Everything in the file itself, none of it still in the log beside it.
+        source.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
         const QByteArray before = fileBytes(sourceFile);
 
         // The server ends the move's session once the first rows are across.

@@ -4,7 +4,9 @@
 #include "data/TableRecord.h"
 #include "support/TestDb.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -309,7 +311,11 @@ private Q_SLOTS:
             other.setDatabaseName(path);
             QVERIFY(other.open());
             QSqlQuery q(other);
+            // A writer alone does not keep readers out of a file in write-ahead-log mode; a
+            // connection that holds the file for itself does.
+            QVERIFY(q.exec(QStringLiteral("PRAGMA locking_mode = EXCLUSIVE")));
             QVERIFY2(q.exec(QStringLiteral("BEGIN EXCLUSIVE")), qPrintable(q.lastError().text()));
+            QVERIFY2(q.exec(QStringLiteral("DELETE FROM Users")), qPrintable(q.lastError().text()));
         }
         file.close();
         for (const DbConn::OpenMode mode :
@@ -326,6 +332,122 @@ private Q_SLOTS:
             QSqlDatabase::database(locker).close();
             QSqlDatabase::removeDatabase(locker);
         }
+    }
+
+    // Every backend the program has is one the tests run on, and no other.
+    void everyBackendIsTested()
+    {
+        QStringList known;
+        for (Backend b : Dialect::backends())
+            known << backendName(b);
+        QCOMPARE(test::testedBackendNames(), known);
+    }
+
+    // The embedded file is kept in write-ahead-log mode: a reader reads the last committed
+    // state while another desk's transaction writes, a file of the old journal mode is
+    // switched when it is opened, and the log files beside it are the owner's only.
+    void embeddedFileIsInWriteAheadLogMode()
+    {
+        if (db->backend() != Backend::Sqlite)
+            QSKIP("embedded database files only");
+        conn.close();
+        const QString path = db->programDir() + QStringLiteral("/test.db");
+        {
+            QSqlDatabase old = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), "old");
+            old.setDatabaseName(path);
+            QVERIFY(old.open());
+            QSqlQuery q(old);
+            QVERIFY(q.exec(QStringLiteral("PRAGMA journal_mode = DELETE")));
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toString(), QStringLiteral("delete"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("old"));
+        QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner));
+
+        db->reopen();
+        QCOMPARE(
+            conn.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        QCOMPARE(conn.scalar(QStringLiteral("PRAGMA synchronous")).toInt(), 2); // FULL
+        addUser(conn, QStringLiteral("before"));
+        for (const char *suffix : { "-wal", "-shm" }) {
+            const QString extra = path + QLatin1String(suffix);
+            QVERIFY2(QFileInfo::exists(extra), suffix);
+            QCOMPARE(QFile::permissions(extra),
+                QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        }
+
+        DbConn writer(QStringLiteral("writer"));
+        writer.open(Backend::Sqlite, db->settings(), db->programDir());
+        Transaction tx(writer);
+        addUser(writer, QStringLiteral("uncommitted"));
+        // Another desk opens and reads at once, without waiting out the writer.
+        DbConn reader(QStringLiteral("reader"));
+        QElapsedTimer waited;
+        waited.start();
+        reader.open(Backend::Sqlite, db->settings(), db->programDir());
+        QCOMPARE(userCount(reader), 1);
+        QVERIFY2(waited.elapsed() < 2000, "the reader waited for the writer");
+        tx.commit();
+        QCOMPARE(userCount(reader), 2);
+    }
+
+    // A connection that cannot be made says why, in the user's words, without the password.
+    void connectionFailuresSayWhy()
+    {
+        if (db->backend() == Backend::Sqlite) {
+            ConnSettings s = db->settings();
+            s.database = QStringLiteral("gone.db");
+            try {
+                DbConn c(QStringLiteral("gone"));
+                c.open(Backend::Sqlite, s, db->programDir());
+                QFAIL("a missing file connected");
+            } catch (const ConnectionRefused &e) {
+                QVERIFY2(e.reason().startsWith(QStringLiteral("数据库文件不存在：")),
+                    qPrintable(e.reason()));
+            }
+            return;
+        }
+        pgAdmin(QStringLiteral("DROP ROLE IF EXISTS tess_pw_check"));
+        pgAdmin(QStringLiteral("CREATE ROLE tess_pw_check LOGIN PASSWORD 'right-one'"));
+        const ServerAddress server = parseServerAddress(db->settings().server);
+        struct Case
+        {
+            const char *name;
+            ConnSettings settings;
+            QString reason;
+        };
+        ConnSettings wrongPassword = db->settings();
+        wrongPassword.userId = QStringLiteral("tess_pw_check");
+        wrongPassword.password = QStringLiteral("secret-typed-wrong");
+        ConnSettings noServer = db->settings();
+        noServer.server = QStringLiteral("127.0.0.1,1");
+        ConnSettings noDatabase = db->settings();
+        noDatabase.database = QStringLiteral("tess_no_such_db");
+        const QVector<Case> cases {
+            { "wrong password", wrongPassword, QStringLiteral("用户“tess_pw_check”的密码不对") },
+            { "no server", noServer,
+                QStringLiteral(
+                    "在 127.0.0.1:1 没有找到数据库服务器（服务器没有运行，或地址、端口不对）") },
+            { "no such database", noDatabase,
+                QStringLiteral("服务器上没有数据库“tess_no_such_db”") },
+        };
+        for (const Case &c : cases) {
+            try {
+                DbConn other(QStringLiteral("refused"));
+                other.open(Backend::PostgreSql, c.settings, QString());
+                if (qstrcmp(c.name, "wrong password") == 0) {
+                    qWarning("the server trusts tess_pw_check: no password case here");
+                    continue;
+                }
+                QFAIL(c.name);
+            } catch (const ConnectionRefused &e) {
+                QVERIFY2(e.reason() == c.reason,
+                    qPrintable(QString::fromLatin1(c.name) + ": " + e.reason() + " / " + e.text()));
+                QVERIFY(!e.reason().contains(QStringLiteral("secret")));
+            }
+        }
+        Q_UNUSED(server)
+        pgAdmin(QStringLiteral("DROP ROLE IF EXISTS tess_pw_check"));
     }
 
     void damagedFileWithoutOurTablesIsCalledDamaged()

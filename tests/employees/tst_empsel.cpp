@@ -10,8 +10,10 @@
 
 #include <QComboBox>
 #include <QDialog>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace tess;
 using namespace emptest;
@@ -117,6 +119,22 @@ private Q_SLOTS:
             QTest::keyClick(picker->tree(), Qt::Key_Up);
             QVERIFY(DepTree::isRoot(picker->tree()->currentItem()));
             QCOMPARE(listLines(picker->list()), QStringList {});
+            TESS_CLICK(d, "Cmd_Cancel");
+        });
+        QVERIFY(!FrmEmpSel::pick(nullptr));
+    }
+
+    // "工号" and "姓名" share the list's real width, half each.
+    void columnsShareTheListWidth()
+    {
+        Modal::queueHandler([](QDialog *d) {
+            auto *picker = static_cast<FrmEmpSel *>(d);
+            QApplication::processEvents();
+            QTreeWidget *list = picker->list();
+            const int width = list->viewport()->width();
+            QVERIFY(width > 150);
+            QVERIFY(qAbs(list->header()->sectionSize(0) - width / 2) <= 1);
+            QVERIFY(qAbs(list->header()->sectionSize(1) - (width - width / 2)) <= 1);
             TESS_CLICK(d, "Cmd_Cancel");
         });
         QVERIFY(!FrmEmpSel::pick(nullptr));

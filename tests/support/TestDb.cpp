@@ -1,5 +1,6 @@
 #include "TestDb.h"
 
+#include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
 #include "data/Schema.h"
@@ -16,8 +17,15 @@ namespace test {
 Backend backendUnderTest()
 {
     Backend b = Backend::Sqlite;
-    backendFromName(qEnvironmentVariable("TESS_TEST_BACKEND", QStringLiteral("sqlite")), &b);
+    const QString name = qEnvironmentVariable("TESS_TEST_BACKEND", QStringLiteral("sqlite"));
+    if (!backendFromName(name, &b))
+        qFatal("TESS_TEST_BACKEND names no backend the program knows: %s", qPrintable(name));
     return b;
+}
+
+QStringList testedBackendNames()
+{
+    return QStringLiteral(TESS_TEST_BACKENDS).split(QLatin1Char(','));
 }
 
 bool backendAvailable(QString *why)
@@ -100,6 +108,11 @@ ConnSettings TestDatabase::refusedSettings() const
     else
         s.userId = QStringLiteral("no_such_login");
     return s;
+}
+
+Session loggedIn()
+{
+    return Session(DbConn::shared(), Const::CurUserName, Const::CurEmpId, Const::CurEmpName);
 }
 
 } // namespace test

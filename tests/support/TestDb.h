@@ -1,8 +1,10 @@
 #pragma once
 
+#include "core/Session.h"
 #include "data/ConnSettings.h"
 
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -16,6 +18,8 @@ namespace test {
 // PostgreSQL the server comes from TESS_TEST_PG_SERVER ("host,port"), TESS_TEST_PG_USER and
 // TESS_TEST_PG_PASSWORD.
 Backend backendUnderTest();
+// The backends each DB test runs on (tests/CMakeLists.txt), by name.
+QStringList testedBackendNames();
 // Whether that backend can be reached here; false (with the reason) for PostgreSQL when no
 // server is named.
 bool backendAvailable(QString *why);
@@ -50,6 +54,10 @@ private:
 
 // Settings for the PostgreSQL maintenance database of the test server.
 ConnSettings pgServerSettings(const QString &database);
+
+// The session a window under test receives: the shared test connection and the user the test
+// set in Const (read when called, so set the user first).
+Session loggedIn();
 
 } // namespace test
 } // namespace tess

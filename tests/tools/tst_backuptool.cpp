@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QProcess>
 #include <QSettings>
@@ -72,6 +73,32 @@ private Q_SLOTS:
         const QString config = QDir(db->programDir()).filePath(QStringLiteral("tessaline.ini"));
         QCOMPARE(run({ QStringLiteral("backup"), config, QStringLiteral("--force") }, &out), 1);
         QVERIFY2(out.contains(QStringLiteral("备份失败：")), qPrintable(out));
+    }
+
+    // A copy of the program that a user runs from the build while the tests run holds its
+    // lock where every copy looks; the tests keep their locks in a folder of their own, so
+    // the restore here is not refused for it.
+    void theUsersRunningProgramIsNotTheTests()
+    {
+        const QString tests = qEnvironmentVariable(SingleInstance::kLockFolderVariable);
+        QVERIFY2(!tests.isEmpty(), "the tests name no lock folder of their own");
+        const QString program = QFileInfo(QStringLiteral(TESSALINE_DB_TOOL))
+                                    .absoluteDir()
+                                    .absoluteFilePath(QStringLiteral("tessaline"));
+        qunsetenv(SingleInstance::kLockFolderVariable);
+        const QString usersLock = SingleInstance::lockFilePathFor(program);
+        qputenv(SingleInstance::kLockFolderVariable, QFile::encodeName(tests));
+        QVERIFY(!usersLock.isEmpty());
+        QVERIFY(usersLock != SingleInstance::lockFilePathFor(program));
+        // Held here, unless a copy the user runs holds it already.
+        QLockFile running(usersLock);
+        running.tryLock(0);
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("reg.bak"));
+        QString out;
+        QCOMPARE(run({ QStringLiteral("backup"), file }, &out), 0);
+        QCOMPARE(run({ QStringLiteral("restore"), file }, &out), 0);
+        QVERIFY2(out.contains(QStringLiteral("已从 ")), qPrintable(out));
     }
 
     void restoreAndMoveAreRefusedWhileTheProgramRuns()

@@ -281,6 +281,38 @@ private Q_SLOTS:
             QCOMPARE(got, expected);
     }
 
+    // A login without the right to create the citext extension in its database is told so,
+    // in words, under the server's own.
+    void initWithoutTheCitextRightSaysSo()
+    {
+        if (db->backend() != Backend::PostgreSql)
+            QSKIP("server databases only");
+        const auto admin = [](const QString &sql) {
+            DbConn a(QStringLiteral("admin"));
+            a.open(Backend::PostgreSql, test::pgServerSettings(QStringLiteral("postgres")),
+                QString(), DbConn::OpenMode::AllowEmpty);
+            a.exec(sql);
+        };
+        admin(QStringLiteral("DROP DATABASE IF EXISTS tess_no_citext"));
+        admin(QStringLiteral("DROP ROLE IF EXISTS tess_no_citext"));
+        admin(QStringLiteral("CREATE ROLE tess_no_citext LOGIN"));
+        admin(QStringLiteral("CREATE DATABASE tess_no_citext"));
+        QProcess p;
+        p.start(QStringLiteral(TESSALINE_DB_TOOL),
+            { QStringLiteral("--driver"), QStringLiteral("postgresql"), QStringLiteral("--server"),
+                db->settings().server, QStringLiteral("--database"),
+                QStringLiteral("tess_no_citext"), QStringLiteral("--user"),
+                QStringLiteral("tess_no_citext"), QStringLiteral("--password"), QString(),
+                QStringLiteral("--dir"), db->programDir(), QStringLiteral("init") });
+        QVERIFY(p.waitForFinished(120000));
+        const QString said = QString::fromUtf8(p.readAllStandardError());
+        admin(QStringLiteral("DROP DATABASE tess_no_citext"));
+        admin(QStringLiteral("DROP ROLE tess_no_citext"));
+        QCOMPARE(p.exitCode(), 1);
+        QVERIFY2(said.contains(QStringLiteral("数据库“tess_no_citext”不能使用 citext 扩展")),
+            qPrintable(said));
+    }
+
     void initCreatesTheDatabaseFileForItsOwnerOnly()
     {
         if (db->backend() != Backend::Sqlite)

@@ -5,7 +5,9 @@
 #include "core/Settings.h"
 #include "core/SingleInstance.h"
 #include "data/DbConn.h"
+#include "data/Dialect.h"
 #include "data/Error.h"
+#include "data/Move.h"
 #include "data/Schema.h"
 
 #include <QTextStream>
@@ -74,7 +76,7 @@ int runRestoreCommand(
                        .arg(info.schemaVersion)
                        .arg(Schema::kVersion)
                 << Qt::endl;
-        if (o.backend == Backend::Sqlite)
+        if (Dialect::forBackend(o.backend).usesFile())
             out << QStringLiteral("原数据库保留为 %1")
                        .arg(Backup::beforeRestoreName(where.settings.database))
                 << Qt::endl;
@@ -85,18 +87,18 @@ int runRestoreCommand(
     }
 }
 
-int runMoveCommand(const BackupCommandOptions &o, const ConnSettings &to, bool switchOver,
-    QTextStream &out, QTextStream &err)
+int runMoveCommand(const BackupCommandOptions &o, Backend toBackend, const ConnSettings &to,
+    bool switchOver, QTextStream &out, QTextStream &err)
 {
     if (programRunning(o, QStringLiteral("搬迁失败"), err))
         return 1;
     try {
-        if (o.backend != Backend::Sqlite)
+        if (!Dialect::forBackend(o.backend).usesFile())
             throw Error(QStringLiteral("当前数据库不是嵌入式数据库（SQLite），没有可搬迁的文件"));
         DbConn source(QStringLiteral("move-source"));
         source.open(o.backend, o.settings, o.programDir);
         DbConn target(QStringLiteral("move-target"));
-        target.open(Backend::PostgreSql, to, o.programDir, DbConn::OpenMode::AllowEmpty);
+        target.open(toBackend, to, o.programDir, DbConn::OpenMode::AllowEmpty);
         const QVector<Backup::TableCopy> copies = Backup::move(source, target);
         for (const Backup::TableCopy &c : copies)
             out << QStringLiteral("%1：%2 行，校验和 %3 一致")
@@ -108,8 +110,7 @@ int runMoveCommand(const BackupCommandOptions &o, const ConnSettings &to, bool s
             << Qt::endl;
         if (switchOver) {
             ConfigFile::SaveConnSettings(o.programDir, to);
-            Settings(o.programDir)
-                .setValue(Settings::DatabaseBackend, backendName(Backend::PostgreSql));
+            Settings(o.programDir).setValue(Settings::DatabaseBackend, backendName(toBackend));
             out << QStringLiteral("config.txt 和 tessaline.ini 已改为使用该服务器") << Qt::endl;
         }
         return 0;

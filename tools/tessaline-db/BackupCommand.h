@@ -29,8 +29,8 @@ int runBackupCommand(
 int runRestoreCommand(
     const BackupCommandOptions &o, const QString &file, QTextStream &out, QTextStream &err);
 
-// `move`: copies the current embedded database into the freshly initialised PostgreSQL
-// database `to`, compares every table, and with `switchOver` makes config.txt and
-// tessaline.ini name the server afterwards.
-int runMoveCommand(const BackupCommandOptions &o, const tess::ConnSettings &to, bool switchOver,
-    QTextStream &out, QTextStream &err);
+// `move`: copies the current embedded database into the freshly initialised server
+// database `to` (of backend `toBackend`), compares every table, and with `switchOver` makes
+// config.txt and tessaline.ini name the server afterwards.
+int runMoveCommand(const BackupCommandOptions &o, tess::Backend toBackend,
+    const tess::ConnSettings &to, bool switchOver, QTextStream &out, QTextStream &err);

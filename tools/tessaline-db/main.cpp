@@ -1,6 +1,7 @@
 // tessaline-db: creates a Tessaline database (tables and the "Admin" account), fills a demo
 // organisation, exports the employee register, backs the database up, restores it and moves
-// it from the embedded file to a server, from the command line.
+// it from the embedded file to a server, from the command line. The commands are one table
+// (kCommands): name, argument, help and what runs; main() parses and looks the command up.
 
 #include "BackupCommand.h"
 #include "Demo.h"
@@ -11,6 +12,7 @@
 #include "core/Passwords.h"
 #include "core/Settings.h"
 #include "data/DbConn.h"
+#include "data/Dialect.h"
 #include "data/Error.h"
 #include "data/SafeFile.h"
 #include "data/Schema.h"
@@ -24,6 +26,7 @@
 #include <QTextStream>
 
 #include <cstdio>
+#include <functional>
 
 #include <malloc.h>
 #include <sys/mman.h>
@@ -51,18 +54,24 @@ int init(const Options &o, bool force, QTextStream &out)
 {
     // A new embedded database holds ID card numbers, salaries and password hashes: it is
     // created readable by its owner only before the driver opens it (the driver would create
-    // it readable by everyone), and its journal files take the same mode.
-    if (o.backend == Backend::Sqlite && !o.settings.database.isEmpty()) {
-        const QString file = QDir(o.programDir).absoluteFilePath(o.settings.database);
-        if (!QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
-            createOwnerOnlyFile(file);
-    }
+    // it readable by everyone), and its journal and log files take the same mode.
+    const Dialect &d = Dialect::forBackend(o.backend);
+    const QString file = d.databaseFile(o.settings, o.programDir);
+    if (!file.isEmpty() && !QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
+        createOwnerOnlyFile(file);
     DbConn conn(QStringLiteral("setup"));
-    conn.open(o.backend, o.settings, o.programDir,
-        o.backend == Backend::Sqlite ? DbConn::OpenMode::Create : DbConn::OpenMode::AllowEmpty);
+    conn.open(o.backend, o.settings, o.programDir, DbConn::OpenMode::Create);
     Settings settings(o.programDir);
     const QString initial = settings.text(Settings::InitialPassword);
-    Schema::create(conn, force);
+    try {
+        Schema::create(conn, force);
+    } catch (const DbError &e) {
+        // A refusal the dialect can name (the citext extension) is said in words too.
+        const QString reason = d.connectionFailureReason(e, conn.database());
+        if (reason.isEmpty())
+            throw;
+        throw Error(e.text() + QLatin1Char('\n') + reason, e.code());
+    }
     conn.exec(QStringLiteral("INSERT INTO Users (UserName, UserPwd, EmpId) VALUES (?, ?, NULL)"),
         { QStringLiteral("Admin"), HashPassword(initial) });
     out << QStringLiteral("已创建数据表和默认用户 Admin（%1）\n").arg(backendName(o.backend));
@@ -103,6 +112,275 @@ int demo(const Options &o, QTextStream &out)
 
 } // namespace
 
+namespace {
+
+// The tool's options, made once and shared by the commands that read them.
+struct ToolOptions
+{
+    QCommandLineOption driver { QStringLiteral("driver"),
+        QStringLiteral("sqlite or postgresql (default: tessaline.ini)"), QStringLiteral("name") };
+    QCommandLineOption server { QStringLiteral("server"),
+        QStringLiteral("server, host or host,port (default: config.txt)"),
+        QStringLiteral("server") };
+    QCommandLineOption database { QStringLiteral("database"),
+        QStringLiteral("database name, or the SQLite file (default: config.txt)"),
+        QStringLiteral("name") };
+    QCommandLineOption user { QStringLiteral("user"),
+        QStringLiteral("user id (default: config.txt)"), QStringLiteral("id") };
+    QCommandLineOption password { QStringLiteral("password"),
+        QStringLiteral("password (visible in the process list; default: %1, then "
+                       "config.txt)")
+            .arg(QLatin1String(kPasswordVariable)),
+        QStringLiteral("password") };
+    QCommandLineOption passwordStdin { QStringLiteral("password-stdin"),
+        QStringLiteral("read the password from the first line of standard input") };
+    QCommandLineOption dir { QStringLiteral("dir"),
+        QStringLiteral("folder of config.txt and tessaline.ini "
+                       "(default: the program's folder)"),
+        QStringLiteral("folder") };
+    QCommandLineOption force { QStringLiteral("force"),
+        QStringLiteral("init: drop and recreate existing tables; export, backup: replace an "
+                       "existing file; restore, move: even while the program runs") };
+    QCommandLineOption pgDump { QStringLiteral("pg-dump"),
+        QStringLiteral("the pg_dump program (default: pg_dump on the PATH)"),
+        QStringLiteral("program") };
+    QCommandLineOption pgRestore { QStringLiteral("pg-restore"),
+        QStringLiteral("the pg_restore program (default: pg_restore on the PATH)"),
+        QStringLiteral("program") };
+    QCommandLineOption toDriver { QStringLiteral("to-driver"),
+        QStringLiteral("move: the target's driver (postgresql)"), QStringLiteral("name") };
+    QCommandLineOption toServer { QStringLiteral("to-server"),
+        QStringLiteral("move: the target server, host or host,port"), QStringLiteral("server") };
+    QCommandLineOption toDatabase { QStringLiteral("to-database"),
+        QStringLiteral("move: the target database"), QStringLiteral("name") };
+    QCommandLineOption toUser { QStringLiteral("to-user"),
+        QStringLiteral("move: the target's user id"), QStringLiteral("id") };
+    QCommandLineOption toPassword { QStringLiteral("to-password"),
+        QStringLiteral("move: the target's password (visible in the process list)"),
+        QStringLiteral("password") };
+    QCommandLineOption switchOver { QStringLiteral("switch"),
+        QStringLiteral("move: afterwards write config.txt and tessaline.ini for the target") };
+    QCommandLineOption dryRun { QStringLiteral("dry-run"),
+        QStringLiteral("import: check the file, write nothing") };
+    QCommandLineOption createDepartments { QStringLiteral("create-departments"),
+        QStringLiteral("import: create the departments the file names that do not exist") };
+
+    QList<QCommandLineOption> all() const
+    {
+        return { driver, server, database, user, password, passwordStdin, dir, force, pgDump,
+            pgRestore, toDriver, toServer, toDatabase, toUser, toPassword, switchOver, dryRun,
+            createDepartments };
+    }
+};
+
+// What a command is run with: the parsed command line, the database it works on, and the
+// two output streams.
+struct Call
+{
+    const QCommandLineParser &parser;
+    const ToolOptions &opts;
+    const QStringList &args; // the command and its arguments
+    const Options &o;
+    Settings &settings;
+    QTextStream &out;
+    QTextStream &err;
+    std::function<int(QString)> usage;
+};
+
+BackupCommandOptions backupOptions(const Call &c)
+{
+    BackupCommandOptions b;
+    b.backend = c.o.backend;
+    b.settings = c.o.settings;
+    b.programDir = c.o.programDir;
+    b.programExecutable = QDir(QCoreApplication::applicationDirPath())
+                              .absoluteFilePath(QStringLiteral("tessaline"));
+    b.force = c.parser.isSet(c.opts.force);
+    if (c.parser.isSet(c.opts.pgDump))
+        b.tools.pgDump = c.parser.value(c.opts.pgDump);
+    if (c.parser.isSet(c.opts.pgRestore))
+        b.tools.pgRestore = c.parser.value(c.opts.pgRestore);
+    return b;
+}
+
+int exportCommand(const Call &c)
+{
+    DbConn conn(QStringLiteral("setup"));
+    conn.open(c.o.backend, c.o.settings, c.o.programDir);
+    return runExportCommand(
+        conn, c.args.at(1), { c.o.programDir, c.parser.isSet(c.opts.force) }, c.out, c.err);
+}
+
+int importCommand(const Call &c)
+{
+    DbConn conn(QStringLiteral("setup"));
+    conn.open(c.o.backend, c.o.settings, c.o.programDir);
+    ImportCommandOptions io;
+    io.dryRun = c.parser.isSet(c.opts.dryRun);
+    io.createDepartments = c.parser.isSet(c.opts.createDepartments);
+    // 填表人 of the imported rows: the account of whoever runs the tool.
+    io.fillinPerson = qEnvironmentVariable("USER", QStringLiteral("tessaline-db"));
+    return runImportCommand(conn, c.args.at(1), io, c.out, c.err);
+}
+
+int moveCommand(const Call &c)
+{
+    // The target is a server: a backend whose database is no file of this desk.
+    Backend to = Backend::Sqlite;
+    if (!c.parser.isSet(c.opts.toDriver) || !backendFromName(c.parser.value(c.opts.toDriver), &to)
+        || Dialect::forBackend(to).usesFile())
+        return c.usage(QStringLiteral("move needs --to-driver postgresql"));
+    for (const QCommandLineOption *needed :
+        { &c.opts.toServer, &c.opts.toDatabase, &c.opts.toUser }) {
+        if (!c.parser.isSet(*needed))
+            return c.usage(QStringLiteral("move needs --%1").arg(needed->names().first()));
+    }
+    ConnSettings target;
+    target.server = c.parser.value(c.opts.toServer);
+    target.database = c.parser.value(c.opts.toDatabase);
+    target.userId = c.parser.value(c.opts.toUser);
+    target.password = c.parser.isSet(c.opts.toPassword) ? c.parser.value(c.opts.toPassword)
+                                                        : c.o.settings.password;
+    return runMoveCommand(
+        backupOptions(c), to, target, c.parser.isSet(c.opts.switchOver), c.out, c.err);
+}
+
+// The commands: name, the arguments after it (FILE), the lines of the help, and the run.
+struct Command
+{
+    const char *name;
+    const char *argument; // shown after the name, or null for none
+    const char *help;
+    int (*run)(const Call &);
+};
+
+const Command kCommands[] = {
+    { "init", nullptr, "  init [--force]    create the tables and the \"Admin\" account\n",
+        [](const Call &c) {
+            // The settings file holds the initial password the login window names; write
+            // its defaults beside the program the first time.
+            c.settings.writeDefaults();
+            return init(c.o, c.parser.isSet(c.opts.force), c.out);
+        } },
+    { "upgrade", nullptr,
+        "  upgrade           bring a database made by an earlier version up to\n"
+        "                    this one, keeping every row\n",
+        [](const Call &c) { return upgrade(c.o, c.out); } },
+    { "demo", nullptr,
+        "  demo              fill a sample organisation into an initialised database\n",
+        [](const Call &c) { return demo(c.o, c.out); } },
+    { "export", "FILE",
+        "  export FILE [--force]\n"
+        "                    write every employee to FILE (.xls or .xlsx); an\n"
+        "                    existing FILE is replaced only with --force, and\n"
+        "                    never the database or the program's own files\n",
+        exportCommand },
+    { "backup", "FILE",
+        "  backup FILE [--force]\n"
+        "                    write a backup of the database to FILE\n",
+        [](const Call &c) {
+            return runBackupCommand(backupOptions(c), c.args.at(1), c.out, c.err);
+        } },
+    { "restore", "FILE",
+        "  restore FILE [--force]\n"
+        "                    replace the database's data by the backup FILE;\n"
+        "                    refused while the program runs here unless --force\n",
+        [](const Call &c) {
+            return runRestoreCommand(backupOptions(c), c.args.at(1), c.out, c.err);
+        } },
+    { "move", nullptr,
+        "  move --to-driver postgresql --to-server S --to-database D --to-user U\n"
+        "       [--to-password P] [--switch]\n"
+        "                    copy the embedded database into a freshly\n"
+        "                    initialised PostgreSQL database and compare it;\n"
+        "                    --switch then makes config.txt and tessaline.ini\n"
+        "                    name the server (the target's password is\n"
+        "                    --to-password, else the password sources below)\n",
+        moveCommand },
+    { "import", "FILE",
+        "  import FILE [--dry-run] [--create-departments]\n"
+        "                    add the employees of FILE (.xlsx, .xls or .csv) in\n"
+        "                    one transaction, only when no row is refused;\n"
+        "                    --dry-run only checks; departments the file names\n"
+        "                    that do not exist are created with\n"
+        "                    --create-departments\n",
+        importCommand },
+};
+
+// "init, upgrade, …, move or import FILE"
+QString commandList()
+{
+    QStringList names;
+    for (const Command &c : kCommands)
+        names << (c.argument
+                ? QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.argument))
+                : QLatin1String(c.name));
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+QString description()
+{
+    QString commands;
+    for (const Command &c : kCommands)
+        commands += QString::fromUtf8(c.help);
+    return QStringLiteral("Creates and fills Tessaline databases.\n\nCommands:\n") + commands
+        + QStringLiteral(
+            "\n"
+            "The database password is taken from --password or --password-stdin (the\n"
+            "first line of standard input), else from the environment variable\n"
+            "%1, else from config.txt. --password is visible\n"
+            "to every local user in the process list: prefer the other ways.\n\n"
+            "Exit status: 0 on success, 1 when the command fails, %2 for a usage error\n"
+            "(unknown option or command, missing or extra argument).")
+              .arg(QLatin1String(kPasswordVariable))
+              .arg(kUsageError);
+}
+
+const Command *findCommand(const QStringList &args)
+{
+    for (const Command &c : kCommands) {
+        if (args.value(0) == QLatin1String(c.name) && args.size() == (c.argument ? 2 : 1))
+            return &c;
+    }
+    return nullptr;
+}
+
+// The database the command works on: the folder of the settings, the backend, and the four
+// connection settings with the password from its sources. Empty (with the usage error in
+// *why) when the command line names them wrongly.
+bool readOptions(
+    const QCommandLineParser &parser, const ToolOptions &opts, QFile &in, Options *o, QString *why)
+{
+    o->programDir = parser.isSet(opts.dir) ? QDir(parser.value(opts.dir)).absolutePath()
+                                           : QCoreApplication::applicationDirPath();
+    o->backend = Settings(o->programDir).backend();
+    if (parser.isSet(opts.driver) && !backendFromName(parser.value(opts.driver), &o->backend)) {
+        *why = QStringLiteral("unknown driver %1 (sqlite or postgresql)")
+                   .arg(parser.value(opts.driver));
+        return false;
+    }
+    if (parser.isSet(opts.passwordStdin))
+        in.open(stdin, QIODevice::ReadOnly);
+    PasswordSources passwords;
+    passwords.optionSet = parser.isSet(opts.password);
+    passwords.option = parser.value(opts.password);
+    passwords.fromStdin = parser.isSet(opts.passwordStdin);
+    passwords.stdinDevice = &in;
+    passwords.variableSet = qEnvironmentVariableIsSet(kPasswordVariable);
+    passwords.variable = qEnvironmentVariable(kPasswordVariable);
+    ConfigFile::LoadConnSettings(o->programDir, &o->settings);
+    if (parser.isSet(opts.server))
+        o->settings.server = parser.value(opts.server);
+    if (parser.isSet(opts.database))
+        o->settings.database = parser.value(opts.database);
+    if (parser.isSet(opts.user))
+        o->settings.userId = parser.value(opts.user);
+    passwords.configFile = o->settings.password;
+    return resolvePassword(passwords, &o->settings.password, why);
+}
+
+} // namespace
 // The tool's heap grows in one step and is backed by the kernel's large (2 MB) pages where
 // the system offers them on request: an export of 32,766 employees fills some 60 MB with
 // small blocks, and with ordinary 4 KB pages a fifth of the run went to the kernel handing
@@ -144,98 +422,11 @@ int main(int argc, char *argv[])
     QTextStream err(stderr);
 
     QCommandLineParser parser;
-    parser.setApplicationDescription(
-        QStringLiteral("Creates and fills Tessaline databases.\n\n"
-                       "Commands:\n"
-                       "  init [--force]    create the tables and the \"Admin\" account\n"
-                       "  upgrade           bring a database made by an earlier version up to\n"
-                       "                    this one, keeping every row\n"
-                       "  demo              fill a sample organisation into an initialised "
-                       "database\n"
-                       "  export FILE [--force]\n"
-                       "                    write every employee to FILE (.xls or .xlsx); an\n"
-                       "                    existing FILE is replaced only with --force, and\n"
-                       "                    never the database or the program's own files\n"
-                       "  backup FILE [--force]\n"
-                       "                    write a backup of the database to FILE\n"
-                       "  restore FILE [--force]\n"
-                       "                    replace the database's data by the backup FILE;\n"
-                       "                    refused while the program runs here unless --force\n"
-                       "  move --to-driver postgresql --to-server S --to-database D --to-user U\n"
-                       "       [--to-password P] [--switch]\n"
-                       "                    copy the embedded database into a freshly\n"
-                       "                    initialised PostgreSQL database and compare it;\n"
-                       "                    --switch then makes config.txt and tessaline.ini\n"
-                       "                    name the server (the target's password is\n"
-                       "                    --to-password, else the password sources below)\n"
-                       "  import FILE [--dry-run] [--create-departments]\n"
-                       "                    add the employees of FILE (.xlsx, .xls or .csv) in\n"
-                       "                    one transaction, only when no row is refused;\n"
-                       "                    --dry-run only checks; departments the file names\n"
-                       "                    that do not exist are created with\n"
-                       "                    --create-departments\n\n"
-                       "The database password is taken from --password or --password-stdin (the\n"
-                       "first line of standard input), else from the environment variable\n"
-                       "%1, else from config.txt. --password is visible\n"
-                       "to every local user in the process list: prefer the other ways.\n\n"
-                       "Exit status: 0 on success, 1 when the command fails, %2 for a usage error\n"
-                       "(unknown option or command, missing or extra argument).")
-            .arg(QLatin1String(kPasswordVariable))
-            .arg(kUsageError));
+    parser.setApplicationDescription(description());
     const QCommandLineOption helpOpt = parser.addHelpOption();
-    const QCommandLineOption driverOpt(QStringLiteral("driver"),
-        QStringLiteral("sqlite or postgresql (default: tessaline.ini)"), QStringLiteral("name"));
-    const QCommandLineOption serverOpt(QStringLiteral("server"),
-        QStringLiteral("server, host or host,port (default: config.txt)"),
-        QStringLiteral("server"));
-    const QCommandLineOption dbOpt(QStringLiteral("database"),
-        QStringLiteral("database name, or the SQLite file (default: config.txt)"),
-        QStringLiteral("name"));
-    const QCommandLineOption userOpt(QStringLiteral("user"),
-        QStringLiteral("user id (default: config.txt)"), QStringLiteral("id"));
-    const QCommandLineOption pwdOpt(QStringLiteral("password"),
-        QStringLiteral("password (visible in the process list; default: %1, then "
-                       "config.txt)")
-            .arg(QLatin1String(kPasswordVariable)),
-        QStringLiteral("password"));
-    const QCommandLineOption pwdStdinOpt(QStringLiteral("password-stdin"),
-        QStringLiteral("read the password from the first line of standard input"));
-    const QCommandLineOption dirOpt(QStringLiteral("dir"),
-        QStringLiteral("folder of config.txt and tessaline.ini "
-                       "(default: the program's folder)"),
-        QStringLiteral("folder"));
-    const QCommandLineOption forceOpt(QStringLiteral("force"),
-        QStringLiteral("init: drop and recreate existing tables; export, backup: replace an "
-                       "existing file; restore, move: even while the program runs"));
-    const QCommandLineOption pgDumpOpt(QStringLiteral("pg-dump"),
-        QStringLiteral("the pg_dump program (default: pg_dump on the PATH)"),
-        QStringLiteral("program"));
-    const QCommandLineOption pgRestoreOpt(QStringLiteral("pg-restore"),
-        QStringLiteral("the pg_restore program (default: pg_restore on the PATH)"),
-        QStringLiteral("program"));
-    const QCommandLineOption toDriverOpt(QStringLiteral("to-driver"),
-        QStringLiteral("move: the target's driver (postgresql)"), QStringLiteral("name"));
-    const QCommandLineOption toServerOpt(QStringLiteral("to-server"),
-        QStringLiteral("move: the target server, host or host,port"), QStringLiteral("server"));
-    const QCommandLineOption toDbOpt(QStringLiteral("to-database"),
-        QStringLiteral("move: the target database"), QStringLiteral("name"));
-    const QCommandLineOption toUserOpt(QStringLiteral("to-user"),
-        QStringLiteral("move: the target's user id"), QStringLiteral("id"));
-    const QCommandLineOption toPwdOpt(QStringLiteral("to-password"),
-        QStringLiteral("move: the target's password (visible in the process list)"),
-        QStringLiteral("password"));
-    const QCommandLineOption switchOpt(QStringLiteral("switch"),
-        QStringLiteral("move: afterwards write config.txt and tessaline.ini for the target"));
-    const QCommandLineOption dryRunOpt(
-        QStringLiteral("dry-run"), QStringLiteral("import: check the file, write nothing"));
-    const QCommandLineOption createDepsOpt(QStringLiteral("create-departments"),
-        QStringLiteral("import: create the departments the file names that do not exist"));
-    parser.addOptions({ driverOpt, serverOpt, dbOpt, userOpt, pwdOpt, pwdStdinOpt, dirOpt, forceOpt,
-        pgDumpOpt, pgRestoreOpt, toDriverOpt, toServerOpt, toDbOpt, toUserOpt, toPwdOpt, switchOpt,
-        dryRunOpt, createDepsOpt });
-    parser.addPositionalArgument(QStringLiteral("command"),
-        QStringLiteral("init, upgrade, demo, export FILE, backup FILE, restore FILE, move or "
-                       "import FILE"));
+    const ToolOptions opts;
+    parser.addOptions(opts.all());
+    parser.addPositionalArgument(QStringLiteral("command"), commandList());
     const auto usage = [&err](QString what) {
         if (what.endsWith(QLatin1Char('.')))
             what.chop(1);
@@ -248,101 +439,21 @@ int main(int argc, char *argv[])
         parser.showHelp(0);
 
     const QStringList args = parser.positionalArguments();
-    const QString command = args.value(0);
-    if (command.isEmpty())
-        return usage(QStringLiteral("no command given (init, upgrade, demo, export FILE, backup "
-                                    "FILE, restore FILE, move or import FILE)"));
+    if (args.value(0).isEmpty())
+        return usage(QStringLiteral("no command given (%1)").arg(commandList()));
 
     try {
         Options o;
-        o.programDir = parser.isSet(dirOpt) ? QDir(parser.value(dirOpt)).absolutePath()
-                                            : QCoreApplication::applicationDirPath();
-        Settings settings(o.programDir);
-        o.backend = settings.backend();
-        if (parser.isSet(driverOpt) && !backendFromName(parser.value(driverOpt), &o.backend))
-            return usage(QStringLiteral("unknown driver %1 (sqlite or postgresql)")
-                             .arg(parser.value(driverOpt)));
         QFile in;
-        if (parser.isSet(pwdStdinOpt))
-            in.open(stdin, QIODevice::ReadOnly);
-        PasswordSources passwords;
-        passwords.optionSet = parser.isSet(pwdOpt);
-        passwords.option = parser.value(pwdOpt);
-        passwords.fromStdin = parser.isSet(pwdStdinOpt);
-        passwords.stdinDevice = &in;
-        passwords.variableSet = qEnvironmentVariableIsSet(kPasswordVariable);
-        passwords.variable = qEnvironmentVariable(kPasswordVariable);
-        ConfigFile::LoadConnSettings(o.programDir, &o.settings);
-        if (parser.isSet(serverOpt))
-            o.settings.server = parser.value(serverOpt);
-        if (parser.isSet(dbOpt))
-            o.settings.database = parser.value(dbOpt);
-        if (parser.isSet(userOpt))
-            o.settings.userId = parser.value(userOpt);
-        passwords.configFile = o.settings.password;
         QString why;
-        if (!resolvePassword(passwords, &o.settings.password, &why))
+        if (!readOptions(parser, opts, in, &o, &why))
             return usage(why);
-
-        if (command == QLatin1String("init") && args.size() == 1) {
-            // The settings file holds the initial password the login window names; write
-            // its defaults beside the program the first time.
-            settings.writeDefaults();
-            return init(o, parser.isSet(forceOpt), out);
-        }
-        if (command == QLatin1String("upgrade") && args.size() == 1)
-            return upgrade(o, out);
-        if (command == QLatin1String("demo") && args.size() == 1)
-            return demo(o, out);
-        if (command == QLatin1String("export") && args.size() == 2) {
-            DbConn conn(QStringLiteral("setup"));
-            conn.open(o.backend, o.settings, o.programDir);
-            return runExportCommand(
-                conn, args.at(1), { o.programDir, parser.isSet(forceOpt) }, out, err);
-        }
-        if (command == QLatin1String("import") && args.size() == 2) {
-            DbConn conn(QStringLiteral("setup"));
-            conn.open(o.backend, o.settings, o.programDir);
-            ImportCommandOptions io;
-            io.dryRun = parser.isSet(dryRunOpt);
-            io.createDepartments = parser.isSet(createDepsOpt);
-            // 填表人 of the imported rows: the account of whoever runs the tool.
-            io.fillinPerson = qEnvironmentVariable("USER", QStringLiteral("tessaline-db"));
-            return runImportCommand(conn, args.at(1), io, out, err);
-        }
-        BackupCommandOptions b;
-        b.backend = o.backend;
-        b.settings = o.settings;
-        b.programDir = o.programDir;
-        b.programExecutable = QDir(QCoreApplication::applicationDirPath())
-                                  .absoluteFilePath(QStringLiteral("tessaline"));
-        b.force = parser.isSet(forceOpt);
-        if (parser.isSet(pgDumpOpt))
-            b.tools.pgDump = parser.value(pgDumpOpt);
-        if (parser.isSet(pgRestoreOpt))
-            b.tools.pgRestore = parser.value(pgRestoreOpt);
-        if (command == QLatin1String("backup") && args.size() == 2)
-            return runBackupCommand(b, args.at(1), out, err);
-        if (command == QLatin1String("restore") && args.size() == 2)
-            return runRestoreCommand(b, args.at(1), out, err);
-        if (command == QLatin1String("move") && args.size() == 1) {
-            Backend to = Backend::Sqlite;
-            if (!parser.isSet(toDriverOpt) || !backendFromName(parser.value(toDriverOpt), &to)
-                || to != Backend::PostgreSql)
-                return usage(QStringLiteral("move needs --to-driver postgresql"));
-            for (const QCommandLineOption *needed : { &toServerOpt, &toDbOpt, &toUserOpt }) {
-                if (!parser.isSet(*needed))
-                    return usage(QStringLiteral("move needs --%1").arg(needed->names().first()));
-            }
-            ConnSettings target;
-            target.server = parser.value(toServerOpt);
-            target.database = parser.value(toDbOpt);
-            target.userId = parser.value(toUserOpt);
-            target.password = parser.isSet(toPwdOpt) ? parser.value(toPwdOpt) : o.settings.password;
-            return runMoveCommand(b, target, parser.isSet(switchOpt), out, err);
-        }
-        return usage(QStringLiteral("unknown command or wrong arguments: %1")
-                         .arg(args.join(QLatin1Char(' '))));
+        const Command *command = findCommand(args);
+        if (!command)
+            return usage(QStringLiteral("unknown command or wrong arguments: %1")
+                             .arg(args.join(QLatin1Char(' '))));
+        Settings settings(o.programDir);
+        return command->run({ parser, opts, args, o, settings, out, err, usage });
     } catch (const Error &e) {
         err << "tessaline-db: " << e.text() << "\n";
         return 1;

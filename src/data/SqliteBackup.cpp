@@ -1,0 +1,346 @@
+#include "BackupEngine.h"
+
+#include "DbConn.h"
+#include "Dialect.h"
+#include "Error.h"
+#include "SafeFile.h"
+#include "Schema.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace tess {
+namespace Backup {
+
+using namespace detail;
+
+namespace {
+
+const char kInfoTable[] = "TessalineBackup";
+
+// A plain connection to one SQLite file, removed again when it goes; for files that are not
+// the program's database (a backup, a file being built).
+class RawSqlite
+{
+public:
+    RawSqlite(const QString &path, bool readOnly)
+        : m_name(QStringLiteral("backup-%1").arg(QRandomGenerator::global()->generate64()))
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        db.setDatabaseName(path);
+        db.setConnectOptions(readOnly
+                ? QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_BUSY_TIMEOUT=5000")
+                : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        if (!db.open())
+            throw DbError::fromSql(db.lastError());
+    }
+    ~RawSqlite()
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::database(m_name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(m_name);
+    }
+    RawSqlite(const RawSqlite &) = delete;
+    RawSqlite &operator=(const RawSqlite &) = delete;
+
+    QSqlQuery run(const QString &sql, const QVariantList &params = {})
+    {
+        QSqlQuery q(QSqlDatabase::database(m_name, false));
+        q.setForwardOnly(true);
+        if (!q.prepare(sql))
+            throw DbError::fromSql(q.lastError());
+        for (const QVariant &p : params)
+            q.addBindValue(p);
+        if (!q.exec())
+            throw DbError::fromSql(q.lastError());
+        return q;
+    }
+    QStringList column(const QString &sql)
+    {
+        QSqlQuery q = run(sql);
+        QStringList out;
+        while (q.next())
+            out << q.value(0).toString();
+        if (q.lastError().isValid())
+            throw DbError::fromSql(q.lastError());
+        return out;
+    }
+
+private:
+    QString m_name;
+};
+
+const char *const kCompanionSuffixes[] = { "-journal", "-wal", "-shm" };
+
+// Removes a SQLite file being built and the journal files the engine may have left beside it.
+void removeBuilt(const QString &path)
+{
+    removeFile(path);
+    for (const char *suffix : kCompanionSuffixes)
+        removeFile(path + QLatin1String(suffix));
+}
+
+// Throws unless no program has the database file `path` open. A connection keeps the
+// write-ahead log and its index beside the file while it is open; the last one to close
+// removes them, and a connection that finds a log left by a program that ended without
+// closing takes its committed changes into the file. So a connection of our own is opened
+// and closed: files that are still there afterwards belong to a connection still open.
+void refuseOpenFile(const QString &path)
+{
+    const auto left = [&path] {
+        for (const char *suffix : kCompanionSuffixes) {
+            if (QFileInfo::exists(path + QLatin1String(suffix)))
+                return QLatin1String(suffix);
+        }
+        return QLatin1String();
+    };
+    if (left().isEmpty())
+        return;
+    try {
+        RawSqlite probe(path, false);
+        probe.run(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    } catch (const DbError &) {
+        // Locked or unreadable: what is left says which.
+    }
+    const QLatin1String suffix = left();
+    if (!suffix.isEmpty())
+        throw Error(QStringLiteral("数据库文件“%1”正在被其他程序使用（有 %2 文件），没有恢复；"
+                                   "请关闭使用它的程序后再试")
+                        .arg(path, suffix));
+}
+
+// ---- embedded database ----------------------------------------------------------------
+
+Info writeSqlite(DbConn &conn, const QString &file, const Progress &progress)
+{
+    const QString stage = QStringLiteral("正在复制数据库");
+    notify(progress, stage, 0, 0);
+    const Info info = newInfo(conn);
+    SafeFile out(file, SafeFile::Mode::OwnerOnly);
+    out.open();
+    const QString temp = out.temporaryPath();
+    try {
+        // VACUUM INTO reads one consistent state of the database, whatever other connections
+        // write meanwhile, and fills the empty temporary file.
+        conn.exec(QStringLiteral("VACUUM INTO ?"), { temp });
+        out.adoptWritten();
+        {
+            RawSqlite copy(temp, false);
+            // One file, whatever the mode of the database it copies.
+            copy.run(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            copy.run(QStringLiteral("CREATE TABLE %1 (Name TEXT PRIMARY KEY, Value TEXT)")
+                         .arg(QLatin1String(kInfoTable)));
+            for (const auto &p : infoPairs(info))
+                copy.run(QStringLiteral("INSERT INTO %1 (Name, Value) VALUES (?, ?)")
+                             .arg(QLatin1String(kInfoTable)),
+                    { p.first, p.second });
+        }
+        out.commit();
+    } catch (const Error &e) {
+        for (const char *suffix : kCompanionSuffixes)
+            removeFile(temp + QLatin1String(suffix));
+        throw Error(QStringLiteral("备份没有完成：%1").arg(e.text()), e.code());
+    }
+    notify(progress, stage, 1, 1);
+    return info;
+}
+
+Info checkSqlite(const QString &file)
+{
+    requireRegularFile(file);
+    const QByteArray head = readHead(file, 100);
+    if (head.startsWith(kHeaderMagic))
+        throw Error(QStringLiteral("“%1”是服务器数据库（PostgreSQL）的备份，不能恢复到嵌入式数据库")
+                        .arg(file));
+    if (!head.startsWith(kSqliteMagic))
+        throw notOurs(file, QStringLiteral("这不是一个数据库文件"));
+    Info info;
+    try {
+        RawSqlite b(file, true);
+        const QStringList problems = b.column(QStringLiteral("PRAGMA integrity_check"));
+        if (problems != QStringList { QStringLiteral("ok") })
+            throw Error(QStringLiteral("备份文件“%1”已损坏：%2")
+                            .arg(file, problems.mid(0, 5).join(QStringLiteral("；"))));
+        QStringList have;
+        for (const QString &t :
+            b.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
+            have << t.toLower();
+        if (!have.contains(QString::fromLatin1(kInfoTable).toLower()))
+            throw notOurs(file, QStringLiteral("没有备份记录"));
+        QStringList missing;
+        for (const TableDef &t : Schema::tables()) {
+            if (!have.contains(QString::fromLatin1(t.name).toLower()))
+                missing << QLatin1String(t.name);
+        }
+        if (!missing.isEmpty())
+            throw notOurs(
+                file, QStringLiteral("缺少数据表 %1").arg(missing.join(QStringLiteral("、"))));
+        QSqlQuery q
+            = b.run(QStringLiteral("SELECT Name, Value FROM %1").arg(QLatin1String(kInfoTable)));
+        while (q.next())
+            setInfoValue(info, q.value(0).toString(), q.value(1).toString());
+    } catch (const DbError &e) {
+        throw Error(QStringLiteral("备份文件“%1”不能使用：%2").arg(file, e.text()), e.code());
+    }
+    if (info.backend != Backend::Sqlite)
+        throw notOurs(file, QStringLiteral("记录的数据库种类不对"));
+    refuseNewer(file, info);
+    return info;
+}
+
+// A copy of `from` at `to` (a new owner-only file), byte for byte, flushed to the disk.
+void copyFile(const QString &from, const QString &to)
+{
+    QFile in(from);
+    if (!in.open(QIODevice::ReadOnly))
+        throw Error(QStringLiteral("无法读取文件“%1”：%2").arg(from, in.errorString()));
+    SafeFile out(to, SafeFile::Mode::OwnerOnly);
+    out.open();
+    while (!in.atEnd()) {
+        const QByteArray chunk = in.read(kChunk);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
+            throw Error(QStringLiteral("无法读取文件“%1”：%2").arg(from, in.errorString()));
+        out.write(chunk);
+    }
+    out.commit();
+}
+
+// Brings the rebuilt embedded database at `path` up to this program's structure.
+void upgradeBuilt(const QString &path)
+{
+    DbConn built(QStringLiteral("restore-%1").arg(QRandomGenerator::global()->generate64()));
+    built.open(Backend::Sqlite, ConnSettings { QString(), path, QString(), QString() }, QString(),
+        DbConn::OpenMode::AllowEmpty);
+    Schema::upgrade(built);
+    built.close();
+}
+
+Info restoreSqlite(const QString &databaseFile, const QString &file, const Progress &progress)
+{
+    // A database reached through a link is replaced where the link points; the link stays.
+    const QString canonical = QFileInfo(databaseFile).canonicalFilePath();
+    const QString target = canonical.isEmpty() ? databaseFile : canonical;
+    const QString checking = QStringLiteral("正在检查备份文件");
+    notify(progress, checking, 0, 0);
+    const Info info = checkSqlite(file);
+    if (!QFileInfo(target).isFile())
+        throw Error(QStringLiteral("数据库文件不存在：%1").arg(target));
+    if (QFileInfo(file).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
+        throw Error(QStringLiteral("不能用数据库文件本身恢复它"));
+    refuseOpenFile(target);
+
+    const QString building = QStringLiteral("正在恢复数据库");
+    notify(progress, building, 0, 0);
+    const QString temp = QStringLiteral("%1.restore-%2")
+                             .arg(target)
+                             .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
+    createOwnerOnlyFile(temp);
+    try {
+        {
+            RawSqlite from(file, true);
+            from.run(QStringLiteral("VACUUM INTO ?"), { temp });
+        }
+        {
+            RawSqlite built(temp, false);
+            built.run(QStringLiteral("DROP TABLE %1").arg(QLatin1String(kInfoTable)));
+            const QStringList problems = built.column(QStringLiteral("PRAGMA quick_check"));
+            if (problems != QStringList { QStringLiteral("ok") })
+                throw Error(QStringLiteral("恢复出的数据库没有通过检查：%1")
+                                .arg(problems.join(QStringLiteral("；"))));
+        }
+        // A backup of an older structure comes back in the one this program uses, before it
+        // takes the database's place.
+        upgradeBuilt(temp);
+        syncFile(temp);
+
+        // Nobody reads or writes the old file while it is swapped. Out of write-ahead logging
+        // (which only a connection alone on the file can do), so that the exclusive lock
+        // keeps readers out too and no log beside the file outlives it.
+        RawSqlite live(target, false);
+        try {
+            const QStringList mode = live.column(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            if (mode != QStringList { QStringLiteral("delete") })
+                throw DbError(QStringLiteral("另一个程序打开着它"));
+            live.run(QStringLiteral("BEGIN EXCLUSIVE"));
+        } catch (const DbError &e) {
+            throw Error(QStringLiteral("数据库文件“%1”正被另一个程序使用，没有恢复：%2")
+                            .arg(target, e.text()),
+                e.code());
+        }
+        const QString before = beforeRestoreName(target);
+        removeFile(before);
+        if (::link(QFile::encodeName(target).constData(), QFile::encodeName(before).constData())
+            != 0)
+            copyFile(target, before); // a file system without hard links
+        if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData())
+            != 0) {
+            const int err = errno;
+            throw Error(QStringLiteral("无法替换数据库文件“%1”：%2").arg(target, errnoText(err)),
+                QString::number(err));
+        }
+        syncFolder(target);
+        live.run(QStringLiteral("ROLLBACK"));
+    } catch (const DbError &e) {
+        removeBuilt(temp);
+        throw Error(QStringLiteral("恢复没有完成，数据库没有改动：%1").arg(e.text()), e.code());
+    } catch (const Error &e) {
+        removeBuilt(temp);
+        throw Error(QStringLiteral("恢复没有完成，数据库没有改动：%1").arg(e.text()), e.code());
+    }
+    notify(progress, building, 1, 1);
+    return info;
+}
+
+// An embedded backup is itself a SQLite database, in rollback-journal mode so that it is one
+// file, holding our tables and the table of which program wrote it.
+class SqliteEngine final : public Engine
+{
+public:
+    Info write(
+        DbConn &conn, const QString &file, const Tools &, const Progress &progress) const override
+    {
+        return writeSqlite(conn, file, progress);
+    }
+    Info check(const QString &file, const Tools &) const override { return checkSqlite(file); }
+    Info restore(const Location &where, const QString &file, const Tools &,
+        const Progress &progress) const override
+    {
+        return restoreSqlite(where.settings.database, file, progress);
+    }
+    ConnSettings settingsOf(const DbConn &conn) const override
+    {
+        ConnSettings s;
+        s.database = QFileInfo(conn.database().databaseName()).absoluteFilePath();
+        return s;
+    }
+};
+
+} // namespace
+
+const Engine &sqliteEngine()
+{
+    static const SqliteEngine engine;
+    return engine;
+}
+
+} // namespace Backup
+} // namespace tess
