@@ -1,5 +1,6 @@
 #include "Windows.h"
-#include "app/Startup.h"
+#include "app/SessionController.h"
+#include "data/DbConn.h"
 #include "widgets/InterfaceLocale.h"
 
 #include <QApplication>
@@ -18,6 +19,8 @@ int main(int argc, char *argv[])
     Q_INIT_RESOURCE(tessaline);
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/imgGlobalFolder.png")));
 
-    tess::Main(QApplication::applicationDirPath(), tess::programWindows());
+    // The run's one connection; the session controller hands it to every window it opens.
+    const auto session = tess::Main(
+        QApplication::applicationDirPath(), tess::programWindows(), tess::DbConn::shared());
     return app.exec();
 }

@@ -1,5 +1,7 @@
 #include "FileDialogs.h"
 
+#include "DialogRun.h"
+
 #include <QFileDialog>
 #include <QFileInfo>
 
@@ -8,17 +10,11 @@ namespace FileDialogs {
 
 namespace {
 
-struct Answer
-{
-    QString name;
-    bool typed = false; // a save dialog's typed name with `filter` chosen
-    QString filter;
-};
-
 struct Recorder
 {
     bool on = false;
-    QVector<Answer> names;
+    // Each queued answer: gives the name for the dialog shown.
+    QVector<std::function<QString(const Shown &)>> names;
     QVector<Shown> shown;
     QStringList unexpected;
 };
@@ -37,10 +33,8 @@ bool answerInTest(const Shown &dialog, QString *name)
         return false;
     r.shown << dialog;
     if (!r.names.isEmpty()) {
-        const Answer a = r.names.takeFirst();
-        *name = a.typed && !a.name.isEmpty()
-            ? savedName(a.name, dialog.filter, a.filter, dialog.defaultSuffix)
-            : a.name;
+        const std::function<QString(const Shown &)> answer = r.names.takeFirst();
+        *name = answer(dialog);
         return true;
     }
     const QString what
@@ -92,6 +86,7 @@ QString savedName(const QString &typed, const QString &filter, const QString &se
 
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter)
 {
+    const DialogRun running(parent);
     QString name;
     if (answerInTest({ Mode::Open, caption, filter, QString() }, &name))
         return name;
@@ -101,6 +96,7 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
 QString getSaveFileName(
     QWidget *parent, const QString &caption, const QString &filter, const QString &defaultSuffix)
 {
+    const DialogRun running(parent);
     QString name;
     if (answerInTest({ Mode::Save, caption, filter, defaultSuffix }, &name))
         return name;
@@ -131,18 +127,28 @@ void reset()
 
 void queueFileName(const QString &name)
 {
-    recorder().names << Answer { name, false, {} };
+    recorder().names.push_back([name](const Shown &) { return name; });
 }
 
 void queueSaveAnswer(const QString &typed, const QString &selectedFilter)
 {
-    recorder().names << Answer { typed, true, selectedFilter };
+    recorder().names.push_back([typed, selectedFilter](const Shown &dialog) {
+        return typed.isEmpty()
+            ? typed
+            : savedName(typed, dialog.filter, selectedFilter, dialog.defaultSuffix);
+    });
 }
 
 void queueFileNames(const QStringList &names)
 {
     for (const QString &name : names)
         queueFileName(name);
+}
+
+void queueHandler(std::function<QString()> answer)
+{
+    recorder().names.push_back(
+        [answer = std::move(answer)](const Shown &) { return answer(); });
 }
 
 int pending()
