@@ -35,7 +35,7 @@ bool SessionController::connectAndShowLogin(
     const bool connected = guardedAs(parent, QStringLiteral("数据库连接失败"), [&] {
         m_conn.close();
         m_conn.open(
-            m_settings.backend, conn, m_settings.programDir, DbConn::OpenMode::RequireSchema);
+            m_settings.backend, conn, m_settings.databaseDir(), DbConn::OpenMode::RequireSchema);
     });
     if (!connected) {
         m_conn.close();

@@ -1,5 +1,6 @@
 #include "ConfigFile.h"
 
+#include "FileLocations.h"
 #include "data/Error.h"
 #include "data/SafeFile.h"
 
@@ -20,7 +21,12 @@ namespace ConfigFile {
 
 QString path(const QString &programDir)
 {
-    return QDir(programDir).filePath(QStringLiteral("config.txt"));
+    return FileLocations::forProgram(programDir).readPath(QStringLiteral("config.txt"));
+}
+
+QString savePath(const QString &programDir)
+{
+    return FileLocations::forProgram(programDir).writePath(QStringLiteral("config.txt"));
 }
 
 namespace {
@@ -106,10 +112,13 @@ void SaveConnSettings(const QString &programDir, const ConnSettings &s)
     }
     if (data.size() > kMaxSize)
         throw Error(QStringLiteral("无法写入 %1：连接设置共 %2 字节，超过了 %3 字节的上限")
-                        .arg(path(programDir))
+                        .arg(savePath(programDir))
                         .arg(data.size())
                         .arg(kMaxSize));
-    SafeFile f(path(programDir), SafeFile::Mode::OwnerOnly);
+    const FileLocations where = FileLocations::forProgram(programDir);
+    if (where.installed)
+        FileLocations::makeUserDir(where.configDir);
+    SafeFile f(savePath(programDir), SafeFile::Mode::OwnerOnly);
     f.open();
     f.write(data);
     f.commit();

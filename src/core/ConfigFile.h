@@ -6,12 +6,15 @@
 
 namespace tess {
 
-// config.txt beside the program: four lines (server, database, user id, password), each
+// config.txt (where FileLocations puts it): four lines (server, database, user id, password), each
 // the value exactly as typed followed by CR LF, in the system's 8-bit code page. The reader
 // takes the first four lines whole; further lines are ignored.
 namespace ConfigFile {
 
+// The file that is read (the user's, else the system-wide one: see FileLocations) and the
+// one that is written (always the user's; beside the program for a portable copy).
 QString path(const QString &programDir);
+QString savePath(const QString &programDir);
 
 // The largest file that is read or written: four values of a few dozen characters each need
 // far less; anything larger is not a settings file.

@@ -1,9 +1,11 @@
 #include "Settings.h"
 
+#include "FileLocations.h"
 #include "data/Error.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <functional>
@@ -64,16 +66,36 @@ void writeOwnerOnly(const QString &file, const std::function<void(QSettings &)> 
 
 Settings::Settings(const QString &programDir)
     : m_programDir(programDir)
-    , m_file(fileName(programDir))
 {
+}
+
+QString Settings::writeFile() const
+{
+    const FileLocations where = FileLocations::forProgram(m_programDir);
+    const QString name = QStringLiteral("tessaline.ini");
+    const QString file = where.writePath(name);
+    if (!where.installed || QFileInfo::exists(file))
+        return file;
+    FileLocations::makeUserDir(where.configDir);
+    // The user's first file of their own starts from the office's: what the administrator
+    // set stays in force for the keys the user does not change.
+    if (where.readsSystemFile(name)) {
+        const QSettings system(where.readPath(name), QSettings::IniFormat);
+        writeOwnerOnly(file, [&system](QSettings &s) {
+            for (const QString &key : system.allKeys())
+                s.setValue(key, system.value(key));
+        });
+    }
+    return file;
 }
 
 AppSettings Settings::values() const
 {
-    QSettings s(m_file, QSettings::IniFormat);
+    QSettings s(fileName(m_programDir), QSettings::IniFormat);
     auto text = [&s](Key key) { return s.value(keyName(key), defaultValue(key)).toString(); };
     AppSettings v;
     v.programDir = m_programDir;
+    v.dataDir = FileLocations::forProgram(m_programDir).dataDir;
     backendFromName(text(DatabaseBackend), &v.backend);
     v.initialPassword = text(InitialPassword);
     v.makerLine = text(MakerLine);
@@ -86,7 +108,7 @@ AppSettings Settings::values() const
 
 QString Settings::fileName(const QString &programDir)
 {
-    return QDir(programDir).filePath(QStringLiteral("tessaline.ini"));
+    return FileLocations::forProgram(programDir).readPath(QStringLiteral("tessaline.ini"));
 }
 
 QString Settings::keyName(Key key)
@@ -101,13 +123,13 @@ QVariant Settings::defaultValue(Key key)
 
 QVariant Settings::value(Key key) const
 {
-    QSettings s(m_file, QSettings::IniFormat);
+    QSettings s(fileName(m_programDir), QSettings::IniFormat);
     return s.value(keyName(key), defaultValue(key));
 }
 
 void Settings::setValue(Key key, const QVariant &value)
 {
-    writeOwnerOnly(m_file, [&](QSettings &s) { s.setValue(keyName(key), value); });
+    writeOwnerOnly(writeFile(), [&](QSettings &s) { s.setValue(keyName(key), value); });
 }
 
 Backend Settings::backend() const
@@ -119,7 +141,11 @@ Backend Settings::backend() const
 
 void Settings::writeDefaults()
 {
-    writeOwnerOnly(m_file, [](QSettings &s) {
+    // An installed copy that reads the office's file needs no file of its own: every key the
+    // office left out has its default anyway.
+    if (FileLocations::forProgram(m_programDir).readsSystemFile(QStringLiteral("tessaline.ini")))
+        return;
+    writeOwnerOnly(writeFile(), [](QSettings &s) {
         for (const KeyDef &k : kKeys) {
             if (!s.contains(QLatin1String(k.name)))
                 s.setValue(QLatin1String(k.name), k.defaultValue);

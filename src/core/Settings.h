@@ -13,6 +13,10 @@ namespace tess {
 struct AppSettings
 {
     QString programDir;
+    // Where the embedded database's relative file name points, and its daily copies lie:
+    // the program's folder, or the user's data folder for an installed copy (FileLocations).
+    QString dataDir;
+    QString databaseDir() const { return dataDir.isEmpty() ? programDir : dataDir; }
     Backend backend = Backend::Sqlite;
     QString initialPassword;
     QString makerLine;
@@ -20,7 +24,7 @@ struct AppSettings
     int dailyCopies = 7;
 };
 
-// tessaline.ini beside the program: what the office may set that config.txt does not hold.
+// tessaline.ini (where FileLocations puts it): what the office may set that config.txt does not hold.
 // Every key is listed once, with its default, in Settings.cpp. The file may hold a password,
 // so it is kept readable by its owner only: every write leaves it at mode 0600.
 class Settings
@@ -36,6 +40,7 @@ public:
 
     explicit Settings(const QString &programDir);
 
+    // The file that is read: see FileLocations (the user's, else the system-wide one).
     static QString fileName(const QString &programDir);
 
     // Every value the program uses, read in one go.
@@ -57,8 +62,11 @@ public:
     static QVariant defaultValue(Key key);
 
 private:
+    // The user's file that writes go to; made (from the system-wide one when that is what is
+    // read) when an installed copy writes for the first time.
+    QString writeFile() const;
+
     QString m_programDir;
-    QString m_file;
 };
 
 } // namespace tess
