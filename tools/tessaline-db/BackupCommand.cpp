@@ -42,7 +42,7 @@ int runBackupCommand(
 {
     try {
         DbConn conn(QStringLiteral("setup"));
-        conn.open(o.backend, o.settings, o.programDir);
+        conn.open(o.backend, o.settings, o.dataDir);
         const ExportTarget target = checkExportTarget(file, o.programDir, conn);
         if (target.verdict == ExportTarget::Refused) {
             err << QStringLiteral("备份失败：%1").arg(target.reason) << Qt::endl;
@@ -68,7 +68,7 @@ int runRestoreCommand(
     if (programRunning(o, QStringLiteral("恢复失败"), err))
         return 1;
     try {
-        const Backup::Location where = Backup::locationOf(o.backend, o.settings, o.programDir);
+        const Backup::Location where = Backup::locationOf(o.backend, o.settings, o.dataDir);
         const Backup::Info info = Backup::restore(where, file, o.tools);
         out << QStringLiteral("已从 %1 恢复（%2）").arg(file, infoText(info)) << Qt::endl;
         if (info.schemaVersion < Schema::kVersion)
@@ -96,9 +96,9 @@ int runMoveCommand(const BackupCommandOptions &o, Backend toBackend, const ConnS
         if (!Dialect::forBackend(o.backend).usesFile())
             throw Error(QStringLiteral("当前数据库不是嵌入式数据库（SQLite），没有可搬迁的文件"));
         DbConn source(QStringLiteral("move-source"));
-        source.open(o.backend, o.settings, o.programDir);
+        source.open(o.backend, o.settings, o.dataDir);
         DbConn target(QStringLiteral("move-target"));
-        target.open(toBackend, to, o.programDir, DbConn::OpenMode::AllowEmpty);
+        target.open(toBackend, to, o.dataDir, DbConn::OpenMode::AllowEmpty);
         const QVector<Backup::TableCopy> copies = Backup::move(source, target);
         for (const Backup::TableCopy &c : copies)
             out << QStringLiteral("%1：%2 行，校验和 %3 一致")

@@ -13,6 +13,7 @@ struct BackupCommandOptions
     tess::Backend backend = tess::Backend::Sqlite;
     tess::ConnSettings settings; // the current database
     QString programDir; // of config.txt and tessaline.ini
+    QString dataDir; // where a relative database file name points
     // The program whose running copy on this desk keeps a restore or move from going ahead.
     QString programExecutable;
     bool force = false;

@@ -9,6 +9,8 @@
 #include "ImportCommand.h"
 #include "Password.h"
 #include "core/ConfigFile.h"
+#include "core/FileLocations.h"
+#include "core/Version.h"
 #include "core/Passwords.h"
 #include "core/Settings.h"
 #include "data/DbConn.h"
@@ -48,6 +50,7 @@ struct Options
     Backend backend = Backend::Sqlite;
     ConnSettings settings;
     QString programDir;
+    QString dataDir; // where a relative database file name points (FileLocations)
 };
 
 int init(const Options &o, bool force, QTextStream &out)
@@ -56,11 +59,14 @@ int init(const Options &o, bool force, QTextStream &out)
     // created readable by its owner only before the driver opens it (the driver would create
     // it readable by everyone), and its journal and log files take the same mode.
     const Dialect &d = Dialect::forBackend(o.backend);
-    const QString file = d.databaseFile(o.settings, o.programDir);
-    if (!file.isEmpty() && !QFileInfo::exists(file) && !QFileInfo(file).isSymLink())
+    const QString file = d.databaseFile(o.settings, o.dataDir);
+    if (!file.isEmpty() && !QFileInfo::exists(file) && !QFileInfo(file).isSymLink()) {
+        if (FileLocations::forProgram(o.programDir).installed)
+            FileLocations::makeUserDir(o.dataDir);
         createOwnerOnlyFile(file);
+    }
     DbConn conn(QStringLiteral("setup"));
-    conn.open(o.backend, o.settings, o.programDir, DbConn::OpenMode::Create);
+    conn.open(o.backend, o.settings, o.dataDir, DbConn::OpenMode::Create);
     Settings settings(o.programDir);
     const QString initial = settings.text(Settings::InitialPassword);
     try {
@@ -81,7 +87,7 @@ int init(const Options &o, bool force, QTextStream &out)
 int upgrade(const Options &o, QTextStream &out)
 {
     DbConn conn(QStringLiteral("setup"));
-    conn.open(o.backend, o.settings, o.programDir, DbConn::OpenMode::AllowEmpty);
+    conn.open(o.backend, o.settings, o.dataDir, DbConn::OpenMode::AllowEmpty);
     const int found = Schema::upgrade(conn);
     if (found == Schema::kVersion)
         out << QStringLiteral("数据库的结构已是版本 %1，无需升级\n").arg(Schema::kVersion);
@@ -95,7 +101,7 @@ int upgrade(const Options &o, QTextStream &out)
 int demo(const Options &o, QTextStream &out)
 {
     DbConn conn(QStringLiteral("setup"));
-    conn.open(o.backend, o.settings, o.programDir);
+    conn.open(o.backend, o.settings, o.dataDir);
     const QString password = Settings(o.programDir).text(Settings::InitialPassword);
     const DemoSummary s = fillDemo(conn, QDate::currentDate(), password);
     out << QStringLiteral("示例数据：%1 个部门，%2 名员工，%3 位家庭成员，%4 条调转，%5 条考评，"
@@ -135,8 +141,8 @@ struct ToolOptions
     QCommandLineOption passwordStdin { QStringLiteral("password-stdin"),
         QStringLiteral("read the password from the first line of standard input") };
     QCommandLineOption dir { QStringLiteral("dir"),
-        QStringLiteral("folder of config.txt and tessaline.ini "
-                       "(default: the program's folder)"),
+        QStringLiteral("folder of config.txt, tessaline.ini and the SQLite file "
+                       "(default: see Files above)"),
         QStringLiteral("folder") };
     QCommandLineOption force { QStringLiteral("force"),
         QStringLiteral("init: drop and recreate existing tables; export, backup: replace an "
@@ -193,6 +199,7 @@ BackupCommandOptions backupOptions(const Call &c)
     b.backend = c.o.backend;
     b.settings = c.o.settings;
     b.programDir = c.o.programDir;
+    b.dataDir = c.o.dataDir;
     b.programExecutable = QDir(QCoreApplication::applicationDirPath())
                               .absoluteFilePath(QStringLiteral("tessaline"));
     b.force = c.parser.isSet(c.opts.force);
@@ -206,7 +213,7 @@ BackupCommandOptions backupOptions(const Call &c)
 int exportCommand(const Call &c)
 {
     DbConn conn(QStringLiteral("setup"));
-    conn.open(c.o.backend, c.o.settings, c.o.programDir);
+    conn.open(c.o.backend, c.o.settings, c.o.dataDir);
     return runExportCommand(
         conn, c.args.at(1), { c.o.programDir, c.parser.isSet(c.opts.force) }, c.out, c.err);
 }
@@ -214,7 +221,7 @@ int exportCommand(const Call &c)
 int importCommand(const Call &c)
 {
     DbConn conn(QStringLiteral("setup"));
-    conn.open(c.o.backend, c.o.settings, c.o.programDir);
+    conn.open(c.o.backend, c.o.settings, c.o.dataDir);
     ImportCommandOptions io;
     io.dryRun = c.parser.isSet(c.opts.dryRun);
     io.createDepartments = c.parser.isSet(c.opts.createDepartments);
@@ -253,6 +260,22 @@ struct Command
     const char *help;
     int (*run)(const Call &);
 };
+
+// The files this run reads and writes, one per line.
+int paths(const Call &c)
+{
+    const FileLocations where = FileLocations::forProgram(c.o.programDir);
+    const auto line = [&](const char *what, const QString &name) {
+        c.out << what << where.readPath(name);
+        if (where.readsSystemFile(name))
+            c.out << " (system-wide; saved to " << where.writePath(name) << ")";
+        c.out << "\n";
+    };
+    line("connection settings: ", QStringLiteral("config.txt"));
+    line("program settings:    ", QStringLiteral("tessaline.ini"));
+    c.out << "database folder:     " << where.dataDir << "\n";
+    return 0;
+}
 
 const Command kCommands[] = {
     { "init", nullptr, "  init [--force]    create the tables and the \"Admin\" account\n",
@@ -305,6 +328,8 @@ const Command kCommands[] = {
         "                    that do not exist are created with\n"
         "                    --create-departments\n",
         importCommand },
+    { "paths", nullptr,
+        "  paths             show the files this copy reads and writes\n", paths },
 };
 
 // "init, upgrade, …, move or import FILE"
@@ -319,6 +344,15 @@ QString commandList()
     return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
 }
 
+// The files of the copy that runs, as --help lists them.
+QString thisCopy()
+{
+    const FileLocations where = FileLocations::forProgram(QCoreApplication::applicationDirPath());
+    return QStringLiteral("  %1\n  %2\n  %3/")
+        .arg(where.readPath(QStringLiteral("config.txt")),
+            where.readPath(QStringLiteral("tessaline.ini")), where.dataDir);
+}
+
 QString description()
 {
     QString commands;
@@ -331,10 +365,19 @@ QString description()
             "first line of standard input), else from the environment variable\n"
             "%1, else from config.txt. --password is visible\n"
             "to every local user in the process list: prefer the other ways.\n\n"
+            "Files: a copy whose folder is writable keeps config.txt, tessaline.ini\n"
+            "and the SQLite file beside the program. An installed copy keeps them in\n"
+            "the user's folders: config.txt and tessaline.ini in\n"
+            "$XDG_CONFIG_HOME/tessaline (~/.config/tessaline), the SQLite file and its\n"
+            "daily copies in $XDG_DATA_HOME/tessaline (~/.local/share/tessaline); a\n"
+            "file the user does not have is read from %3. --dir\n"
+            "names another folder; \"paths\" shows the files in use. This copy:\n"
+            "%4\n\n"
             "Exit status: 0 on success, 1 when the command fails, %2 for a usage error\n"
             "(unknown option or command, missing or extra argument).")
               .arg(QLatin1String(kPasswordVariable))
-              .arg(kUsageError);
+              .arg(kUsageError)
+              .arg(FileLocations::systemConfigDir(), thisCopy());
 }
 
 const Command *findCommand(const QStringList &args)
@@ -354,6 +397,7 @@ bool readOptions(
 {
     o->programDir = parser.isSet(opts.dir) ? QDir(parser.value(opts.dir)).absolutePath()
                                            : QCoreApplication::applicationDirPath();
+    o->dataDir = FileLocations::forProgram(o->programDir).dataDir;
     o->backend = Settings(o->programDir).backend();
     if (parser.isSet(opts.driver) && !backendFromName(parser.value(opts.driver), &o->backend)) {
         *why = QStringLiteral("unknown driver %1 (sqlite or postgresql)")
@@ -418,12 +462,14 @@ int main(int argc, char *argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tessaline-db"));
+    QCoreApplication::setApplicationVersion(programVersion());
     QTextStream out(stdout);
     QTextStream err(stderr);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(description());
     const QCommandLineOption helpOpt = parser.addHelpOption();
+    const QCommandLineOption versionOpt = parser.addVersionOption();
     const ToolOptions opts;
     parser.addOptions(opts.all());
     parser.addPositionalArgument(QStringLiteral("command"), commandList());
@@ -437,6 +483,8 @@ int main(int argc, char *argv[])
         return usage(parser.errorText());
     if (parser.isSet(helpOpt) || parser.isSet(QStringLiteral("help-all")))
         parser.showHelp(0);
+    if (parser.isSet(versionOpt))
+        parser.showVersion();
 
     const QStringList args = parser.positionalArguments();
     if (args.value(0).isEmpty())

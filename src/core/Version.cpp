@@ -1,0 +1,10 @@
+#include "Version.h"
+
+namespace tess {
+
+QString programVersion()
+{
+    return QStringLiteral(TESSALINE_VERSION);
+}
+
+} // namespace tess
