@@ -4,12 +4,15 @@
 #include "SessionFlow.h"
 #include "core/AppExit.h"
 #include "core/ConfigFile.h"
+#include "core/FileLocations.h"
 #include "widgets/DialogKeys.h"
 #include "widgets/Guard.h"
 #include "widgets/MsgBox.h"
 #include "widgets/PasswordBox.h"
 #include "widgets/TextLimit.h"
 
+#include <QBoxLayout>
+#include <QLabel>
 #include <QPushButton>
 
 namespace tess {
@@ -43,6 +46,12 @@ FrmDatabase::FrmDatabase(const AppSettings &settings, SessionFlow &flow, QWidget
     connect(m_ui->Cmd_Ok, &QPushButton::clicked, this, &FrmDatabase::Cmd_Ok_Click);
     connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmDatabase::reject);
     load();
+    // Which files this copy reads and writes (beside the program, or the user's folders).
+    auto *files = new QLabel(FileLocations::forProgram(settings.programDir).describe(), this);
+    files->setObjectName(QStringLiteral("lblFiles"));
+    files->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    if (auto *box = qobject_cast<QBoxLayout *>(layout()))
+        box->insertWidget(1, files);
     setFixedSize(sizeHint());
 }
 

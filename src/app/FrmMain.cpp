@@ -1,6 +1,8 @@
 #include "FrmMain.h"
 #include "ui_FrmMain.h"
 
+#include "FrmAbout.h"
+
 #include "KeyStates.h"
 #include "core/AppExit.h"
 #include "core/Settings.h"
@@ -20,6 +22,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 #include <QStatusBar>
 #include <QStyle>
@@ -52,6 +55,7 @@ const MenuWindow kMenuWindows[] = {
     { "mnu_4_3", WindowId::ChangeLog },
 };
 const char kQuitItem[] = "mnu_5";
+const char kAboutItem[] = "mnu_about";
 // The windows only the user "Admin" (in any letter case) may open, from the menu or from
 // another window: the accounts, the backup and restore, and the record of every change.
 const WindowId kAdminWindows[] = { WindowId::UserMan, WindowId::Backup, WindowId::ChangeLog };
@@ -135,6 +139,11 @@ FrmMain::FrmMain(
     }
     connect(
         m_ui->mnu_5, &QAction::triggered, this, [this] { menuCommand(QLatin1String(kQuitItem)); });
+    // "关于" stands on the menu bar before "退出系统", a command of its own like it.
+    auto *about = new QAction(QStringLiteral("关于"), this);
+    about->setObjectName(QLatin1String(kAboutItem));
+    menuBar()->insertAction(m_ui->mnu_5, about);
+    connect(about, &QAction::triggered, this, [this] { guarded(this, [this] { showAbout(); }); });
 
     buildToolbar();
     buildStatusBar();
@@ -260,6 +269,12 @@ void FrmMain::enableCommands()
     // The drop-down button stays usable while one of its entries is; its face then does
     // nothing until the transfer list exists.
     m_general->setEnabled(m_general->isEnabled() || anyEntry);
+}
+
+void FrmMain::showAbout()
+{
+    FrmAbout about(m_settings, m_session.db(), this);
+    Modal::exec(&about);
 }
 
 void FrmMain::menuCommand(const QString &item)

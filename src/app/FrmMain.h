@@ -49,6 +49,8 @@ public:
 
     // A menu item's command, by item name ("mnu_1_1" …). Unknown names do nothing.
     void menuCommand(const QString &item);
+    // "关于", modal.
+    void showAbout();
     // A toolbar button clicked, or an entry of the drop-down button chosen, by key (exact
     // comparison). Unknown keys do nothing.
     void ButtonClick(const QString &key);

@@ -6,6 +6,11 @@
 #include "core/AppExit.h"
 #include "core/ConfigFile.h"
 #include "core/Const.h"
+#include "core/FileLocations.h"
+#include "core/NewRegister.h"
+#include "FrmFirstStart.h"
+#include "data/SafeFile.h"
+#include "widgets/Modal.h"
 #include "core/Session.h"
 #include "core/SingleInstance.h"
 #include "data/Backup.h"
@@ -14,8 +19,18 @@
 #include "widgets/MsgBox.h"
 
 #include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 namespace tess {
+
+namespace {
+
+// The embedded register a first start creates, in the user's data folder.
+const char kNewRegisterFile[] = "Velmora.db";
+
+} // namespace
 
 SessionController::SessionController(
     const AppSettings &settings, WindowRegistry windows, DbConn &conn, QObject *parent)
@@ -89,7 +104,13 @@ void SessionController::connectAtStart()
     // No file: four empty settings, which no server accepts, so the user lands in the
     // settings dialog.
     ConnSettings conn;
-    ConfigFile::LoadConnSettings(m_settings.programDir, &conn);
+    const bool saved = ConfigFile::LoadConnSettings(m_settings.programDir, &conn);
+    // An installed copy with no settings of the user's or the office's asks what to do: it
+    // never creates a register unasked.
+    if (!saved && FileLocations::forProgram(m_settings.programDir).installed) {
+        firstStart();
+        return;
+    }
     // Once a day, before the login: a safety copy of the embedded database. A copy that
     // fails is reported and the program carries on.
     const auto dailyCopy = [this] {
@@ -97,6 +118,52 @@ void SessionController::connectAtStart()
             [&] { Backup::dailyCopy(m_conn, m_settings.dailyCopies, QDate::currentDate()); });
     };
     if (!connectAndShowLogin(nullptr, conn, dailyCopy))
+        showSettingsDialog();
+}
+
+void SessionController::firstStart()
+{
+    const QString file
+        = QDir(m_settings.databaseDir()).filePath(QLatin1String(kNewRegisterFile));
+    FrmFirstStart question(file);
+    Modal::exec(&question);
+    switch (question.choice()) {
+    case FrmFirstStart::None:
+        AppExit::exit(0);
+        return;
+    case FrmFirstStart::Server:
+        // The server's settings are typed in the connection settings dialog; the backend is
+        // the user's from now on (it starts from the office's file when there is one).
+        Settings(m_settings.programDir)
+            .setValue(Settings::DatabaseBackend, backendName(Backend::PostgreSql));
+        m_settings.backend = Backend::PostgreSql;
+        showSettingsDialog();
+        return;
+    case FrmFirstStart::NewRegister:
+        break;
+    }
+    const ConnSettings local { QStringLiteral("local"), QLatin1String(kNewRegisterFile),
+        QString(), QString() };
+    // A file left by an earlier copy (its settings removed since) is taken as it is, never
+    // replaced: it holds someone's register.
+    if (!QFileInfo::exists(file)) {
+        FileLocations::makeUserDir(m_settings.databaseDir());
+        createOwnerOnlyFile(file);
+        try {
+            DbConn setup(QStringLiteral("first-start"));
+            setup.open(Backend::Sqlite, local, m_settings.databaseDir(), DbConn::OpenMode::Create);
+            createEmptyRegister(setup, m_settings.initialPassword);
+        } catch (...) {
+            // Half a register is no register: the next start asks again.
+            QFile::remove(file);
+            throw;
+        }
+    }
+    Settings(m_settings.programDir)
+        .setValue(Settings::DatabaseBackend, backendName(Backend::Sqlite));
+    m_settings.backend = Backend::Sqlite;
+    ConfigFile::SaveConnSettings(m_settings.programDir, local);
+    if (!connectAndShowLogin(nullptr, local, {}))
         showSettingsDialog();
 }
 

@@ -48,6 +48,11 @@ public:
 
 private:
     void showSettingsDialog();
+    // An installed copy without connection settings: asks for a new empty register (made in
+    // the user's data folder, then the login) or the office's server (the connection
+    // settings dialog); ends the program when the user chooses neither. Throws when the
+    // register or the settings cannot be written.
+    void firstStart();
 
     AppSettings m_settings;
     WindowRegistry m_windows;

@@ -3,8 +3,10 @@
 #include "core/AppExit.h"
 #include "core/Const.h"
 #include "core/Settings.h"
+#include "core/Version.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
+#include "data/Schema.h"
 #include "support/Gui.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
@@ -19,6 +21,8 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPushButton>
+#include <QSqlDatabase>
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
@@ -162,8 +166,9 @@ private Q_SLOTS:
         QCOMPARE(bar,
             (QStringList { QStringLiteral("基本信息管理"), QStringLiteral("综合人事管理"),
                 QStringLiteral("综合信息查询"), QStringLiteral("系统用户管理"),
-                QStringLiteral("退出系统") }));
-        // mnu_3 and mnu_5 are commands on the bar itself.
+                QStringLiteral("关于"), QStringLiteral("退出系统") }));
+        // mnu_3, "关于" and mnu_5 are commands on the bar itself.
+        QVERIFY(!item(main, "mnu_about")->menu());
         QVERIFY(!item(main, "mnu_3")->menu());
         QVERIFY(!item(main, "mnu_5")->menu());
         QCOMPARE(main->findChild<QMenu *>(QStringLiteral("mnu_2"))->actions().size(), 3);
@@ -182,6 +187,27 @@ private Q_SLOTS:
         QCOMPARE(entries,
             (QStringList { QStringLiteral("DepTrans=部门调转管理"),
                 QStringLiteral("Evaluation=员工考评管理"), QStringLiteral("Prize=员工奖罚管理") }));
+    }
+
+    void aboutNamesVersionDatabaseStructureAndQt()
+    {
+        FrmMain *main = openMain();
+        QStringList texts;
+        Modal::queueHandler([&](QDialog *d) {
+            for (const char *name : { "lblVersion", "lblDatabase", "lblSchema", "lblQt" })
+                texts << d->findChild<QLabel *>(QLatin1String(name))->text();
+            d->findChild<QPushButton *>(QStringLiteral("Cmd_Ok"))->click();
+        });
+        item(main, "mnu_about")->trigger();
+        QCOMPARE(Modal::recorded(), QStringList { QStringLiteral("tess::FrmAbout/FrmAbout") });
+        QCOMPARE(texts.size(), 4);
+        QCOMPARE(texts.at(0), QStringLiteral("版本：") + programVersion());
+        QCOMPARE(programVersion(), QStringLiteral(TESS_TEST_PROJECT_VERSION));
+        const QString database = DbConn::shared().database().databaseName();
+        QVERIFY2(texts.at(1).startsWith(QStringLiteral("数据库：")) && texts.at(1).contains(database),
+            qPrintable(texts.at(1)));
+        QCOMPARE(texts.at(2), QStringLiteral("数据结构版本：%1").arg(Schema::kVersion));
+        QVERIFY(texts.at(3).startsWith(QStringLiteral("Qt 版本：") + QLatin1String(qVersion())));
     }
 
     void statusBarShowsMakerUserKeysAndDate_data()

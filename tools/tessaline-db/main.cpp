@@ -10,6 +10,7 @@
 #include "Password.h"
 #include "core/ConfigFile.h"
 #include "core/FileLocations.h"
+#include "core/NewRegister.h"
 #include "core/Version.h"
 #include "core/Passwords.h"
 #include "core/Settings.h"
@@ -70,7 +71,7 @@ int init(const Options &o, bool force, QTextStream &out)
     Settings settings(o.programDir);
     const QString initial = settings.text(Settings::InitialPassword);
     try {
-        Schema::create(conn, force);
+        createEmptyRegister(conn, initial, force);
     } catch (const DbError &e) {
         // A refusal the dialect can name (the citext extension) is said in words too.
         const QString reason = d.connectionFailureReason(e, conn.database());
@@ -78,8 +79,6 @@ int init(const Options &o, bool force, QTextStream &out)
             throw;
         throw Error(e.text() + QLatin1Char('\n') + reason, e.code());
     }
-    conn.exec(QStringLiteral("INSERT INTO Users (UserName, UserPwd, EmpId) VALUES (?, ?, NULL)"),
-        { QStringLiteral("Admin"), HashPassword(initial) });
     out << QStringLiteral("已创建数据表和默认用户 Admin（%1）\n").arg(backendName(o.backend));
     return 0;
 }
