@@ -1,6 +1,7 @@
 #include "SessionController.h"
 
 #include "FrmDatabase.h"
+#include "FrmFirstStart.h"
 #include "FrmLogin.h"
 #include "FrmMain.h"
 #include "core/AppExit.h"
@@ -8,14 +9,13 @@
 #include "core/Const.h"
 #include "core/FileLocations.h"
 #include "core/NewRegister.h"
-#include "FrmFirstStart.h"
-#include "data/SafeFile.h"
-#include "widgets/Modal.h"
 #include "core/Session.h"
 #include "core/SingleInstance.h"
 #include "data/Backup.h"
 #include "data/DbConn.h"
+#include "data/SafeFile.h"
 #include "widgets/Guard.h"
+#include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 
 #include <QDate>
@@ -123,8 +123,7 @@ void SessionController::connectAtStart()
 
 void SessionController::firstStart()
 {
-    const QString file
-        = QDir(m_settings.databaseDir()).filePath(QLatin1String(kNewRegisterFile));
+    const QString file = QDir(m_settings.databaseDir()).filePath(QLatin1String(kNewRegisterFile));
     FrmFirstStart question(file);
     Modal::exec(&question);
     switch (question.choice()) {
@@ -142,8 +141,8 @@ void SessionController::firstStart()
     case FrmFirstStart::NewRegister:
         break;
     }
-    const ConnSettings local { QStringLiteral("local"), QLatin1String(kNewRegisterFile),
-        QString(), QString() };
+    const ConnSettings local { QStringLiteral("local"), QLatin1String(kNewRegisterFile), QString(),
+        QString() };
     // A file left by an earlier copy (its settings removed since) is taken as it is, never
     // replaced: it holds someone's register.
     if (!QFileInfo::exists(file)) {

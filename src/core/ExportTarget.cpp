@@ -1,6 +1,7 @@
 #include "ExportTarget.h"
 
 #include "ConfigFile.h"
+#include "FileLocations.h"
 #include "Settings.h"
 #include "data/DbConn.h"
 #include "data/Dialect.h"
@@ -53,6 +54,9 @@ QString databaseFile(const DbConn &conn)
 QStringList programFiles(const QString &programDir, const DbConn *conn)
 {
     QStringList files { ConfigFile::path(programDir), Settings::fileName(programDir) };
+    // The user's own files as well, where an installed copy reads the office's for now.
+    files << ConfigFile::savePath(programDir)
+          << FileLocations::forProgram(programDir).writePath(QStringLiteral("tessaline.ini"));
     QStringList dirs { programDir };
     if (QCoreApplication::instance()) {
         files << QCoreApplication::applicationFilePath();

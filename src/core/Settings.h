@@ -24,8 +24,8 @@ struct AppSettings
     int dailyCopies = 7;
 };
 
-// tessaline.ini (where FileLocations puts it): what the office may set that config.txt does not hold.
-// Every key is listed once, with its default, in Settings.cpp. The file may hold a password,
+// tessaline.ini (where FileLocations puts it): what the office may set that config.txt does not
+// hold. Every key is listed once, with its default, in Settings.cpp. The file may hold a password,
 // so it is kept readable by its owner only: every write leaves it at mode 0600.
 class Settings
 {

@@ -81,9 +81,9 @@ private Q_SLOTS:
         QTest::newRow("defaults") << QByteArray() << QByteArray()
                                   << QStringLiteral("home/.config/tessaline")
                                   << QStringLiteral("home/.local/share/tessaline");
-        QTest::newRow("XDG folders") << QByteArray("xdg/config") << QByteArray("xdg/data")
-                                     << QStringLiteral("xdg/config/tessaline")
-                                     << QStringLiteral("xdg/data/tessaline");
+        QTest::newRow("XDG folders")
+            << QByteArray("xdg/config") << QByteArray("xdg/data")
+            << QStringLiteral("xdg/config/tessaline") << QStringLiteral("xdg/data/tessaline");
         // The XDG rules ignore a relative folder.
         QTest::newRow("relative XDG folders ignored")
             << QByteArray("@relative") << QByteArray("@relative")
@@ -113,11 +113,11 @@ private Q_SLOTS:
         QCOMPARE(Settings(bin).values().dataDir, at(dataDir));
 
         // What is saved lands in the user's folder, made owner-only.
-        ConfigFile::SaveConnSettings(bin, { QStringLiteral("h"), QStringLiteral("d"),
-                                              QStringLiteral("u"), QStringLiteral("p") });
+        ConfigFile::SaveConnSettings(bin,
+            { QStringLiteral("h"), QStringLiteral("d"), QStringLiteral("u"), QStringLiteral("p") });
         QVERIFY(QFileInfo::exists(at(configDir) + QStringLiteral("/config.txt")));
-        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup
-            | QFile::ExeGroup | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+        const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+            | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
         QVERIFY(!(QFileInfo(at(configDir)).permissions() & others));
         QVERIFY(!QFileInfo::exists(bin + QStringLiteral("/config.txt")));
     }
@@ -149,8 +149,8 @@ private Q_SLOTS:
         QCOMPARE(v.dailyCopies, 3);
 
         // Saving the connection writes the user's file; the office's stays as it was.
-        ConfigFile::SaveConnSettings(bin, { QStringLiteral("mine"), QStringLiteral("d"),
-                                              QStringLiteral("u"), QString() });
+        ConfigFile::SaveConnSettings(
+            bin, { QStringLiteral("mine"), QStringLiteral("d"), QStringLiteral("u"), QString() });
         QVERIFY(ConfigFile::LoadConnSettings(bin, &s));
         QCOMPARE(s.server, QStringLiteral("mine"));
         QFile office(at(QStringLiteral("etc/config.txt")));
@@ -164,8 +164,8 @@ private Q_SLOTS:
         // ~/.config is a file: no folder can be made under it.
         writeFile(at(QStringLiteral("home/.config")), "not a folder");
         QVERIFY_THROWS_EXCEPTION(Error,
-            ConfigFile::SaveConnSettings(bin, { QStringLiteral("h"), QString(), QString(),
-                                                  QString() }));
+            ConfigFile::SaveConnSettings(
+                bin, { QStringLiteral("h"), QString(), QString(), QString() }));
     }
 };
 

@@ -84,7 +84,8 @@ private Q_SLOTS:
     void closingTheQuestionEndsTheProgramAndCreatesNothing()
     {
         start(nullptr);
-        QCOMPARE(Modal::recorded(), QStringList { QStringLiteral("tess::FrmFirstStart/FrmFirstStart") });
+        QCOMPARE(
+            Modal::recorded(), QStringList { QStringLiteral("tess::FrmFirstStart/FrmFirstStart") });
         QCOMPARE(AppExit::recorded(), QVector<int> { 0 });
         QVERIFY(!QFileInfo::exists(dataDir()));
         QVERIFY(!QFileInfo::exists(configDir() + QStringLiteral("/config.txt")));

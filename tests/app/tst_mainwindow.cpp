@@ -204,7 +204,8 @@ private Q_SLOTS:
         QCOMPARE(texts.at(0), QStringLiteral("版本：") + programVersion());
         QCOMPARE(programVersion(), QStringLiteral(TESS_TEST_PROJECT_VERSION));
         const QString database = DbConn::shared().database().databaseName();
-        QVERIFY2(texts.at(1).startsWith(QStringLiteral("数据库：")) && texts.at(1).contains(database),
+        QVERIFY2(
+            texts.at(1).startsWith(QStringLiteral("数据库：")) && texts.at(1).contains(database),
             qPrintable(texts.at(1)));
         QCOMPARE(texts.at(2), QStringLiteral("数据结构版本：%1").arg(Schema::kVersion));
         QVERIFY(texts.at(3).startsWith(QStringLiteral("Qt 版本：") + QLatin1String(qVersion())));

@@ -11,9 +11,9 @@
 #include "core/ConfigFile.h"
 #include "core/FileLocations.h"
 #include "core/NewRegister.h"
-#include "core/Version.h"
 #include "core/Passwords.h"
 #include "core/Settings.h"
+#include "core/Version.h"
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
@@ -327,8 +327,7 @@ const Command kCommands[] = {
         "                    that do not exist are created with\n"
         "                    --create-departments\n",
         importCommand },
-    { "paths", nullptr,
-        "  paths             show the files this copy reads and writes\n", paths },
+    { "paths", nullptr, "  paths             show the files this copy reads and writes\n", paths },
 };
 
 // "init, upgrade, …, move or import FILE"
