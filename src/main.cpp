@@ -1,5 +1,6 @@
 #include "Windows.h"
 #include "app/Startup.h"
+#include "core/Allocator.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    tess::tuneAllocator();
     QApplication app(argc, argv);
     // Every way out of the program is an explicit end (tess::AppExit), never the last
     // window closing between two dialogs.

@@ -8,6 +8,7 @@
 #include "ExportCommand.h"
 #include "ImportCommand.h"
 #include "Password.h"
+#include "core/Allocator.h"
 #include "core/ConfigFile.h"
 #include "core/Passwords.h"
 #include "core/Settings.h"
@@ -406,12 +407,9 @@ void useLargePages()
 
 int main(int argc, char *argv[])
 {
-    // An export holds every cell of the register as a small block of its own. With the
-    // allocator's fast bins, freeing them all and then one large block (the engine's page
-    // cache, at close) makes the allocator sort through every one of them again; without
-    // fast bins each is merged as it is freed. Measured on 32,766 employees: a sixth of the
-    // whole run.
-    mallopt(M_MXFAST, 0);
+    // An export holds every cell of the register as a small block of its own: measured on
+    // 32,766 employees, the fast bins cost a sixth of the whole run.
+    tuneAllocator();
     useLargePages();
     // Demo photos are drawn and encoded with QtGui; no window is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
