@@ -29,8 +29,6 @@
 #include <cstdio>
 #include <functional>
 
-#include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -382,35 +380,11 @@ bool readOptions(
 }
 
 } // namespace
-// The tool's heap grows in one step and is backed by the kernel's large (2 MB) pages where
-// the system offers them on request: an export of 32,766 employees fills some 60 MB with
-// small blocks, and with ordinary 4 KB pages a fifth of the run went to the kernel handing
-// out and clearing the pages one by one. The reserve is address space only; pages are taken
-// as they are first used.
-void useLargePages()
-{
-    constexpr size_t kReserve = size_t(256) << 20;
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TOP_PAD, int(kReserve));
-    mallopt(M_TRIM_THRESHOLD, int(kReserve));
-    // More than the heap has free: the allocator extends it, by the reserve.
-    void *first = malloc(size_t(1) << 20);
-    if (!first)
-        return;
-    const long page = sysconf(_SC_PAGESIZE);
-    const auto start = (reinterpret_cast<uintptr_t>(first) + page - 1) & ~uintptr_t(page - 1);
-    const auto end = reinterpret_cast<uintptr_t>(sbrk(0)) & ~uintptr_t(page - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-    free(first);
-}
-
 int main(int argc, char *argv[])
 {
     // An export holds every cell of the register as a small block of its own: measured on
     // 32,766 employees, the fast bins cost a sixth of the whole run.
     tuneAllocator();
-    useLargePages();
     // Demo photos are drawn and encoded with QtGui; no window is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
