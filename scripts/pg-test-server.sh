@@ -2,6 +2,9 @@
 # Starts or stops a throw-away PostgreSQL cluster on loopback for the tests.
 #   scripts/pg-test-server.sh start DIR   -> prints "host,port" of the running server
 #   scripts/pg-test-server.sh stop DIR
+# With TESS_PG_DURABLE=1 the cluster syncs every commit to disk as a production server does
+# (for load measurements); otherwise it skips the syncs, which the tests do not need.
+# TESS_PG_OPTIONS adds server settings ("-c log_statement=all").
 # The cluster runs as the `postgres` user when started by root (PostgreSQL refuses to run
 # as root), in DIR, on a free port, with trust authentication on loopback only.
 set -euo pipefail
@@ -29,8 +32,10 @@ start)
   # One role is checked by its password (the others are trusted), so that the tests can see
   # what a wrong password does.
   sed -i '0,/^host/s//host    all             tess_pw_check   127.0.0.1\/32            scram-sha-256\nhost/' "$dir/data/pg_hba.conf"
+  durability="-c fsync=off -c synchronous_commit=off -c full_page_writes=off"
+  if [ "${TESS_PG_DURABLE:-0}" = 1 ]; then durability="-c fsync=on -c synchronous_commit=on -c full_page_writes=on"; fi
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=300" \
+    -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir $durability -c max_connections=300 ${TESS_PG_OPTIONS:-}" \
     start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
   echo "127.0.0.1,$port"
   ;;

@@ -379,7 +379,18 @@ public:
             .arg(table, column)
             .arg(largest + 1);
     }
-    QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString lockRowsClause(RowLock lock) const override
+    {
+        switch (lock) {
+        case RowLock::Columns:
+            return QStringLiteral(" FOR NO KEY UPDATE");
+        case RowLock::Key:
+            return QStringLiteral(" FOR KEY SHARE");
+        case RowLock::Whole:
+            break;
+        }
+        return QStringLiteral(" FOR UPDATE");
+    }
     QStringList appendOnlyStatements(const QString &table) const override
     {
         return {

@@ -138,7 +138,8 @@ void save(DbConn &conn, TableRecord &row, const Values &values)
     // An employee moved into a department that is gone would vanish from every tree. The
     // department is taken, so a desk deleting it waits for this transfer and then finds the
     // employee there.
-    if (!TableRecord::forKey(conn, QStringLiteral("Departments"), values.newDepId).take())
+    if (!TableRecord::forKey(conn, QStringLiteral("Departments"), values.newDepId)
+             .take({}, TableRecord::Hold::Shared))
         throw Error(QString::fromUtf8(kTargetGone));
     // A new transfer leaves the department the editor showed: an employee another desk moved
     // meanwhile is refused, and nothing of the transfer is written.

@@ -339,7 +339,7 @@ bool TableRecord::reportChange(const QVector<int> &columns, bool deleting)
     throw ConflictError(m_table, m_key, changes);
 }
 
-bool TableRecord::take(const QStringList &unchanged)
+bool TableRecord::take(const QStringList &unchanged, Hold hold)
 {
     if (m_isNew)
         return false;
@@ -353,13 +353,17 @@ bool TableRecord::take(const QStringList &unchanged)
         if (i >= 0 && m_checked)
             columns << i;
     }
-    // Writing the key onto itself takes the row's lock on a server and the database's write
-    // lock on an embedded file, and checks the row in the same statement.
+    // The row is read under the lock the dialect gives for the kind of hold, and checked in
+    // the same statement. On an embedded file the transaction holds the file's write lock
+    // from its begin, which keeps every other writer out.
     QVariantList params { m_key };
-    const QString sql
-        = QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %2 = ?").arg(m_table, m_keyColumn)
-        + unchangedCondition(columns, params);
-    if (m_conn->exec(sql, params) > 0)
+    const Dialect &d = m_conn->dialect();
+    const QString sql = QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn)
+        + unchangedCondition(columns, params)
+        + d.lockRowsClause(hold == Hold::Shared ? Dialect::RowLock::Key : Dialect::RowLock::Whole);
+    bool held = false;
+    m_conn->read(sql, params, [&](QSqlQuery &q) { held = q.next(); });
+    if (held)
         return true;
     return reportChange(columns, true);
 }
@@ -412,7 +416,7 @@ bool TableRecord::readOldValues()
     QVariantList read;
     m_conn->read(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
                      .arg(wanted.join(QStringLiteral(", ")), m_table, m_keyColumn,
-                         m_conn->dialect().lockRowsClause()),
+                         m_conn->dialect().lockRowsClause(Dialect::RowLock::Columns)),
         { m_key }, [&](QSqlQuery &q) {
             read.clear();
             if (!q.next())
