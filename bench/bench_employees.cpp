@@ -8,6 +8,7 @@
 #include "data/DbConn.h"
 #include "data/Employees.h"
 #include "data/Error.h"
+#include "data/Fields.h"
 #include "data/RowSet.h"
 #include "data/TableRecord.h"
 #include "data/TextValue.h"
@@ -72,19 +73,46 @@ void generate(DbConn &conn, int n, const QByteArray &picture)
     conn.exec(QStringLiteral("INSERT INTO Departments (DepId, DepName, UpperId, Describes) "
                              "VALUES (?, ?, '0', '')"),
         { kDep, QStringLiteral("销售部") });
-    const QString insert = QStringLiteral(
-        "INSERT INTO Employees (EmpId, DepId, BadgeID, EmpName, Sex, State, UpperId, "
-        "Nationality, Political_Party, Culture_Level, Graduate_Academy, Marital_Condition, "
-        "Family_Place, Id_Card, Office_phone, Mobile, Files_Keep_Org, Hukou, Position1, Title, "
-        "BankName, AccountNo, Memo1, Fillin_Person, Fillin_Time, Salary, Birth, HireDate) "
-        "VALUES (?, ?, ?, ?, '男', 1, ?, '汉', '群众', '本科', '某大学', '已婚', '江苏', "
-        "'320102198001010000', '010-12345678', '13900000000', '人才中心', '南京', '会计', "
-        "'主管', '工行', '6222000000000000', '', 'Admin', '2026-01-01 09:00', 3500.5, "
-        "'1980-01-01', '2001-07-01')");
-    for (int i = 0; i < n; ++i)
-        conn.exec(insert,
-            { empId(i), kDep, QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')),
-                QStringLiteral("员工%1").arg(i), i ? empId(0) : QString() });
+    // Every column of the register filled, as a clerk's record is.
+    const ColumnValues row = Fields::rowOf(QStringLiteral("Employees"),
+        { { QStringLiteral("Sex"), QStringLiteral("男") }, { QStringLiteral("State"), 1 },
+            { QStringLiteral("Nationality"), QStringLiteral("汉") },
+            { QStringLiteral("Political_Party"), QStringLiteral("群众") },
+            { QStringLiteral("Culture_Level"), QStringLiteral("本科") },
+            { QStringLiteral("Graduate_Academy"), QStringLiteral("某大学") },
+            { QStringLiteral("Marital_Condition"), QStringLiteral("已婚") },
+            { QStringLiteral("Family_Place"), QStringLiteral("江苏") },
+            { QStringLiteral("Id_Card"), QStringLiteral("320102198001010000") },
+            { QStringLiteral("Office_phone"), QStringLiteral("010-12345678") },
+            { QStringLiteral("Mobile"), QStringLiteral("13900000000") },
+            { QStringLiteral("Files_Keep_Org"), QStringLiteral("人才中心") },
+            { QStringLiteral("Hukou"), QStringLiteral("南京") },
+            { QStringLiteral("Position1"), QStringLiteral("会计") },
+            { QStringLiteral("Title"), QStringLiteral("主管") },
+            { QStringLiteral("BankName"), QStringLiteral("工行") },
+            { QStringLiteral("AccountNo"), QStringLiteral("6222000000000000") },
+            { QStringLiteral("Fillin_Person"), QStringLiteral("Admin") },
+            { QStringLiteral("Fillin_Time"), QStringLiteral("2026-01-01 09:00") },
+            { QStringLiteral("Salary"), 3500.5 },
+            { QStringLiteral("Birth"), QStringLiteral("1980-01-01") },
+            { QStringLiteral("HireDate"), QStringLiteral("2001-07-01") },
+            { QStringLiteral("EmpId"), QVariant() } });
+    const QStringList columns = Fields::columnsOf(row);
+    const QString insert = Fields::insertStatement(QStringLiteral("Employees"), columns);
+    auto set = [&](QVariantList &params, const char *column, const QVariant &value) {
+        params[columns.indexOf(QLatin1String(column))] = value;
+    };
+    for (int i = 0; i < n; ++i) {
+        QVariantList params;
+        for (const ColumnValue &v : row)
+            params << v.value;
+        set(params, "EmpId", empId(i));
+        set(params, "DepId", kDep);
+        set(params, "BadgeID", QStringLiteral("%1").arg(i, 5, 10, QLatin1Char('0')));
+        set(params, "EmpName", QStringLiteral("员工%1").arg(i));
+        set(params, "UpperId", i ? empId(0) : QString());
+        conn.exec(insert, params);
+    }
     TableRecord first
         = TableRecord::byKey(conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), empId(0));
     first.setValue(QStringLiteral("Photo"), picture);
@@ -131,7 +159,9 @@ void benchBackend(const char *backendName, int n, const QByteArray &picture)
     test::TestDatabase db(conn);
     generate(conn, n, picture);
 
-    FrmEmpMan man;
+    const Session session(conn, QStringLiteral("bench"));
+    conn.setActingUser(session.userName());
+    FrmEmpMan man(session);
     man.resize(man.sizeHint());
     man.show();
     QTreeWidgetItem *node = DepTree::find(man.tree(), QLatin1Char('a') + kDep);
@@ -195,7 +225,7 @@ void benchBackend(const char *backendName, int n, const QByteArray &picture)
     before = conn.statementCount();
     const double editor = medianOf(9, [&] {
         Modal::queueHandler([](QDialog *d) { d->reject(); });
-        FrmEmpEdit::edit(&man, man, EditMode::Modify);
+        FrmEmpEdit::edit(session, &man, man, EditMode::Modify);
     });
     row("editor statements / open the editor", bareEditor, editor,
         (conn.statementCount() - before) / 10);

@@ -8,6 +8,7 @@
 #include "data/EmployeeQuery.h"
 #include "data/Error.h"
 #include "data/ExcelExport.h"
+#include "data/Fields.h"
 #include "data/Import.h"
 #include "data/RowSet.h"
 #include "support/Seed.h"
@@ -54,15 +55,23 @@ double bare(DbConn &conn, const RowSet &rows, const QString &depId)
     QSqlDatabase db = conn.database();
     db.transaction();
     QSqlQuery q(db);
-    q.prepare(QStringLiteral(
-        "INSERT INTO Employees (EmpId, DepId, BadgeID, EmpName, Sex, Birth, Political_Party, "
-        "Nationality, Culture_Level, HireDate, Position1, Title, Salary, Memo1, State, UpperId, "
-        "Fillin_Person, Fillin_Time) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?)"));
+    // The export's stored columns between the record identifier and the department (工号 …
+    // 备注), as the file holds them.
+    QStringList exported;
+    for (const ColumnDef *c : Fields::exportColumns()) {
+        if (!c->key && c->meaning != ColumnDef::Reference && c->meaning != ColumnDef::Codes)
+            exported << QLatin1String(c->name);
+        else if (c->meaning == ColumnDef::Codes && c->codes->stored == CodeList::Names)
+            exported << QLatin1String(c->name);
+    }
+    q.prepare(Fields::insertStatement(QStringLiteral("Employees"),
+        QStringList { QStringLiteral("EmpId"), QStringLiteral("DepId") } + exported
+            + QStringList { QStringLiteral("State"), QStringLiteral("UpperId"),
+                QStringLiteral("Fillin_Person"), QStringLiteral("Fillin_Time") }));
     for (int r = 0; r < rows.count(); ++r) {
         q.addBindValue(QStringLiteral("2026010100%1").arg(r, 10, 10, QChar(u'0')));
         q.addBindValue(depId);
-        for (int c = 1; c <= 12; ++c)
+        for (int c = 1; c <= exported.size(); ++c)
             q.addBindValue(rows.value(r, c));
         q.addBindValue(1);
         q.addBindValue(QString());

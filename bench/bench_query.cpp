@@ -23,6 +23,7 @@
 #include "data/Dialect.h"
 #include "data/EmployeeQuery.h"
 #include "data/Error.h"
+#include "data/Fields.h"
 #include "data/RowSet.h"
 #include "query/FrmEmpQuery.h"
 #include "support/TestDb.h"
@@ -145,30 +146,45 @@ void generate(DbConn &conn, int employees, int departments)
                                  "VALUES (?, ?, ?, '')"),
             { depId(i), QStringLiteral("部门%1").arg(i),
                 i < 20 ? QStringLiteral("0") : depId(i % 20) });
-    const QString insert = QStringLiteral(
-        "INSERT INTO Employees (EmpId, DepId, BadgeID, EmpName, Sex, State, Nationality, Birth, "
-        "Political_Party, Culture_Level, Graduate_Academy, Marital_Condition, Family_Place, "
-        "Id_Card, Office_phone, Mobile, Files_Keep_Org, Hukou, HireDate, Position1, Title, "
-        "UpperId, BankName, AccountNo, Salary, Memo1, Fillin_Person, Fillin_Time, Photo) VALUES "
-        "(?, ?, ?, ?, ?, ?, '汉族', ?, '群众', ?, '', '', '', '', '', '', '', '', ?, ?, '科员', "
-        "'', '', '', ?, ?, 'Admin', '2026-01-01 09:00', ?)");
+    // The columns a query reads, varied; the others as the editor leaves them.
+    const ColumnValues row = Fields::rowOf(QStringLiteral("Employees"),
+        { { QStringLiteral("EmpId"), QVariant() },
+            { QStringLiteral("Nationality"), QStringLiteral("汉族") },
+            { QStringLiteral("Political_Party"), QStringLiteral("群众") },
+            { QStringLiteral("Title"), QStringLiteral("科员") },
+            { QStringLiteral("Fillin_Person"), QStringLiteral("Admin") },
+            { QStringLiteral("Fillin_Time"), QStringLiteral("2026-01-01 09:00") } });
+    const QStringList columns = Fields::columnsOf(row);
+    const QString insert = Fields::insertStatement(QStringLiteral("Employees"), columns);
     for (int i = 0; i < employees; ++i) {
         const QDate birth = QDate(1950, 1, 1).addDays(rng.bounded(20000));
         const QDate hire = QDate(1975, 1, 1).addDays(rng.bounded(15000));
-        conn.exec(insert,
-            { empId(i), depId(int(rng.bounded(departments))),
-                QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')),
-                surnames.at(int(rng.bounded(surnames.size())))
-                    + given.at(int(rng.bounded(given.size())))
-                    + (rng.bounded(2) ? given.at(int(rng.bounded(given.size()))) : QString()),
-                rng.bounded(2) ? QStringLiteral("男") : QStringLiteral("女"),
-                int(rng.bounded(6)) + 1, birth.toString(Qt::ISODate),
-                culture.at(int(rng.bounded(culture.size()))), hire.toString(Qt::ISODate),
-                post.at(int(rng.bounded(post.size()))),
-                rng.bounded(10) ? QVariant(1500 + int(rng.bounded(900000)) / 100.0)
-                                : QVariant(QMetaType::fromType<double>()),
-                rng.bounded(3) ? QStringLiteral("年度考核优秀") : QString(),
-                i % 10 == 0 ? QVariant(photo) : QVariant(QMetaType::fromType<QByteArray>()) });
+        QVariantList params;
+        for (const ColumnValue &v : row)
+            params << v.value;
+        auto set = [&](const char *column, const QVariant &value) {
+            params[columns.indexOf(QLatin1String(column))] = value;
+        };
+        set("EmpId", empId(i));
+        set("DepId", depId(int(rng.bounded(departments))));
+        set("BadgeID", QStringLiteral("%1").arg(i + 1, 6, 10, QLatin1Char('0')));
+        set("EmpName",
+            surnames.at(int(rng.bounded(surnames.size())))
+                + given.at(int(rng.bounded(given.size())))
+                + (rng.bounded(2) ? given.at(int(rng.bounded(given.size()))) : QString()));
+        set("Sex", rng.bounded(2) ? QStringLiteral("男") : QStringLiteral("女"));
+        set("State", int(rng.bounded(6)) + 1);
+        set("Birth", birth.toString(Qt::ISODate));
+        set("Culture_Level", culture.at(int(rng.bounded(culture.size()))));
+        set("HireDate", hire.toString(Qt::ISODate));
+        set("Position1", post.at(int(rng.bounded(post.size()))));
+        set("Salary",
+            rng.bounded(10) ? QVariant(1500 + int(rng.bounded(900000)) / 100.0)
+                            : QVariant(QMetaType::fromType<double>()));
+        set("Memo1", rng.bounded(3) ? QStringLiteral("年度考核优秀") : QString());
+        set("Photo",
+            i % 10 == 0 ? QVariant(photo) : QVariant(QMetaType::fromType<QByteArray>()));
+        conn.exec(insert, params);
     }
     tx.commit();
 }
@@ -301,7 +317,7 @@ void benchQuery(DbConn &conn, const test::TestDatabase &db, int employees, int d
         pg = PQconnectdb(pgConnInfo(db.settings()).constData());
 
     const double before = rssMiB();
-    FrmEmpQuery w(db.programDir());
+    FrmEmpQuery w(Session(DbConn::shared(), QStringLiteral("bench")), db.programDir());
     w.show();
     QApplication::processEvents();
     for (int withCriteria = 0; withCriteria < 2; ++withCriteria) {

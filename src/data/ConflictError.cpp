@@ -1,107 +1,23 @@
 #include "ConflictError.h"
 
 #include "DbConn.h"
+#include "Fields.h"
+#include "Schema.h"
 #include "TextValue.h"
 
 #include <QDate>
-#include <QHash>
 
 namespace tess {
 
 namespace {
 
-// Captions of the columns as the forms label them. Keys are "Table.Column" in lower case.
-const QHash<QString, QString> &captions()
-{
-    static const QHash<QString, QString> table = [] {
-        const struct
-        {
-            const char *column;
-            const char *caption;
-        } rows[] = {
-            { "departments.depname", "部门名称" },
-            { "departments.upperid", "上级部门" },
-            { "departments.describes", "描述" },
-            { "employees.depid", "所在部门" },
-            { "employees.badgeid", "工号" },
-            { "employees.empname", "姓名" },
-            { "employees.sex", "性别" },
-            { "employees.state", "状态" },
-            { "employees.nationality", "民族" },
-            { "employees.birth", "出生日期" },
-            { "employees.political_party", "政治面貌" },
-            { "employees.culture_level", "文化程度" },
-            { "employees.graduate_academy", "毕业院校" },
-            { "employees.marital_condition", "婚姻状况" },
-            { "employees.family_place", "籍贯" },
-            { "employees.id_card", "身份证号" },
-            { "employees.office_phone", "办公电话" },
-            { "employees.mobile", "移动电话" },
-            { "employees.files_keep_org", "档案所在地" },
-            { "employees.hukou", "户口所在地" },
-            { "employees.hiredate", "到岗日期" },
-            { "employees.position1", "工作岗位" },
-            { "employees.title", "职务" },
-            { "employees.upperid", "上级员工" },
-            { "employees.bankname", "开户银行" },
-            { "employees.accountno", "银行帐号" },
-            { "employees.salary", "基本工资" },
-            { "employees.memo1", "备注" },
-            { "employees.fillin_person", "填表人" },
-            { "employees.fillin_time", "填表时间" },
-            { "employees.photo", "照片" },
-            { "family.name", "姓名" },
-            { "family.sex", "性别" },
-            { "family.age", "年龄" },
-            { "family.relationship", "与本人关系" },
-            { "family.workingorg", "工作单位" },
-            { "deptrans.empid", "员工" },
-            { "deptrans.orgdepid", "原部门" },
-            { "deptrans.newdepid", "新部门" },
-            { "deptrans.title", "新职位" },
-            { "deptrans.reason", "调转原因" },
-            { "deptrans.transdate", "调转日期" },
-            { "evaluation.empid", "员工" },
-            { "evaluation.evadate", "考评日期" },
-            { "evaluation.subject", "考评主题" },
-            { "evaluation.result", "总体评价" },
-            { "evaluation.score", "考评分数" },
-            { "evaluation.evaempid", "考评人" },
-            { "prize.empid", "员工" },
-            { "prize.pdate", "奖罚日期" },
-            { "prize.typeid", "奖罚类型" },
-            { "prize.preason", "奖罚原因" },
-            { "prize.pdetail", "详细说明" },
-            { "users.username", "用户名" },
-            { "users.userpwd", "密码" },
-            { "users.empid", "对应员工" },
-        };
-        QHash<QString, QString> h;
-        for (const auto &r : rows)
-            h.insert(QLatin1String(r.column), QString::fromUtf8(r.caption));
-        return h;
-    }();
-    return table;
-}
-
-// Which table a column that holds another row's identifier refers to.
+// Which table a column that holds another row's identifier refers to (the catalogue's
+// reference), empty for any other column.
 QString referredTable(const QString &table, const QString &column)
 {
-    const QString key = table.toLower() + QLatin1Char('.') + column.toLower();
-    static const QHash<QString, QString> refs {
-        { QStringLiteral("departments.upperid"), QStringLiteral("Departments") },
-        { QStringLiteral("employees.depid"), QStringLiteral("Departments") },
-        { QStringLiteral("employees.upperid"), QStringLiteral("Employees") },
-        { QStringLiteral("deptrans.empid"), QStringLiteral("Employees") },
-        { QStringLiteral("deptrans.orgdepid"), QStringLiteral("Departments") },
-        { QStringLiteral("deptrans.newdepid"), QStringLiteral("Departments") },
-        { QStringLiteral("evaluation.empid"), QStringLiteral("Employees") },
-        { QStringLiteral("evaluation.evaempid"), QStringLiteral("Employees") },
-        { QStringLiteral("prize.empid"), QStringLiteral("Employees") },
-        { QStringLiteral("family.empid"), QStringLiteral("Employees") },
-        { QStringLiteral("users.empid"), QStringLiteral("Employees") },
-    };
-    return refs.value(key);
+    const TableDef *t = Schema::table(table);
+    const ColumnDef *c = t ? Schema::column(*t, column) : nullptr;
+    return c && c->refersTo ? QLatin1String(c->refersTo) : QString();
 }
 
 // A value as the question shows it: the text, quoted, cut short when long; no stored
@@ -197,7 +113,7 @@ QString referenceName(
 
 QString columnCaption(const QString &table, const QString &column)
 {
-    return captions().value(table.toLower() + QLatin1Char('.') + column.toLower(), column);
+    return Fields::caption(table, column);
 }
 
 bool sameStoredValue(const QVariant &a, const QVariant &b)

@@ -93,6 +93,12 @@ public:
     // command costs.
     quint64 statementCount() const { return m_statements; }
 
+    // Who acts on this connection: the user the change log names for every write made on
+    // it. The session controller sets the logged-in user at login; the setup tool names
+    // whoever runs a command. Empty until then.
+    void setActingUser(const QString &userName) { m_actingUser = userName; }
+    const QString &actingUser() const { return m_actingUser; }
+
     void begin() override;
     void commit() override;
     void rollback() override;
@@ -154,6 +160,7 @@ private:
     std::unordered_map<QString, std::unique_ptr<Prepared>> m_prepared;
     // Queries prepared for one run inside the open transaction, freed when it ends.
     std::deque<QSqlQuery> m_held;
+    QString m_actingUser;
 };
 
 } // namespace tess

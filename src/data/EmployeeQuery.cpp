@@ -1,52 +1,41 @@
 #include "EmployeeQuery.h"
 
+#include "Fields.h"
+#include "Schema.h"
+
 namespace tess {
 
 namespace {
 
 // The state name of a state code; any code but 1 to 5 (6, and codes no window writes) is
 // "退休人员".
-#define TESS_STATE_NAME                                                                              \
-    "CASE e.State WHEN 1 THEN '在职人员' WHEN 2 THEN '兼职人员' WHEN 3 THEN '试用人员' " \
-    "WHEN 4 THEN '离职人员' WHEN 5 THEN '返聘人员' ELSE '退休人员' END"
-const char *const kStateName = TESS_STATE_NAME;
-
-// Result columns: the expression and its name. Names are quoted so that every backend keeps
-// their letter case.
-const struct
+QString stateName()
 {
-    const char *expr;
-    const char *name;
-} kColumns[] = {
-    { "e.EmpId", "EmpId" },
-    { "e.BadgeID", "工号" },
-    { "e.EmpName", "姓名" },
-    { "e.Sex", "性别" },
-    { "e.Birth", "出生日期" },
-    { "e.Political_Party", "政治面貌" },
-    { "e.Nationality", "民族" },
-    { "e.Culture_Level", "文化程度" },
-    { "e.HireDate", "到岗日期" },
-    { "e.Position1", "工作岗位" },
-    { "e.Title", "职务" },
-    { "e.Salary", "基本工资" },
-    { "e.Memo1", "备注" },
-    { "d.DepName", "所在部门" },
-    { "CASE e.State WHEN 1 THEN '在职人员' WHEN 2 THEN '兼职人员' WHEN 3 THEN '试用人员' "
-      "WHEN 4 THEN '离职人员' WHEN 5 THEN '返聘人员' ELSE '退休人员' END",
-        "状态" },
-};
+    return Schema::employeeStates().nameExpression(QStringLiteral("e.State"));
+}
+
+// The expression of one export column: a department as its name, a code as its name, every
+// other column as it is stored.
+QString exportExpression(const ColumnDef &c)
+{
+    if (c.meaning == ColumnDef::Reference && qstrcmp(c.refersTo, "Departments") == 0)
+        return QStringLiteral("d.DepName");
+    if (c.meaning == ColumnDef::Codes && c.codes->stored == CodeList::Codes)
+        return c.codes->nameExpression(QStringLiteral("e.") + QLatin1String(c.name));
+    return QStringLiteral("e.") + QLatin1String(c.name);
+}
 
 // Employees whose department does not exist drop out of the inner join.
 const QString kFrom
     = QStringLiteral(" FROM Employees e INNER JOIN Departments d ON d.DepId = e.DepId");
 
+// Result columns: the expression and its name (the caption; the record identifier under its
+// column name). Names are quoted so that every backend keeps their letter case.
 QString selectList()
 {
     QStringList cols;
-    for (const auto &c : kColumns)
-        cols << QStringLiteral("%1 AS \"%2\"")
-                    .arg(QString::fromUtf8(c.expr), QString::fromUtf8(c.name));
+    for (const ColumnDef *c : Fields::exportColumns())
+        cols << QStringLiteral("%1 AS \"%2\"").arg(exportExpression(*c), c->exportHeading());
     return QStringLiteral("SELECT ") + cols.join(QStringLiteral(", "));
 }
 
@@ -104,8 +93,8 @@ Statement where(const EmployeeCriteria &c)
 QStringList employeeQueryColumns()
 {
     QStringList names;
-    for (const auto &c : kColumns)
-        names << QString::fromUtf8(c.name);
+    for (const ColumnDef *c : Fields::exportColumns())
+        names << c->exportHeading();
     return names;
 }
 
@@ -130,8 +119,8 @@ Statement employeeAverageSalaryStatement(const EmployeeCriteria &criteria)
 
 Statement employeeDetailStatement(const QString &empId)
 {
-    return { QStringLiteral("SELECT e.*, d.DepName AS DepName, " TESS_STATE_NAME
-                            " AS StateName, u.EmpName AS UpperEmpName"
+    return { QStringLiteral("SELECT e.*, d.DepName AS DepName, ") + stateName()
+            + QStringLiteral(" AS StateName, u.EmpName AS UpperEmpName"
                             " FROM Employees e INNER JOIN Departments d ON d.DepId = e.DepId"
                             " LEFT JOIN Employees u ON u.EmpId = e.UpperId"
                             " WHERE e.EmpId = ?"),
@@ -165,8 +154,9 @@ Statement employeeEvaluationsStatement(const QString &empId)
 
 Statement employeePrizesStatement(const QString &empId)
 {
-    return { QStringLiteral("SELECT t.*, CASE WHEN t.TypeId = 0 THEN '奖励' ELSE '惩罚' END"
-                            " AS TypeName FROM Prize t"
+    return { QStringLiteral("SELECT t.*, ")
+            + Schema::prizeTypes().nameExpression(QStringLiteral("t.TypeId"))
+            + QStringLiteral(" AS TypeName FROM Prize t"
                             " WHERE t.EmpId = ? ORDER BY t.PDate DESC, t.ID DESC"),
         { empId } };
 }

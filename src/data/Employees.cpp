@@ -3,6 +3,7 @@
 #include "DbConn.h"
 #include "Error.h"
 #include "RowSet.h"
+#include "Schema.h"
 #include "TextValue.h"
 
 #include <QSqlQuery>
@@ -34,8 +35,7 @@ Saved saved(TableRecord &row)
 
 QStringList stateNames()
 {
-    return { QStringLiteral("在职人员"), QStringLiteral("兼职人员"), QStringLiteral("试用人员"),
-        QStringLiteral("离职人员"), QStringLiteral("返聘人员"), QStringLiteral("退休人员") };
+    return Schema::employeeStates().names;
 }
 
 QVector<ListEntry> list(DbConn &conn, const QString &depId, int state)

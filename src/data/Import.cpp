@@ -4,6 +4,7 @@
 #include "DepartmentTree.h"
 #include "Employees.h"
 #include "Error.h"
+#include "Fields.h"
 #include "RecordId.h"
 #include "RowSet.h"
 #include "TableRecord.h"
@@ -23,73 +24,85 @@ namespace Import {
 namespace {
 
 enum class Kind {
-    Text, // stored as text, up to `limit` characters
-    Badge,
-    Name,
-    Sex,
+    Text, // stored as text, up to the column's stored width
+    Badge, // required, unique over the file and the database
+    Required, // required text
+    Listed, // one of a closed code list (a name stored as itself or as its code)
     Date,
-    State,
-    Salary,
+    Number,
     Department,
     Upper,
     Skipped, // recognised, not imported
 };
 
+// One column the import knows by its headers, as the field catalogue describes it.
 struct Field
 {
-    const char *column; // the Employees column (none for Department, Upper, Skipped)
+    const ColumnDef *def;
     Kind kind;
-    int limit;
-    const char *headers[2];
+    QString column;
+    QString caption;
+    int limit; // characters the column holds, 0: no limit
+    QStringList headers;
 };
 
-// The export's column names first, then the editor's captions.
-const Field kFields[] = {
-    { nullptr, Kind::Skipped, 0, { "EmpId", nullptr } },
-    { "BadgeID", Kind::Badge, 15, { "工号", nullptr } },
-    { "EmpName", Kind::Name, 15, { "姓名", "员工姓名" } },
-    { "Sex", Kind::Sex, 0, { "性别", nullptr } },
-    { "Birth", Kind::Date, 0, { "出生日期", nullptr } },
-    { "Political_Party", Kind::Text, 15, { "政治面貌", nullptr } },
-    { "Nationality", Kind::Text, 15, { "民族", nullptr } },
-    { "Culture_Level", Kind::Text, 15, { "文化程度", nullptr } },
-    { "HireDate", Kind::Date, 0, { "到岗日期", nullptr } },
-    { "Position1", Kind::Text, 15, { "工作岗位", nullptr } },
-    { "Title", Kind::Text, 15, { "职务", nullptr } },
-    { "Salary", Kind::Salary, 0, { "基本工资", nullptr } },
-    { "Memo1", Kind::Text, 100, { "备注", nullptr } },
-    { nullptr, Kind::Department, 0, { "所在部门", "部门" } },
-    { "State", Kind::State, 0, { "状态", nullptr } },
-    { "Marital_Condition", Kind::Text, 20, { "婚姻状况", nullptr } },
-    { "Family_Place", Kind::Text, 15, { "籍贯", nullptr } },
-    { "Id_Card", Kind::Text, 20, { "身份证号", nullptr } },
-    { "Graduate_Academy", Kind::Text, 15, { "毕业院校", nullptr } },
-    { "Office_phone", Kind::Text, 15, { "办公电话", nullptr } },
-    { "Mobile", Kind::Text, 15, { "移动电话", nullptr } },
-    { "Hukou", Kind::Text, 15, { "户口所在地", nullptr } },
-    { "Files_Keep_Org", Kind::Text, 15, { "档案所在地", nullptr } },
-    { "BankName", Kind::Text, 15, { "开户银行", nullptr } },
-    { "AccountNo", Kind::Text, 50, { "银行账户", "银行帐号" } },
-    { nullptr, Kind::Upper, 0, { "上级员工", nullptr } },
-    { "Fillin_Person", Kind::Text, 20, { "填表人", nullptr } },
-    { nullptr, Kind::Skipped, 0, { "填表时间", nullptr } },
-};
-constexpr int kFieldCount = int(sizeof kFields / sizeof kFields[0]);
+Kind kindOf(const ColumnDef &c)
+{
+    if (c.import == ColumnDef::Ignored)
+        return Kind::Skipped;
+    switch (c.meaning) {
+    case ColumnDef::Reference:
+        return qstrcmp(c.refersTo, "Departments") == 0 ? Kind::Department : Kind::Upper;
+    case ColumnDef::Codes:
+        return c.codes->closed ? Kind::Listed : Kind::Text;
+    case ColumnDef::DateValue:
+        return Kind::Date;
+    case ColumnDef::Number:
+        return Kind::Number;
+    default:
+        return c.unique ? Kind::Badge : c.required ? Kind::Required : Kind::Text;
+    }
+}
 
-// The most a department name holds (Departments.DepName).
-constexpr int kDepNameLimit = 20;
+// The export's column names and the editor's captions: every Employees column the catalogue
+// marks as imported or ignored, in the table's order.
+const QVector<Field> &fields()
+{
+    static const QVector<Field> list = [] {
+        QVector<Field> out;
+        for (const ColumnDef *c : Fields::importColumns())
+            out.push_back({ c, kindOf(*c), QLatin1String(c->name), c->shownCaption(),
+                c->storedLimit(), c->headers() });
+        return out;
+    }();
+    return list;
+}
+
 // Numbers of more digits than a double holds exactly.
 constexpr double kExactLimit = 9007199254740992.0;
 
 const Field *fieldFor(const QString &header)
 {
-    for (const Field &f : kFields) {
-        for (const char *h : f.headers) {
-            if (h && header.compare(QString::fromUtf8(h), Qt::CaseInsensitive) == 0)
+    for (const Field &f : fields()) {
+        for (const QString &h : f.headers) {
+            if (header.compare(h, Qt::CaseInsensitive) == 0)
                 return &f;
         }
     }
     return nullptr;
+}
+
+// A closed list's names as a refusal lists them: "“男”或“女”", or "员工状态（应为 …之一）".
+QString listRefusal(const Field &f, const QString &text)
+{
+    const CodeList &codes = *f.def->codes;
+    if (codes.what)
+        return QStringLiteral("“%1”不是%2（应为 %3 之一）")
+            .arg(text, QString::fromUtf8(codes.what), codes.names.join(QStringLiteral("、")));
+    QStringList quoted;
+    for (const QString &n : codes.names)
+        quoted << QStringLiteral("“%1”").arg(n);
+    return QStringLiteral("“%1”不是%2").arg(text, quoted.join(QStringLiteral("或")));
 }
 
 int characters(const QString &text)
@@ -123,6 +136,12 @@ QDate parseDate(const QString &text)
         return {};
     const QDate d(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
     return d.isValid() && d.year() >= 1000 ? d : QDate();
+}
+
+// The most a department name holds.
+int depNameLimit()
+{
+    return Fields::of(QStringLiteral("Departments"), QStringLiteral("DepName")).storedLimit();
 }
 
 // Departments by name and by path ("技术研发中心/软件部"), names compared without regard to
@@ -162,8 +181,8 @@ public:
                 *why = QStringLiteral("部门路径“%1”中有空的部门名").arg(text);
                 return Invalid;
             }
-            if (characters(p) > kDepNameLimit) {
-                *why = QStringLiteral("部门名“%1”超过了 %2 个字符").arg(p).arg(kDepNameLimit);
+            if (characters(p) > depNameLimit()) {
+                *why = QStringLiteral("部门名“%1”超过了 %2 个字符").arg(p).arg(depNameLimit());
                 return Invalid;
             }
         }
@@ -232,9 +251,6 @@ private:
 
 struct Checker
 {
-    const Field *fields[kFieldCount] = {};
-    QVector<const Field *> ofColumn; // per sheet column; null = ignored
-    QVector<QString> headerOf; // per sheet column
     Result *result = nullptr;
     int rowNumber = 0;
     bool rowRefused = false;
@@ -325,7 +341,7 @@ struct Checker
             refuse(header, QStringLiteral("%1 不是有效的日期").arg(numberText(cell.number)));
             return QVariant();
         }
-        const Field f { nullptr, Kind::Date, 0, { nullptr, nullptr } };
+        const Field f { nullptr, Kind::Date, QString(), QString(), 0, {} };
         const std::optional<QString> t = text(cell, f, header);
         if (!t)
             return QVariant();
@@ -363,30 +379,47 @@ SheetFile readFile(const QString &fileName)
 
 namespace {
 
-Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options)
-{
-    Result result;
-    Checker ck;
-    ck.result = &result;
-    const auto &rows = file.sheet.rows;
-    auto fileRefusal = [&](const QString &reason) {
-        result.problems.push_back({ rows.isEmpty() ? 0 : 1, QString(), reason, true });
-        return result;
-    };
-    if (rows.isEmpty() || rows.first().isEmpty())
-        return fileRefusal(QStringLiteral("工作表是空的，没有可导入的内容"));
+using Rows = QVector<QVector<ReadCell>>;
 
-    // The header row.
+// Which field each column of the sheet holds, from the header row.
+struct HeaderMap
+{
+    QVector<const Field *> ofColumn; // per sheet column; null = ignored
+    QVector<QString> headerOf; // per sheet column
+    QHash<const Field *, int> columnOf; // every recognised field, ignored ones included
+
+    int columnFor(Kind k) const
+    {
+        for (auto it = columnOf.cbegin(); it != columnOf.cend(); ++it) {
+            if (it.key()->kind == k)
+                return it.value();
+        }
+        return -1;
+    }
+    int columnFor(const QString &column) const
+    {
+        for (auto it = columnOf.cbegin(); it != columnOf.cend(); ++it) {
+            if (it.key()->column == column)
+                return it.value();
+        }
+        return -1;
+    }
+};
+
+// Reads the header row: each column's field, the columns ignored and the fields given twice
+// (refused), and the required fields missing (refused).
+HeaderMap mapHeaders(const Rows &rows, Result &result)
+{
+    HeaderMap map;
     const QVector<ReadCell> &header = rows.first();
-    ck.ofColumn.resize(header.size());
-    ck.headerOf.resize(header.size());
-    QHash<const Field *, int> columnOf;
+    map.ofColumn.resize(header.size());
+    map.headerOf.resize(header.size());
     for (int c = 0; c < header.size(); ++c) {
         const ReadCell &cell = header.at(c);
         const QString name = cell.kind == ReadCell::Text ? cell.text.trimmed()
             : cell.kind == ReadCell::Number              ? numberText(cell.number)
                                                          : QString();
-        ck.headerOf[c] = name.isEmpty() ? columnLetters(c) : name;
+        map.headerOf[c] = name.isEmpty() ? columnLetters(c) : name;
         bool hasData = false;
         for (int r = 1; r < rows.size() && !hasData; ++r)
             hasData = rows.at(r).at(c).kind != ReadCell::Blank;
@@ -401,260 +434,266 @@ Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options
             result.problems.push_back({ 1, name, QStringLiteral("无法识别的列，已忽略"), false });
             continue;
         }
-        if (columnOf.contains(f)) {
+        if (map.columnOf.contains(f)) {
             result.problems.push_back({ 1, name,
                 QStringLiteral("与第 %1 列是同一项，不知道该用哪一列")
-                    .arg(columnLetters(columnOf.value(f))),
+                    .arg(columnLetters(map.columnOf.value(f))),
                 true });
             continue;
         }
-        columnOf.insert(f, c);
+        map.columnOf.insert(f, c);
         if (f->kind == Kind::Skipped) {
-            result.problems.push_back({ 1, name,
-                qstrcmp(f->headers[0], "EmpId") == 0
-                    ? QStringLiteral("不导入：每名员工都得到新的记录号")
-                    : QStringLiteral("不导入：填表时间是导入的时间"),
-                false });
+            result.problems.push_back({ 1, name, QString::fromUtf8(f->def->importNote), false });
             continue;
         }
-        ck.ofColumn[c] = f;
+        map.ofColumn[c] = f;
     }
-    auto columnFor = [&](Kind k) {
-        for (auto it = columnOf.cbegin(); it != columnOf.cend(); ++it) {
-            if (it.key()->kind == k)
-                return it.value();
-        }
-        return -1;
-    };
-    for (const auto &[kind, name] : { std::pair { Kind::Badge, "工号" },
-             std::pair { Kind::Name, "姓名" }, std::pair { Kind::Department, "所在部门" } }) {
-        if (columnFor(kind) < 0)
+    // The required fields, the department last.
+    QVector<const Field *> required;
+    for (const Field &f : fields()) {
+        if (f.def->required)
+            required.push_back(&f);
+    }
+    std::stable_partition(required.begin(), required.end(),
+        [](const Field *f) { return f->kind != Kind::Department; });
+    for (const Field *f : required) {
+        if (!map.columnOf.contains(f))
             result.problems.push_back({ 1, QString(),
-                QStringLiteral("缺少“%1”列（第一行应当是列名）").arg(QString::fromUtf8(name)),
-                true });
+                QStringLiteral("缺少“%1”列（第一行应当是列名）").arg(f->caption), true });
     }
-    if (result.fileRefused())
-        return result;
+    return map;
+}
 
-    QVector<int> employeeRows;
-    for (int r = 1; r < rows.size(); ++r) {
-        for (const ReadCell &cell : rows.at(r)) {
-            if (cell.kind != ReadCell::Blank) {
-                employeeRows.push_back(r);
-                break;
+// The departments the rows name: found by name or path, or planned to be created.
+class DepartmentPlan
+{
+public:
+    DepartmentPlan(DbConn &conn, bool create, Result &result)
+        : m_index(conn)
+        , m_create(create)
+        , m_result(result)
+    {
+    }
+
+    // The department of a cell's text; nullopt after a refusal.
+    std::optional<QString> depIdFor(const QString &text, const QString &header, Checker &ck)
+    {
+        if (text.isEmpty()) {
+            ck.refuse(header, QStringLiteral("请指定所在部门"));
+            return std::nullopt;
+        }
+        const QString key = text.toLower();
+        auto it = m_resolved.constFind(key);
+        if (it != m_resolved.constEnd())
+            return it.value();
+        QString depId, path, why;
+        switch (m_index.find(text, &depId, &path, &why)) {
+        case DepartmentIndex::Exists:
+            m_resolved.insert(key, depId);
+            return depId;
+        case DepartmentIndex::Missing:
+            if (m_create) {
+                depId = m_index.plan(path, &m_newDepartments, &m_result.newDepartments);
+                m_resolved.insert(key, depId);
+                return depId;
             }
+            ck.refuse(header, QStringLiteral("部门“%1”不存在").arg(path));
+            if (!m_missing.contains(path.toLower())) {
+                m_missing.insert(path.toLower());
+                m_result.missingDepartments << path;
+            }
+            return std::nullopt;
+        default:
+            ck.refuse(header, why);
+            return std::nullopt;
         }
     }
-    result.employees = employeeRows.size();
-    if (employeeRows.isEmpty())
-        return fileRefusal(QStringLiteral("文件中只有列名，没有员工"));
-    if (columnFor(Kind::Sex) < 0)
-        result.problems.push_back(
-            { 1, QString(), QStringLiteral("没有“性别”列：每名员工都按“男”保存"), false });
-    if (columnFor(Kind::State) < 0)
-        result.problems.push_back(
-            { 1, QString(), QStringLiteral("没有“状态”列：每名员工都按“在职人员”保存"), false });
 
-    const int total = employeeRows.size() * (options.dryRun ? 1 : 2);
-    auto step = [&](int done) {
-        if (options.progress && (done % 200 == 0 || done == total)
-            && !options.progress(done, total))
-            throw Cancelled();
-    };
+    // The rows of the departments to create, parents first.
+    const QVector<ColumnValues> &newDepartments() const { return m_newDepartments; }
 
-    // What the database holds now.
+private:
+    DepartmentIndex m_index;
+    bool m_create;
+    Result &m_result;
+    QVector<ColumnValues> m_newDepartments;
+    QHash<QString, QString> m_resolved; // department cell (lower-cased) → DepId
+    QSet<QString> m_missing;
+};
+
+// One employee row that passed its checks, waiting for its superior and the write.
+struct Pending
+{
+    int rowNumber;
+    ColumnValues values;
+    QString upper; // the 上级员工 text, resolved when every row has its identifier
+};
+
+// The employees the database holds now: their badges, names and record identifiers.
+struct StoredEmployees
+{
     RecordIdBatch empIds;
     QHash<QString, QString> badgeToId; // lower-cased badge → EmpId
     QMultiHash<QString, QString> nameToId;
-    for (const Employees::ListEntry &e : Employees::all(conn)) {
-        empIds.reserve(e.empId);
-        badgeToId.insert(e.badge.toLower(), e.empId);
-        nameToId.insert(e.name, e.empId);
-    }
-    const QSet<QString> storedBadges(badgeToId.keyBegin(), badgeToId.keyEnd());
-    DepartmentIndex departments(conn);
-    QVector<ColumnValues> newDepartments;
-    QHash<QString, QString> resolved; // department cell (lower-cased) → DepId
-    QSet<QString> missing;
 
-    struct Pending
+    explicit StoredEmployees(DbConn &conn)
     {
-        int rowNumber;
-        ColumnValues values;
-        QString upper; // the 上级员工 text, resolved when every row has its identifier
-    };
-    QVector<Pending> pending;
-    pending.reserve(employeeRows.size());
-    QHash<QString, int> badgeRow; // lower-cased badge → row number in the file
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm"));
-    const QStringList states = Employees::stateNames();
+        for (const Employees::ListEntry &e : Employees::all(conn)) {
+            empIds.reserve(e.empId);
+            badgeToId.insert(e.badge.toLower(), e.empId);
+            nameToId.insert(e.name, e.empId);
+        }
+    }
+};
 
-    int done = 0;
-    for (const int r : employeeRows) {
-        ck.rowNumber = r + 1;
-        ck.rowRefused = false;
-        const QVector<ReadCell> &cells = rows.at(r);
-        Pending p;
-        p.rowNumber = r + 1;
-        ColumnValues &v = p.values;
-        QString badge;
-        bool hasFillin = false;
-        bool hasSex = false;
-        bool hasState = false;
+// The checks of each row, field by field; a row's values as the employee editor would
+// write them.
+class RowChecks
+{
+public:
+    RowChecks(const HeaderMap &map, const StoredEmployees &stored, DepartmentPlan &departments,
+        const Options &options, Checker &ck)
+        : m_map(map)
+        , m_stored(stored)
+        , m_departments(departments)
+        , m_options(options)
+        , m_ck(ck)
+        , m_stamp(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+    {
+    }
+
+    // The row's values; nullopt when a check refused it.
+    std::optional<Pending> check(int r, const QVector<ReadCell> &cells)
+    {
+        m_ck.rowNumber = r + 1;
+        m_ck.rowRefused = false;
+        Pending p { r + 1, {}, {} };
+        QSet<QString> given;
         for (int c = 0; c < cells.size(); ++c) {
-            const Field *f = ck.ofColumn.at(c);
-            if (!f)
-                continue;
-            const ReadCell &cell = cells.at(c);
-            const QString &h = ck.headerOf.at(c);
-            const QString column = f->column ? QString::fromLatin1(f->column) : QString();
-            switch (f->kind) {
-            case Kind::Date:
-                v.push_back({ column, ck.date(cell, h) });
-                break;
-            case Kind::Salary: {
-                double value = 0;
-                if (cell.kind == ReadCell::Number) {
-                    value = cell.number;
-                } else if (const auto t = ck.text(cell, *f, h)) {
-                    value = numericValue(*t);
-                    bool whole = false;
-                    t->toDouble(&whole);
-                    if (!t->isEmpty() && !whole)
-                        ck.warn(h,
-                            value == 0 ? QStringLiteral("“%1”不是数字，不保存基本工资").arg(*t)
-                                       : QStringLiteral("“%1”只取开头的数字 %2")
-                                             .arg(*t, numberText(value)));
+            const Field *f = m_map.ofColumn.at(c);
+            if (f && checkCell(*f, cells.at(c), m_map.headerOf.at(c), p))
+                given.insert(f->column);
+        }
+        // What a missing column leaves: the first name of a list, the person importing, the
+        // time of the import.
+        for (const Field &f : fields()) {
+            if (f.kind == Kind::Listed && !given.contains(f.column)
+                && m_map.columnFor(f.column) < 0)
+                p.values.push_back({ f.column, f.def->codes->valueOf(f.def->codes->names.first()) });
+        }
+        if (!given.contains(QStringLiteral("Fillin_Person")))
+            p.values.push_back({ QStringLiteral("Fillin_Person"),
+                m_options.fillinPerson.left(
+                    Fields::of(QStringLiteral("Employees"), QStringLiteral("Fillin_Person"))
+                        .storedLimit()) });
+        p.values.push_back({ QStringLiteral("Fillin_Time"), m_stamp });
+        if (m_ck.rowRefused)
+            return std::nullopt;
+        return p;
+    }
+
+private:
+    // Checks one cell and adds its value; whether the field was given a value.
+    bool checkCell(const Field &f, const ReadCell &cell, const QString &h, Pending &p)
+    {
+        ColumnValues &v = p.values;
+        switch (f.kind) {
+        case Kind::Date:
+            v.push_back({ f.column, m_ck.date(cell, h) });
+            return true;
+        case Kind::Number: {
+            double value = 0;
+            if (cell.kind == ReadCell::Number) {
+                value = cell.number;
+            } else if (const auto t = m_ck.text(cell, f, h)) {
+                const std::optional<double> n = numberOf(*t);
+                if (!n) {
+                    m_ck.refuse(h,
+                        QStringLiteral("“%1”不是数字（可写作 12500 或 12,500）").arg(*t));
+                    return false;
                 }
-                v.push_back({ column,
-                    value == 0 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(value) });
-                break;
+                value = *n;
             }
-            default: {
-                const std::optional<QString> t = ck.text(cell, *f, h);
-                if (!t)
-                    break;
-                if (f->kind == Kind::Department) {
-                    if (t->isEmpty()) {
-                        ck.refuse(h, QStringLiteral("请指定所在部门"));
-                        break;
-                    }
-                    const QString key = t->toLower();
-                    auto it = resolved.constFind(key);
-                    if (it != resolved.constEnd()) {
-                        v.push_back({ QStringLiteral("DepId"), it.value() });
-                        break;
-                    }
-                    QString depId, path, why;
-                    switch (departments.find(*t, &depId, &path, &why)) {
-                    case DepartmentIndex::Exists:
-                        resolved.insert(key, depId);
-                        v.push_back({ QStringLiteral("DepId"), depId });
-                        break;
-                    case DepartmentIndex::Missing:
-                        if (options.createDepartments) {
-                            depId = departments.plan(path, &newDepartments, &result.newDepartments);
-                            resolved.insert(key, depId);
-                            v.push_back({ QStringLiteral("DepId"), depId });
-                        } else {
-                            ck.refuse(h, QStringLiteral("部门“%1”不存在").arg(path));
-                            if (!missing.contains(path.toLower())) {
-                                missing.insert(path.toLower());
-                                result.missingDepartments << path;
-                            }
-                        }
-                        break;
-                    default:
-                        ck.refuse(h, why);
-                    }
-                    break;
-                }
-                if (f->kind == Kind::Upper) {
-                    p.upper = *t;
-                    break;
-                }
-                if (f->kind == Kind::Sex) {
-                    hasSex = true;
-                    QString sex = *t;
-                    if (sex.isEmpty()) {
-                        ck.warn(h, QStringLiteral("性别为空，按“男”保存"));
-                        sex = QStringLiteral("男");
-                    } else if (sex != QStringLiteral("男") && sex != QStringLiteral("女")) {
-                        ck.refuse(h, QStringLiteral("“%1”不是“男”或“女”").arg(sex));
-                        break;
-                    }
-                    v.push_back({ column, sex });
-                    break;
-                }
-                if (f->kind == Kind::State) {
-                    hasState = true;
-                    int code = states.indexOf(*t) + 1;
-                    if (t->isEmpty()) {
-                        ck.warn(h, QStringLiteral("状态为空，按“在职人员”保存"));
-                        code = 1;
-                    } else if (code == 0) {
-                        ck.refuse(h,
-                            QStringLiteral("“%1”不是员工状态（应为 %2 之一）")
-                                .arg(*t, states.join(QStringLiteral("、"))));
-                        break;
-                    }
-                    v.push_back({ column, code });
-                    break;
-                }
-                if (!ck.withinLimit(*t, f->limit, h))
-                    break;
-                if (f->kind == Kind::Badge) {
-                    badge = *t;
-                    if (badge.isEmpty()) {
-                        ck.refuse(h, QStringLiteral("请输入工号"));
-                        break;
-                    }
-                    const QString key = badge.toLower();
-                    if (storedBadges.contains(key))
-                        ck.refuse(h, QStringLiteral("工号 %1 已经存在").arg(badge));
-                    else if (badgeRow.contains(key))
-                        ck.refuse(h,
-                            QStringLiteral("工号 %1 与第 %2 行重复")
-                                .arg(badge)
-                                .arg(badgeRow.value(key)));
-                    else
-                        badgeRow.insert(key, r + 1);
-                } else if (f->kind == Kind::Name && t->isEmpty()) {
-                    ck.refuse(h, QStringLiteral("请输入姓名"));
-                    break;
-                }
-                if (column == QLatin1String("Fillin_Person")) {
-                    // An empty cell names the person importing, as below.
-                    if (!t->isEmpty()) {
-                        hasFillin = true;
-                        v.push_back({ column, *t });
-                    }
-                    break;
-                }
-                v.push_back({ column, *t });
+            v.push_back({ f.column,
+                value == 0 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(value) });
+            return true;
+        }
+        default:
+            break;
+        }
+        const std::optional<QString> t = m_ck.text(cell, f, h);
+        if (!t)
+            return false;
+        switch (f.kind) {
+        case Kind::Department:
+            if (const auto depId = m_departments.depIdFor(*t, h, m_ck)) {
+                v.push_back({ f.column, *depId });
+                return true;
             }
+            return false;
+        case Kind::Upper:
+            p.upper = *t;
+            return false;
+        case Kind::Listed: {
+            const CodeList &codes = *f.def->codes;
+            QVariant value = codes.valueOf(*t);
+            if (t->isEmpty()) {
+                m_ck.warn(h, QStringLiteral("%1为空，按“%2”保存").arg(f.caption, codes.names.first()));
+                value = codes.valueOf(codes.names.first());
+            } else if (!value.isValid()) {
+                m_ck.refuse(h, listRefusal(f, *t));
+                return false;
+            }
+            v.push_back({ f.column, value });
+            return true;
+        }
+        default:
+            break;
+        }
+        if (!m_ck.withinLimit(*t, f.limit, h))
+            return false;
+        if (f.kind == Kind::Badge || f.kind == Kind::Required) {
+            if (t->isEmpty()) {
+                m_ck.refuse(h, QStringLiteral("请输入%1").arg(f.caption));
+                return false;
             }
         }
-        if (!hasSex)
-            v.push_back({ QStringLiteral("Sex"), QStringLiteral("男") });
-        if (!hasState)
-            v.push_back({ QStringLiteral("State"), 1 });
-        if (!hasFillin)
-            v.push_back({ QStringLiteral("Fillin_Person"), options.fillinPerson.left(20) });
-        v.push_back({ QStringLiteral("Fillin_Time"), stamp });
-        if (ck.rowRefused)
-            ++result.refusedRows;
-        else
-            pending.push_back(std::move(p));
-        step(++done);
+        if (f.kind == Kind::Badge) {
+            const QString key = t->toLower();
+            if (m_stored.badgeToId.contains(key))
+                m_ck.refuse(h, QStringLiteral("工号 %1 已经存在").arg(*t));
+            else if (m_badgeRow.contains(key))
+                m_ck.refuse(h,
+                    QStringLiteral("工号 %1 与第 %2 行重复").arg(*t).arg(m_badgeRow.value(key)));
+            else
+                m_badgeRow.insert(key, m_ck.rowNumber);
+        }
+        // An empty 填表人 names the person importing.
+        if (f.column == QLatin1String("Fillin_Person") && t->isEmpty())
+            return false;
+        v.push_back({ f.column, *t });
+        return true;
     }
 
-    // Every row gets its identifier now, so that a superior further down the file is found.
+    const HeaderMap &m_map;
+    const StoredEmployees &m_stored;
+    DepartmentPlan &m_departments;
+    const Options &m_options;
+    Checker &m_ck;
+    const QString m_stamp;
+    QHash<QString, int> m_badgeRow; // lower-cased badge → row number in the file
+};
+
+// Gives every row its identifier, then finds each row's superior by badge or name, in the
+// file (a superior further down included) or in the database.
+void resolveSuperiors(QVector<Pending> &pending, StoredEmployees &stored, const HeaderMap &map,
+    Checker &ck, Result &result)
+{
     QVector<QString> ids(pending.size());
     QHash<QString, QString> fileBadgeToId;
     QMultiHash<QString, QString> fileNameToId;
     for (int i = 0; i < pending.size(); ++i) {
-        ids[i] = empIds.next();
+        ids[i] = stored.empIds.next();
         for (const ColumnValue &cv : pending.at(i).values) {
             if (cv.column == QLatin1String("BadgeID"))
                 fileBadgeToId.insert(cv.value.toString().toLower(), ids.at(i));
@@ -662,18 +701,18 @@ Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options
                 fileNameToId.insert(cv.value.toString(), ids.at(i));
         }
     }
-    const int upperColumn = columnFor(Kind::Upper);
-    const QString upperHeader = upperColumn >= 0 ? ck.headerOf.at(upperColumn) : QString();
+    const int upperColumn = map.columnFor(Kind::Upper);
+    const QString upperHeader = upperColumn >= 0 ? map.headerOf.at(upperColumn) : QString();
     for (int i = 0; i < pending.size(); ++i) {
         Pending &p = pending[i];
         p.values.push_front({ QStringLiteral("EmpId"), ids.at(i) });
         QString upperId;
         if (!p.upper.isEmpty()) {
             const QString key = p.upper.toLower();
-            upperId = fileBadgeToId.value(key, badgeToId.value(key));
+            upperId = fileBadgeToId.value(key, stored.badgeToId.value(key));
             if (upperId.isEmpty()) {
                 QList<QString> named = fileNameToId.values(p.upper);
-                named += nameToId.values(p.upper);
+                named += stored.nameToId.values(p.upper);
                 ck.rowNumber = p.rowNumber;
                 ck.rowRefused = false;
                 if (named.size() == 1)
@@ -692,12 +731,12 @@ Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options
         }
         p.values.push_back({ QStringLiteral("UpperId"), upperId });
     }
-    std::stable_sort(result.problems.begin(), result.problems.end(),
-        [](const Problem &a, const Problem &b) { return a.row < b.row; });
+}
 
-    if (options.dryRun || result.hasRefusals())
-        return result;
-
+// Writes the new departments and the employees in one transaction.
+void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
+    const QVector<Pending> &pending, const std::function<void()> &step)
+{
     Transaction tx(conn);
     for (const ColumnValues &d : newDepartments) {
         TableRecord row = TableRecord::newRow(conn, QStringLiteral("Departments"));
@@ -719,9 +758,76 @@ Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options
                     .arg(e.text()),
                 e.code());
         }
-        step(++done);
+        step();
     }
     tx.commit();
+}
+
+Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options)
+{
+    Result result;
+    Checker ck;
+    ck.result = &result;
+    const Rows &rows = file.sheet.rows;
+    auto fileRefusal = [&](const QString &reason) {
+        result.problems.push_back({ rows.isEmpty() ? 0 : 1, QString(), reason, true });
+        return result;
+    };
+    if (rows.isEmpty() || rows.first().isEmpty())
+        return fileRefusal(QStringLiteral("工作表是空的，没有可导入的内容"));
+
+    const HeaderMap map = mapHeaders(rows, result);
+    if (result.fileRefused())
+        return result;
+
+    QVector<int> employeeRows;
+    for (int r = 1; r < rows.size(); ++r) {
+        for (const ReadCell &cell : rows.at(r)) {
+            if (cell.kind != ReadCell::Blank) {
+                employeeRows.push_back(r);
+                break;
+            }
+        }
+    }
+    result.employees = employeeRows.size();
+    if (employeeRows.isEmpty())
+        return fileRefusal(QStringLiteral("文件中只有列名，没有员工"));
+    for (const Field &f : fields()) {
+        if (f.kind == Kind::Listed && !map.columnOf.contains(&f))
+            result.problems.push_back({ 1, QString(),
+                QStringLiteral("没有“%1”列：每名员工都按“%2”保存")
+                    .arg(f.caption, f.def->codes->names.first()),
+                false });
+    }
+
+    const int total = employeeRows.size() * (options.dryRun ? 1 : 2);
+    int done = 0;
+    auto step = [&] {
+        ++done;
+        if (options.progress && (done % 200 == 0 || done == total)
+            && !options.progress(done, total))
+            throw Cancelled();
+    };
+
+    StoredEmployees stored(conn);
+    DepartmentPlan departments(conn, options.createDepartments, result);
+    RowChecks checks(map, stored, departments, options, ck);
+    QVector<Pending> pending;
+    pending.reserve(employeeRows.size());
+    for (const int r : employeeRows) {
+        if (std::optional<Pending> p = checks.check(r, rows.at(r)))
+            pending.push_back(std::move(*p));
+        else
+            ++result.refusedRows;
+        step();
+    }
+    resolveSuperiors(pending, stored, map, ck, result);
+    std::stable_sort(result.problems.begin(), result.problems.end(),
+        [](const Problem &a, const Problem &b) { return a.row < b.row; });
+
+    if (options.dryRun || result.hasRefusals())
+        return result;
+    write(conn, departments.newDepartments(), pending, step);
     result.written = true;
     return result;
 }

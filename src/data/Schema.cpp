@@ -8,91 +8,180 @@
 #include <QSqlQuery>
 
 namespace tess {
+
+QString CodeList::nameOf(const QVariant &value) const
+{
+    if (stored == Names || value.isNull())
+        return value.isNull() ? QString() : value.toString();
+    bool ok = false;
+    const int code = value.toInt(&ok);
+    const int at = code - first;
+    return ok && at >= 0 && at < names.size() ? names.at(at) : names.last();
+}
+
+QVariant CodeList::valueOf(const QString &name) const
+{
+    const int at = names.indexOf(name);
+    if (stored == Codes)
+        return at < 0 ? QVariant() : QVariant(at + first);
+    return at >= 0 || !closed ? QVariant(name) : QVariant();
+}
+
+QString CodeList::nameExpression(const QString &column) const
+{
+    auto quoted = [](QString text) {
+        return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''"))
+            + QLatin1Char('\'');
+    };
+    if (stored == Names)
+        return column;
+    QString sql = QStringLiteral("CASE ") + column;
+    for (int i = 0; i + 1 < names.size(); ++i)
+        sql += QStringLiteral(" WHEN %1 THEN %2").arg(i + first).arg(quoted(names.at(i)));
+    return sql + QStringLiteral(" ELSE %1 END").arg(quoted(names.last()));
+}
+
+int ColumnDef::inputLimit() const
+{
+    return limit >= 0 ? limit : storedLimit();
+}
+
+int ColumnDef::storedLimit() const
+{
+    return kind == Text || kind == Id ? width : 0;
+}
+
+QString ColumnDef::shownCaption() const
+{
+    return QString::fromUtf8(caption ? caption : name);
+}
+
+QString ColumnDef::exportHeading() const
+{
+    return key ? QString::fromLatin1(name) : shownCaption();
+}
+
+QStringList ColumnDef::headers() const
+{
+    QStringList out;
+    if (caption)
+        out << QString::fromUtf8(caption);
+    if (importHeaders)
+        out += QString::fromUtf8(importHeaders).split(QLatin1Char('|'));
+    return out;
+}
+
 namespace Schema {
 
 namespace {
 
 using K = ColumnDef::Kind;
 
-// Widths are those of the program's input boxes, so whatever can be typed fits. Titles and
-// transfer reasons are long text: a transfer copies its title of any length to the employee.
+const CodeList kStates { CodeList::Codes, 1,
+    { QStringLiteral("在职人员"), QStringLiteral("兼职人员"), QStringLiteral("试用人员"),
+        QStringLiteral("离职人员"), QStringLiteral("返聘人员"), QStringLiteral("退休人员") },
+    true, "员工状态" };
+const CodeList kSexes { CodeList::Names, 0, { QStringLiteral("男"), QStringLiteral("女") }, true,
+    nullptr };
+const CodeList kMarital { CodeList::Names, 0,
+    { QStringLiteral("未婚"), QStringLiteral("已婚"), QStringLiteral("离异"),
+        QStringLiteral("丧偶") },
+    false, nullptr };
+const CodeList kPrizeTypes { CodeList::Codes, 0, { QStringLiteral("奖励"), QStringLiteral("惩罚") },
+    true, "奖罚类型" };
+
+ColumnDef key(const char *name, K kind, int width)
+{
+    return { name, kind, width, true };
+}
+
+ColumnDef col(const char *name, K kind, int width = 0)
+{
+    return { name, kind, width, false };
+}
+
+// Widths are those of the program's input boxes, so whatever can be typed fits; a column's
+// input limit is its width unless given with its caption. Titles and transfer reasons are
+// long text: a transfer copies its title of any length to the employee, while the employee
+// editor takes 15 characters.
 // Record identifiers and the columns that refer to them compare exactly (K::Id): they are
 // machine-made digits, and the department tree in memory matches them exactly too, so the
 // tree and every statement agree on which rows belong together. Names and other texts
 // compare without regard to letter case.
-// One column a line, so the list reads as the table it describes.
+// One column a line, so the list reads as the table it describes: storage, then caption and
+// input limit, meaning, import and export place.
 // clang-format off
 const QVector<TableDef> kTables = {
     { "Departments",
-      { { "DepId", K::Id, 20, true },
-        { "DepName", K::Text, 20, false },
-        { "UpperId", K::Id, 20, false },
-        { "Describes", K::LongText, 0, false } } },
+      { key("DepId", K::Id, 20),
+        col("DepName", K::Text, 20).as("部门名称").needed(),
+        col("UpperId", K::Id, 20).as("上级部门").refers("Departments"),
+        col("Describes", K::LongText).as("描述") } },
     { "Employees",
-      { { "EmpId", K::Id, 20, true },
-        { "DepId", K::Id, 20, false },
-        { "BadgeID", K::Text, 15, false },
-        { "EmpName", K::Text, 15, false },
-        { "Sex", K::Text, 10, false },
-        { "State", K::SmallInt, 0, false },
-        { "Nationality", K::Text, 15, false },
-        { "Birth", K::Text, 10, false },
-        { "Political_Party", K::Text, 15, false },
-        { "Culture_Level", K::Text, 15, false },
-        { "Graduate_Academy", K::Text, 15, false },
-        { "Marital_Condition", K::Text, 20, false },
-        { "Family_Place", K::Text, 15, false },
-        { "Id_Card", K::Text, 20, false },
-        { "Office_phone", K::Text, 15, false },
-        { "Mobile", K::Text, 15, false },
-        { "Files_Keep_Org", K::Text, 15, false },
-        { "Hukou", K::Text, 15, false },
-        { "HireDate", K::Text, 10, false },
-        { "Position1", K::Text, 15, false },
-        { "Title", K::LongText, 0, false },
-        { "UpperId", K::Id, 20, false },
-        { "BankName", K::Text, 15, false },
-        { "AccountNo", K::Text, 50, false },
-        { "Salary", K::Float, 0, false },
-        { "Memo1", K::Text, 100, false },
-        { "Fillin_Person", K::Text, 20, false },
-        { "Fillin_Time", K::Text, 16, false },
-        { "Photo", K::Blob, 0, false } } },
+      { key("EmpId", K::Id, 20).as("记录号").ignored("不导入：每名员工都得到新的记录号", "EmpId").exported(1),
+        col("DepId", K::Id, 20).as("所在部门").refers("Departments", "DepName").needed().imported("部门").exported(14),
+        col("BadgeID", K::Text, 15).as("工号").needed().unrepeated().imported().exported(2),
+        col("EmpName", K::Text, 15).as("姓名").needed().imported("员工姓名").exported(3),
+        col("Sex", K::Text, 10).as("性别").coded(kSexes).imported().exported(4),
+        col("State", K::SmallInt).as("状态").coded(kStates).shown("StateName").imported().exported(15),
+        col("Nationality", K::Text, 15).as("民族").imported().exported(7),
+        col("Birth", K::Text, 10).as("出生日期").date().imported().exported(5),
+        col("Political_Party", K::Text, 15).as("政治面貌").imported().exported(6),
+        col("Culture_Level", K::Text, 15).as("文化程度").imported().exported(8),
+        col("Graduate_Academy", K::Text, 15).as("毕业院校").imported(),
+        col("Marital_Condition", K::Text, 20).as("婚姻状况").coded(kMarital).imported(),
+        col("Family_Place", K::Text, 15).as("籍贯").imported(),
+        col("Id_Card", K::Text, 20).as("身份证号").imported(),
+        col("Office_phone", K::Text, 15).as("办公电话").imported(),
+        col("Mobile", K::Text, 15).as("移动电话").imported(),
+        col("Files_Keep_Org", K::Text, 15).as("档案所在地").imported(),
+        col("Hukou", K::Text, 15).as("户口所在地").imported(),
+        col("HireDate", K::Text, 10).as("到岗日期").date().imported().exported(9),
+        col("Position1", K::Text, 15).as("工作岗位").imported().exported(10),
+        col("Title", K::LongText).as("职务", 15).imported().exported(11),
+        col("UpperId", K::Id, 20).as("上级员工").refers("Employees", "UpperEmpName").imported(),
+        col("BankName", K::Text, 15).as("开户银行").imported(),
+        col("AccountNo", K::Text, 50).as("银行帐号").imported("银行账户"),
+        col("Salary", K::Float).as("基本工资", 15).number().imported().exported(12),
+        col("Memo1", K::Text, 100).as("备注").imported().exported(13),
+        col("Fillin_Person", K::Text, 20).as("填表人").imported(),
+        col("Fillin_Time", K::Text, 16).as("填表时间").ignored("不导入：填表时间是导入的时间"),
+        col("Photo", K::Blob).as("照片").picture() } },
     { "Family",
-      { { "ID", K::Id, 20, true },
-        { "EmpId", K::Id, 20, false },
-        { "Name", K::Text, 100, false },
-        { "Sex", K::Text, 10, false },
-        { "Age", K::Float, 0, false },
-        { "Relationship", K::Text, 20, false },
-        { "WorkingOrg", K::Text, 100, false } } },
+      { key("ID", K::Id, 20),
+        col("EmpId", K::Id, 20).refers("Employees"),
+        col("Name", K::Text, 100).as("姓名").needed(),
+        col("Sex", K::Text, 10).as("性别").coded(kSexes),
+        col("Age", K::Float).as("年龄", 50).number(),
+        col("Relationship", K::Text, 20).as("与本人关系"),
+        col("WorkingOrg", K::Text, 100).as("工作单位") } },
     { "DepTrans",
-      { { "ID", K::Id, 20, true },
-        { "EmpId", K::Id, 20, false },
-        { "OrgDepId", K::Id, 20, false },
-        { "NewDepId", K::Id, 20, false },
-        { "Title", K::LongText, 0, false },
-        { "Reason", K::LongText, 0, false },
-        { "TransDate", K::Text, 10, false } } },
+      { key("ID", K::Id, 20),
+        col("EmpId", K::Id, 20).as("员工").refers("Employees"),
+        col("OrgDepId", K::Id, 20).as("原部门").refers("Departments"),
+        col("NewDepId", K::Id, 20).as("新部门").refers("Departments"),
+        col("Title", K::LongText).as("新职位"),
+        col("Reason", K::LongText).as("调转原因"),
+        col("TransDate", K::Text, 10).as("调转日期").date() } },
     { "Evaluation",
-      { { "ID", K::Id, 20, true },
-        { "EmpId", K::Id, 20, false },
-        { "EvaDate", K::Date, 0, false },
-        { "Subject", K::Text, 200, false },
-        { "Result", K::Text, 200, false },
-        { "Score", K::Float, 0, false },
-        { "EvaEmpId", K::Id, 20, false } } },
+      { key("ID", K::Id, 20),
+        col("EmpId", K::Id, 20).as("员工").refers("Employees"),
+        col("EvaDate", K::Date).as("考评日期").date(),
+        col("Subject", K::Text, 200).as("考评主题").needed(),
+        col("Result", K::Text, 200).as("总体评价"),
+        col("Score", K::Float).as("考评分数").number(),
+        col("EvaEmpId", K::Id, 20).as("考评人").refers("Employees") } },
     { "Prize",
-      { { "ID", K::Id, 20, true },
-        { "EmpId", K::Id, 20, false },
-        { "PDate", K::Date, 0, false },
-        { "TypeId", K::SmallInt, 0, false },
-        { "PReason", K::Text, 200, false },
-        { "PDetail", K::Text, 15, false } } },
+      { key("ID", K::Id, 20),
+        col("EmpId", K::Id, 20).as("员工").refers("Employees"),
+        col("PDate", K::Date).as("奖罚日期").date(),
+        col("TypeId", K::SmallInt).as("奖罚类型").coded(kPrizeTypes),
+        col("PReason", K::Text, 200).as("奖罚原因").needed(),
+        col("PDetail", K::Text, 15).as("详细说明") } },
     { "Users",
-      { { "UserName", K::Text, 20, true },
-        { "UserPwd", K::Text, 255, false },
-        { "EmpId", K::Id, 20, false } } },
+      { key("UserName", K::Text, 20).as("用户名"),
+        col("UserPwd", K::Text, 255).as("密码", 20),
+        col("EmpId", K::Id, 20).as("对应员工").refers("Employees") } },
 };
 // clang-format on
 
@@ -250,6 +339,31 @@ const ColumnDef &keyColumn(const TableDef &table)
     }
     // Every table of the schema has a key; reaching here is a fault in the description.
     throw Error(QStringLiteral("数据表 %1 没有主键").arg(QLatin1String(table.name)));
+}
+
+const ColumnDef &requireColumn(const QString &table, const QString &column)
+{
+    return requireColumn(requireTable(table), column);
+}
+
+const CodeList &employeeStates()
+{
+    return kStates;
+}
+
+const CodeList &sexes()
+{
+    return kSexes;
+}
+
+const CodeList &maritalConditions()
+{
+    return kMarital;
+}
+
+const CodeList &prizeTypes()
+{
+    return kPrizeTypes;
 }
 
 QStringList createStatements(const SqlRunner &conn, int version)

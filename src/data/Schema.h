@@ -2,23 +2,155 @@
 
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVector>
 
 namespace tess {
 
 class SqlRunner;
 
+// A list of the values a column may hold, with the names a user reads: the employment states
+// (stored as codes), the sexes and the marital suggestions (stored as the names themselves),
+// reward and punishment (codes).
+struct CodeList
+{
+    enum Stored { Codes, Names };
+    Stored stored;
+    int first; // Codes: the code of the first name (position + first = code)
+    QStringList names;
+    // Only these values are accepted; an open list only suggests (any typed text is stored).
+    bool closed;
+    // What the list names in a refusal ("员工状态"); empty: the names themselves are listed.
+    const char *what;
+
+    // What a stored value reads as: for codes the name of the code, any code outside the
+    // list reading as the last name ("退休人员", "惩罚"); for names the text itself.
+    QString nameOf(const QVariant &value) const;
+    // The value to store for a name a user gave; an invalid QVariant when the list has no
+    // such name (for an open list of names, the text itself).
+    QVariant valueOf(const QString &name) const;
+    // The SQL expression that turns `column` (qualified as the statement needs it) into its
+    // name, for statements that list names.
+    QString nameExpression(const QString &column) const;
+};
+
 // The seven tables of the personnel database, described once: the setup tool creates them
-// from this description and the connection checks that they are there.
+// from this description and the connection checks that they are there. Each column carries
+// what the program knows of it beside its storage (its field catalogue entry): the caption a
+// user knows it by, what may be typed into it, what its values mean, and where the import and
+// the export meet it. Windows, the import, the export, the conflict question, the change log
+// and the seed builders read these instead of keeping copies.
 struct ColumnDef
 {
     // Id is text that compares exactly (record identifiers and the columns referring to
     // them); Text and LongText compare without regard to letter case.
     enum Kind { Text, Id, LongText, SmallInt, Float, Date, Blob };
+    // What a value means to a user, whatever its storage: dates may be stored as text,
+    // codes as small integers, references as record identifiers.
+    enum Meaning { Plain, Codes, DateValue, Number, Reference, Picture, Identifier };
+    // How the employee import treats a column of that caption.
+    enum Import { NotImported, Imported, Ignored };
+
     const char *name;
     Kind kind;
-    int width; // characters, for Text
+    int width; // characters, for Text and Id
     bool key;
+
+    const char *caption = nullptr; // "工号"; null: a column no user reads by itself
+    int limit = -1; // characters a user may type; -1: the stored width, 0: no limit
+    Meaning meaning = Plain;
+    const CodeList *codes = nullptr; // Codes
+    const char *refersTo = nullptr; // Reference: the table whose key it holds
+    // Where a statement gives what a reference or code names beside the column itself
+    // ("UpperEmpName" for UpperId): what a label showing the column reads.
+    const char *shownAs = nullptr;
+    bool required = false; // a user must give it (after trimming)
+    bool unique = false; // no two rows hold it (compared as the column compares)
+    Import import = NotImported;
+    const char *importHeaders = nullptr; // further header names the import knows, "|"-separated
+    const char *importNote = nullptr; // Ignored: why, as the import report says it
+    int exportPlace = 0; // its place among the employee query's export columns (0: none)
+
+    // The characters a user may type (0: no limit).
+    int inputLimit() const;
+    // The characters the column holds (0: no limit, or not text).
+    int storedLimit() const;
+    // The caption, or the column's own name where it has none.
+    QString shownCaption() const;
+    // The caption and the further header names.
+    QStringList headers() const;
+    // The export's column heading: the caption; a record identifier under its column name,
+    // as auditors and the import know it.
+    QString exportHeading() const;
+
+    // The catalogue entries, written one column a line in the schema's table.
+    ColumnDef &as(const char *c, int typed = -1)
+    {
+        caption = c;
+        limit = typed;
+        return *this;
+    }
+    ColumnDef &date()
+    {
+        meaning = DateValue;
+        return *this;
+    }
+    ColumnDef &number()
+    {
+        meaning = Number;
+        return *this;
+    }
+    ColumnDef &picture()
+    {
+        meaning = Picture;
+        return *this;
+    }
+    ColumnDef &coded(const CodeList &list)
+    {
+        meaning = Codes;
+        codes = &list;
+        return *this;
+    }
+    ColumnDef &refers(const char *table, const char *shown = nullptr)
+    {
+        meaning = Reference;
+        refersTo = table;
+        shownAs = shown;
+        return *this;
+    }
+    ColumnDef &shown(const char *alias)
+    {
+        shownAs = alias;
+        return *this;
+    }
+    ColumnDef &needed()
+    {
+        required = true;
+        return *this;
+    }
+    ColumnDef &unrepeated()
+    {
+        unique = true;
+        return *this;
+    }
+    ColumnDef &imported(const char *moreHeaders = nullptr)
+    {
+        import = Imported;
+        importHeaders = moreHeaders;
+        return *this;
+    }
+    ColumnDef &ignored(const char *note, const char *moreHeaders = nullptr)
+    {
+        import = Ignored;
+        importNote = note;
+        importHeaders = moreHeaders;
+        return *this;
+    }
+    ColumnDef &exported(int place)
+    {
+        exportPlace = place;
+        return *this;
+    }
 };
 
 struct TableDef
@@ -39,6 +171,13 @@ const TableDef &requireTable(const QString &name);
 const ColumnDef *column(const TableDef &table, const QString &name);
 const ColumnDef &requireColumn(const TableDef &table, const QString &name);
 const ColumnDef &keyColumn(const TableDef &table);
+const ColumnDef &requireColumn(const QString &table, const QString &column);
+
+// The code lists of the catalogue.
+const CodeList &employeeStates();
+const CodeList &sexes();
+const CodeList &maritalConditions();
+const CodeList &prizeTypes();
 
 // Versions of the database's structure. 1 is the register alone (a database made before the
 // version was recorded); 2 adds the change log and the recorded version. The program works

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QRegularExpression>
 
 #include <cmath>
 
@@ -90,6 +91,31 @@ double numericValue(const QString &text)
     bool ok = false;
     const double v = number.toDouble(&ok);
     return ok && std::isfinite(v) ? v : 0;
+}
+
+std::optional<double> numberOf(const QString &text)
+{
+    QString t;
+    t.reserve(text.size());
+    for (QChar c : text) {
+        if (c == QChar(0xFF0C))
+            t.append(QLatin1Char(','));
+        else if (!isBlank(c))
+            t.append(c);
+    }
+    if (t.isEmpty())
+        return 0.0;
+    static const QRegularExpression number(QStringLiteral(
+        "^[+-]?(?:\\d{1,3}(?:,\\d{3})+|\\d*)(?:\\.\\d*)?(?:[eE][+-]?\\d+)?$"));
+    static const QRegularExpression digitBeforeExponent(QStringLiteral("^[^eE]*\\d"));
+    if (!number.match(t).hasMatch() || !digitBeforeExponent.match(t).hasMatch())
+        return std::nullopt;
+    t.remove(QLatin1Char(','));
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    if (!ok || !std::isfinite(v))
+        return std::nullopt;
+    return v;
 }
 
 } // namespace tess

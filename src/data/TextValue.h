@@ -3,6 +3,8 @@
 #include <QString>
 #include <QVariant>
 
+#include <optional>
+
 namespace tess {
 
 // How the screens turn stored values into text and typed text into values.
@@ -20,6 +22,13 @@ QString storedText(const QString &text);
 // sign and digits) up to the first character that cannot continue it. A text that does not
 // begin with a number is 0, and so is a number beyond the range of a double. So "1,000" is
 // 1, "12.5abc" is 12.5, "1e" is 1, and "inf", "nan" and "0x10" (its leading "0") are 0.
+// Left for the boxes that keep reading a number by its leading digits (the evaluation's score).
 double numericValue(const QString &text);
+
+// The number a text writes, read whole: blanks anywhere are skipped; an optional sign, digits
+// that may be grouped in threes by "," (or the full-width "，"): "12,500", "1,000.5"; "." as
+// the decimal point and an optional exponent. An empty or blank text is 0. Any other text
+// ("12,5", "abc", "12.5元", a number beyond the range of a double) is no number: nullopt.
+std::optional<double> numberOf(const QString &text);
 
 } // namespace tess

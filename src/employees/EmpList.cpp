@@ -10,6 +10,31 @@
 namespace tess {
 namespace EmpList {
 
+namespace {
+
+// Keeps the list's first column at half of its width.
+class HalfWidth : public QObject
+{
+public:
+    explicit HalfWidth(QTreeWidget *list)
+        : QObject(list)
+        , m_list(list)
+    {
+    }
+
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Resize && watched == m_list->viewport())
+            m_list->header()->resizeSection(0, qMax(40, m_list->viewport()->width() / 2));
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    QTreeWidget *m_list;
+};
+
+} // namespace
+
 void setup(QTreeWidget *list)
 {
     list->setColumnCount(2);
@@ -20,9 +45,11 @@ void setup(QTreeWidget *list)
     list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
     list->setSelectionBehavior(QAbstractItemView::SelectRows);
-    const int half = qMax(40, list->viewport()->width() / 2);
-    list->header()->resizeSection(0, half);
+    // "工号" takes half of the list's width and "姓名" the rest, computed again whenever the
+    // list takes its real width (it has none yet here).
     list->header()->setStretchLastSection(true);
+    list->viewport()->installEventFilter(new HalfWidth(list));
+    list->header()->resizeSection(0, qMax(40, list->viewport()->width() / 2));
     // The selection stays highlighted while the list has no focus.
     QPalette p = list->palette();
     p.setColor(

@@ -2,7 +2,6 @@
 #include "ui_FrmEmpEdit.h"
 
 #include "FrmEmpSel.h"
-#include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/Employees.h"
 #include "data/Error.h"
@@ -13,7 +12,6 @@
 #include "widgets/Guard.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
-#include "widgets/TextLimit.h"
 
 #include <QDateTime>
 #include <QKeyEvent>
@@ -21,8 +19,9 @@
 
 namespace tess {
 
-FrmEmpEdit::FrmEmpEdit(EmployeeList &list, EditMode mode, QWidget *parent)
+FrmEmpEdit::FrmEmpEdit(const Session &session, EmployeeList &list, EditMode mode, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmEmpEdit>())
     , m_list(list)
     , m_mode(mode)
@@ -31,73 +30,15 @@ FrmEmpEdit::FrmEmpEdit(EmployeeList &list, EditMode mode, QWidget *parent)
     setupFixedDialog(this);
     bindDialogKeys(this, m_ui->Cmd_OK, m_ui->Cmd_Cancel);
 
-    const struct
-    {
-        QLineEdit *box;
-        int limit;
-    } limits[] = {
-        { m_ui->txtBadgeID, 15 },
-        { m_ui->txtEmpName, 15 },
-        { m_ui->txtPolitical_Party, 15 },
-        { m_ui->txtNationality, 15 },
-        { m_ui->txtFamily_Place, 15 },
-        { m_ui->txtCulture_Level, 15 },
-        { m_ui->txtId_Card, 20 },
-        { m_ui->txtGraduate_Academy, 15 },
-        { m_ui->txtOfficePhone, 15 },
-        { m_ui->txtMobile, 15 },
-        { m_ui->txtHukou, 15 },
-        { m_ui->txtFiles_Keep_Org, 15 },
-        { m_ui->txtSalary, 15 },
-        { m_ui->txtBankName, 15 },
-        { m_ui->txtAccount, 50 },
-        { m_ui->txtPosition, 15 },
-        { m_ui->txtTitle, 15 },
-    };
-    for (const auto &l : limits)
-        setTextLimit(l.box, l.limit);
-    setTextLimit(m_ui->txtMemo, 100);
-    if (QLineEdit *marital = m_ui->ComboMarital->lineEdit())
-        setTextLimit(marital, NoTextLimit);
-
-    m_ui->ComboSex->addItems({ QStringLiteral("男"), QStringLiteral("女") });
-    m_ui->ComboState->addItems(Employees::stateNames());
-    m_ui->ComboMarital->addItems({ QStringLiteral("未婚"), QStringLiteral("已婚"),
-        QStringLiteral("离异"), QStringLiteral("丧偶") });
+    // Every field names its column in the form; the catalogue gives its kind, its limit and
+    // the items of its list.
+    m_fields = FieldTable::fromForm(this, QStringLiteral("Employees"));
     m_ui->txtUpper->setReadOnly(true);
     QPalette tip = m_ui->txtUpper->palette();
     tip.setColor(QPalette::Base, tip.color(QPalette::ToolTipBase));
     tip.setColor(QPalette::Text, tip.color(QPalette::ToolTipText));
     m_ui->txtUpper->setPalette(tip);
     m_ui->txtUpper->installEventFilter(this);
-
-    m_fields = FieldTable({
-        { m_ui->txtBadgeID, QStringLiteral("BadgeID") },
-        { m_ui->txtEmpName, QStringLiteral("EmpName") },
-        { m_ui->ComboSex, QStringLiteral("Sex"), FieldKind::ComboText },
-        { m_ui->ComboState, QStringLiteral("State"), FieldKind::ComboCode, nullptr, 1 },
-        { m_ui->txtNationality, QStringLiteral("Nationality") },
-        m_ui->DtBirth->field(QStringLiteral("Birth")),
-        { m_ui->txtPolitical_Party, QStringLiteral("Political_Party") },
-        { m_ui->txtCulture_Level, QStringLiteral("Culture_Level") },
-        { m_ui->txtGraduate_Academy, QStringLiteral("Graduate_Academy") },
-        { m_ui->ComboMarital, QStringLiteral("Marital_Condition"), FieldKind::ComboText },
-        { m_ui->txtFamily_Place, QStringLiteral("Family_Place") },
-        { m_ui->txtId_Card, QStringLiteral("Id_Card") },
-        { m_ui->txtOfficePhone, QStringLiteral("Office_phone") },
-        { m_ui->txtMobile, QStringLiteral("Mobile") },
-        { m_ui->txtFiles_Keep_Org, QStringLiteral("Files_Keep_Org") },
-        { m_ui->txtHukou, QStringLiteral("Hukou") },
-        m_ui->DtHireDate->field(QStringLiteral("HireDate")),
-        { m_ui->txtPosition, QStringLiteral("Position1") },
-        { m_ui->txtTitle, QStringLiteral("Title") },
-        { m_ui->txtBankName, QStringLiteral("BankName") },
-        { m_ui->txtAccount, QStringLiteral("AccountNo") },
-        { m_ui->txtSalary, QStringLiteral("Salary"), FieldKind::Number },
-        { m_ui->txtMemo, QStringLiteral("Memo1") },
-        { m_ui->lblFillin_Person, QStringLiteral("Fillin_Person") },
-        { m_ui->lblFillin_Time, QStringLiteral("Fillin_Time") },
-    });
 
     connect(
         m_ui->Cmd_Upper, &QToolButton::clicked, this, guardedSlot(this, [this] { chooseUpper(); }));
@@ -107,23 +48,23 @@ FrmEmpEdit::FrmEmpEdit(EmployeeList &list, EditMode mode, QWidget *parent)
 
 FrmEmpEdit::~FrmEmpEdit() = default;
 
-bool FrmEmpEdit::edit(QWidget *parent, EmployeeList &list, EditMode mode)
+bool FrmEmpEdit::edit(const Session &session, QWidget *parent, EmployeeList &list, EditMode mode)
 {
-    FrmEmpEdit editor(list, mode, parent);
+    FrmEmpEdit editor(session, list, mode, parent);
     editor.load();
     return Modal::exec(&editor) == QDialog::Accepted;
 }
 
 void FrmEmpEdit::load()
 {
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     if (m_mode == EditMode::Add) {
         m_fields.clear();
         m_ui->ComboSex->setCurrentIndex(0);
         m_ui->ComboState->setCurrentIndex(0);
         m_ui->ComboMarital->setCurrentIndex(-1);
         m_ui->ComboMarital->setEditText({});
-        m_ui->lblFillin_Person->setText(Const::CurUserName);
+        m_ui->lblFillin_Person->setText(m_session.userName());
         m_ui->lblFillin_Time->setText(
             QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
         m_upperEmpId.clear();
@@ -161,10 +102,11 @@ bool FrmEmpEdit::eventFilter(QObject *watched, QEvent *event)
 
 void FrmEmpEdit::chooseUpper()
 {
-    if (!FrmEmpSel::pick(this))
+    const std::optional<PickedEmployee> picked = FrmEmpSel::pick(m_session, this);
+    if (!picked)
         return;
-    m_upperEmpId = Const::SelEmpId;
-    m_ui->txtUpper->setText(Const::SelEmpName);
+    m_upperEmpId = picked->empId;
+    m_ui->txtUpper->setText(picked->empName);
 }
 
 void FrmEmpEdit::refuse(QWidget *field, const QString &text)
@@ -200,8 +142,13 @@ void FrmEmpEdit::save()
         refuse(m_ui->txtEmpName, QStringLiteral("请输入姓名"));
         return;
     }
+    QString notNumber;
+    if (const Field *bad = m_fields.invalidNumber(&notNumber)) {
+        refuse(bad->control, notNumber);
+        return;
+    }
     const QString taken = QStringLiteral("工号 %1 已经存在").arg(badge);
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     if (m_mode == EditMode::Modify) {
         // The superior is kept outside the field table: after a reload the other desk's
         // choice shows, unless this user picked another.
@@ -214,7 +161,7 @@ void FrmEmpEdit::save()
                 m_upperEmpId = textOf(m_row->value(QStringLiteral("UpperId")));
                 m_ui->txtUpper->setText(m_upperEmpId.isEmpty()
                         ? QString()
-                        : Employees::nameOf(DbConn::shared(), m_upperEmpId));
+                        : Employees::nameOf(m_session.db(), m_upperEmpId));
             });
         return;
     } else {
@@ -237,7 +184,7 @@ void FrmEmpEdit::saveChange(const QString &badge, const QString &name, const QSt
 {
     // A badge left as it was, or changed only in letter case, is no clash with itself.
     if (badge.toUpper() != m_list.shownBadge().toUpper()
-        && Employees::badgeTaken(DbConn::shared(), badge)) {
+        && Employees::badgeTaken(m_session.db(), badge)) {
         refuse(m_ui->txtBadgeID, taken);
         return;
     }

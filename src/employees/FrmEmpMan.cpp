@@ -1,97 +1,38 @@
 #include "FrmEmpMan.h"
 #include "ui_FrmEmpMan.h"
 
+#include "EmpDetail.h"
 #include "EmpImport.h"
 #include "EmpList.h"
+#include "FamilyGrid.h"
 #include "FrmEmpEdit.h"
 #include "FrmFamilyEdit.h"
 #include "changelog/FrmChangeLog.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
-#include "data/Photo.h"
-#include "data/RowSet.h"
-#include "data/RowSetModel.h"
-#include "data/TableRecord.h"
-#include "data/Users.h"
 #include "widgets/DepTree.h"
-#include "widgets/FileDialogs.h"
-#include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
-#include "widgets/PhotoView.h"
 #include "widgets/Refresh.h"
+#include "widgets/WindowHost.h"
 
-#include <QCoreApplication>
-#include <QEvent>
-#include <QHeaderView>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QSignalBlocker>
 
 namespace tess {
 
-namespace {
-
-const QString kEmployees = QStringLiteral("Employees");
-const QString kPhoto = QStringLiteral("Photo");
-
-// Family grid widths: about 60, 30, 40, 60 and 140 points.
-const int kFamilyWidths[] = { 80, 40, 54, 80, 187 };
-
-void setBold(QLabel *label, bool bold)
-{
-    QFont f = label->font();
-    f.setBold(bold);
-    label->setFont(f);
-}
-
-} // namespace
-
-FrmEmpMan::FrmEmpMan(QWidget *parent)
+FrmEmpMan::FrmEmpMan(const Session &session, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmEmpMan>())
 {
     m_ui->setupUi(this);
-    DepTree::start(m_ui->TreeView1);
+    DepTree::start(m_ui->TreeView1, m_session.db());
     EmpList::setup(m_ui->ListView1);
     EmpList::setupStates(m_ui->ComboState);
-
-    m_detail = FieldTable({
-        { m_ui->Lbl_BadgeID, QStringLiteral("BadgeID") },
-        { m_ui->Lbl_EmpName, QStringLiteral("EmpName") },
-        { m_ui->Lbl_Sex, QStringLiteral("Sex") },
-        { m_ui->Lbl_Birth, QStringLiteral("Birth") },
-        { m_ui->Lbl_Nationality, QStringLiteral("Nationality") },
-        { m_ui->Lbl_Political_Party, QStringLiteral("Political_Party") },
-        { m_ui->Lbl_Family_Place, QStringLiteral("Family_Place") },
-        { m_ui->Lbl_Culture_Level, QStringLiteral("Culture_Level") },
-        { m_ui->Lbl_OfficePhone, QStringLiteral("Office_phone") },
-        { m_ui->Lbl_Mobile, QStringLiteral("Mobile") },
-        { m_ui->Lbl_Files_Keep_Org, QStringLiteral("Files_Keep_Org") },
-        { m_ui->Lbl_Graduate_Academy, QStringLiteral("Graduate_Academy") },
-        { m_ui->Lbl_Marital_Condition, QStringLiteral("Marital_Condition") },
-        { m_ui->Lbl_Id_Card, QStringLiteral("Id_Card") },
-        { m_ui->Lbl_Upper, QStringLiteral("UpperEmpName") },
-        { m_ui->Lbl_Hukou, QStringLiteral("Hukou") },
-        { m_ui->Lbl_HireDate, QStringLiteral("HireDate") },
-        { m_ui->Lbl_Position, QStringLiteral("Position1") },
-        { m_ui->Lbl_Title, QStringLiteral("Title") },
-        { m_ui->Lbl_Bank, QStringLiteral("BankName") },
-        { m_ui->Lbl_Salary, QStringLiteral("Salary") },
-        { m_ui->Lbl_Account, QStringLiteral("AccountNo") },
-    });
-
-    m_familyModel = new RowSetModel(&m_family,
-        { { QStringLiteral("姓名"), QStringLiteral("Name") },
-            { QStringLiteral("性别"), QStringLiteral("Sex") },
-            { QStringLiteral("年龄"), QStringLiteral("Age") },
-            { QStringLiteral("与本人关系"), QStringLiteral("Relationship") },
-            { QStringLiteral("工作单位"), QStringLiteral("WorkingOrg") } },
-        this);
-    bindGrid(m_ui->DataGrid1, m_familyModel);
-    for (int i = 0; i < int(std::size(kFamilyWidths)); ++i)
-        m_ui->DataGrid1->horizontalHeader()->resizeSection(i, kFamilyWidths[i]);
+    m_ui->Frame1->attach(m_session, [this] { return selectedEmpId(); });
+    m_ui->DataGrid1->attach(m_session);
 
     EmpList::whenItemChosen(m_ui->TreeView1, guardedSlot(this, [this] { loadList(); }));
     connect(m_ui->ComboState, &QComboBox::currentIndexChanged, this,
@@ -101,31 +42,18 @@ FrmEmpMan::FrmEmpMan(QWidget *parent)
             showCurrent();
     }));
 
-    connect(
-        m_ui->Cmd_Add, &QPushButton::clicked, this, guardedSlot(this, [this] { addEmployee(); }));
-    connect(m_ui->Cmd_Modi, &QPushButton::clicked, this,
-        guardedSlot(this, [this] { modifyEmployee(); }));
-    connect(m_ui->Cmd_Del, &QPushButton::clicked, this,
-        guardedSlot(this, [this] { deleteEmployee(); }));
-    connect(m_ui->Cmd_Import, &QPushButton::clicked, this, guardedSlot(this, [this] {
-        if (!EmpImport::run(this))
-            return;
-        // The import may have created departments: the tree is read again, the selected
-        // department stays selected.
-        QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
-        const QString key = node ? DepTree::keyOf(node) : QString();
-        m_ui->TreeView1->clear();
-        DepTree::start(m_ui->TreeView1);
-        if (QTreeWidgetItem *again = DepTree::find(m_ui->TreeView1, key))
-            m_ui->TreeView1->setCurrentItem(again);
-        loadList();
-    }));
-    connect(
-        m_ui->Cmd_FamAdd, &QPushButton::clicked, this, guardedSlot(this, [this] { addFamily(); }));
-    connect(m_ui->Cmd_FamModi, &QPushButton::clicked, this,
-        guardedSlot(this, [this] { modifyFamily(); }));
-    connect(m_ui->Cmd_FamDel, &QPushButton::clicked, this,
-        guardedSlot(this, [this] { deleteFamily(); }));
+    const std::pair<QPushButton *, void (FrmEmpMan::*)()> commands[] = {
+        { m_ui->Cmd_Add, &FrmEmpMan::addEmployee },
+        { m_ui->Cmd_Modi, &FrmEmpMan::modifyEmployee },
+        { m_ui->Cmd_Del, &FrmEmpMan::deleteEmployee },
+        { m_ui->Cmd_Import, &FrmEmpMan::importEmployees },
+        { m_ui->Cmd_FamAdd, &FrmEmpMan::addFamily },
+        { m_ui->Cmd_FamModi, &FrmEmpMan::modifyFamily },
+        { m_ui->Cmd_FamDel, &FrmEmpMan::deleteFamily },
+    };
+    for (const auto &[button, command] : commands)
+        connect(button, &QPushButton::clicked, this,
+            guardedSlot(this, [this, command = command] { (this->*command)(); }));
     connect(m_ui->Cmd_Back, &QPushButton::clicked, this,
         guardedSlot(this, [this] { closeListWindow(this); }));
     bindCancelKey(this, m_ui->Cmd_Back);
@@ -134,33 +62,8 @@ FrmEmpMan::FrmEmpMan(QWidget *parent)
     refresh->setObjectName(QStringLiteral("Cmd_Refresh"));
     m_ui->empButtons->insertWidget(0, refresh);
     bindRefresh(this, refresh, [this] { reload(); });
-
-    // The photo's own menu: a small panel over the tab, its entries bold under the mouse.
-    connect(
-        m_ui->Image1, &PhotoView::pressed, this, [this](Qt::MouseButton button, const QPoint &pos) {
-            guarded(this, [&] { photoPressed(button, pos); });
-        });
-    for (QLabel *entry : { m_ui->Lbl_SetPhoto, m_ui->Lbl_DelPhoto }) {
-        entry->setMouseTracking(true);
-        entry->installEventFilter(this);
-    }
-    m_ui->Pic_Menu->setBackgroundRole(QPalette::Window);
-    m_ui->Pic_Menu->hide();
-    setBold(m_ui->Lbl_SetPhoto, true);
-    setBold(m_ui->Lbl_DelPhoto, false);
-
-    // The detail panel's own menu. Its value boxes defer to it (they would offer copying).
-    m_detailMenu = new QMenu(this);
-    QAction *changeLog = m_detailMenu->addAction(QStringLiteral("查看修改记录"));
-    changeLog->setObjectName(QStringLiteral("mnuChangeLog"));
-    connect(changeLog, &QAction::triggered, this, guardedSlot(this, [this] { showChangeLog(); }));
-    m_ui->Frame1->setContextMenuPolicy(Qt::CustomContextMenu);
-    for (QLabel *box : m_ui->Frame1->findChildren<QLabel *>())
-        box->setContextMenuPolicy(Qt::NoContextMenu);
-    connect(m_ui->Frame1, &QWidget::customContextMenuRequested, this, [this](const QPoint &pos) {
-        m_detailMenu->actions().first()->setEnabled(!selectedEmpId().isEmpty());
-        m_detailMenu->popup(m_ui->Frame1->mapToGlobal(pos));
-    });
+    connect(m_ui->Frame1, &EmpDetail::changeLogRequested, this,
+        guardedSlot(this, [this] { showChangeLog(); }));
 
     // The first state; its (empty) list of the root is read here, so that a failure stops
     // the opening.
@@ -202,12 +105,22 @@ QTableView *FrmEmpMan::familyGrid() const
 
 PhotoView *FrmEmpMan::photo() const
 {
-    return m_ui->Image1;
+    return m_ui->Frame1->photo();
 }
 
 QWidget *FrmEmpMan::photoMenu() const
 {
-    return m_ui->Pic_Menu;
+    return m_ui->Frame1->photoMenu();
+}
+
+QMenu *FrmEmpMan::detailMenu() const
+{
+    return m_ui->Frame1->detailMenu();
+}
+
+UpdatableRowSet &FrmEmpMan::rsFamily()
+{
+    return m_ui->DataGrid1->rsFamily();
 }
 
 QString FrmEmpMan::selectedDepId() const
@@ -223,7 +136,7 @@ QString FrmEmpMan::selectedEmpId() const
 
 QString FrmEmpMan::shownBadge() const
 {
-    return m_ui->Lbl_BadgeID->text();
+    return m_ui->Frame1->shownBadge();
 }
 
 void FrmEmpMan::loadList()
@@ -237,7 +150,7 @@ void FrmEmpMan::loadList()
         m_ui->ListView1->clear();
         if (node && state >= 1)
             EmpList::fill(
-                m_ui->ListView1, Employees::list(DbConn::shared(), DepTree::depIdOf(node), state));
+                m_ui->ListView1, Employees::list(m_session.db(), DepTree::depIdOf(node), state));
     }
     showCurrent();
 }
@@ -247,19 +160,19 @@ void FrmEmpMan::reload()
     if (!m_loaded)
         return;
     const QString empId = selectedEmpId();
-    const QVariant memberId = m_family.atEnd() ? QVariant() : m_family.value(QStringLiteral("ID"));
+    const QVariant memberId = m_ui->DataGrid1->currentMemberId();
     QTreeWidgetItem *node = nullptr;
     {
         // The tree keeps what it showed when the read fails, and its department where it is
         // still there; the list is filled below, once.
         const QSignalBlocker quiet(m_ui->TreeView1);
-        DepTree::reload(m_ui->TreeView1);
+        DepTree::reload(m_ui->TreeView1, m_session.db());
         node = m_ui->TreeView1->currentItem();
     }
     const int state = m_ui->ComboState->currentIndex() + 1;
     QVector<Employees::ListEntry> entries;
     if (node && state >= 1)
-        entries = Employees::list(DbConn::shared(), DepTree::depIdOf(node), state);
+        entries = Employees::list(m_session.db(), DepTree::depIdOf(node), state);
     {
         const QSignalBlocker quiet(m_ui->ListView1);
         EmpList::fill(m_ui->ListView1, entries);
@@ -272,15 +185,14 @@ void FrmEmpMan::reload()
         }
     }
     showCurrent();
-    if (!memberId.isNull())
-        m_family.find(QStringLiteral("ID"), memberId);
+    m_ui->DataGrid1->selectMember(memberId);
 }
 
 void FrmEmpMan::showCurrent()
 {
     QTreeWidgetItem *item = m_ui->ListView1->currentItem();
     if (!item) {
-        ClearEmpDetail();
+        m_ui->Frame1->ClearEmpDetail();
         ShowFamily(QStringLiteral("0"));
         return;
     }
@@ -291,31 +203,12 @@ void FrmEmpMan::showCurrent()
 
 void FrmEmpMan::ShowEmpDetail(const QString &empId)
 {
-    RowSet rows;
-    Employees::openDetail(rows, DbConn::shared(), empId);
-    if (rows.count() == 0) {
-        ClearEmpDetail();
-        return;
-    }
-    m_detail.load(rows, 0);
-    // A photo that is no readable picture leaves the box empty; the box says why when the
-    // mouse rests on it.
-    if (m_ui->Image1->setPhoto(rows.value(0, kPhoto).toByteArray()))
-        m_ui->Image1->setToolTip({});
-    else
-        m_ui->Image1->setToolTip(QStringLiteral("照片不能显示：%1").arg(m_ui->Image1->errorText()));
-}
-
-void FrmEmpMan::ClearEmpDetail()
-{
-    m_detail.clear();
-    m_ui->Image1->clear();
-    m_ui->Image1->setToolTip({});
+    m_ui->Frame1->ShowEmpDetail(empId);
 }
 
 void FrmEmpMan::ShowFamily(const QString &empId)
 {
-    m_family.open(DbConn::shared(), QStringLiteral("Family"), QStringLiteral("EmpId"), empId);
+    m_ui->DataGrid1->ShowFamily(empId);
 }
 
 void FrmEmpMan::employeeAdded(const Employees::ListEntry &entry)
@@ -345,7 +238,7 @@ void FrmEmpMan::addEmployee()
         return;
     }
     Const::EditFlag = qint16(EditMode::Add);
-    FrmEmpEdit::edit(this, *this, EditMode::Add);
+    FrmEmpEdit::edit(m_session, this, *this, EditMode::Add);
 }
 
 void FrmEmpMan::modifyEmployee()
@@ -359,7 +252,7 @@ void FrmEmpMan::modifyEmployee()
         return;
     }
     Const::EditFlag = qint16(EditMode::Modify);
-    FrmEmpEdit::edit(this, *this, EditMode::Modify);
+    FrmEmpEdit::edit(m_session, this, *this, EditMode::Modify);
 }
 
 void FrmEmpMan::deleteEmployee()
@@ -378,7 +271,7 @@ void FrmEmpMan::deleteEmployee()
         return;
     // All of the employee's rows go in one transaction; a failure leaves every row and the
     // list as they were. An employee another desk deleted already leaves the list too.
-    Employees::remove(DbConn::shared(), EmpList::empIdOf(item));
+    Employees::remove(m_session.db(), EmpList::empIdOf(item));
     {
         const QSignalBlocker quiet(list);
         const int at = list->indexOfTopLevelItem(item);
@@ -400,134 +293,44 @@ void FrmEmpMan::addFamily()
         return;
     }
     Const::EditFlag = qint16(EditMode::Add);
-    FrmFamilyEdit::edit(this, *this, EditMode::Add);
+    FrmFamilyEdit::edit(m_session, this, *this, EditMode::Add);
 }
 
 void FrmEmpMan::modifyFamily()
 {
-    if (m_family.count() == 0) {
+    if (rsFamily().count() == 0) {
         MsgBox::warning(this, QStringLiteral("没有可修改的记录"));
         return;
     }
     Const::EditFlag = qint16(EditMode::Modify);
-    FrmFamilyEdit::edit(this, *this, EditMode::Modify);
+    FrmFamilyEdit::edit(m_session, this, *this, EditMode::Modify);
 }
 
 void FrmEmpMan::deleteFamily()
 {
-    if (m_family.count() == 0) {
+    if (rsFamily().count() == 0) {
         MsgBox::warning(this, QStringLiteral("没有可删除的记录"));
         return;
     }
     if (!MsgBox::question(this, QStringLiteral("确实要删除当前记录吗?")))
         return;
     // The row after it becomes current, or the new last row when it was the last.
-    m_family.deleteCurrent();
+    rsFamily().deleteCurrent();
 }
 
-void FrmEmpMan::photoPressed(Qt::MouseButton button, const QPoint &pos)
+void FrmEmpMan::importEmployees()
 {
-    if (!EmpList::selected(m_ui->ListView1))
+    if (!EmpImport::run(m_session, this))
         return;
-    if (button != Qt::RightButton) {
-        m_ui->Pic_Menu->hide();
-        return;
-    }
-    QWidget *page = m_ui->Pic_Menu->parentWidget();
-    m_ui->Pic_Menu->move(m_ui->Image1->mapTo(page, pos));
-    m_ui->Pic_Menu->raise();
-    m_ui->Pic_Menu->show();
-}
-
-void FrmEmpMan::highlightMenuEntry(QLabel *entry)
-{
-    setBold(m_ui->Lbl_SetPhoto, entry == m_ui->Lbl_SetPhoto);
-    setBold(m_ui->Lbl_DelPhoto, entry == m_ui->Lbl_DelPhoto);
-}
-
-bool FrmEmpMan::eventFilter(QObject *watched, QEvent *event)
-{
-    auto *entry = qobject_cast<QLabel *>(watched);
-    if (entry && (entry == m_ui->Lbl_SetPhoto || entry == m_ui->Lbl_DelPhoto)) {
-        switch (event->type()) {
-        case QEvent::Enter:
-        case QEvent::MouseMove:
-            highlightMenuEntry(entry);
-            break;
-        case QEvent::MouseButtonRelease:
-            if (static_cast<QMouseEvent *>(event)->button() == Qt::LeftButton) {
-                if (entry == m_ui->Lbl_SetPhoto)
-                    guarded(this, [this] { setPhoto(); });
-                else
-                    guarded(this, [this] { deletePhoto(); });
-                return true;
-            }
-            break;
-        default:
-            break;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-void FrmEmpMan::setPhoto()
-{
-    m_ui->Pic_Menu->hide();
-    // The menu can outlive the list it was opened for (a click in the tree reloads the
-    // list): with no employee selected there is nothing to set.
-    const QString empId = selectedEmpId();
-    if (empId.isEmpty())
-        return;
-    const QString file = FileDialogs::getOpenFileName(this, QStringLiteral("设置照片"),
-        QStringLiteral("BMP文件(*.bmp);;JPEG文件(*.jpg);;GIF文件(*.gif)"));
-    if (file.isEmpty())
-        return;
-    TableRecord row
-        = TableRecord::byKey(DbConn::shared(), kEmployees, QStringLiteral("EmpId"), empId);
-    if (!row.exists()) {
-        MsgBox::warning(this, Employees::goneText());
-        return;
-    }
-    switch (LoadFileToField(file, row, kPhoto)) {
-    case FileLoad::Empty:
-        MsgBox::warning(this, file + QStringLiteral("无内容或不存在!"));
-        return;
-    case FileLoad::Gone:
-        MsgBox::warning(this, Employees::goneText());
-        return;
-    case FileLoad::Stored:
-        break;
-    }
-    // Stored as it is; a file that is no readable picture is said so now, and the box stays
-    // empty.
-    if (!m_ui->Image1->setPhoto(row.value(kPhoto).toByteArray())) {
-        const QString why = m_ui->Image1->errorText();
-        m_ui->Image1->setToolTip(QStringLiteral("照片不能显示：%1").arg(why));
-        MsgBox::warning(this, QStringLiteral("%1 不能作为图片显示：%2").arg(file, why));
-    } else {
-        m_ui->Image1->setToolTip({});
-    }
-}
-
-void FrmEmpMan::deletePhoto()
-{
-    m_ui->Pic_Menu->hide();
-    const QString empId = selectedEmpId();
-    if (empId.isEmpty())
-        return;
-    TableRecord row
-        = TableRecord::byKey(DbConn::shared(), kEmployees, QStringLiteral("EmpId"), empId);
-    bool written = false;
-    if (row.exists()) {
-        row.setValue(kPhoto, QVariant(QMetaType(QMetaType::QByteArray)));
-        written = row.save();
-    }
-    if (!written) {
-        MsgBox::warning(this, Employees::goneText());
-        return;
-    }
-    m_ui->Image1->clear();
-    m_ui->Image1->setToolTip({});
+    // The import may have created departments: the tree is read again, the selected
+    // department stays selected.
+    QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
+    const QString key = node ? DepTree::keyOf(node) : QString();
+    m_ui->TreeView1->clear();
+    DepTree::start(m_ui->TreeView1, m_session.db());
+    if (QTreeWidgetItem *again = DepTree::find(m_ui->TreeView1, key))
+        m_ui->TreeView1->setCurrentItem(again);
+    loadList();
 }
 
 void FrmEmpMan::showChangeLog()
@@ -535,15 +338,12 @@ void FrmEmpMan::showChangeLog()
     const QString empId = selectedEmpId();
     if (empId.isEmpty())
         return;
-    if (!Users::isAdmin(Const::CurUserName)) {
-        MsgBox::warning(this, QStringLiteral("您无权执行该项操作"));
+    // Opened by the frame, as from its menu (with the rights rule): inside the frame, once.
+    WindowHost *host = WindowHost::of(this);
+    if (!host)
         return;
-    }
-    auto *log = new FrmChangeLog(QCoreApplication::applicationDirPath(), this);
-    log->setWindowFlag(Qt::Window);
-    log->setAttribute(Qt::WA_DeleteOnClose);
-    log->showEmployee(empId, shownBadge());
-    log->show();
+    if (auto *log = qobject_cast<FrmChangeLog *>(host->showWindow(WindowId::ChangeLog)))
+        log->showEmployee(empId, shownBadge());
 }
 
 } // namespace tess

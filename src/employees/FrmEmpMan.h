@@ -2,16 +2,14 @@
 
 #include "EmployeeList.h"
 #include "core/EditMode.h"
+#include "core/Session.h"
 #include "data/UpdatableRowSet.h"
-#include "widgets/FieldTable.h"
 
 #include <QWidget>
 
 #include <memory>
 
-class QAction;
 class QComboBox;
-class QLabel;
 class QMenu;
 class QTableView;
 class QTreeWidget;
@@ -23,13 +21,12 @@ class FrmEmpMan;
 namespace tess {
 
 class PhotoView;
-class RowSetModel;
 
 // The employee register: the department tree and a state filter choose which employees the
-// list shows; the selected employee's data and photo fill the first tab, its family members
-// the grid of the second. Employees are added and changed in the employee editor, family
-// members in the family member editor; both patch this window in place. The photo is set
-// and deleted from the picture's own right-click menu.
+// list shows; the selected employee's data and photo fill the first tab (the detail panel,
+// EmpDetail, with the photo's own right-click menu), its family members the grid of the
+// second (FamilyGrid). Employees are added and changed in the employee editor, family
+// members in the family member editor; both patch this window in place.
 class FrmEmpMan : public QWidget, public EmployeeList
 {
     Q_OBJECT
@@ -37,7 +34,7 @@ class FrmEmpMan : public QWidget, public EmployeeList
 public:
     // Builds the tree and opens the (empty) list of the root; throws tess::Error when the
     // database cannot be read.
-    explicit FrmEmpMan(QWidget *parent = nullptr);
+    explicit FrmEmpMan(const Session &session, QWidget *parent = nullptr);
     ~FrmEmpMan() override;
 
     QTreeWidget *tree() const;
@@ -47,7 +44,7 @@ public:
     PhotoView *photo() const;
     QWidget *photoMenu() const;
     // The detail panel's right-click menu, with "查看修改记录".
-    QMenu *detailMenu() const { return m_detailMenu; }
+    QMenu *detailMenu() const;
 
     // Fills the detail panel and the photo with one employee; empties them when the
     // employee is not there (any more).
@@ -55,20 +52,16 @@ public:
     // Opens the family rows of one employee in the grid ("0": none).
     void ShowFamily(const QString &empId);
     // The family rows shown (rsFamily).
-    UpdatableRowSet &rsFamily() { return m_family; }
+    UpdatableRowSet &rsFamily();
 
     QString selectedDepId() const override;
     QString selectedEmpId() const override;
     QString shownBadge() const override;
-    UpdatableRowSet &familyRows() override { return m_family; }
+    UpdatableRowSet &familyRows() override { return rsFamily(); }
     void employeeAdded(const Employees::ListEntry &entry) override;
     void employeeChanged(const Employees::ListEntry &entry) override;
 
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
-
 private:
-    void ClearEmpDetail();
     // Lists the employees of the selected department in the chosen state.
     void loadList();
     // Reads the tree, the list, the details and the family again, keeping the department,
@@ -82,19 +75,13 @@ private:
     void addFamily();
     void modifyFamily();
     void deleteFamily();
-    void photoPressed(Qt::MouseButton button, const QPoint &pos);
-    void highlightMenuEntry(QLabel *entry);
-    void setPhoto();
-    void deletePhoto();
+    void importEmployees();
     // Opens the change log on the shown employee (the administrator's only).
     void showChangeLog();
 
+    Session m_session;
     std::unique_ptr<Ui::FrmEmpMan> m_ui;
-    FieldTable m_detail;
-    UpdatableRowSet m_family;
-    RowSetModel *m_familyModel = nullptr;
     bool m_loaded = false;
-    QMenu *m_detailMenu = nullptr;
 };
 
 } // namespace tess

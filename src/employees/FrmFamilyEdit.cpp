@@ -4,6 +4,7 @@
 #include "data/DbConn.h"
 #include "data/Employees.h"
 #include "data/Error.h"
+#include "data/Fields.h"
 #include "data/UpdatableRowSet.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/DialogKeys.h"
@@ -17,8 +18,10 @@
 
 namespace tess {
 
-FrmFamilyEdit::FrmFamilyEdit(EmployeeList &list, EditMode mode, QWidget *parent)
+FrmFamilyEdit::FrmFamilyEdit(
+    const Session &session, EmployeeList &list, EditMode mode, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmFamilyEdit>())
     , m_list(list)
     , m_mode(mode)
@@ -35,7 +38,8 @@ FrmFamilyEdit::FrmFamilyEdit(EmployeeList &list, EditMode mode, QWidget *parent)
     m_fields = FieldTable({
         { m_ui->txtName, QStringLiteral("Name") },
         { m_ui->ComboSex, QStringLiteral("Sex"), FieldKind::ComboText },
-        { m_ui->txtAge, QStringLiteral("Age"), FieldKind::Number },
+        { m_ui->txtAge, QStringLiteral("Age"), FieldKind::Number, nullptr, 0,
+            Fields::caption(QStringLiteral("Family"), QStringLiteral("Age")) },
         { m_ui->txtRelation, QStringLiteral("Relationship") },
         { m_ui->txtWorkingOrg, QStringLiteral("WorkingOrg") },
     });
@@ -45,9 +49,9 @@ FrmFamilyEdit::FrmFamilyEdit(EmployeeList &list, EditMode mode, QWidget *parent)
 
 FrmFamilyEdit::~FrmFamilyEdit() = default;
 
-bool FrmFamilyEdit::edit(QWidget *parent, EmployeeList &list, EditMode mode)
+bool FrmFamilyEdit::edit(const Session &session, QWidget *parent, EmployeeList &list, EditMode mode)
 {
-    FrmFamilyEdit editor(list, mode, parent);
+    FrmFamilyEdit editor(session, list, mode, parent);
     editor.load();
     return Modal::exec(&editor) == QDialog::Accepted;
 }
@@ -90,12 +94,19 @@ void FrmFamilyEdit::save()
         m_ui->txtName->setFocus();
         return;
     }
+    // Only digits can be typed, but a pasted text may be no number: it is refused, not lost.
+    QString notNumber;
+    if (const Field *bad = m_fields.invalidNumber(&notNumber)) {
+        MsgBox::warning(this, notNumber);
+        bad->control->setFocus();
+        return;
+    }
     UpdatableRowSet &rows = m_list.familyRows();
     ColumnValues values = m_fields.values();
     if (m_mode == EditMode::Add) {
         const QString empId = m_list.selectedEmpId();
         // A member of an employee another desk deleted would be a row nobody ever sees.
-        if (empId.isEmpty() || !Employees::exists(DbConn::shared(), empId)) {
+        if (empId.isEmpty() || !Employees::exists(m_session.db(), empId)) {
             MsgBox::warning(this, Employees::goneText());
             return;
         }

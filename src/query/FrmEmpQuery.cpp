@@ -1,9 +1,9 @@
 #include "FrmEmpQuery.h"
 #include "ui_FrmEmpQuery.h"
 
-#include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/ExcelExport.h"
+#include "data/Fields.h"
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 #include "data/TextValue.h"
@@ -56,18 +56,19 @@ RowSet *bindOwnRows(QObject *owner, QTableView *view, QVector<GridColumn> grid)
 
 } // namespace
 
-FrmEmpQuery::FrmEmpQuery(const QString &programDir, QWidget *parent)
+FrmEmpQuery::FrmEmpQuery(const Session &session, const QString &programDir, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmEmpQuery>())
     , m_programDir(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)
 {
     m_ui->setupUi(this);
-    m_ui->ComboSex->addItems({ QStringLiteral("男"), QStringLiteral("女") });
-    m_ui->ComboState->addItems(
-        { QStringLiteral("在职人员"), QStringLiteral("兼职人员"), QStringLiteral("试用人员"),
-            QStringLiteral("离职人员"), QStringLiteral("返聘人员"), QStringLiteral("退休人员") });
-    for (QLineEdit *box : { m_ui->txtBadgeID, m_ui->txtEmpName, m_ui->txtCulture_Level })
-        setTextLimit(box, 15);
+    m_ui->ComboSex->addItems(Schema::sexes().names);
+    m_ui->ComboState->addItems(Schema::employeeStates().names);
+    for (const auto &[box, column] : { std::pair { m_ui->txtBadgeID, "BadgeID" },
+             std::pair { m_ui->txtEmpName, "EmpName" },
+             std::pair { m_ui->txtCulture_Level, "Culture_Level" } })
+        setTextLimit(box, Fields::of(QStringLiteral("Employees"), QLatin1String(column)).inputLimit());
     // The date bounds: the tick box and the date keep their own names (DtBirth1Tick,
     // DtBirth1, …), and follow the department button in the tab order.
     QWidget *previous = m_ui->Cmd_Dep;
@@ -103,34 +104,12 @@ FrmEmpQuery::FrmEmpQuery(const QString &programDir, QWidget *parent)
         columns({ "奖罚日期", "PDate", "奖罚类型", "TypeName", "奖罚原因", "PReason", "详细说明",
             "PDetail" }));
 
-    const Ui::FrmEmpQuery &u = *m_ui;
-    m_detail = FieldTable { { u.Lbl_BadgeID, QStringLiteral("BadgeID") },
-        { u.Lbl_EmpName, QStringLiteral("EmpName") }, { u.Lbl_Sex, QStringLiteral("Sex") },
-        { u.Lbl_Birth, QStringLiteral("Birth") },
-        { u.Lbl_Nationality, QStringLiteral("Nationality") },
-        { u.Lbl_Political_Party, QStringLiteral("Political_Party") },
-        { u.Lbl_Family_Place, QStringLiteral("Family_Place") },
-        { u.Lbl_Culture_Level, QStringLiteral("Culture_Level") },
-        { u.Lbl_OfficePhone, QStringLiteral("Office_phone") },
-        { u.Lbl_Mobile, QStringLiteral("Mobile") },
-        { u.Lbl_Files_Keep_Org, QStringLiteral("Files_Keep_Org") },
-        { u.Lbl_Graduate_Academy, QStringLiteral("Graduate_Academy") },
-        { u.Lbl_Marital_Condition, QStringLiteral("Marital_Condition") },
-        { u.Lbl_Id_Card, QStringLiteral("Id_Card") },
-        { u.Lbl_Upper, QStringLiteral("UpperEmpName") }, { u.Lbl_Hukou, QStringLiteral("Hukou") },
-        { u.Lbl_HireDate, QStringLiteral("HireDate") },
-        { u.Lbl_Position, QStringLiteral("Position1") }, { u.Lbl_Title, QStringLiteral("Title") },
-        { u.Lbl_Bank, QStringLiteral("BankName") }, { u.Lbl_Salary, QStringLiteral("Salary") },
-        { u.Lbl_Account, QStringLiteral("AccountNo") },
-        { u.Lbl_DepName, QStringLiteral("DepName") }, { u.Lbl_Memo, QStringLiteral("Memo1") },
-        { u.Lbl_State, QStringLiteral("StateName") } };
-    // Stored texts are shown as they are, never read as markup.
-    for (const Field &f : m_detail.fields())
-        static_cast<QLabel *>(f.control)->setTextFormat(Qt::PlainText);
+    // The dossier's labels name their columns in the form; stored texts show as plain text.
+    m_detail = FieldTable::fromForm(m_ui->SSTab1, QStringLiteral("Employees"));
 
     clearCriteria();
     const Statement empty = employeeQueryEmptyStatement();
-    m_query->open(DbConn::shared(), empty.sql, empty.params);
+    m_query->open(m_session.db(), empty.sql, empty.params);
 
     connect(m_ui->Cmd_Clear, &QPushButton::clicked, this,
         guardedSlot(this, [this] { clearCriteria(); }));
@@ -177,11 +156,11 @@ void FrmEmpQuery::clearCriteria()
 
 void FrmEmpQuery::chooseDepartment()
 {
-    FrmDepSel::pick(this);
-    if (Const::SelDepId.isEmpty())
+    const std::optional<PickedDepartment> picked = FrmDepSel::pick(m_session, this);
+    if (!picked)
         return;
-    mDepId = Const::SelDepId;
-    m_ui->txtDep->setText(Const::SelDepName);
+    mDepId = picked->depId;
+    m_ui->txtDep->setText(picked->depName);
 }
 
 EmployeeCriteria FrmEmpQuery::criteria() const
@@ -203,7 +182,7 @@ EmployeeCriteria FrmEmpQuery::criteria() const
 void FrmEmpQuery::runQuery()
 {
     const EmployeeCriteria c = criteria();
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     // The average first: should either statement fail, the previous result stays whole.
     const Statement avg = employeeAverageSalaryStatement(c);
     const QVariant average = conn.scalar(avg.sql, avg.params);
@@ -225,7 +204,7 @@ void FrmEmpQuery::exportResult()
     }
     const QString file = chooseTargetFile(this, QStringLiteral("导出到Excel"),
         QString::fromUtf8(kExportFilter), QString::fromUtf8(kExportSuffix), m_programDir,
-        [this](const QString &name) { return exportLimitProblem(*m_query, name); });
+        m_session.db(), [this](const QString &name) { return exportLimitProblem(*m_query, name); });
     if (file.isEmpty())
         return;
     Progress progress(this, QStringLiteral("正在导出…"));
@@ -274,7 +253,7 @@ void FrmEmpQuery::ShowEmpDetail(const QString &empId)
 {
     RowSet row;
     const Statement s = employeeDetailStatement(empId);
-    row.open(DbConn::shared(), s.sql, s.params);
+    row.open(m_session.db(), s.sql, s.params);
     if (row.count() == 0) {
         ClearEmpDetail();
         return;
@@ -288,25 +267,25 @@ void FrmEmpQuery::ShowEmpDetail(const QString &empId)
 void FrmEmpQuery::ShowFamily(const QString &empId)
 {
     const Statement s = employeeFamilyStatement(empId);
-    m_family->open(DbConn::shared(), s.sql, s.params);
+    m_family->open(m_session.db(), s.sql, s.params);
 }
 
 void FrmEmpQuery::ShowDepTrans(const QString &empId)
 {
     const Statement s = employeeTransfersStatement(empId);
-    m_depTrans->open(DbConn::shared(), s.sql, s.params);
+    m_depTrans->open(m_session.db(), s.sql, s.params);
 }
 
 void FrmEmpQuery::ShowEvaluations(const QString &empId)
 {
     const Statement s = employeeEvaluationsStatement(empId);
-    m_eva->open(DbConn::shared(), s.sql, s.params);
+    m_eva->open(m_session.db(), s.sql, s.params);
 }
 
 void FrmEmpQuery::ShowPrizes(const QString &empId)
 {
     const Statement s = employeePrizesStatement(empId);
-    m_prize->open(DbConn::shared(), s.sql, s.params);
+    m_prize->open(m_session.db(), s.sql, s.params);
 }
 
 } // namespace tess

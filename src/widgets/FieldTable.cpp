@@ -1,7 +1,10 @@
 #include "FieldTable.h"
 
+#include "DateBox.h"
+#include "TextLimit.h"
 #include "data/Error.h"
 #include "data/RowSet.h"
+#include "data/Schema.h"
 #include "data/TextValue.h"
 
 #include <QCheckBox>
@@ -111,7 +114,8 @@ QVariant taken(const Field &f)
             return QVariant(QMetaType(QMetaType::QDate));
         return static_cast<QDateEdit *>(f.control)->date();
     case FieldKind::Number: {
-        const double v = numericValue(static_cast<QLineEdit *>(f.control)->text());
+        const double v
+            = numberOf(static_cast<QLineEdit *>(f.control)->text()).value_or(0);
         return v == 0 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(v);
     }
     }
@@ -124,6 +128,73 @@ FieldTable::FieldTable(std::initializer_list<Field> fields)
 {
     for (const Field &f : fields)
         add(f);
+}
+
+FieldTable FieldTable::fromForm(QWidget *form, const QString &table)
+{
+    FieldTable out;
+    const TableDef &def = Schema::requireTable(table);
+    for (QWidget *w : form->findChildren<QWidget *>()) {
+        const QVariant named = w->property(kColumnProperty);
+        if (!named.isValid())
+            continue;
+        const ColumnDef &c = Schema::requireColumn(def, named.toString());
+        const QString column = QLatin1String(c.name);
+        const int limit = c.inputLimit() > 0 ? c.inputLimit() : NoTextLimit;
+        Field f { w, column };
+        if (auto *date = qobject_cast<DateBox *>(w)) {
+            f = date->field(column);
+        } else if (auto *label = qobject_cast<QLabel *>(w)) {
+            label->setTextFormat(Qt::PlainText);
+            if (c.shownAs && (c.meaning == ColumnDef::Reference || c.meaning == ColumnDef::Codes))
+                f.column = QLatin1String(c.shownAs);
+        } else if (auto *box = qobject_cast<QComboBox *>(w)) {
+            if (c.codes) {
+                if (box->count() == 0)
+                    box->addItems(c.codes->names);
+                f.kind = c.codes->stored == CodeList::Codes ? FieldKind::ComboCode
+                                                            : FieldKind::ComboText;
+                f.codeBase = c.codes->first;
+            } else {
+                f.kind = FieldKind::ComboText;
+            }
+            if (QLineEdit *typed = box->lineEdit())
+                setTextLimit(typed, limit);
+        } else if (auto *line = qobject_cast<QLineEdit *>(w)) {
+            setTextLimit(line, limit);
+            if (c.meaning == ColumnDef::Number)
+                f.kind = FieldKind::Number;
+        } else if (auto *plain = qobject_cast<QPlainTextEdit *>(w)) {
+            setTextLimit(plain, limit);
+        }
+        f.caption = c.shownCaption();
+        out.add(f);
+    }
+    return out;
+}
+
+const Field *FieldTable::invalidNumber(QString *why) const
+{
+    for (const Field &f : m_fields) {
+        if (f.kind != FieldKind::Number)
+            continue;
+        const QString text = static_cast<QLineEdit *>(f.control)->text();
+        if (!numberOf(text)) {
+            *why = QStringLiteral("%1“%2”不是数字，请重新输入")
+                       .arg(f.caption.isEmpty() ? f.column : f.caption, text.trimmed());
+            return &f;
+        }
+    }
+    return nullptr;
+}
+
+const Field *FieldTable::find(const QString &column) const
+{
+    for (const Field &f : m_fields) {
+        if (f.column.compare(column, Qt::CaseInsensitive) == 0)
+            return &f;
+    }
+    return nullptr;
 }
 
 void FieldTable::add(const Field &field)

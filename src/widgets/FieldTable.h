@@ -41,7 +41,12 @@ struct Field
     FieldKind kind = FieldKind::Text;
     QCheckBox *check = nullptr; // Date: the tick box meaning "there is a date"
     int codeBase = 0; // ComboCode: the code of the first item
+    QString caption = {}; // how a refusal names the field (the catalogue's caption)
 };
+
+// The dynamic property by which a control of a .ui form names the column it shows
+// (<property name="column" stdset="0"><string>BadgeID</string></property>).
+inline constexpr char kColumnProperty[] = "column";
 
 // A form's controls and the columns they show, loaded from a row and saved back in one call
 // each, so a form with thirty fields lists them once instead of writing each twice. The
@@ -52,6 +57,13 @@ public:
     FieldTable() = default;
     // Throws Error when a control does not suit its kind (naming the control).
     FieldTable(std::initializer_list<Field> fields);
+    // The fields of a form: every control under `form` that names its column of `table`
+    // in the property "column", in the form's order. The field catalogue gives each its kind
+    // (a code list's box by position or by text, a date box, a number), its text limit, and a
+    // code list's items to an empty box; a label of a reference or a code shows what the
+    // statement gives under the column's shownAs (UpperEmpName, StateName), as plain text.
+    // Throws Error for a column the table does not have, naming it.
+    static FieldTable fromForm(QWidget *form, const QString &table);
     void add(const Field &field);
     const QVector<Field> &fields() const { return m_fields; }
 
@@ -66,6 +78,11 @@ public:
     // What the controls hold, one value a column, in the order of the table (controls that
     // only show, such as labels, give nothing).
     ColumnValues values() const;
+    // The first number field whose text is no number (numberOf), with the refusal that
+    // names it in `why`; null when every number reads.
+    const Field *invalidNumber(QString *why) const;
+    // The field of a column, null when the form has none.
+    const Field *find(const QString &column) const;
     void save(TableRecord &record) const;
 
 private:

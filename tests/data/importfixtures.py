@@ -25,7 +25,7 @@ def forms(out):
     ws.append(["A1", "张三", "男", datetime.date(2006, 3, 7), "2006-3-7", "Sales", "在职人员", 3500, ""])
     ws.append(["A2", "李四", "女", "2006/03/07", 20060307, "Sales", "兼职人员", "3,500", ""])
     ws.append(["A3", "王五", "男", "20060307", 38783, "Sales", "试用人员", None, ""])
-    ws.append(["  A4 ", " 赵六  ", "女", None, None, " Sales ", "离职人员", "abc", "𠀀𠀁"])
+    ws.append(["  A4 ", " 赵六  ", "女", None, None, " Sales ", "离职人员", "  ", "𠀀𠀁"])
     ws.append([1.0, "钱七", "男", None, None, "Sales", "返聘人员", 0, ""])
     ws.append([7, "孙八", "女", None, None, "Sales", "退休人员", None, ""])
     ws["D3"].number_format = "@"

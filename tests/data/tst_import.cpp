@@ -256,7 +256,7 @@ private Q_SLOTS:
         QCOMPARE(a4.value(QStringLiteral("Memo1")).toString(), QStringLiteral("𠀀𠀁"));
         QVERIFY(a4.value(QStringLiteral("Salary")).isNull());
         QCOMPARE(byBadge(QStringLiteral("A1")).value(QStringLiteral("Salary")).toDouble(), 3500.0);
-        QCOMPARE(byBadge(QStringLiteral("A2")).value(QStringLiteral("Salary")).toDouble(), 3.0);
+        QCOMPARE(byBadge(QStringLiteral("A2")).value(QStringLiteral("Salary")).toDouble(), 3500.0);
         QVERIFY(byBadge(QStringLiteral("1")).exists());
         QVERIFY(byBadge(QStringLiteral("7")).exists());
         QCOMPARE(byBadge(QStringLiteral("A1")).value(QStringLiteral("Fillin_Person")).toString(),
@@ -265,8 +265,50 @@ private Q_SLOTS:
         QVERIFY(lines.contains(QStringLiteral("5|工号|去掉了首尾的空格：“A4”|提醒")));
         QVERIFY(lines.contains(QStringLiteral(
             "6|工号|工号存成了数字，读作“1”；如果原来有前导零，已经丢失，请核对|提醒")));
-        QVERIFY(lines.contains(QStringLiteral("3|基本工资|“3,500”只取开头的数字 3|提醒")));
-        QVERIFY(lines.contains(QStringLiteral("5|基本工资|“abc”不是数字，不保存基本工资|提醒")));
+        for (const QString &line : lines)
+            QVERIFY2(!line.contains(QStringLiteral("基本工资")), qPrintable(line));
+    }
+
+    // A salary written with digit groups is the number it writes; a text that is no number
+    // refuses its row (and so the whole file), naming the row and the column.
+    void salaryTexts_data()
+    {
+        QTest::addColumn<QString>("cell");
+        QTest::addColumn<QVariant>("stored"); // invalid: the row is refused
+        QTest::newRow("groups") << QStringLiteral("12,500") << QVariant(12500.0);
+        QTest::newRow("groups and decimals") << QStringLiteral("1,234,567.25") << QVariant(1234567.25);
+        QTest::newRow("full-width comma") << QStringLiteral("12，500") << QVariant(12500.0);
+        QTest::newRow("blanks around") << QStringLiteral(" 3500.5 ") << QVariant(3500.5);
+        QTest::newRow("blank") << QStringLiteral(" ") << QVariant(QMetaType(QMetaType::Double));
+        QTest::newRow("zero") << QStringLiteral("0") << QVariant(QMetaType(QMetaType::Double));
+        QTest::newRow("misplaced comma") << QStringLiteral("12,50") << QVariant();
+        QTest::newRow("letters") << QStringLiteral("abc") << QVariant();
+        QTest::newRow("unit after") << QStringLiteral("3500元") << QVariant();
+    }
+
+    void salaryTexts()
+    {
+        QFETCH(QString, cell);
+        QFETCH(QVariant, stored);
+        const QByteArray csv = QStringLiteral("工号,姓名,所在部门,基本工资\nS1,甲,Sales,\"%1\"\n")
+                                   .arg(cell)
+                                   .toUtf8();
+        const Import::Result r = import(writeFile(QStringLiteral("salary.csv"), csv));
+        if (!stored.isValid()) {
+            QVERIFY(!r.written);
+            QCOMPARE(r.refusedRows, 1);
+            const QString refusal
+                = QStringLiteral("2|基本工资|“%1”不是数字（可写作 12500 或 12,500）|拒绝")
+                      .arg(cell.trimmed());
+            QVERIFY2(problemLines(r).contains(refusal), qPrintable(problemLines(r).join(u'\n')));
+            QVERIFY(!byBadge(QStringLiteral("S1")).exists());
+            return;
+        }
+        QVERIFY2(r.written, qPrintable(problemLines(r).join(u'\n')));
+        const QVariant salary = byBadge(QStringLiteral("S1")).value(QStringLiteral("Salary"));
+        QCOMPARE(salary.isNull(), stored.isNull());
+        if (!stored.isNull())
+            QCOMPARE(salary.toDouble(), stored.toDouble());
     }
 
     // Formulas give their cached results, and a merged department cell names every row it

@@ -46,7 +46,7 @@ class TestEmpEdit : public QObject
     QString label(const char *name) { return TESS_CONTROL(QLabel, man, name)->text(); }
     void openSales(int item = 0)
     {
-        man = gui.show(new FrmEmpMan);
+        man = gui.show(new FrmEmpMan(gui.session(QStringLiteral("clerk"))));
         clickItem(man->tree(), depNode(man->tree(), id(1)));
         clickItem(man->list(), man->list()->topLevelItem(item));
     }
@@ -67,7 +67,6 @@ private Q_SLOTS:
     void init()
     {
         gui.init();
-        Const::CurUserName = QStringLiteral("clerk");
         tess::test::Seed seed(conn());
         seed.department(QStringLiteral("Sales"), QStringLiteral("0"), {}, id(1));
         seed.employee(id(1), QStringLiteral("10"), QStringLiteral("甲"),
@@ -101,6 +100,8 @@ private Q_SLOTS:
             for (const auto &[name, limit] : limits)
                 QCOMPARE(textLimit(TESS_CONTROL(QLineEdit, d, name)), limit);
             QCOMPARE(textLimit(TESS_CONTROL(QPlainTextEdit, d, "txtMemo")), 100);
+            // As much as the column holds: a longer typed state would fail on the server.
+            QCOMPARE(textLimit(TESS_CONTROL(QComboBox, d, "ComboMarital")->lineEdit()), 20);
             auto items = [&](const char *name) {
                 auto *box = TESS_CONTROL(QComboBox, d, name);
                 QStringList texts;
@@ -175,7 +176,7 @@ private Q_SLOTS:
         QCOMPARE(r.value(QStringLiteral("BadgeID")).toString(), QStringLiteral(" 1'%_\\ "));
         QCOMPARE(r.value(QStringLiteral("State")).toInt(), 1);
         QCOMPARE(r.value(QStringLiteral("Sex")).toString(), QStringLiteral("男"));
-        QCOMPARE(r.value(QStringLiteral("Salary")).toDouble(), 1.0);
+        QCOMPARE(r.value(QStringLiteral("Salary")).toDouble(), 1000.0); // "1,000"
         QCOMPARE(r.value(QStringLiteral("Marital_Condition")).toString(), QStringLiteral("未说明"));
         QCOMPARE(r.value(QStringLiteral("Birth")).toString(), QStringLiteral("1990-01-05"));
         QVERIFY(r.value(QStringLiteral("HireDate")).isNull());
@@ -194,15 +195,25 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QByteArray>("focus");
+        QTest::addColumn<QString>("salary");
         QTest::newRow("badge of blanks") << "   "
                                          << "戊"
-                                         << "请输入工号" << QByteArray("txtBadgeID");
+                                         << "请输入工号" << QByteArray("txtBadgeID") << "";
         QTest::newRow("name of blanks") << "20"
                                         << "  "
-                                        << "请输入姓名" << QByteArray("txtEmpName");
-        QTest::newRow("badge of someone who left") << "7"
-                                                   << "戊"
-                                                   << "工号 7 已经存在" << QByteArray("txtBadgeID");
+                                        << "请输入姓名" << QByteArray("txtEmpName") << "";
+        QTest::newRow("badge of someone who left")
+            << "7"
+            << "戊"
+            << "工号 7 已经存在" << QByteArray("txtBadgeID") << "";
+        QTest::newRow("salary of misplaced groups")
+            << "20"
+            << "戊"
+            << "基本工资“12,5”不是数字，请重新输入" << QByteArray("txtSalary") << "12,5";
+        QTest::newRow("salary of letters")
+            << "20"
+            << "戊"
+            << "基本工资“abc”不是数字，请重新输入" << QByteArray("txtSalary") << "abc";
     }
     void refusals()
     {
@@ -210,11 +221,13 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(QString, message);
         QFETCH(QByteArray, focus);
+        QFETCH(QString, salary);
         openSales();
         inEditor("Cmd_Add", [&](QDialog *d) {
             d->show();
             TESS_TYPE(d, "txtBadgeID", badge);
             TESS_TYPE(d, "txtEmpName", name);
+            TESS_TYPE(d, "txtSalary", salary);
             QVERIFY(TESS_CLICK(d, "Cmd_OK"));
             QVERIFY(d->isVisible());
             QCOMPARE(d->focusWidget(), TESS_CONTROL(QLineEdit, d, focus.constData()));
@@ -246,7 +259,7 @@ private Q_SLOTS:
             // Delete clears the superior; the keypad's decimal key does too.
             QTest::keyClick(TESS_CONTROL(QLineEdit, d, "txtUpper"), Qt::Key_Delete);
             QCOMPARE(TESS_CONTROL(QLineEdit, d, "txtUpper")->text(), QString());
-            TESS_TYPE(d, "txtSalary", QStringLiteral("abc"));
+            TESS_TYPE(d, "txtSalary", QStringLiteral(" "));
             TESS_TYPE(d, "txtEmpName", QStringLiteral("甲乙"));
             TESS_CONTROL(DateBox, d, "DtBirth")->setHasDate(false);
             QVERIFY(TESS_CLICK(d, "Cmd_OK"));
@@ -432,6 +445,11 @@ private Q_SLOTS:
             QVERIFY(TESS_CLICK(d, "Cmd_OK"));
             TESS_TYPE(d, "txtName", QStringLiteral(" 父亲 "));
             auto *age = TESS_CONTROL(QLineEdit, d, "txtAge");
+            // A pasted text that is no number is refused, the dialog stays open.
+            age->setText(QStringLiteral("12岁"));
+            QVERIFY(TESS_CLICK(d, "Cmd_OK"));
+            QVERIFY(d->isVisible());
+            age->clear();
             age->setFocus();
             QTest::keyClicks(age, QStringLiteral("a6-2x."));
             QCOMPARE(age->text(), QStringLiteral("62"));
@@ -441,7 +459,8 @@ private Q_SLOTS:
             QVERIFY(TESS_CLICK(d, "Cmd_OK"));
         });
         QVERIFY(TESS_CLICK(man, "Cmd_FamAdd"));
-        QCOMPARE(MsgBox::recordedTexts(), QStringList { "请输入姓名" });
+        QCOMPARE(MsgBox::recordedTexts(),
+            (QStringList { "请输入姓名", "年龄“12岁”不是数字，请重新输入" }));
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(man->rsFamily().currentRow(), 1);
         QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral(" 父亲 "));

@@ -15,17 +15,21 @@
 
 #include <QBuffer>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QMenu>
 #include <QPointer>
 #include <QPushButton>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 
 using namespace tess;
 using namespace emptest;
@@ -74,15 +78,19 @@ class TestEmpMan : public QObject
         }
         return lines;
     }
-    void open() { man = gui.show(new FrmEmpMan); }
+    void open() { man = gui.show(new FrmEmpMan(gui.session())); }
     void openSales()
     {
         open();
         clickItem(man->tree(), depNode(man->tree(), id(1)));
     }
+    // A right click as the window system delivers it: the press and release, then the
+    // context menu request.
     void rightClickPhoto(const QPoint &at = { 5, 7 })
     {
         QTest::mouseClick(man->photo(), Qt::RightButton, {}, at);
+        QContextMenuEvent request(QContextMenuEvent::Mouse, at, man->photo()->mapToGlobal(at));
+        QApplication::sendEvent(man->photo(), &request);
     }
 
 private Q_SLOTS:
@@ -127,7 +135,7 @@ private Q_SLOTS:
     void opensFromTheRegistry()
     {
         QCOMPARE(programWindows().kind(WindowId::EmpMan), WindowKind::FrameChild);
-        QWidget *w = programWindows().create(WindowId::EmpMan);
+        QWidget *w = programWindows().create(WindowId::EmpMan, gui.session());
         man = qobject_cast<FrmEmpMan *>(w);
         QVERIFY(man);
         gui.adopt(man);
@@ -156,7 +164,7 @@ private Q_SLOTS:
     void loadFailureIsPassedToTheCaller()
     {
         conn().exec(QStringLiteral("DROP TABLE Employees"));
-        QVERIFY_THROWS_EXCEPTION(DbError, programWindows().create(WindowId::EmpMan));
+        QVERIFY_THROWS_EXCEPTION(DbError, programWindows().create(WindowId::EmpMan, gui.session()));
     }
 
     void rootAndEmptyDepartmentsRefuseEveryCommand_data()
@@ -387,6 +395,39 @@ private Q_SLOTS:
         // Any other button hides it.
         QTest::mouseClick(man->photo(), Qt::LeftButton, {}, QPoint(5, 5));
         QVERIFY(!man->photoMenu()->isVisible());
+    }
+
+    // "工号" and "姓名" share the list's real width, half each.
+    void listColumnsShareTheListWidth()
+    {
+        openSales();
+        QApplication::processEvents();
+        QTreeWidget *list = man->list();
+        const int width = list->viewport()->width();
+        QVERIFY(width > 150);
+        QVERIFY(qAbs(list->header()->sectionSize(0) - width / 2) <= 1);
+        QVERIFY(qAbs(list->header()->sectionSize(1) - (width - width / 2)) <= 1);
+    }
+
+    // The photo takes its own right click: the detail panel's menu ("查看修改记录") stays
+    // closed, while a right click elsewhere on the panel opens it.
+    void rightClickOnThePhotoOpensOnlyItsMenu()
+    {
+        openSales();
+        rightClickPhoto();
+        QVERIFY(man->photoMenu()->isVisible());
+        QVERIFY(!man->detailMenu()->isVisible());
+        auto *badge = TESS_CONTROL(QLabel, man, "Lbl_BadgeID");
+        QContextMenuEvent request(
+            QContextMenuEvent::Mouse, QPoint(2, 2), badge->mapToGlobal(QPoint(2, 2)));
+        QApplication::sendEvent(badge, &request);
+        QVERIFY(man->detailMenu()->isVisible());
+        man->detailMenu()->close();
+        // Opened at the photo's far corner, the menu still shows whole.
+        QWidget *menu = man->photoMenu();
+        rightClickPhoto(QPoint(man->photo()->width() - 2, man->photo()->height() - 2));
+        QVERIFY(menu->isVisible());
+        QVERIFY(menu->parentWidget()->rect().contains(menu->geometry()));
     }
 
     void setAndDeletePhoto()

@@ -1,6 +1,7 @@
 #include "Seed.h"
 
 #include "data/DbConn.h"
+#include "data/Fields.h"
 #include "data/Schema.h"
 
 namespace tess {
@@ -46,17 +47,13 @@ QString Seed::department(
 QString Seed::employee(const QString &depId, const QString &badge, const QString &name,
     const ColumnValues &more, const QString &empId)
 {
-    ColumnValues base = { { QStringLiteral("DepId"), depId }, { QStringLiteral("BadgeID"), badge },
+    // Every other column as the editor writes it when given nothing: empty texts, NULL dates,
+    // salary and photo.
+    ColumnValues base = Fields::blankRow(QStringLiteral("Employees"));
+    base.append({ { QStringLiteral("DepId"), depId }, { QStringLiteral("BadgeID"), badge },
         { QStringLiteral("EmpName"), name }, { QStringLiteral("Sex"), QStringLiteral("男") },
-        { QStringLiteral("State"), 1 }, { QStringLiteral("UpperId"), QStringLiteral("") },
-        { QStringLiteral("Fillin_Person"), QStringLiteral("Admin") },
-        { QStringLiteral("Fillin_Time"), QStringLiteral("2026-01-01 09:00") } };
-    // The other text columns hold empty text, as the editor writes them.
-    for (const char *column :
-        { "Nationality", "Political_Party", "Culture_Level", "Graduate_Academy",
-            "Marital_Condition", "Family_Place", "Id_Card", "Office_phone", "Mobile",
-            "Files_Keep_Org", "Hukou", "Position1", "Title", "BankName", "AccountNo", "Memo1" })
-        base.append({ QLatin1String(column), QStringLiteral("") });
+        { QStringLiteral("State"), 1 }, { QStringLiteral("Fillin_Person"), QStringLiteral("Admin") },
+        { QStringLiteral("Fillin_Time"), QStringLiteral("2026-01-01 09:00") } });
     return insert(QStringLiteral("Employees"), empId, base, more);
 }
 

@@ -121,7 +121,7 @@ private Q_SLOTS:
         f.fields.save(row);
         QVERIFY(row.save());
         QCOMPARE(stored(emp),
-            QStringList({ " 李四 ", "两行\n备注", "男", "再婚", "1", "1979-12-31", "4", "007" }));
+            QStringList({ " 李四 ", "两行\n备注", "男", "再婚", "1", "1979-12-31", "4200", "007" }));
 
         // Nothing to store: empty text, NULL date, NULL for a salary of 0 or no number.
         f.txtName->clear();

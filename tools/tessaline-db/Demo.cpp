@@ -4,7 +4,9 @@
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
+#include "data/Fields.h"
 #include "data/RecordId.h"
+#include "data/Schema.h"
 
 #include <QBuffer>
 #include <QDateTime>
@@ -197,26 +199,34 @@ DemoSummary fillDemo(DbConn &conn, const QDate &today, const QString &userPasswo
             const QString title = k == 0
                 ? (isLeaf.at(dep) ? QStringLiteral("主管") : QStringLiteral("经理"))
                 : pick(rng, kTitles);
-            conn.exec(
-                QStringLiteral(
-                    "INSERT INTO Employees (EmpId, DepId, BadgeID, EmpName, Sex, State, "
-                    "Nationality, Birth, Political_Party, Culture_Level, Graduate_Academy, "
-                    "Marital_Condition, Family_Place, Id_Card, Office_phone, Mobile, "
-                    "Files_Keep_Org, Hukou, HireDate, Position1, Title, UpperId, BankName, "
-                    "AccountNo, Salary, Memo1, Fillin_Person, Fillin_Time, Photo) VALUES "
-                    "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-                    "?, ?, ?, ?)"),
-                { id, depIds.at(dep), QStringLiteral("%1").arg(++badge, 4, 10, QLatin1Char('0')),
-                    name, male ? QStringLiteral("男") : QStringLiteral("女"), state,
-                    pick(rng, kNations), isoDate(birth), pick(rng, kParty), pick(rng, kCulture),
-                    pick(rng, kAcademy),
-                    birth.year() > 1995 ? QStringLiteral("未婚") : QStringLiteral("已婚"), place,
-                    idCard, QStringLiteral("010-6") + digits(rng, 7),
-                    QStringLiteral("13") + digits(rng, 9), QStringLiteral("公司人力资源部"), place,
-                    isoDate(hire), pick(rng, kPosts), title, k == 0 ? QString() : heads.at(dep),
-                    pick(rng, kBanks), QStringLiteral("6222") + digits(rng, 15), salary,
-                    rng.bounded(5) == 0 ? QStringLiteral("表现良好") : QString(),
-                    QStringLiteral("Admin"), fillTime, portrait(rng) });
+            const ColumnValues row = Fields::rowOf(QStringLiteral("Employees"),
+                { { QStringLiteral("EmpId"), id }, { QStringLiteral("DepId"), depIds.at(dep) },
+                { QStringLiteral("BadgeID"), QStringLiteral("%1").arg(++badge, 4, 10, QLatin1Char('0')) },
+                { QStringLiteral("EmpName"), name },
+                { QStringLiteral("Sex"), Schema::sexes().names.at(male ? 0 : 1) },
+                { QStringLiteral("State"), state },
+                { QStringLiteral("Nationality"), pick(rng, kNations) },
+                { QStringLiteral("Birth"), isoDate(birth) },
+                { QStringLiteral("Political_Party"), pick(rng, kParty) },
+                { QStringLiteral("Culture_Level"), pick(rng, kCulture) },
+                { QStringLiteral("Graduate_Academy"), pick(rng, kAcademy) },
+                { QStringLiteral("Marital_Condition"),
+                    birth.year() > 1995 ? QStringLiteral("未婚") : QStringLiteral("已婚") },
+                { QStringLiteral("Family_Place"), place }, { QStringLiteral("Id_Card"), idCard },
+                { QStringLiteral("Office_phone"), QStringLiteral("010-6") + digits(rng, 7) },
+                { QStringLiteral("Mobile"), QStringLiteral("13") + digits(rng, 9) },
+                { QStringLiteral("Files_Keep_Org"), QStringLiteral("公司人力资源部") },
+                { QStringLiteral("Hukou"), place }, { QStringLiteral("HireDate"), isoDate(hire) },
+                { QStringLiteral("Position1"), pick(rng, kPosts) }, { QStringLiteral("Title"), title },
+                { QStringLiteral("UpperId"), k == 0 ? QString() : heads.at(dep) },
+                { QStringLiteral("BankName"), pick(rng, kBanks) },
+                { QStringLiteral("AccountNo"), QStringLiteral("6222") + digits(rng, 15) },
+                { QStringLiteral("Salary"), salary },
+                { QStringLiteral("Memo1"),
+                    rng.bounded(5) == 0 ? QStringLiteral("表现良好") : QString() },
+                { QStringLiteral("Fillin_Person"), QStringLiteral("Admin") },
+                { QStringLiteral("Fillin_Time"), fillTime }, { QStringLiteral("Photo"), portrait(rng) } });
+            Fields::insertRow(conn, QStringLiteral("Employees"), row);
             if (k == 0)
                 heads[dep] = id;
             emps.push_back({ id, name, dep });

@@ -1,0 +1,66 @@
+#include "FamilyGrid.h"
+
+#include "data/DbConn.h"
+#include "data/Fields.h"
+#include "data/RowSetModel.h"
+#include "widgets/GridBinding.h"
+
+#include <QHeaderView>
+
+namespace tess {
+
+namespace {
+
+const QString kFamily = QStringLiteral("Family");
+
+// The grid's columns and widths: about 60, 30, 40, 60 and 140 points.
+const struct
+{
+    const char *column;
+    int width;
+} kColumns[] = {
+    { "Name", 80 },
+    { "Sex", 40 },
+    { "Age", 54 },
+    { "Relationship", 80 },
+    { "WorkingOrg", 187 },
+};
+
+} // namespace
+
+FamilyGrid::FamilyGrid(QWidget *parent)
+    : QTableView(parent)
+{
+    QVector<GridColumn> columns;
+    for (const auto &c : kColumns)
+        columns.push_back({ Fields::caption(kFamily, QLatin1String(c.column)), QLatin1String(c.column) });
+    m_model = new RowSetModel(&m_family, columns, this);
+    bindGrid(this, m_model);
+    for (int i = 0; i < int(std::size(kColumns)); ++i)
+        horizontalHeader()->resizeSection(i, kColumns[i].width);
+}
+
+FamilyGrid::~FamilyGrid() = default;
+
+void FamilyGrid::attach(const Session &session)
+{
+    m_session = session;
+}
+
+void FamilyGrid::ShowFamily(const QString &empId)
+{
+    m_family.open(m_session->db(), kFamily, QStringLiteral("EmpId"), empId);
+}
+
+QVariant FamilyGrid::currentMemberId() const
+{
+    return m_family.atEnd() ? QVariant() : m_family.value(QStringLiteral("ID"));
+}
+
+void FamilyGrid::selectMember(const QVariant &memberId)
+{
+    if (!memberId.isNull())
+        m_family.find(QStringLiteral("ID"), memberId);
+}
+
+} // namespace tess
