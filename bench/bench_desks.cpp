@@ -553,7 +553,7 @@ void report(const QStringList &lines, double seconds)
 {
     QMap<QString, KindStats> kinds;
     QMap<QString, int> errorTexts;
-    int earlyMax = 0, endMax = 0, grown = 0, desks = 0;
+    int earlyMax = 0, endMax = 0, mostGrown = 0, desks = 0;
     for (const QString &l : lines) {
         if (l.startsWith(QLatin1String("prepared "))) {
             const QStringList f = l.split(QLatin1Char(' '));
@@ -561,8 +561,7 @@ void report(const QStringList &lines, double seconds)
             ++desks;
             earlyMax = std::max(earlyMax, early);
             endMax = std::max(endMax, atEnd);
-            if (atEnd > early)
-                ++grown;
+            mostGrown = std::max(mostGrown, atEnd - early);
             continue;
         }
         if (!l.startsWith(QLatin1String("op ")))
@@ -584,9 +583,9 @@ void report(const QStringList &lines, double seconds)
             ++errorTexts[f.at(1) + QStringLiteral(": ") + outcome.mid(6).left(120)];
         }
     }
-    std::printf("prepared statements per desk: at most %d after the first seconds, at most %d "
-                "at the end; %d of %d desks had more at the end\n",
-        earlyMax, endMax, grown, desks);
+    std::printf("prepared statements per desk (%d desks): at most %d after the first seconds, "
+                "at most %d at the end, at most %d more at the end than then\n",
+        desks, earlyMax, endMax, mostGrown);
     std::printf("%-12s %7s %8s %8s %8s %8s %8s %7s %8s %6s %6s\n", "kind", "ops", "ops/s", "p50 ms",
         "p95 ms", "p99 ms", "max ms", "refused", "conflict", "busy", "errors");
     int total = 0;
