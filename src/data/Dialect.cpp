@@ -379,18 +379,9 @@ public:
             .arg(table, column)
             .arg(largest + 1);
     }
-    QString lockRowsClause(RowLock lock) const override
-    {
-        switch (lock) {
-        case RowLock::Columns:
-            return QStringLiteral(" FOR NO KEY UPDATE");
-        case RowLock::Key:
-            return QStringLiteral(" FOR KEY SHARE");
-        case RowLock::Whole:
-            break;
-        }
-        return QStringLiteral(" FOR UPDATE");
-    }
+    QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString keepRowsClause() const override { return QStringLiteral(" FOR KEY SHARE"); }
+    QString changeRowsClause() const override { return QStringLiteral(" FOR NO KEY UPDATE"); }
     QStringList appendOnlyStatements(const QString &table) const override
     {
         return {

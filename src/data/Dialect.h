@@ -126,20 +126,18 @@ public:
         Q_UNUSED(largest)
         return {};
     }
-    // How a SELECT inside a transaction holds the rows it read until the transaction ends:
-    // `Whole`, against every change and delete by another desk (a row the transaction will
-    // delete); `Columns`, against other changes of the row but not against desks that only
-    // rest on it (a row the transaction will change, never its key); `Key`, only against a
-    // delete or a change of its key, shared with every other transaction that rests on the
-    // row (a transfer's target department).
-    enum class RowLock { Whole, Columns, Key };
-    // Appended to such a SELECT; empty where the transaction's own lock already keeps every
-    // other writer out (an embedded file).
-    virtual QString lockRowsClause(RowLock lock = RowLock::Whole) const
-    {
-        Q_UNUSED(lock)
-        return {};
-    }
+    // Appended to a SELECT inside a transaction: keeps the rows it read from changing (by
+    // another desk) until the transaction ends, where the product can.
+    virtual QString lockRowsClause() const { return {}; }
+    // Appended to a SELECT inside a transaction: keeps the rows it read from being deleted
+    // (or their key changed) by another desk until the transaction ends, while other desks
+    // may still change their other columns and rest on them too. Where the product has no
+    // such lock, the transaction holds the whole database from its begin.
+    virtual QString keepRowsClause() const { return {}; }
+    // Appended to a SELECT inside a transaction that will change the rows it read, never
+    // their key: keeps other desks from changing them until the transaction ends, but not
+    // the desks that only keep them (keepRowsClause()).
+    virtual QString changeRowsClause() const { return {}; }
     // Statements that make every UPDATE and DELETE of `table` fail: rows can only be added.
     virtual QStringList appendOnlyStatements(const QString &table) const = 0;
 };

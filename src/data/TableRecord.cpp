@@ -182,6 +182,21 @@ bool TableRecord::keyTaken(const QVariant &key)
         > 0;
 }
 
+bool TableRecord::keyUsedBefore(const QVariant &key)
+{
+    // An employee's identifier drawn again after the employee was deleted (in the same
+    // second) would make a desk still showing the deleted employee write to the new one, and
+    // join both histories in the change log, which knows every employee by its identifier.
+    if (m_table != QLatin1String("Employees"))
+        return false;
+    return m_conn
+               ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EmpId = ?")
+                            .arg(QLatin1String(Schema::kChangeLogTable)),
+                   { key })
+               .toInt()
+        > 0;
+}
+
 void TableRecord::insert()
 {
     QStringList cols;
@@ -225,6 +240,8 @@ bool TableRecord::saveNew()
         // each attempt runs in a savepoint that a refusal rolls back.
         for (int attempt = 1;; ++attempt) {
             setValue(m_keyColumn, nextRecordId());
+            if (attempt < kIdAttempts && keyUsedBefore(key()))
+                continue;
             m_conn->exec(QStringLiteral("SAVEPOINT tess_new_row"));
             try {
                 insert();
@@ -339,7 +356,7 @@ bool TableRecord::reportChange(const QVector<int> &columns, bool deleting)
     throw ConflictError(m_table, m_key, changes);
 }
 
-bool TableRecord::take(const QStringList &unchanged, Hold hold)
+bool TableRecord::take(const QStringList &unchanged)
 {
     if (m_isNew)
         return false;
@@ -353,19 +370,35 @@ bool TableRecord::take(const QStringList &unchanged, Hold hold)
         if (i >= 0 && m_checked)
             columns << i;
     }
-    // The row is read under the lock the dialect gives for the kind of hold, and checked in
-    // the same statement. On an embedded file the transaction holds the file's write lock
-    // from its begin, which keeps every other writer out.
+    // The row's lock for updating on a server (which also keeps out the desks that only
+    // hold() it); an embedded file is held whole from the transaction's begin. The row is
+    // checked in the same statement.
     QVariantList params { m_key };
-    const Dialect &d = m_conn->dialect();
     const QString sql = QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn)
-        + unchangedCondition(columns, params)
-        + d.lockRowsClause(hold == Hold::Shared ? Dialect::RowLock::Key : Dialect::RowLock::Whole);
-    bool held = false;
-    m_conn->read(sql, params, [&](QSqlQuery &q) { held = q.next(); });
-    if (held)
+        + unchangedCondition(columns, params) + m_conn->dialect().lockRowsClause();
+    bool taken = false;
+    m_conn->read(sql, params, [&](QSqlQuery &q) { taken = q.next(); });
+    if (taken)
         return true;
     return reportChange(columns, true);
+}
+
+bool TableRecord::hold()
+{
+    if (m_isNew)
+        return false;
+    if (!m_conn->inTransaction())
+        throw DbError(QStringLiteral("只能在事务中锁定记录"));
+    if (!m_exists)
+        return false;
+    const QString sql = QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn)
+        + m_conn->dialect().keepRowsClause();
+    bool kept = false;
+    m_conn->read(sql, { m_key }, [&](QSqlQuery &q) { kept = q.next(); });
+    if (kept)
+        return true;
+    m_exists = false;
+    return false;
 }
 
 bool TableRecord::reload(const ColumnValues &typed, ColumnValues *merged)
@@ -416,7 +449,7 @@ bool TableRecord::readOldValues()
     QVariantList read;
     m_conn->read(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
                      .arg(wanted.join(QStringLiteral(", ")), m_table, m_keyColumn,
-                         m_conn->dialect().lockRowsClause(Dialect::RowLock::Columns)),
+                         m_conn->dialect().changeRowsClause()),
         { m_key }, [&](QSqlQuery &q) {
             read.clear();
             if (!q.next())
@@ -468,8 +501,14 @@ void TableRecord::logWritten(bool inserted)
         changes.append({ &Schema::requireColumn(*m_def, m_columns.at(i)),
             inserted ? QVariant() : m_old.value(i), m_values.at(i) });
     }
+    // An employee's own row that holds its badge and name gives them as written now.
+    ChangeLog::EmployeeNames names;
+    const int badge = indexOf(QStringLiteral("BadgeID"));
+    const int name = indexOf(QStringLiteral("EmpName"));
+    if (qstrcmp(m_def->name, "Employees") == 0 && badge >= 0 && name >= 0)
+        names = { m_values.at(badge), m_values.at(name), true };
     ChangeLog::record(*m_conn, *m_def, primaryKey(), employeeOf(),
-        inserted ? ChangeLog::Action::Insert : ChangeLog::Action::Update, changes);
+        inserted ? ChangeLog::Action::Insert : ChangeLog::Action::Update, changes, names);
     // A second save of this object compares with what this one wrote.
     m_old.resize(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i) {

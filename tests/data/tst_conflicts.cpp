@@ -350,12 +350,10 @@ private Q_SLOTS:
         const QString dep = Seed::id(2);
         otherWaitsBriefly();
         Transaction tx(conn);
-        QVERIFY(TableRecord::forKey(conn, QStringLiteral("Departments"), dep)
-                    .take({}, TableRecord::Hold::Shared));
+        QVERIFY(TableRecord::forKey(conn, QStringLiteral("Departments"), dep).hold());
         {
             Transaction theirs(other);
-            QVERIFY(TableRecord::forKey(other, QStringLiteral("Departments"), dep)
-                        .take({}, TableRecord::Hold::Shared));
+            QVERIFY(TableRecord::forKey(other, QStringLiteral("Departments"), dep).hold());
             // A column no unique index covers (a change of the name waits too: the name is
             // part of the siblings' unique index, which a server counts as a key).
             TableRecord renamed = TableRecord::forKey(other, QStringLiteral("Departments"), dep);
@@ -364,7 +362,7 @@ private Q_SLOTS:
             theirs.commit();
         }
         {
-            // Held exclusively (a delete to follow) it waits, here past its lock timeout.
+            // Taken (a delete to follow) it waits, here past its lock timeout.
             Transaction theirs(other);
             QVERIFY_THROWS_EXCEPTION(
                 DbError, TableRecord::forKey(other, QStringLiteral("Departments"), dep).take());
