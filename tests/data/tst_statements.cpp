@@ -5,10 +5,12 @@
 #include "data/ConflictError.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
+#include "data/RowSet.h"
 #include "data/TableRecord.h"
 #include "support/Seed.h"
 #include "support/TestDb.h"
 
+#include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QTest>
@@ -241,6 +243,50 @@ private Q_SLOTS:
                 QStringLiteral("bb"), QStringLiteral("bc"), QStringLiteral("cc") }));
         // The inner reads had a query of their own, freed after each.
         QCOMPARE(conn.preparedCount(), 2);
+    }
+
+    // A row set reads the engine's or the server's rows itself; every cell must be what the
+    // driver gives: the same value of the same kind, NULL where the driver reads NULL.
+    void rowSetHoldsWhatTheDriverReads()
+    {
+        test::Seed seed(conn);
+        const QString dep = seed.department(QStringLiteral("总部"));
+        seed.employee(dep, QStringLiteral("001"), QStringLiteral("张三"),
+            { { QStringLiteral("Salary"), 1234.5 }, { QStringLiteral("State"), 2 },
+                { QStringLiteral("HireDate"), QDate(2006, 3, 7) },
+                { QStringLiteral("Photo"), QByteArray("GIF89a\0\x01", 8) } });
+        seed.employee(dep, QStringLiteral("002"), QStringLiteral("李四"),
+            { { QStringLiteral("Salary"), -0.25 } });
+        seed.employee(dep, QStringLiteral("003"), QStringLiteral("张三"));
+        const QString sql = QStringLiteral(
+            "SELECT e.*, d.DepName, (SELECT COUNT(*) FROM Employees x WHERE x.DepId = e.DepId) "
+            "AS n, e.Salary * 2 AS twice, CASE WHEN e.BadgeID = '001' THEN NULL ELSE 7 END AS "
+            "maybe FROM Employees e JOIN Departments d ON d.DepId = e.DepId WHERE e.DepId = ? "
+            "ORDER BY e.BadgeID");
+        RowSet rows;
+        rows.open(conn, sql, { dep });
+        QSqlQuery q = conn.run(sql, { dep }, false);
+        int row = 0;
+        while (q.next()) {
+            QVERIFY(row < rows.count());
+            for (int c = 0; c < rows.columnCount(); ++c) {
+                const QVariant ours = rows.value(row, c);
+                const QVariant driver = q.value(c);
+                const QByteArray where = rows.columns().at(c).toUtf8() + " of row "
+                    + QByteArray::number(row) + ": " + ours.toString().toUtf8() + " / "
+                    + driver.toString().toUtf8();
+                QVERIFY2(ours.isNull() == driver.isNull(), where.constData());
+                // (A NULL carries the column's kind, which an expression's column on the
+                // embedded engine takes from its rows, so only values are compared by kind.)
+                if (ours.isNull())
+                    continue;
+                QVERIFY2(ours.metaType() == driver.metaType(), where.constData());
+                QVERIFY2(ours == driver, where.constData());
+            }
+            ++row;
+        }
+        QCOMPARE(row, 3);
+        QCOMPARE(rows.count(), 3);
     }
 
     void aReadStoppedHalfWayHoldsNothingOpen()
