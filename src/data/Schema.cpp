@@ -149,7 +149,7 @@ const QVector<TableDef> kTables = {
         col("Photo", K::Blob).as("照片").picture() } },
     { "Family",
       { key("ID", K::Id, 20),
-        col("EmpId", K::Id, 20).refers("Employees"),
+        col("EmpId", K::Id, 20).as("员工").refers("Employees"),
         col("Name", K::Text, 100).as("姓名").needed(),
         col("Sex", K::Text, 10).as("性别").coded(kSexes),
         col("Age", K::Float).as("年龄", 50).number(),
