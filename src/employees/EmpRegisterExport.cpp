@@ -23,7 +23,7 @@ bool run(QWidget *parent, DbConn &db)
     };
     const QString file = chooseTargetFile(parent, QStringLiteral("导出完整档案"),
         QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"),
-        QCoreApplication::applicationDirPath(), check);
+        QCoreApplication::applicationDirPath(), db, check);
     if (file.isEmpty())
         return false;
     const QString photos = RegisterWorkbook::photoFolder(file);
