@@ -452,8 +452,14 @@ void TableRecord::logWritten(bool inserted)
         changes.append({ &Schema::requireColumn(*m_def, m_columns.at(i)),
             inserted ? QVariant() : m_old.value(i), m_values.at(i) });
     }
+    // An employee's own row that holds its badge and name gives them as written now.
+    ChangeLog::EmployeeNames names;
+    const int badge = indexOf(QStringLiteral("BadgeID"));
+    const int name = indexOf(QStringLiteral("EmpName"));
+    if (qstrcmp(m_def->name, "Employees") == 0 && badge >= 0 && name >= 0)
+        names = { m_values.at(badge), m_values.at(name), true };
     ChangeLog::record(*m_conn, *m_def, primaryKey(), employeeOf(),
-        inserted ? ChangeLog::Action::Insert : ChangeLog::Action::Update, changes);
+        inserted ? ChangeLog::Action::Insert : ChangeLog::Action::Update, changes, names);
     // A second save of this object compares with what this one wrote.
     m_old.resize(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i) {
