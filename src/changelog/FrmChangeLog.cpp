@@ -7,6 +7,7 @@
 #include "data/ExcelExport.h"
 #include "data/Fields.h"
 #include "data/RowSet.h"
+#include "data/Schema.h"
 #include "data/RowSetModel.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
@@ -159,8 +160,19 @@ void FrmChangeLog::showEntries(const RowSet &listed, int count)
     const auto readableOf = [&](const QString &table, const QString &column, const QVariant &v) {
         const QString key = table + u'\x1F' + column + u'\x1F' + v.toString();
         auto it = readable.constFind(key);
-        if (it == readable.constEnd())
-            it = readable.insert(key, Fields::readable(table, column, v, &m_session.db()));
+        if (it == readable.constEnd()) {
+            QString text = Fields::readable(table, column, v, &m_session.db());
+            // An employee the register no longer holds, by what the log kept of them.
+            const ColumnDef *c = Schema::table(table) ? Schema::column(*Schema::table(table), column)
+                                                      : nullptr;
+            if (c && c->refersTo && qstrcmp(c->refersTo, "Employees") == 0 && !text.isEmpty()
+                && text == v.toString()) {
+                const QString logged = ChangeLog::loggedEmployee(m_session.db(), text);
+                if (!logged.isEmpty())
+                    text = logged;
+            }
+            it = readable.insert(key, text);
+        }
         return it.value();
     };
     for (int row = 0; row < count; ++row) {

@@ -5,6 +5,7 @@
 #include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/Employees.h"
+#include "data/Employees.h"
 #include "data/RowSet.h"
 #include "data/SheetReader.h"
 #include "data/TableRecord.h"
@@ -369,6 +370,8 @@ private Q_SLOTS:
             { { QStringLiteral("EmpId"), Seed::id(11) }, { QStringLiteral("TypeId"), 1 },
                 { QStringLiteral("PReason"), QStringLiteral("迟到") },
                 { QStringLiteral("PDate"), QDate(2026, 3, 7) } });
+        // Wu goes: the entries that name Wu still say who it was, from what the log kept.
+        QVERIFY(Employees::remove(conn(), Seed::id(11)));
         conn().setActingUser(QString());
 
         FrmChangeLog *w = open();
