@@ -371,7 +371,8 @@ bool ExportWorkbook(
     const QVector<ExportSheet> &sheets, const QString &fileName, const ExportProgress &progress)
 {
     for (const ExportSheet &s : sheets) {
-        const QString tooLarge = exportLimitProblem(*s.rows, QStringLiteral("x.xlsx"));
+        // The limits of an Excel 2007 worksheet, which every sheet of the workbook is.
+        const QString tooLarge = exportLimitProblem(*s.rows, QStringLiteral(".xlsx"));
         if (!tooLarge.isEmpty())
             throw Error(QStringLiteral("工作表“%1”：%2").arg(s.name, tooLarge));
     }

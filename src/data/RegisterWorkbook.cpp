@@ -132,15 +132,13 @@ QVariant sheetValue(const ColumnDef &column, const QVariant &value, const Lookup
     }
 }
 
-QStringList selectList(const TableDef &t, QStringList *names)
+// Every column of the table, in its order, for a SELECT.
+QString selectList(const TableDef &t)
 {
     QStringList columns;
-    for (const ColumnDef &c : t.columns) {
+    for (const ColumnDef &c : t.columns)
         columns << QLatin1String(c.name);
-        if (names)
-            *names << QLatin1String(c.name);
-    }
-    return columns;
+    return columns.join(QStringLiteral(", "));
 }
 
 } // namespace
@@ -195,7 +193,7 @@ Written write(DbConn &conn, const QString &file, const ExportProgress &progress,
     QVector<Line> empLines;
     {
         QSqlQuery q = conn.run(QStringLiteral("SELECT %1 FROM Employees")
-                                   .arg(selectList(employeesDef, nullptr).join(QStringLiteral(", "))));
+                                   .arg(selectList(employeesDef)));
         while (q.next()) {
             Line line;
             for (int i = 0; i < employeesDef.columns.size(); ++i) {
@@ -207,6 +205,9 @@ Written write(DbConn &conn, const QString &file, const ExportProgress &progress,
                     line.cells << QVariant();
                 } else {
                     line.cells << sheetValue(c, q.value(i), l);
+                    if (c.required && c.meaning == ColumnDef::Reference
+                        && line.cells.last().toString().isEmpty())
+                        ++written.unplaced;
                 }
             }
             empLines.push_back(std::move(line));
@@ -253,8 +254,7 @@ Written write(DbConn &conn, const QString &file, const ExportProgress &progress,
         }
         QVector<Line> lines;
         QSqlQuery q = conn.run(QStringLiteral("SELECT %1 FROM %2")
-                                   .arg(selectList(t, nullptr).join(QStringLiteral(", ")),
-                                       QLatin1String(t.name)));
+                                   .arg(selectList(t), QLatin1String(t.name)));
         while (q.next()) {
             Line line;
             for (int i = 0; i < t.columns.size(); ++i) {
@@ -305,6 +305,10 @@ QString summary(const Written &w, const QString &file)
                     .arg(file);
     if (w.photos > 0)
         s += QStringLiteral("，%1 张照片在 %2").arg(w.photos).arg(photoFolder(file));
+    if (w.unplaced > 0)
+        s += QStringLiteral("。其中 %1 名员工的所在部门已不存在，导入时这些行会被拒绝，"
+                            "请先在员工管理中为他们指定部门")
+                 .arg(w.unplaced);
     return s;
 }
 

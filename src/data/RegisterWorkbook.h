@@ -58,6 +58,8 @@ struct Written
     int evaluations = 0;
     int prizes = 0;
     int photos = 0;
+    // Employees whose department is gone: written without one, so the import refuses them.
+    int unplaced = 0;
 };
 
 // Writes the register to `file` (an Excel 2007 workbook, whatever its name) and its photos

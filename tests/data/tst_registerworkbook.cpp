@@ -272,6 +272,13 @@ private Q_SLOTS:
         QCOMPARE(runExportCommand(conn, file, options, out, err), 0);
         QVERIFY2(outText.contains(QStringLiteral("名员工")), qPrintable(outText));
         QVERIFY(Import::readFile(file).isRegister);
+
+        // An employee whose department is gone is written without one, and the summary says
+        // that the import will refuse the row.
+        conn.exec(QStringLiteral("UPDATE Employees SET DepId = '99' WHERE BadgeID = '0001'"));
+        outText.clear();
+        QCOMPARE(runExportCommand(conn, file, options, out, err), 0);
+        QVERIFY2(outText.contains(QStringLiteral("其中 1 名员工的所在部门已不存在")), qPrintable(outText));
     }
 };
 
