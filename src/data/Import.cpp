@@ -1095,6 +1095,31 @@ void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
         }
         step();
     }
+    // The departments and employees already in the database that a register workbook's other
+    // rows name are held too, so none of them goes while the rows that name it are written.
+    QSet<QString> newEmployees;
+    for (const Pending &p : pending)
+        newEmployees << textOf(valueOf(p.values, QStringLiteral("EmpId")));
+    QSet<std::pair<QString, QString>> named; // (table, key) of rows already there
+    for (const DependentRow &d : dependents) {
+        for (const ColumnValue &v : d.values) {
+            const ColumnDef &c = Schema::requireColumn(d.table, v.column);
+            const QString key = textOf(v.value);
+            if (c.meaning != ColumnDef::Reference || key.isEmpty())
+                continue;
+            const bool isNew = qstrcmp(c.refersTo, "Employees") == 0 ? newEmployees.contains(key)
+                                                                    : created.contains(key);
+            if (!isNew)
+                named.insert({ QLatin1String(c.refersTo), key });
+        }
+    }
+    for (const auto &[table, key] : named) {
+        if (!TableRecord::forKey(conn, table, key).hold())
+            throw Error(QStringLiteral("文件中的记录所指的%1已不存在（可能已被其他用户删除），"
+                                       "整个导入已撤销，没有保存任何员工。")
+                            .arg(table == QLatin1String("Employees") ? QStringLiteral("员工")
+                                                                     : QStringLiteral("部门")));
+    }
     QHash<QString, RecordIdBatch> ids;
     for (const DependentRow &d : dependents) {
         auto it = ids.find(d.table);

@@ -8,6 +8,7 @@
 #include "data/Schema.h"
 #include "data/SheetReader.h"
 #include "data/TextValue.h"
+#include "support/Seed.h"
 #include "support/TestDb.h"
 
 #include <QDir>
@@ -245,6 +246,40 @@ private Q_SLOTS:
             QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table)))
                          .toInt(),
                 0);
+    }
+
+    // Into a database that has rows already: the other sheets' rows may name its departments
+    // and employees by path and badge.
+    void rowsMayNameWhatTheDatabaseHolds()
+    {
+        DbConn conn(QStringLiteral("test"));
+        TestDatabase db(conn);
+        tess::test::Seed seed(conn);
+        seed.department(QStringLiteral("总部"), QStringLiteral("0"), {}, tess::test::Seed::id(1));
+        seed.employee(tess::test::Seed::id(1), QStringLiteral("E0"), QStringLiteral("王五"), {},
+            tess::test::Seed::id(10));
+        RowSet emps, evaluations;
+        sheetRows(emps, { QStringLiteral("所在部门"), QStringLiteral("工号"), QStringLiteral("姓名") },
+            { { QStringLiteral("总部"), QStringLiteral("E1"), QStringLiteral("张三") } });
+        sheetRows(evaluations,
+            { QStringLiteral("员工工号"), QStringLiteral("考评日期"), QStringLiteral("考评主题"),
+                QStringLiteral("考评分数"), QStringLiteral("考评人工号") },
+            { { QStringLiteral("E1"), QStringLiteral("2026-03-07"), QStringLiteral("季度考评"), 90,
+                QStringLiteral("E0") } });
+        RowSet deps;
+        sheetRows(deps, { QStringLiteral("部门"), QStringLiteral("描述") }, {});
+        const QString file = path(QStringLiteral("held/w.xlsx"));
+        QVERIFY(ExportWorkbook({ { QStringLiteral("员工"), &emps }, { QStringLiteral("部门"), &deps },
+                                   { QStringLiteral("员工考评"), &evaluations } },
+            file));
+        const Import::Result r = Import::run(conn, Import::readFile(file), {});
+        QVERIFY2(r.written, qPrintable(Import::reportLines(r).join(u'\n')));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT EvaEmpId FROM Evaluation")).toString(),
+            tess::test::Seed::id(10));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT e.BadgeID FROM Evaluation v, Employees e "
+                                            "WHERE e.EmpId = v.EmpId"))
+                     .toString(),
+            QStringLiteral("E1"));
     }
 
     // The setup tool's "export --register": an .xlsx name only, an existing photo folder
