@@ -270,7 +270,12 @@ Written write(DbConn &conn, const QString &file, const ExportProgress &progress,
         sheets.push_back({ QString::fromUtf8(d.sheet), keep.back().get() });
     }
 
-    // The photos first: a workbook is only left where its photos are.
+    // The photos first (a workbook is only left where its photos are), then the sheets' rows:
+    // the steps `progress` counts.
+    int rowsInAll = 0;
+    for (const ExportSheet &sheet : sheets)
+        rowsInAll += sheet.rows->count();
+    const int steps = photoFiles.size() + rowsInAll;
     if (!photoFiles.isEmpty()) {
         const QFileInfo f(folder);
         if (f.exists() && !f.isDir())
@@ -283,9 +288,17 @@ Written write(DbConn &conn, const QString &file, const ExportProgress &progress,
             out.write(bytes);
             out.commit();
             ++written.photos;
+            if (progress && !progress(written.photos, steps)) {
+                if (stopped)
+                    *stopped = true;
+                return written;
+            }
         }
     }
-    if (!ExportWorkbook(sheets, file, progress)) {
+    const ExportProgress afterPhotos = [&](int done, int) {
+        return !progress || progress(written.photos + done, steps);
+    };
+    if (!ExportWorkbook(sheets, file, afterPhotos)) {
         if (stopped)
             *stopped = true;
     }

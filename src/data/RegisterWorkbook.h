@@ -64,9 +64,9 @@ struct Written
 
 // Writes the register to `file` (an Excel 2007 workbook, whatever its name) and its photos
 // into photoFolder(file), each through a temporary file so a failure leaves no half-written
-// file. `progress` as for ExportToExcel. Throws Error when something cannot be written;
-// `stopped` (when given) is set when `progress` stopped it (then nothing of the workbook is
-// left, and photos written already stay).
+// file. `progress` as for ExportToExcel, over the photos and then the rows of every sheet.
+// Throws Error when something cannot be written; `stopped` (when given) is set when
+// `progress` stopped it (then no workbook is written, and photos written already stay).
 Written write(DbConn &conn, const QString &file, const ExportProgress &progress = {},
     bool *stopped = nullptr);
 

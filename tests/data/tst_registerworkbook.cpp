@@ -248,6 +248,30 @@ private Q_SLOTS:
                 0);
     }
 
+    // Stopped while the photos or the rows are written, no workbook is left; the steps count
+    // the photos and every sheet's rows.
+    void stoppedLeavesNoWorkbook()
+    {
+        DbConn conn(QStringLiteral("test"));
+        TestDatabase db(conn);
+        fillDemo(conn, QDate(2026, 12, 1), QStringLiteral("demo-pass"));
+        for (const int stopAt : { 1, 60 }) {
+            const QString file = path(QStringLiteral("stop%1/r.xlsx").arg(stopAt));
+            bool stopped = false;
+            int total = 0;
+            RegisterWorkbook::write(
+                conn, file,
+                [&](int done, int all) {
+                    total = all;
+                    return done < stopAt;
+                },
+                &stopped);
+            QVERIFY(stopped);
+            QVERIFY(!QFile::exists(file));
+            QVERIFY(total > 50 + 21 + 75); // photos, employees, departments, family, …
+        }
+    }
+
     // Into a database that has rows already: the other sheets' rows may name its departments
     // and employees by path and badge.
     void rowsMayNameWhatTheDatabaseHolds()
