@@ -163,12 +163,15 @@ struct ToolOptions
         QStringLiteral("import: check the file, write nothing") };
     QCommandLineOption createDepartments { QStringLiteral("create-departments"),
         QStringLiteral("import: create the departments the file names that do not exist") };
+    QCommandLineOption wholeRegister { QStringLiteral("register"),
+        QStringLiteral("export: the whole register as a workbook (.xlsx) the import reads "
+                       "back, photos in a folder beside it") };
 
     QList<QCommandLineOption> all() const
     {
         return { driver, server, database, user, password, passwordStdin, dir, force, pgDump,
             pgRestore, toDriver, toServer, toDatabase, toUser, toPassword, switchOver, dryRun,
-            createDepartments };
+            createDepartments, wholeRegister };
     }
 };
 
@@ -207,7 +210,9 @@ int exportCommand(const Call &c)
     DbConn conn(QStringLiteral("setup"));
     conn.open(c.o.backend, c.o.settings, c.o.programDir);
     return runExportCommand(
-        conn, c.args.at(1), { c.o.programDir, c.parser.isSet(c.opts.force) }, c.out, c.err);
+        conn, c.args.at(1),
+        { c.o.programDir, c.parser.isSet(c.opts.force), c.parser.isSet(c.opts.wholeRegister) },
+        c.out, c.err);
 }
 
 int importCommand(const Call &c)
@@ -270,9 +275,15 @@ const Command kCommands[] = {
         [](const Call &c) { return demo(c.o, c.out); } },
     { "export", "FILE",
         "  export FILE [--force]\n"
-        "                    write every employee to FILE (.xls or .xlsx); an\n"
+        "                    write every employee to FILE (.xls or .xlsx): the\n"
+        "                    fifteen columns of the employee query; an\n"
         "                    existing FILE is replaced only with --force, and\n"
-        "                    never the database or the program's own files\n",
+        "                    never the database or the program's own files\n"
+        "  export --register FILE.xlsx [--force]\n"
+        "                    write the whole register: departments by path,\n"
+        "                    every employee field, family, transfers,\n"
+        "                    evaluations, rewards; photos in FILE_照片 beside\n"
+        "                    it; import reads it back into an empty database\n",
         exportCommand },
     { "backup", "FILE",
         "  backup FILE [--force]\n"
