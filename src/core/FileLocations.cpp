@@ -8,10 +8,6 @@
 
 #include <sys/stat.h>
 
-#ifndef TESSALINE_SYSTEM_CONFIG_DIR
-#define TESSALINE_SYSTEM_CONFIG_DIR "/etc/tessaline"
-#endif
-
 namespace tess {
 
 namespace {
@@ -59,7 +55,9 @@ QString FileLocations::systemConfigDir()
     const QString set = qEnvironmentVariable("TESSALINE_SYSTEM_CONFIG_DIR");
     if (!set.isEmpty())
         return QDir::cleanPath(set);
-    return QStringLiteral(TESSALINE_SYSTEM_CONFIG_DIR);
+    // Whatever prefix the program was installed under: the package's place for an office's
+    // settings, where an administrator looks for them.
+    return QStringLiteral("/etc/tessaline");
 }
 
 bool FileLocations::readsSystemFile(const QString &name) const

@@ -24,8 +24,7 @@ struct FileLocations
     // The locations for the program whose executable lies in `programDir`.
     static FileLocations forProgram(const QString &programDir);
 
-    // The system-wide folder: TESSALINE_SYSTEM_CONFIG_DIR when set, else the one the
-    // program was built for (/etc/tessaline).
+    // The system-wide folder: TESSALINE_SYSTEM_CONFIG_DIR when set, else /etc/tessaline.
     static QString systemConfigDir();
 
     // The file of that name that is read: the user's when it exists, else the system-wide

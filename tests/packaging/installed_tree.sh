@@ -40,6 +40,9 @@ version=$("$tool" --version)
 [ "$version" = "tessaline-db @PROJECT_VERSION@" ] || fail "--version gave $version"
 help=$("$tool" --help)
 grep -qF "$HOME/.config/tessaline/config.txt" <<<"$help" || fail "--help names no files"
+# Whatever the prefix the build was configured for, the office's folder is /etc/tessaline.
+help_etc=$(env -u TESSALINE_SYSTEM_CONFIG_DIR "$tool" --help)
+grep -qF "read from /etc/tessaline." <<<"$help_etc" || fail "the system-wide folder is not /etc/tessaline"
 
 # init creates the database in the user's data folder, owner-only, nothing beside the program.
 "$tool" --driver sqlite --server local --database Velmora.db --user sa --password "" init >/dev/null 2>&1 \
