@@ -179,7 +179,7 @@ private Q_SLOTS:
         const Backup::Info info = Backup::write(conn, backup);
         QCOMPARE(info.schemaVersion, 3);
         QCOMPARE(info.backend, db->backend());
-        QVERIFY(!info.programVersion.isEmpty());
+        QCOMPARE(info.programVersion, QStringLiteral(TESS_TEST_PROJECT_VERSION));
         QCOMPARE(modeOf(backup), 0600);
 
         const Backup::Info read = Backup::check(backup, db->backend());

@@ -12,7 +12,6 @@
 #include "core/ConfigFile.h"
 #include "core/FileLocations.h"
 #include "core/NewRegister.h"
-#include "core/Passwords.h"
 #include "core/Settings.h"
 #include "core/Version.h"
 #include "data/DbConn.h"
