@@ -244,6 +244,14 @@ public:
 class PostgreSqlDialect final : public Dialect
 {
 public:
+    // TRUNCATE fires no row trigger: a statement trigger of its own refuses it.
+    static QString truncateRefusal(const QString &table)
+    {
+        return QStringLiteral("CREATE TRIGGER TR_%1_NoTruncate BEFORE TRUNCATE ON %1 "
+                              "FOR EACH STATEMENT EXECUTE FUNCTION %2_refuse_change()")
+            .arg(table, table.toLower());
+    }
+
     Backend backend() const override { return Backend::PostgreSql; }
     QStringList names() const override
     {
@@ -374,6 +382,11 @@ public:
             .arg(largest + 1);
     }
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString grantStatement(
+        const QString &rights, const QString &table, const QString &role) const override
+    {
+        return QStringLiteral("GRANT %1 ON TABLE %2 TO %3").arg(rights, table, role);
+    }
     QStringList appendOnlyStatements(const QString &table) const override
     {
         return {
@@ -384,6 +397,7 @@ public:
             QStringLiteral("CREATE TRIGGER TR_%1_NoChange BEFORE UPDATE OR DELETE ON %1 "
                            "FOR EACH ROW EXECUTE FUNCTION %2_refuse_change()")
                 .arg(table, table.toLower()),
+            truncateRefusal(table),
         };
     }
 };

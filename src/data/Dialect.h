@@ -129,7 +129,25 @@ public:
     // Appended to a SELECT inside a transaction: keeps the rows it read from changing (by
     // another desk) until the transaction ends, where the product can.
     virtual QString lockRowsClause() const { return {}; }
-    // Statements that make every UPDATE and DELETE of `table` fail: rows can only be added.
+    // A GRANT of `rights` ("SELECT, INSERT") on `table` to `role` (an identifier as the server
+    // writes it, quoted where it must be); empty where the product has no roles.
+    virtual QString grantStatement(
+        const QString &rights, const QString &table, const QString &role) const
+    {
+        Q_UNUSED(rights)
+        Q_UNUSED(table)
+        Q_UNUSED(role)
+        return {};
+    }
+    // `name` as an identifier the server reads exactly (letter case and all).
+    virtual QString quotedName(const QString &name) const
+    {
+        QString q = name;
+        q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QLatin1Char('"') + q + QLatin1Char('"');
+    }
+    // Statements that make every UPDATE and DELETE of `table` fail, and TRUNCATE where the
+    // product has it: rows can only be added.
     virtual QStringList appendOnlyStatements(const QString &table) const = 0;
 };
 

@@ -7,6 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace tess {
 
 QString CodeList::nameOf(const QVariant &value) const
@@ -469,7 +471,11 @@ int version(SqlRunner &conn)
 
 int upgrade(SqlRunner &conn)
 {
-    Transaction tx(conn);
+    // Inside a transaction of the caller (a restore that loads and upgrades in one step) the
+    // steps join it; otherwise they are one of their own.
+    std::optional<Transaction> tx;
+    if (!conn.inTransaction())
+        tx.emplace(conn);
     const int found = version(conn);
     if (found == 0)
         throw Error(QStringLiteral("数据库中没有人事数据表，无需升级；新数据库请用 init 创建"));
@@ -485,8 +491,25 @@ int upgrade(SqlRunner &conn)
         for (const QString &stmt : changeLogStatements(conn.dialect()))
             conn.exec(stmt);
     }
-    tx.commit();
+    if (tx)
+        tx->commit();
     return found;
+}
+
+QStringList deskRightsStatements(const SqlRunner &conn, const QString &role)
+{
+    const Dialect &d = conn.dialect();
+    QStringList out;
+    const auto grant = [&](const QString &rights, const QString &table) {
+        const QString g = d.grantStatement(rights, table, role);
+        if (!g.isEmpty())
+            out << g;
+    };
+    for (const TableDef &t : kTables)
+        grant(QStringLiteral("SELECT, INSERT, UPDATE, DELETE"), QLatin1String(t.name));
+    grant(QStringLiteral("SELECT, INSERT"), QLatin1String(kChangeLogTable));
+    grant(QStringLiteral("SELECT"), QLatin1String(kVersionTable));
+    return out;
 }
 
 void create(SqlRunner &conn, bool force)

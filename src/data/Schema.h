@@ -213,6 +213,13 @@ int version(SqlRunner &conn);
 // without our tables, or one newer than this program.
 int upgrade(SqlRunner &conn);
 
+// The statements that give the desks' role `role` (an identifier as the server writes it,
+// quoted where it must be) the rights the program needs at a desk and no more: the rows of the
+// register's tables read, added, changed and deleted; the change log only read and added to
+// (so no entry can be changed, removed or its triggers dropped); the recorded version read.
+// Empty on a backend without roles.
+QStringList deskRightsStatements(const SqlRunner &conn, const QString &role);
+
 // Throws DbError unless every table is there, and RefusedDatabase when the database's version
 // is not kVersion (older: it names the upgrade; newer: a newer program is needed).
 void verify(SqlRunner &conn);

@@ -256,10 +256,10 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, conn.exec(QStringLiteral("DELETE FROM ChangeLog")));
     }
 
-    // On the server an archive of the first structure cannot replace a database that has the
-    // change log (it would stay, of other rows): refused, nothing changed. Into a new, empty
-    // database it is restored and upgraded.
-    void serverBackupOfTheFirstStructureGoesIntoAnEmptyDatabase()
+    // On the server an archive of the first structure replaces a database of this structure
+    // too: the tables are made anew as that structure had them, filled with its rows and
+    // upgraded, so the log is the backup's (none), not the replaced rows' history.
+    void serverBackupOfTheFirstStructureComesBackUpgraded()
     {
         if (db->backend() != Backend::PostgreSql)
             QSKIP("a server backup");
@@ -273,32 +273,17 @@ private Q_SLOTS:
         const QStringList original = contents(conn);
         QCOMPARE(Schema::upgrade(conn), 1);
         Seed(conn).department(QStringLiteral("恢复前"), QStringLiteral("0"), {}, Seed::id(901));
-        const QStringList now = contents(conn);
-        const qint64 entries = count(conn, QStringLiteral("ChangeLog"));
+        QVERIFY(count(conn, QStringLiteral("ChangeLog")) > 0);
         conn.close();
-        try {
-            Backup::restore(location(), backup);
-            QFAIL("a first-structure archive replaced a database with a change log");
-        } catch (const Error &e) {
-            QVERIFY2(
-                e.text().contains(QStringLiteral("请新建一个空的数据库")), qPrintable(e.text()));
-        }
-        db->reopen();
-        QCOMPARE(contents(conn), now);
-        QCOMPARE(count(conn, QStringLiteral("ChangeLog")), entries);
 
-        DbConn other(QStringLiteral("other"));
-        TestDatabase empty(other, false);
-        other.close();
-        Backup::restore(
-            Backup::locationOf(Backend::PostgreSql, empty.settings(), empty.programDir()), backup);
-        empty.reopen(); // refuses a database of another structure
-        QCOMPARE(Schema::version(other), Schema::kVersion);
-        QCOMPARE(contents(other), original);
-        QCOMPARE(count(other, QStringLiteral("ChangeLog")), 0);
-        Seed(other).department(QStringLiteral("恢复后"), QStringLiteral("0"), {}, Seed::id(902));
-        QVERIFY(count(other, QStringLiteral("ChangeLog")) > 0);
-        other.close();
+        Backup::restore(location(), backup);
+        db->reopen(); // refuses a database of another structure
+        QCOMPARE(Schema::version(conn), Schema::kVersion);
+        QCOMPARE(contents(conn), original);
+        QCOMPARE(count(conn, QStringLiteral("ChangeLog")), 0);
+        Seed(conn).department(QStringLiteral("恢复后"), QStringLiteral("0"), {}, Seed::id(902));
+        QVERIFY(count(conn, QStringLiteral("ChangeLog")) > 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, conn.exec(QStringLiteral("DELETE FROM ChangeLog")));
     }
 
     void backupTakenWhileAnotherConnectionWritesIsConsistent()
