@@ -162,7 +162,7 @@ void runOn(Backend backend, int edits, int entries)
     std::printf("%s\n", backend == Backend::Sqlite ? "SQLite" : "PostgreSQL");
     DbConn conn(QStringLiteral("bench"));
     test::TestDatabase db(conn);
-    Const::CurUserName = QStringLiteral("clerk");
+    conn.setActingUser(QStringLiteral("clerk"));
     addEmployees(conn);
     benchEdits(conn, edits);
     fillLog(conn, entries);

@@ -1,5 +1,6 @@
 #include "Windows.h"
-#include "app/Startup.h"
+#include "app/SessionController.h"
+#include "data/DbConn.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -21,6 +22,8 @@ int main(int argc, char *argv[])
             QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
         QApplication::installTranslator(&qtTexts);
 
-    tess::Main(QApplication::applicationDirPath(), tess::programWindows());
+    // The run's one connection; the session controller hands it to every window it opens.
+    const auto session = tess::Main(
+        QApplication::applicationDirPath(), tess::programWindows(), tess::DbConn::shared());
     return app.exec();
 }

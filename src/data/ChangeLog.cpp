@@ -15,9 +15,6 @@ namespace ChangeLog {
 
 namespace {
 
-QString g_userName;
-QString (*g_loggedInUser)() = nullptr;
-
 bool isSecret(const TableDef &table, const ColumnDef &column)
 {
     return qstrcmp(table.name, "Users") == 0 && qstrcmp(column.name, "UserPwd") == 0;
@@ -67,32 +64,16 @@ QString actionText(Action action)
     return {};
 }
 
-QString userName()
+ScopedUser::ScopedUser(DbConn &conn, const QString &name)
+    : m_conn(conn)
+    , m_before(conn.actingUser())
 {
-    if (!g_userName.isEmpty())
-        return g_userName;
-    return g_loggedInUser ? g_loggedInUser() : QString();
-}
-
-void setLoggedInUserSource(QString (*source)())
-{
-    g_loggedInUser = source;
-}
-
-void setUserName(const QString &name)
-{
-    g_userName = name;
-}
-
-ScopedUser::ScopedUser(const QString &name)
-    : m_before(g_userName)
-{
-    g_userName = name;
+    conn.setActingUser(name);
 }
 
 ScopedUser::~ScopedUser()
 {
-    g_userName = m_before;
+    m_conn.setActingUser(m_before);
 }
 
 bool sameValue(const ColumnDef &column, const QVariant &oldValue, const QVariant &newValue)
@@ -143,7 +124,7 @@ void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVar
         throw DbError(QStringLiteral("修改记录必须与修改在同一事务中写入"));
     const QString time
         = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    const QString user = userName();
+    const QString user = conn.actingUser();
     const QString tableName = QLatin1String(table.name);
     const QString keyText = textOf(key);
     const QString actionName = actionText(action);

@@ -33,26 +33,19 @@ struct ColumnChange
     QVariant newValue;
 };
 
-// The user the entries name: the one `setUserName` was given, else the logged-in user.
-QString userName();
-// Where the logged-in user's name is read from. The shared state of the running program
-// (core/Const.cpp) names itself here, so that this layer stays below it.
-void setLoggedInUserSource(QString (*source)());
-// Names the user of the entries written from now on (the setup tool names itself); empty
-// text goes back to the logged-in user.
-void setUserName(const QString &name);
-
-// Names the user of the entries while it lives (a write made before the login completes),
-// then goes back to the name before.
+// Names `name` as the user of the entries written on `conn` while it lives (a write made
+// before the login completes, a command of the setup tool), then goes back to the
+// connection's acting user before. The entries otherwise name DbConn::actingUser().
 class ScopedUser
 {
 public:
-    explicit ScopedUser(const QString &name);
+    ScopedUser(DbConn &conn, const QString &name);
     ~ScopedUser();
     ScopedUser(const ScopedUser &) = delete;
     ScopedUser &operator=(const ScopedUser &) = delete;
 
 private:
+    DbConn &m_conn;
     QString m_before;
 };
 

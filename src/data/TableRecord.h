@@ -49,6 +49,8 @@ public:
     // For a keyed row: whether the row was there when read. For a new row: whether it has
     // been saved.
     bool exists() const { return m_exists; }
+    // The connection the row is read from and written on.
+    DbConn &connection() const { return *m_conn; }
 
     QVariant value(const QString &column) const;
     void setValue(const QString &column, const QVariant &value);

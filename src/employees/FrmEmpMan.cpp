@@ -4,20 +4,19 @@
 #include "EmpDetail.h"
 #include "EmpImport.h"
 #include "EmpList.h"
-#include "FrmEmpEdit.h"
 #include "FamilyGrid.h"
+#include "FrmEmpEdit.h"
 #include "FrmFamilyEdit.h"
 #include "changelog/FrmChangeLog.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
-#include "data/Users.h"
 #include "widgets/DepTree.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
 #include "widgets/Refresh.h"
+#include "widgets/WindowHost.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 #include <QSignalBlocker>
 
@@ -239,7 +238,7 @@ void FrmEmpMan::addEmployee()
         return;
     }
     Const::EditFlag = qint16(EditMode::Add);
-    FrmEmpEdit::edit(this, *this, EditMode::Add);
+    FrmEmpEdit::edit(m_session, this, *this, EditMode::Add);
 }
 
 void FrmEmpMan::modifyEmployee()
@@ -253,7 +252,7 @@ void FrmEmpMan::modifyEmployee()
         return;
     }
     Const::EditFlag = qint16(EditMode::Modify);
-    FrmEmpEdit::edit(this, *this, EditMode::Modify);
+    FrmEmpEdit::edit(m_session, this, *this, EditMode::Modify);
 }
 
 void FrmEmpMan::deleteEmployee()
@@ -294,7 +293,7 @@ void FrmEmpMan::addFamily()
         return;
     }
     Const::EditFlag = qint16(EditMode::Add);
-    FrmFamilyEdit::edit(this, *this, EditMode::Add);
+    FrmFamilyEdit::edit(m_session, this, *this, EditMode::Add);
 }
 
 void FrmEmpMan::modifyFamily()
@@ -304,7 +303,7 @@ void FrmEmpMan::modifyFamily()
         return;
     }
     Const::EditFlag = qint16(EditMode::Modify);
-    FrmFamilyEdit::edit(this, *this, EditMode::Modify);
+    FrmFamilyEdit::edit(m_session, this, *this, EditMode::Modify);
 }
 
 void FrmEmpMan::deleteFamily()
@@ -321,7 +320,7 @@ void FrmEmpMan::deleteFamily()
 
 void FrmEmpMan::importEmployees()
 {
-    if (!EmpImport::run(this))
+    if (!EmpImport::run(m_session, this))
         return;
     // The import may have created departments: the tree is read again, the selected
     // department stays selected.
@@ -339,15 +338,12 @@ void FrmEmpMan::showChangeLog()
     const QString empId = selectedEmpId();
     if (empId.isEmpty())
         return;
-    if (!Users::isAdmin(m_session.userName())) {
-        MsgBox::warning(this, QStringLiteral("您无权执行该项操作"));
+    // Opened by the frame, as from its menu (with the rights rule): inside the frame, once.
+    WindowHost *host = WindowHost::of(this);
+    if (!host)
         return;
-    }
-    auto *log = new FrmChangeLog(QCoreApplication::applicationDirPath(), this);
-    log->setWindowFlag(Qt::Window);
-    log->setAttribute(Qt::WA_DeleteOnClose);
-    log->showEmployee(empId, shownBadge());
-    log->show();
+    if (auto *log = qobject_cast<FrmChangeLog *>(host->showWindow(WindowId::ChangeLog)))
+        log->showEmployee(empId, shownBadge());
 }
 
 } // namespace tess

@@ -1,5 +1,7 @@
 #include "FileDialogs.h"
 
+#include "DialogRun.h"
+
 #include <QFileDialog>
 
 namespace tess {
@@ -10,7 +12,8 @@ namespace {
 struct Recorder
 {
     bool on = false;
-    QStringList names;
+    // Each queued answer: a name, or a handler that gives one.
+    QVector<std::function<QString()>> names;
     QVector<Shown> shown;
     QStringList unexpected;
 };
@@ -29,7 +32,8 @@ bool answerInTest(const Shown &dialog, QString *name)
         return false;
     r.shown << dialog;
     if (!r.names.isEmpty()) {
-        *name = r.names.takeFirst();
+        const std::function<QString()> answer = r.names.takeFirst();
+        *name = answer();
         return true;
     }
     const QString what
@@ -46,6 +50,7 @@ bool answerInTest(const Shown &dialog, QString *name)
 
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter)
 {
+    const DialogRun running(parent);
     QString name;
     if (answerInTest({ Mode::Open, caption, filter, QString() }, &name))
         return name;
@@ -55,6 +60,7 @@ QString getOpenFileName(QWidget *parent, const QString &caption, const QString &
 QString getSaveFileName(
     QWidget *parent, const QString &caption, const QString &filter, const QString &defaultSuffix)
 {
+    const DialogRun running(parent);
     QString name;
     if (answerInTest({ Mode::Save, caption, filter, defaultSuffix }, &name))
         return name;
@@ -83,12 +89,18 @@ void reset()
 
 void queueFileName(const QString &name)
 {
-    recorder().names << name;
+    recorder().names.push_back([name] { return name; });
 }
 
 void queueFileNames(const QStringList &names)
 {
-    recorder().names += names;
+    for (const QString &name : names)
+        queueFileName(name);
+}
+
+void queueHandler(std::function<QString()> answer)
+{
+    recorder().names.push_back(std::move(answer));
 }
 
 int pending()

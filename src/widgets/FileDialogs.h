@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVector>
 
+#include <functional>
+
 class QWidget;
 
 namespace tess {
@@ -11,8 +13,9 @@ namespace tess {
 // The file dialogs of the program.
 //
 // Test mode (the words of every seam): startTest(); queueFileName() gives the next dialog
-// the name it returns (an empty name is a cancelled dialog); recorded() is each dialog
-// asked for, with its caption, filter and default suffix; unexpected() lists the dialogs
+// the name it returns (an empty name is a cancelled dialog); queueHandler() gives it a
+// function that runs while the dialog counts as open and returns the name; recorded() is each
+// dialog asked for, with its caption, filter and default suffix; unexpected() lists the dialogs
 // asked for with no name queued, which return as cancelled; reset() leaves test mode.
 namespace FileDialogs {
 
@@ -36,6 +39,9 @@ void startTest();
 void reset();
 void queueFileName(const QString &name);
 void queueFileNames(const QStringList &names);
+// The next dialog runs `answer` while it counts as open (a test acts on the windows in the
+// meantime) and returns its result as the chosen name.
+void queueHandler(std::function<QString()> answer);
 // Names not used yet.
 int pending();
 const QVector<Shown> &recorded();

@@ -1,4 +1,6 @@
 #include "SheetCheck.h"
+#include "Windows.h"
+#include "app/FrmMain.h"
 #include "changelog/FrmChangeLog.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
@@ -22,6 +24,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -42,13 +46,13 @@ class TestChangeLogWindow : public QObject
     void change(
         const QString &user, const QString &table, const QString &key, const ColumnValues &values)
     {
-        Const::CurUserName = user;
+        conn().setActingUser(user);
         TableRecord r = TableRecord::forKey(conn(), table, key);
         r.setValues(values);
         QVERIFY(r.save());
     }
 
-    FrmChangeLog *open() { return gui.show(new FrmChangeLog(gui.dir())); }
+    FrmChangeLog *open() { return gui.show(new FrmChangeLog(gui.session(), gui.dir())); }
 
     // The shown entries, one line each: "user table badge action column: old -> new".
     static QStringList shown(const FrmChangeLog *w)
@@ -84,12 +88,12 @@ private Q_SLOTS:
             { { QStringLiteral("EmpName"), QStringLiteral("Li") } });
         change(QStringLiteral("boss"), QStringLiteral("Employees"), Seed::id(11),
             { { QStringLiteral("Salary"), 3500 } });
-        Const::CurUserName = QStringLiteral("clerk");
+        conn().setActingUser(QStringLiteral("clerk"));
         TableRecord f = TableRecord::newRow(conn(), QStringLiteral("Family"));
         f.setValues({ { QStringLiteral("EmpId"), Seed::id(11) },
             { QStringLiteral("Name"), QStringLiteral("Mei") } });
         QVERIFY(f.save());
-        Const::CurUserName = QStringLiteral("Admin");
+        conn().setActingUser(QString());
     }
     void cleanup() { gui.cleanup(); }
 
@@ -194,19 +198,32 @@ private Q_SLOTS:
 
     // The employee manager's detail panel: a right-click anywhere on it, the values
     // included, offers "查看修改记录", which opens the log on the shown employee, for the
-    // administrator only.
+    // administrator only. The frame opens it as from its menu: inside the frame, once.
     void employeeManagerOpensTheLogOnItsEmployee_data()
     {
         QTest::addColumn<QString>("user");
-        QTest::newRow("admin") << QStringLiteral("aDmin");
-        QTest::newRow("other user") << QStringLiteral("clerk");
+        QTest::addColumn<bool>("openFromMenu"); // the log is open already
+        QTest::newRow("admin") << QStringLiteral("aDmin") << false;
+        QTest::newRow("admin, log open") << QStringLiteral("Admin") << true;
+        QTest::newRow("other user") << QStringLiteral("clerk") << false;
     }
 
     void employeeManagerOpensTheLogOnItsEmployee()
     {
         QFETCH(QString, user);
-        Const::CurUserName = user;
-        auto *man = gui.show(new FrmEmpMan(tess::test::loggedIn()));
+        QFETCH(bool, openFromMenu);
+        auto *main = new FrmMain(gui.session(user), gui.settings(), programWindows());
+        gui.adopt(main);
+        main->showMaximized();
+        QWidget *fromMenu = nullptr;
+        if (openFromMenu) {
+            main->menuCommand(QStringLiteral("mnu_4_3"));
+            fromMenu = main->openWindow(WindowId::ChangeLog);
+            QVERIFY(fromMenu);
+        }
+        main->menuCommand(QStringLiteral("mnu_1_2"));
+        auto *man = qobject_cast<FrmEmpMan *>(main->openWindow(WindowId::EmpMan));
+        QVERIFY(man);
         emptest::clickItem(man->tree(), emptest::depNode(man->tree(), Seed::id(1)));
         emptest::clickItem(man->list(), man->list()->topLevelItem(1));
         QCOMPARE(man->shownBadge(), QStringLiteral("002"));
@@ -222,13 +239,22 @@ private Q_SLOTS:
         QVERIFY(entry->isEnabled());
         menu->hide();
         entry->trigger();
-        auto *log = gui.shownWindow<FrmChangeLog>();
+        auto *log = qobject_cast<FrmChangeLog *>(main->openWindow(WindowId::ChangeLog));
+        // No window of its own: nothing covers the frame's menu and toolbar.
+        QVERIFY(!gui.shownWindow<FrmChangeLog>());
         if (user == QLatin1String("clerk")) {
             QVERIFY(!log);
             QCOMPARE(MsgBox::recordedTexts(), QStringList({ "您无权执行该项操作" }));
             return;
         }
         QVERIFY(log);
+        QVERIFY(log->isVisible());
+        QCOMPARE(log->window(), main);
+        QVERIFY(main->mdiArea()->subWindowList().contains(
+            qobject_cast<QMdiSubWindow *>(log->parentWidget())));
+        QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
+        if (openFromMenu)
+            QCOMPARE(log, fromMenu);
         QCOMPARE(TESS_CONTROL(QLineEdit, log, "txtEmp")->text(), QStringLiteral("002"));
         QVERIFY(log->rows().count() > 0);
         for (int i = 0; i < log->rows().count(); ++i)

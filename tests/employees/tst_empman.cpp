@@ -78,7 +78,7 @@ class TestEmpMan : public QObject
         }
         return lines;
     }
-    void open() { man = gui.show(new FrmEmpMan(tess::test::loggedIn())); }
+    void open() { man = gui.show(new FrmEmpMan(gui.session())); }
     void openSales()
     {
         open();
@@ -135,7 +135,7 @@ private Q_SLOTS:
     void opensFromTheRegistry()
     {
         QCOMPARE(programWindows().kind(WindowId::EmpMan), WindowKind::FrameChild);
-        QWidget *w = programWindows().create(WindowId::EmpMan);
+        QWidget *w = programWindows().create(WindowId::EmpMan, gui.session());
         man = qobject_cast<FrmEmpMan *>(w);
         QVERIFY(man);
         gui.adopt(man);
@@ -164,7 +164,7 @@ private Q_SLOTS:
     void loadFailureIsPassedToTheCaller()
     {
         conn().exec(QStringLiteral("DROP TABLE Employees"));
-        QVERIFY_THROWS_EXCEPTION(DbError, programWindows().create(WindowId::EmpMan));
+        QVERIFY_THROWS_EXCEPTION(DbError, programWindows().create(WindowId::EmpMan, gui.session()));
     }
 
     void rootAndEmptyDepartmentsRefuseEveryCommand_data()
@@ -418,7 +418,8 @@ private Q_SLOTS:
         QVERIFY(man->photoMenu()->isVisible());
         QVERIFY(!man->detailMenu()->isVisible());
         auto *badge = TESS_CONTROL(QLabel, man, "Lbl_BadgeID");
-        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2), badge->mapToGlobal(QPoint(2, 2)));
+        QContextMenuEvent request(
+            QContextMenuEvent::Mouse, QPoint(2, 2), badge->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(badge, &request);
         QVERIFY(man->detailMenu()->isVisible());
         man->detailMenu()->close();

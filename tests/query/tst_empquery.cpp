@@ -86,7 +86,7 @@ class TestEmpQuery : public QObject
 
     DbConn &conn() { return DbConn::shared(); }
 
-    FrmEmpQuery *open() { return gui.show(new FrmEmpQuery(gui.dir())); }
+    FrmEmpQuery *open() { return gui.show(new FrmEmpQuery(gui.session(), gui.dir())); }
 
     void addSample()
     {
@@ -176,7 +176,7 @@ private Q_SLOTS:
 
     void opensFromTheMenuAndTheToolbar()
     {
-        auto *main = gui.show(new FrmMain(gui.settings(), programWindows()));
+        auto *main = gui.show(new FrmMain(gui.session(), gui.settings(), programWindows()));
         auto *command = main->findChild<QAction *>(QStringLiteral("mnu_3"));
         QVERIFY(command && command->isEnabled());
         QCOMPARE(command->text(), QStringLiteral("综合信息查询"));

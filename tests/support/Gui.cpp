@@ -1,5 +1,7 @@
 #include "Gui.h"
 
+#include "Windows.h"
+#include "app/SessionController.h"
 #include "core/AppExit.h"
 #include "core/ConfigFile.h"
 #include "core/Const.h"
@@ -57,6 +59,7 @@ void GuiCase::init(Database database)
     startSeams();
     if (database == NoDatabase)
         return;
+    DbConn::shared().setActingUser(QString());
     m_db = std::make_unique<TestDatabase>(DbConn::shared());
     SingleInstance::setLockFilePath(dir() + QStringLiteral("/instance.lock"));
     Settings(dir()).setValue(Settings::DatabaseBackend, backendName(m_db->backend()));
@@ -95,9 +98,11 @@ void GuiCase::cleanup()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     m_adopted.clear();
+    m_controller.reset();
     resetSeams();
     SingleInstance::setLockFilePath(QString());
     m_db.reset();
+    DbConn::shared().setActingUser(QString());
 
     if (!faults.isEmpty())
         QTest::qFail(qPrintable(faults.join(QStringLiteral("; "))), __FILE__, __LINE__);
@@ -122,6 +127,27 @@ QByteArray GuiCase::configBytes() const
 AppSettings GuiCase::settings() const
 {
     return Settings(dir()).values();
+}
+
+SessionController &GuiCase::controller()
+{
+    if (!m_controller)
+        m_controller
+            = std::make_unique<SessionController>(settings(), programWindows(), DbConn::shared());
+    return *m_controller;
+}
+
+void GuiCase::startProgram()
+{
+    m_controller = tess::Main(dir(), programWindows(), DbConn::shared());
+}
+
+Session GuiCase::session(
+    const QString &userName, const QString &empId, const QString &empName) const
+{
+    DbConn &conn = DbConn::shared();
+    conn.setActingUser(userName);
+    return Session(conn, userName, empId, empName);
 }
 
 int visibleTopLevels()

@@ -11,7 +11,7 @@ int runImportCommand(tess::DbConn &conn, const QString &file, const ImportComman
 {
     try {
         // The change log names whoever imported, as it names the logged-in user in the program.
-        const tess::ChangeLog::ScopedUser as(options.fillinPerson);
+        const tess::ChangeLog::ScopedUser as(conn, options.fillinPerson);
         const tess::Import::SheetFile sheet = tess::Import::readFile(file);
         tess::Import::Options o;
         o.dryRun = options.dryRun;
