@@ -616,6 +616,43 @@ private Q_SLOTS:
         db->reopen();
     }
 
+    // A program whose embedded file was replaced under it (a copy put over it, or a desk that
+    // opened the file as a restore swapped it) says so plainly at its next statement and
+    // writes nothing more into the replaced file; opened again, it works on the new one.
+    void aReplacedFileIsSaidPlainly()
+    {
+        if (db->backend() != Backend::Sqlite)
+            QSKIP("embedded database files only");
+        seedRegister(conn);
+        const QString path = databaseFile();
+        const QString other = file(QStringLiteral("other.db"));
+        {
+            DbConn made(QStringLiteral("made"));
+            made.open(Backend::Sqlite, { QString(), other, QString(), QString() }, files.path(),
+                DbConn::OpenMode::Create);
+            Schema::create(made, false);
+        }
+        // The old file's committed rows are in the file itself, none in its log (as a restore's
+        // swap leaves it), then the other file takes its name.
+        conn.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
+            0);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                Seed(conn).department(QStringLiteral("写到旧文件"), QStringLiteral("0"), {},
+                    Seed::id(950));
+                QFAIL("a save into a replaced file reported success");
+            } catch (const DbError &e) {
+                QCOMPARE(e.text(), QStringLiteral("数据库已被恢复或更换，请重新登录"));
+            }
+        }
+        QVERIFY(!conn.database().isOpen());
+        db->reopen();
+        QCOMPARE(count(conn, QStringLiteral("Departments")), 0);
+        Seed(conn).department(QStringLiteral("新文件"), QStringLiteral("0"), {}, Seed::id(951));
+        QCOMPARE(count(conn, QStringLiteral("Departments")), 1);
+    }
+
     void backupToAFullDiskOrReadOnlyFolderFailsAndKeepsTheEarlierFile()
     {
         seedRegister(conn);
