@@ -382,6 +382,29 @@ public:
             .arg(largest + 1);
     }
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    bool hasRoles() const override { return true; }
+    QString roleCountQuery() const override
+    {
+        return QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_roles WHERE rolname = ?");
+    }
+    QString mayCreateRolesQuery() const override
+    {
+        return QStringLiteral("SELECT rolcreaterole OR rolsuper FROM pg_catalog.pg_roles "
+                              "WHERE rolname = current_user");
+    }
+    QString createLoginRole(const QString &role) const override
+    {
+        return QStringLiteral("CREATE ROLE %1 LOGIN").arg(role);
+    }
+    QString rolesThatInsertQuery(const QString &table) const override
+    {
+        return QStringLiteral(
+            "SELECT DISTINCT a.grantee::regrole::text FROM pg_catalog.pg_class c "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace, aclexplode(c.relacl) a "
+            "WHERE c.relname = '%1' AND n.nspname = current_schema() "
+            "AND a.privilege_type = 'INSERT' AND a.grantee <> c.relowner AND a.grantee <> 0")
+            .arg(table.toLower());
+    }
     QString grantStatement(
         const QString &rights, const QString &table, const QString &role) const override
     {

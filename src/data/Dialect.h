@@ -139,6 +139,25 @@ public:
         Q_UNUSED(role)
         return {};
     }
+    // Whether the product has login roles of its own (and so rights on tables), and the
+    // statements about them: a count of the roles named by the bound name, whether the
+    // connected login may create roles (one true or false), and the creation of a login role
+    // without a password (`role` quoted).
+    virtual bool hasRoles() const { return false; }
+    virtual QString roleCountQuery() const { return {}; }
+    virtual QString mayCreateRolesQuery() const { return {}; }
+    virtual QString createLoginRole(const QString &role) const
+    {
+        Q_UNUSED(role)
+        return {};
+    }
+    // A query whose rows name (first column, as identifiers the server reads) the roles other
+    // than the owner that may add to `table`: the desks' roles. Empty where there are none.
+    virtual QString rolesThatInsertQuery(const QString &table) const
+    {
+        Q_UNUSED(table)
+        return {};
+    }
     // `name` as an identifier the server reads exactly (letter case and all).
     virtual QString quotedName(const QString &name) const
     {

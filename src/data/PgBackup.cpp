@@ -585,24 +585,6 @@ void readArchiveRows(const QString &file, const Tools &tools,
         line(pending);
 }
 
-// The roles other than the owner that may add to the change log: the desks, whose rights a
-// restore gives again to the tables it makes anew.
-QStringList deskRoles(DbConn &conn)
-{
-    const QString log = QString::fromLatin1(Schema::kChangeLogTable).toLower();
-    QStringList out;
-    QSqlQuery q = conn.run(
-        QStringLiteral("SELECT DISTINCT a.grantee::regrole::text FROM pg_catalog.pg_class c "
-                       "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace, "
-                       "aclexplode(c.relacl) a WHERE c.relname = ? "
-                       "AND n.nspname = current_schema() AND a.privilege_type = 'INSERT' "
-                       "AND a.grantee <> c.relowner AND a.grantee <> 0"),
-        { log });
-    while (q.next())
-        out << q.value(0).toString();
-    return out;
-}
-
 Info restorePg(
     const ConnSettings &s, const QString &file, const Tools &tools, const Progress &progress)
 {
@@ -617,7 +599,7 @@ Info restorePg(
         // backup's structure and filled with the archive's rows, or, on any error, nothing has
         // changed.
         Transaction tx(target);
-        const QStringList desks = deskRoles(target);
+        const QStringList desks = Schema::deskRoles(target);
         for (const QString &t : ourTables())
             target.exec(target.dialect().dropTable(t));
         info.removed = removeForeignObjects(target);

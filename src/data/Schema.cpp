@@ -491,6 +491,11 @@ int upgrade(SqlRunner &conn)
         for (const QString &stmt : changeLogStatements(conn.dialect()))
             conn.exec(stmt);
     }
+    // What a step made is the desks' to use as the rest is.
+    for (const QString &role : deskRoles(conn)) {
+        for (const QString &grant : deskRightsStatements(conn, role))
+            conn.exec(grant);
+    }
     if (tx)
         tx->commit();
     return found;
@@ -509,6 +514,20 @@ QStringList deskRightsStatements(const SqlRunner &conn, const QString &role)
         grant(QStringLiteral("SELECT, INSERT, UPDATE, DELETE"), QLatin1String(t.name));
     grant(QStringLiteral("SELECT, INSERT"), QLatin1String(kChangeLogTable));
     grant(QStringLiteral("SELECT"), QLatin1String(kVersionTable));
+    return out;
+}
+
+QStringList deskRoles(SqlRunner &conn)
+{
+    QStringList out;
+    if (!tableNames(conn).contains(QString::fromLatin1(kChangeLogTable).toLower()))
+        return out;
+    const QString query = conn.dialect().rolesThatInsertQuery(QLatin1String(kChangeLogTable));
+    if (query.isEmpty())
+        return out;
+    QSqlQuery q = conn.run(query);
+    while (q.next())
+        out << q.value(0).toString();
     return out;
 }
 

@@ -220,6 +220,10 @@ int upgrade(SqlRunner &conn);
 // Empty on a backend without roles.
 QStringList deskRightsStatements(const SqlRunner &conn, const QString &role);
 
+// The desks' roles of the connected database: those other than the owner that may add to
+// the change log (empty on a backend without roles, or before any was given rights).
+QStringList deskRoles(SqlRunner &conn);
+
 // Throws DbError unless every table is there, and RefusedDatabase when the database's version
 // is not kVersion (older: it names the upgrade; newer: a newer program is needed).
 void verify(SqlRunner &conn);

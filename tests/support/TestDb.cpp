@@ -88,6 +88,8 @@ TestDatabase::~TestDatabase()
     if (!m_pgName.isEmpty()) {
         try {
             pgAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+            // The desks' role init made for it.
+            pgAdmin(QStringLiteral("DROP ROLE IF EXISTS %1_desk").arg(m_pgName));
         } catch (const Error &e) {
             qWarning("could not drop test database %s: %s", qPrintable(m_pgName), e.what());
         }
