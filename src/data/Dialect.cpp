@@ -410,6 +410,7 @@ public:
     {
         return QStringLiteral("GRANT %1 ON TABLE %2 TO %3").arg(rights, table, role);
     }
+    QString keepRowsClause() const override { return QStringLiteral(" FOR KEY SHARE"); }
     QStringList appendOnlyStatements(const QString &table) const override
     {
         return {
