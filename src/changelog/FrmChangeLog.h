@@ -38,6 +38,7 @@ public:
 
 private:
     void query();
+    void showChain();
     void exportRows();
 
     Session m_session;

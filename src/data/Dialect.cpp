@@ -239,6 +239,11 @@ public:
         }
         return out;
     }
+    QStringList appendOnlyLifted(const QString &table) const override
+    {
+        return { QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_Noupdate").arg(table),
+            QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_Nodelete").arg(table) };
+    }
 };
 
 class PostgreSqlDialect final : public Dialect
@@ -421,8 +426,21 @@ public:
             QStringLiteral("CREATE TRIGGER TR_%1_NoChange BEFORE UPDATE OR DELETE ON %1 "
                            "FOR EACH ROW EXECUTE FUNCTION %2_refuse_change()")
                 .arg(table, table.toLower()),
-            truncateRefusal(table),
         };
+    }
+    QStringList appendOnlyLifted(const QString &table) const override
+    {
+        return { QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_NoChange ON %1").arg(table) };
+    }
+    QStringList noTruncateStatements(const QString &table) const override
+    {
+        return { truncateRefusal(table) };
+    }
+    QString appendLockStatement(const QString &table) const override
+    {
+        // An advisory lock of the database, keyed by the table.
+        return QStringLiteral("SELECT pg_advisory_xact_lock('%1'::regclass::oid::bigint)")
+            .arg(table.toLower());
     }
 };
 

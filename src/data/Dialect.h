@@ -170,9 +170,27 @@ public:
     // may still change their other columns and rest on them too. Where the product has no
     // such lock, the transaction holds the whole database from its begin.
     virtual QString keepRowsClause() const { return {}; }
-    // Statements that make every UPDATE and DELETE of `table` fail, and TRUNCATE where the
-    // product has it: rows can only be added.
+    // Statements that make every UPDATE and DELETE of `table` fail: rows can only be added.
     virtual QStringList appendOnlyStatements(const QString &table) const = 0;
+    // Statements that lift what appendOnlyStatements() made (for a step of the upgrade that
+    // fills in a new column of the rows there, inside its transaction; the refusal is made
+    // again after it).
+    virtual QStringList appendOnlyLifted(const QString &table) const = 0;
+    // Statements that make TRUNCATE of `table` fail, where the product has a TRUNCATE that
+    // bypasses the row triggers; empty elsewhere.
+    virtual QStringList noTruncateStatements(const QString &table) const
+    {
+        Q_UNUSED(table)
+        return {};
+    }
+    // A statement that, inside a transaction, waits until no other transaction may add to
+    // `table` and holds that until the end: the writers of the change log's chain one after
+    // the other. Empty where every writing transaction holds the whole database already.
+    virtual QString appendLockStatement(const QString &table) const
+    {
+        Q_UNUSED(table)
+        return {};
+    }
 };
 
 // Where a PostgreSQL server is: the server setting "host" or "host,port". Blanks around the

@@ -181,9 +181,10 @@ const CodeList &prizeTypes();
 
 // Versions of the database's structure. 1 is the register alone (a database made before the
 // version was recorded); 2 adds the change log and the recorded version; 3 records the
-// employee's badge number and name with each entry of the log. The program works with
+// employee's badge number and name with each entry of the log; 4 chains the entries by their
+// SHA-256 (LogChain) and refuses TRUNCATE of the log on the server. The program works with
 // kVersion only; an older database is brought up to it by upgrade().
-constexpr int kVersion = 3;
+constexpr int kVersion = 4;
 constexpr int kOldestUpgradable = 1;
 // The first version with the change log (and the recorded version).
 constexpr int kFirstWithChangeLog = 2;

@@ -14,6 +14,7 @@
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
+#include "data/LogChain.h"
 #include "data/SafeFile.h"
 #include "data/Schema.h"
 
@@ -131,6 +132,25 @@ int upgrade(const Options &o, QTextStream &out)
         out << QStringLiteral("数据库的结构已从版本 %1 升级到版本 %2，原有数据都已保留\n")
                    .arg(found)
                    .arg(Schema::kVersion);
+    return 0;
+}
+
+// Walks the change log's chain: exit status 0 when every entry matches, 1 naming the first
+// that does not.
+int verifyLog(const Options &o, QTextStream &out, QTextStream &err)
+{
+    DbConn conn(QStringLiteral("setup"));
+    conn.open(o.backend, o.settings, o.programDir);
+    const LogChain::Verdict v = LogChain::verify(conn);
+    if (!v.whole) {
+        err << v.text << QStringLiteral("（共 %1 条）\n").arg(v.entries);
+        return 1;
+    }
+    out << QStringLiteral("%1：共 %2 条").arg(v.text).arg(v.entries);
+    if (!v.head.isEmpty())
+        out << QStringLiteral("，最后一条的校验值 %1（记下它，日后可核对记录没有被整体改写）")
+                   .arg(v.head);
+    out << "\n";
     return 0;
 }
 
@@ -315,6 +335,11 @@ const Command kCommands[] = {
         "  upgrade           bring a database made by an earlier version up to\n"
         "                    this one, keeping every row\n",
         [](const Call &c) { return upgrade(c.o, c.out); } },
+    { "verify-log", nullptr,
+        "  verify-log        check the change log's chain of entry hashes; names\n"
+        "                    the first entry that was changed, removed or added\n"
+        "                    outside the program\n",
+        [](const Call &c) { return verifyLog(c.o, c.out, c.err); } },
     { "demo", nullptr,
         "  demo              fill a sample organisation into an initialised database\n",
         [](const Call &c) { return demo(c.o, c.out); } },
