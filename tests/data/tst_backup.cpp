@@ -2,6 +2,7 @@
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
+#include "data/LogChain.h"
 #include "data/Move.h"
 #include "data/Schema.h"
 #include "data/TableRecord.h"
@@ -198,6 +199,8 @@ private Q_SLOTS:
         db->reopen();
         QCOMPARE(contents(conn), original);
         Schema::verify(conn);
+        // The log comes back with its chain.
+        QVERIFY(LogChain::verify(conn).whole);
 
         if (db->backend() == Backend::Sqlite) {
             // The replaced file stays beside it, owner-only like the new one.

@@ -6,6 +6,7 @@
 #include "data/DbConn.h"
 #include "data/Departments.h"
 #include "data/Error.h"
+#include "data/LogChain.h"
 #include "data/RowSet.h"
 #include "data/Schema.h"
 #include "data/TableRecord.h"
@@ -211,6 +212,13 @@ private Q_SLOTS:
         QCOMPARE(logOf(QStringLiteral("007")), deletedEmployeeLog);
         QCOMPARE(logOf(QStringLiteral("赵六")), deletedEmployeeLog);
         QCOMPARE(logOf(QStringLiteral("赵大")), QStringList());
+        // The entries there before were chained by the upgrade; the log refuses changes again.
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog WHERE EntryHash IS NULL"))
+                     .toInt(),
+            0);
+        QVERIFY(LogChain::verify(conn).whole);
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, conn.exec(QStringLiteral("UPDATE ChangeLog SET EntryHash = NULL")));
         // New entries keep the names themselves.
         Seed(conn).employee(QStringLiteral("0"), QStringLiteral("008"), QStringLiteral("钱七"),
             {}, Seed::id(72));
@@ -238,6 +246,9 @@ private Q_SLOTS:
         QCOMPARE(Schema::version(conn), 4);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 5);
         QCOMPARE(logOf(QStringLiteral("007")), deletedEmployeeLog);
+        const LogChain::Verdict chain = LogChain::verify(conn);
+        QVERIFY2(chain.whole, qPrintable(chain.text));
+        QCOMPARE(chain.entries, qint64(5));
     }
 
     void newerDatabaseIsRefused()
