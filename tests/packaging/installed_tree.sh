@@ -108,7 +108,7 @@ options=$(grep -oE '^ +(-[a-z], )?--[a-z-]+' <<<"$help" | grep -oE -- '--[a-z-]+
 for o in $options; do
   grep -qF -- "$o" <<<"$page" || fail "the manual page does not name $o"
 done
-commands=$(sed -n '/^Commands:/,/^$/p' <<<"$help" | grep -oE '^  [a-z]+' | tr -d ' ')
+commands=$(sed -n '/^Commands:/,/^$/p' <<<"$help" | grep -oE '^  [a-z-]+' | tr -d ' ')
 [ "$(wc -w <<<"$commands")" -ge 9 ] || fail "commands not read from --help: $commands"
 for c in $commands; do
   grep -qE "^\.(B|BR) $c( |$)" <<<"$page" || fail "the manual page does not describe the command $c"
