@@ -170,6 +170,23 @@ void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVar
     flush();
 }
 
+void recordEvent(DbConn &conn, const Event &event)
+{
+    if (!conn.inTransaction())
+        throw DbError(QStringLiteral("修改记录必须与修改在同一事务中写入"));
+    const QVariant none(QMetaType(QMetaType::QString));
+    const auto cut = [&](const QString &text, int width) {
+        return text.isEmpty() ? none : QVariant(text.left(width));
+    };
+    conn.exec(QStringLiteral("INSERT INTO %1 (ChangeTime, UserName, TableName, RecordKey, "
+                             "EmpId, Action, ColumnName, OldValue, NewValue) "
+                             "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                  .arg(QLatin1String(Schema::kChangeLogTable)),
+        { event.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+            cut(event.user, 20), event.table, cut(event.key, 20), none, event.action, none, none,
+            event.text.isEmpty() ? none : QVariant(event.text) });
+}
+
 void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit)
 {
     QStringList where;

@@ -262,9 +262,21 @@ QStringList changeLogStatements(const Dialect &d)
     out << d.appendOnlyStatements(log);
     out << QStringLiteral("CREATE TABLE %1 (Version %2 NOT NULL)")
                .arg(QLatin1String(kVersionTable), d.smallIntType());
-    out << QStringLiteral("INSERT INTO %1 (Version) VALUES (%2)")
-               .arg(QLatin1String(kVersionTable))
-               .arg(kVersion);
+    out << QStringLiteral("INSERT INTO %1 (Version) VALUES (2)").arg(QLatin1String(kVersionTable));
+    return out;
+}
+
+// What version 3 adds to version 2: each account's failed logins in a row, the time of the
+// last one and how long the account is locked, so that every desk makes a guesser wait.
+QStringList loginFailureStatements(const Dialect &d)
+{
+    QStringList out;
+    out << QStringLiteral("CREATE TABLE %1 (\n  UserName %2 NOT NULL,\n  Failures %3 NOT NULL,\n"
+                          "  LastFailure %4 NOT NULL,\n  LockedUntil %4,\n"
+                          "  PRIMARY KEY (UserName)\n)")
+               .arg(QLatin1String(kLoginFailureTable), d.textType(20), d.smallIntType(),
+                   d.exactTextType(23));
+    out << QStringLiteral("UPDATE %1 SET Version = 3").arg(QLatin1String(kVersionTable));
     return out;
 }
 
@@ -272,6 +284,7 @@ QStringList changeLogStatements(const Dialect &d)
 
 const char *const kChangeLogTable = "ChangeLog";
 const char *const kVersionTable = "SchemaVersion";
+const char *const kLoginFailureTable = "LoginFailures";
 
 const TableDef &changeLogTable()
 {
@@ -393,6 +406,8 @@ QStringList createStatements(const SqlRunner &conn, int version)
         QStringLiteral("UX_Users_Emp"), QStringLiteral("Users"), QStringLiteral("EmpId"));
     if (version >= 2)
         out << changeLogStatements(d);
+    if (version >= 3)
+        out << loginFailureStatements(d);
     return out;
 }
 
@@ -480,11 +495,14 @@ int upgrade(SqlRunner &conn)
                         .arg(kVersion));
     if (found == kVersion)
         return found;
-    // Each step brings one version to the next; today there is one.
-    if (found == 1) {
-        for (const QString &stmt : changeLogStatements(conn.dialect()))
-            conn.exec(stmt);
-    }
+    // Each step brings one version to the next.
+    QStringList steps;
+    if (found < 2)
+        steps << changeLogStatements(conn.dialect());
+    if (found < 3)
+        steps << loginFailureStatements(conn.dialect());
+    for (const QString &stmt : steps)
+        conn.exec(stmt);
     tx.commit();
     return found;
 }
@@ -499,7 +517,7 @@ void create(SqlRunner &conn, bool force)
     for (const QString &t : present)
         conn.exec(conn.dialect().dropTable(t));
     const QStringList have = tableNames(conn);
-    for (const char *extra : { kChangeLogTable, kVersionTable }) {
+    for (const char *extra : { kChangeLogTable, kVersionTable, kLoginFailureTable }) {
         if (have.contains(QString::fromLatin1(extra).toLower()))
             conn.exec(conn.dialect().dropTable(QLatin1String(extra)));
     }

@@ -2,6 +2,7 @@
 
 #include "DbConn.h"
 #include "Error.h"
+#include "LoginFailures.h"
 #include "RowSet.h"
 #include "TableRecord.h"
 #include "TextValue.h"
@@ -96,7 +97,11 @@ Saved add(DbConn &conn, const QString &userName, const QString &storedPwd, const
     row.setValue(kUserName, userName);
     row.setValue(QStringLiteral("UserPwd"), storedPwd);
     row.setValue(QStringLiteral("EmpId"), empId);
-    return refusable(conn, userName, QString(), [&] { return row.save(); });
+    const Saved saved = refusable(conn, userName, QString(), [&] { return row.save(); });
+    // A new account starts without failures, whatever an account of that name left.
+    if (saved == Saved::Written)
+        LoginFailures::removed(conn, userName);
+    return saved;
 }
 
 TableRecord account(DbConn &conn, const QString &userName)
@@ -108,8 +113,12 @@ Saved change(DbConn &conn, TableRecord &account)
 {
     if (!account.exists())
         return Saved::Missing;
-    return refusable(conn, account.value(kUserName).toString(), account.key().toString(),
-        [&] { return account.save(); });
+    const QString oldName = account.key().toString();
+    const QString newName = account.value(kUserName).toString();
+    const Saved saved = refusable(conn, newName, oldName, [&] { return account.save(); });
+    if (saved == Saved::Written)
+        LoginFailures::renamed(conn, oldName, newName);
+    return saved;
 }
 
 bool remove(DbConn &conn, const QString &userName, const ColumnValues &shown)
@@ -119,7 +128,10 @@ bool remove(DbConn &conn, const QString &userName, const ColumnValues &shown)
         return false;
     for (const ColumnValue &v : shown)
         row.expect(v.column, v.value);
-    return row.remove();
+    if (!row.remove())
+        return false;
+    LoginFailures::removed(conn, userName);
+    return true;
 }
 
 } // namespace Users

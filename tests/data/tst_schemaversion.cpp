@@ -5,6 +5,7 @@
 #include "data/DbConn.h"
 #include "data/Departments.h"
 #include "data/Error.h"
+#include "data/LoginFailures.h"
 #include "data/Schema.h"
 #include "data/TableRecord.h"
 #include "data/UpdatableRowSet.h"
@@ -79,8 +80,8 @@ private Q_SLOTS:
     void newDatabaseHasTheCurrentVersion()
     {
         db = std::make_unique<TestDatabase>(conn);
-        QCOMPARE(Schema::version(conn), 2);
-        QCOMPARE(Schema::upgrade(conn), 2);
+        QCOMPARE(Schema::version(conn), 3);
+        QCOMPARE(Schema::upgrade(conn), 3);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SchemaVersion")).toInt(), 1);
         conn.close();
         db->reopen();
@@ -96,13 +97,13 @@ private Q_SLOTS:
         QVERIFY(before.size() > 100);
         conn.close();
         QCOMPARE(refusal(),
-            QStringLiteral("数据库的结构版本为 1，比本程序使用的版本 2 旧，程序不能使用它。"
+            QStringLiteral("数据库的结构版本为 1，比本程序使用的版本 3 旧，程序不能使用它。"
                            "请先由管理员运行“tessaline-db upgrade”升级数据库（数据不会丢失）。"));
         QVERIFY(!conn.isOpen());
 
         db->reopen();
         QCOMPARE(Schema::upgrade(conn), 1);
-        QCOMPARE(Schema::version(conn), 2);
+        QCOMPARE(Schema::version(conn), 3);
         QCOMPARE(allRows(), before);
         conn.close();
         conn.open(db->backend(), db->settings(), db->programDir());
@@ -141,20 +142,48 @@ private Q_SLOTS:
         QCOMPARE(allRows(), before);
         conn.close();
         conn.open(Backend::Sqlite, settings, dir.path());
-        QCOMPARE(Schema::version(conn), 2);
+        QCOMPARE(Schema::version(conn), 3);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 0);
         conn.close();
+    }
+
+    // The second structure gains the accounts' failed logins; its rows and log stay.
+    void secondVersionGainsTheLoginFailures()
+    {
+        db = std::make_unique<TestDatabase>(conn, false);
+        {
+            Transaction tx(conn);
+            for (const QString &stmt : Schema::createStatements(conn, 2))
+                conn.exec(stmt);
+            tx.commit();
+        }
+        fillDemo(conn, QDate(2026, 3, 1), QStringLiteral("pass"));
+        QCOMPARE(Schema::version(conn), 2);
+        const QStringList before = allRows();
+        const int entries = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt();
+        QCOMPARE(Schema::upgrade(conn), 2);
+        QCOMPARE(Schema::version(conn), 3);
+        QCOMPARE(allRows(), before);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), entries);
+        conn.close();
+        conn.open(db->backend(), db->settings(), db->programDir());
+        const QDateTime now(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+        LoginFailures::recordFailure(conn,
+            { QStringLiteral("admin"), QStringLiteral("Admin"), QStringLiteral("密码错误"),
+                QStringLiteral("desk"), QStringLiteral("li") },
+            now);
+        QCOMPARE(LoginFailures::state(conn, QStringLiteral("Admin")).failures, 1);
     }
 
     void newerDatabaseIsRefused()
     {
         db = std::make_unique<TestDatabase>(conn);
-        conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 3"));
-        QCOMPARE(Schema::version(conn), 3);
+        conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 4"));
+        QCOMPARE(Schema::version(conn), 4);
         QVERIFY_THROWS_EXCEPTION(Error, Schema::upgrade(conn));
         conn.close();
         QCOMPARE(refusal(),
-            QStringLiteral("数据库的结构版本为 3，比本程序（版本 2）新，程序不能使用它。"
+            QStringLiteral("数据库的结构版本为 4，比本程序（版本 3）新，程序不能使用它。"
                            "请使用新版本的程序。"));
     }
 };
