@@ -30,7 +30,8 @@ struct State
     QDateTime lockedUntil; // invalid when the account was never locked
 };
 
-// The failures of account `userName` (compared as the database compares user names).
+// The failures of account `userName`: the name as Users stores it (the login's look-up and
+// the user manager's list give it), compared exactly.
 State state(DbConn &conn, const QString &userName);
 
 // Whether the password of an account in `state` may be checked at `now`.

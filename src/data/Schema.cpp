@@ -266,17 +266,46 @@ QStringList changeLogStatements(const Dialect &d)
     return out;
 }
 
-// What version 3 adds to version 2: each account's failed logins in a row, the time of the
-// last one and how long the account is locked, so that every desk makes a guesser wait.
+// What version 3 adds to version 2: each entry keeps the badge number and name of its
+// employee as they were at the change, so the entries stay findable and readable after the
+// employee is deleted. Entries written before have neither (ChangeLog::list finds their
+// employee in the register or in the log's own entries).
+QStringList employeeNameStatements(const Dialect &d)
+{
+    const QString log = QLatin1String(kChangeLogTable);
+    const TableDef &employees = *table(QStringLiteral("Employees"));
+    QStringList out;
+    for (const char *name : { "BadgeID", "EmpName" })
+        out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                   .arg(log, QLatin1String(name),
+                       d.textType(requireColumn(employees, QLatin1String(name)).width));
+    out << QStringLiteral("CREATE INDEX IX_ChangeLog_Badge ON %1 (BadgeID)").arg(log);
+    out << QStringLiteral("CREATE INDEX IX_ChangeLog_Name ON %1 (EmpName)").arg(log);
+    // The badges and names the log's own entries hold, for entries written before.
+    for (const char *value : { "NewValue", "OldValue" })
+        out << QStringLiteral("CREATE INDEX IX_ChangeLog_%2Name ON %1 (%2) WHERE %3")
+                   .arg(log, QLatin1String(value), QLatin1String(kChangeLogNameEntries));
+    out << QStringLiteral("UPDATE %1 SET Version = 3").arg(QLatin1String(kVersionTable));
+    return out;
+}
+
+// What version 4 adds to version 3: each account's failed logins in a row, the time of the
+// last one and how long the account is locked, so that every desk makes a guesser wait. Rows
+// are kept under the account's name as Users stores it, compared exactly: no column of this
+// table depends on the case-insensitive text type, which a server backup of an older structure
+// replaces.
 QStringList loginFailureStatements(const Dialect &d)
 {
     QStringList out;
+    // A server backup of an older structure replaces only its own tables: the counts of the
+    // register it replaced would stay. They go; the restored register starts without any.
+    out << d.dropTable(QLatin1String(kLoginFailureTable));
     out << QStringLiteral("CREATE TABLE %1 (\n  UserName %2 NOT NULL,\n  Failures %3 NOT NULL,\n"
                           "  LastFailure %4 NOT NULL,\n  LockedUntil %4,\n"
                           "  PRIMARY KEY (UserName)\n)")
-               .arg(QLatin1String(kLoginFailureTable), d.textType(20), d.smallIntType(),
+               .arg(QLatin1String(kLoginFailureTable), d.exactTextType(20), d.smallIntType(),
                    d.exactTextType(23));
-    out << QStringLiteral("UPDATE %1 SET Version = 3").arg(QLatin1String(kVersionTable));
+    out << QStringLiteral("UPDATE %1 SET Version = 4").arg(QLatin1String(kVersionTable));
     return out;
 }
 
@@ -284,6 +313,8 @@ QStringList loginFailureStatements(const Dialect &d)
 
 const char *const kChangeLogTable = "ChangeLog";
 const char *const kVersionTable = "SchemaVersion";
+const char *const kChangeLogNameEntries
+    = "TableName = 'Employees' AND ColumnName IN ('BadgeID', 'EmpName')";
 const char *const kLoginFailureTable = "LoginFailures";
 
 const TableDef &changeLogTable()
@@ -301,6 +332,8 @@ const TableDef &changeLogTable()
             { "ColumnName", ColumnDef::Text, 30, false },
             { "OldValue", ColumnDef::LongText, 0, false },
             { "NewValue", ColumnDef::LongText, 0, false },
+            { "BadgeID", ColumnDef::Text, 15, false },
+            { "EmpName", ColumnDef::Text, 15, false },
         } };
     return log;
 }
@@ -407,6 +440,8 @@ QStringList createStatements(const SqlRunner &conn, int version)
     if (version >= 2)
         out << changeLogStatements(d);
     if (version >= 3)
+        out << employeeNameStatements(d);
+    if (version >= 4)
         out << loginFailureStatements(d);
     return out;
 }
@@ -500,6 +535,8 @@ int upgrade(SqlRunner &conn)
     if (found < 2)
         steps << changeLogStatements(conn.dialect());
     if (found < 3)
+        steps << employeeNameStatements(conn.dialect());
+    if (found < 4)
         steps << loginFailureStatements(conn.dialect());
     for (const QString &stmt : steps)
         conn.exec(stmt);

@@ -180,15 +180,22 @@ const CodeList &maritalConditions();
 const CodeList &prizeTypes();
 
 // Versions of the database's structure. 1 is the register alone (a database made before the
-// version was recorded); 2 adds the change log and the recorded version; 3 adds the accounts'
-// failed logins (LoginFailures). The program works with kVersion only; an older database is
-// brought up to it by upgrade().
-constexpr int kVersion = 3;
+// version was recorded); 2 adds the change log and the recorded version; 3 records the
+// employee's badge number and name with each entry of the log; 4 adds the accounts' failed
+// logins (LoginFailures). The program works with kVersion only; an older database is brought
+// up to it by upgrade().
+constexpr int kVersion = 4;
 constexpr int kOldestUpgradable = 1;
+// The first version with the change log (and the recorded version).
+constexpr int kFirstWithChangeLog = 2;
 
 // The tables beside the register: the change log, and the one-row table of the version.
 extern const char *const kChangeLogTable;
 extern const char *const kVersionTable;
+// The condition that picks the change log's entries of an employee's badge number and name
+// (in the employee's own row); indexes on their old and new values serve it, so a statement
+// that searches those values writes exactly this condition.
+extern const char *const kChangeLogNameEntries;
 // Failed logins in a row per account (LoginFailures.h); none of the register's tables.
 extern const char *const kLoginFailureTable;
 

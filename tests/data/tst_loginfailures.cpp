@@ -65,6 +65,8 @@ private Q_SLOTS:
     {
         db = std::make_unique<TestDatabase>(conn);
         Seed seed(conn);
+        seed.department(QStringLiteral("Sales"), QStringLiteral("0"), {}, Seed::id(1));
+        seed.employee(Seed::id(1), QStringLiteral("001"), QStringLiteral("张三"), {}, Seed::id(11));
         seed.user(QStringLiteral("zhang"), QStringLiteral("pw"));
         seed.user(QStringLiteral("Admin"), QStringLiteral("pw"));
     }
@@ -87,7 +89,7 @@ private Q_SLOTS:
             const LoginFailures::State s = LoginFailures::recordFailure(conn, wrongPassword(), t);
             QCOMPARE(s.failures, n);
             const int delay = LoginFailures::delayAfter(n);
-            const LoginFailures::State read = LoginFailures::state(conn, QStringLiteral("ZHANG"));
+            const LoginFailures::State read = LoginFailures::state(conn, QStringLiteral("zhang"));
             QCOMPARE(read.failures, n);
             QCOMPARE(read.lastFailure, t);
             QVERIFY(!read.lockedUntil.isValid());
@@ -172,7 +174,7 @@ private Q_SLOTS:
             LoginFailures::recordFailure(conn, wrongPassword(), kStart.addSecs(n));
         conn.setActingUser(QStringLiteral("Admin"));
         const LoginFailures::State before
-            = LoginFailures::unlock(conn, QStringLiteral("ZHANG"), kStart.addSecs(60));
+            = LoginFailures::unlock(conn, QStringLiteral("zhang"), kStart.addSecs(60));
         QCOMPARE(before.failures, 10);
         QVERIFY(LoginFailures::isLocked(before, kStart.addSecs(60)));
         QCOMPARE(rowsOf(QStringLiteral("zhang")), 0);
@@ -207,7 +209,7 @@ private Q_SLOTS:
         // to a new account of that name.
         conn.exec(QStringLiteral("INSERT INTO LoginFailures (UserName, Failures, LastFailure) "
                                  "VALUES ('wang', 4, '2026-12-01 09:00:00.000')"));
-        QCOMPARE(Users::add(conn, QStringLiteral("wang"), QStringLiteral("x"), Seed::id(1)),
+        QCOMPARE(Users::add(conn, QStringLiteral("wang"), QStringLiteral("x"), Seed::id(11)),
             Users::Saved::Written);
         QCOMPARE(rowsOf(QStringLiteral("wang")), 0);
     }
