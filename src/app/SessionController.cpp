@@ -6,6 +6,7 @@
 #include "core/AppExit.h"
 #include "core/ConfigFile.h"
 #include "core/Const.h"
+#include "core/PrivateFiles.h"
 #include "core/Session.h"
 #include "core/SingleInstance.h"
 #include "data/Backup.h"
@@ -108,9 +109,14 @@ std::unique_ptr<SessionController> Main(
         AppExit::exit(0);
         return nullptr;
     }
-    auto controller
-        = std::make_unique<SessionController>(Settings(programDir).values(), windows, conn);
-    if (!guarded(nullptr, [&] { controller->connectAtStart(); }))
+    // The settings files are owner-only before either is read.
+    tightenPrivateFiles(programDir);
+    std::unique_ptr<SessionController> controller;
+    if (!guarded(nullptr, [&] {
+            controller = std::make_unique<SessionController>(
+                Settings(programDir).values(), windows, conn);
+            controller->connectAtStart();
+        }))
         AppExit::exit(1);
     return controller;
 }

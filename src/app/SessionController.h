@@ -55,11 +55,13 @@ private:
 };
 
 // The program's start-up, for the program whose executable lies in `programDir`: refuses a
-// second running copy, reads tessaline.ini (once, for every window after it) and config.txt,
-// opens `conn` and shows the login dialog, or, when the connection fails, the connection
-// settings dialog. `windows` are the windows the main window will open. Returns at once with
-// the controller of the run, which the caller keeps while the program runs; null when a
-// second copy was refused. Every way it ends the program goes through AppExit.
+// second running copy, makes config.txt and tessaline.ini owner-only where others could read
+// them, reads tessaline.ini (once, for every window after it) and config.txt, opens `conn`
+// and shows the login dialog, or, when the connection fails, the connection settings dialog.
+// `windows` are the windows the main window will open. Returns at once with the controller
+// of the run, which the caller keeps while the program runs; null when a second copy was
+// refused or tessaline.ini names a backend the program does not know (shown, then the
+// program ends). Every way it ends the program goes through AppExit.
 std::unique_ptr<SessionController> Main(
     const QString &programDir, const WindowRegistry &windows, DbConn &conn);
 

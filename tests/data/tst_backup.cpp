@@ -181,14 +181,14 @@ private Q_SLOTS:
         const QStringList original = contents(conn);
         const QString backup = file(QStringLiteral("round.bak"));
         const Backup::Info info = Backup::write(conn, backup);
-        QCOMPARE(info.schemaVersion, 4);
+        QCOMPARE(info.schemaVersion, Schema::kVersion);
         QCOMPARE(info.backend, db->backend());
         QVERIFY(!info.programVersion.isEmpty());
         QCOMPARE(modeOf(backup), 0600);
 
         const Backup::Info read = Backup::check(backup, db->backend());
         QCOMPARE(read.programVersion, info.programVersion);
-        QCOMPARE(read.schemaVersion, 4);
+        QCOMPARE(read.schemaVersion, Schema::kVersion);
 
         // Later changes, then the restore takes the register back to the backup's state.
         Seed(conn).department(QStringLiteral("后来的部门"), QStringLiteral("0"), {}, Seed::id(900));
@@ -272,7 +272,7 @@ private Q_SLOTS:
         const QString backup = file(QStringLiteral("first.bak"));
         // The database under test as the first structure had it, backed up, then upgraded.
         seedRegister(conn);
-        for (const char *later : { "ChangeLog", "SchemaVersion" })
+        for (const char *later : { "ChangeLog", "SchemaVersion", "LoginFailures" })
             conn.exec(conn.dialect().dropTable(QLatin1String(later)));
         conn.exec(QStringLiteral("DROP FUNCTION changelog_refuse_change()"));
         QCOMPARE(Backup::write(conn, backup).schemaVersion, 1);
@@ -438,12 +438,12 @@ private Q_SLOTS:
                 s.database = bad;
                 b.open(Backend::Sqlite, s, files.path(), DbConn::OpenMode::AllowEmpty);
                 b.exec(
-                    QStringLiteral("UPDATE TessalineBackup SET Value = '5' WHERE Name = 'schema'"));
+                    QStringLiteral("UPDATE TessalineBackup SET Value = '9' WHERE Name = 'schema'"));
             } else {
                 QByteArray edited = bytes;
-                const int at = int(edited.indexOf("\nschema=4\n"));
+                const int at = int(edited.indexOf("\nschema=5\n"));
                 QVERIFY(at > 0);
-                edited[at + 8] = '5';
+                edited[at + 8] = '9';
                 writeBytes(bad, edited);
             }
         }
@@ -759,7 +759,7 @@ private Q_SLOTS:
         QCOMPARE(copies.first(), QStringLiteral("test.db.2026-03-03.bak"));
         QCOMPARE(copies.last(), QStringLiteral("test.db.2026-03-09.bak"));
         // A copy is a backup like any other.
-        QCOMPARE(Backup::check(dir.filePath(copies.last()), Backend::Sqlite).schemaVersion, 4);
+        QCOMPARE(Backup::check(dir.filePath(copies.last()), Backend::Sqlite).schemaVersion, Schema::kVersion);
         // A smaller setting trims the older copies; 0 writes and removes nothing.
         Backup::dailyCopy(conn, 2, first.addDays(9));
         QCOMPARE(dir.entryList({ QStringLiteral("test.db.*.bak") }, QDir::Files),

@@ -3,6 +3,7 @@
 #include "Windows.h"
 #include "app/SessionController.h"
 #include "core/AppExit.h"
+#include "core/Clock.h"
 #include "core/ConfigFile.h"
 #include "core/Const.h"
 #include "core/SingleInstance.h"
@@ -47,6 +48,7 @@ void resetSeams()
     FileDialogs::reset();
     AppExit::reset();
     Const::reset();
+    Clock::setForTests({});
 }
 
 QString describe(const QWidget *w)

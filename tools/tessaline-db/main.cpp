@@ -438,11 +438,15 @@ bool readOptions(
 {
     o->programDir = parser.isSet(opts.dir) ? QDir(parser.value(opts.dir)).absolutePath()
                                            : QCoreApplication::applicationDirPath();
-    o->backend = Settings(o->programDir).backend();
-    if (parser.isSet(opts.driver) && !backendFromName(parser.value(opts.driver), &o->backend)) {
-        *why = QStringLiteral("unknown driver %1 (sqlite or postgresql)")
-                   .arg(parser.value(opts.driver));
-        return false;
+    // --driver stands for the settings file's backend, which is read only without it.
+    if (parser.isSet(opts.driver)) {
+        if (!backendFromName(parser.value(opts.driver), &o->backend)) {
+            *why = QStringLiteral("unknown driver %1 (sqlite or postgresql)")
+                       .arg(parser.value(opts.driver));
+            return false;
+        }
+    } else {
+        o->backend = Settings(o->programDir).backend();
     }
     if (parser.isSet(opts.passwordStdin))
         in.open(stdin, QIODevice::ReadOnly);
