@@ -372,9 +372,9 @@ bool Result::fileRefused() const
     return false;
 }
 
-SheetFile readFile(const QString &fileName)
+SheetFile readFile(const QString &fileName, const ReadOptions &options)
 {
-    return { fileName, readSpreadsheet(fileName) };
+    return { fileName, readSpreadsheet(fileName, options) };
 }
 
 namespace {
@@ -408,8 +408,9 @@ struct HeaderMap
 
 // Reads the header row: each column's field, the columns ignored and the fields given twice
 // (refused), and the required fields missing (refused).
-HeaderMap mapHeaders(const Rows &rows, Result &result)
+HeaderMap mapHeaders(const ReadSheet &sheet, Result &result)
 {
+    const Rows &rows = sheet.rows;
     HeaderMap map;
     const QVector<ReadCell> &header = rows.first();
     map.ofColumn.resize(header.size());
@@ -448,6 +449,10 @@ HeaderMap mapHeaders(const Rows &rows, Result &result)
         }
         map.ofColumn[c] = f;
     }
+    // Columns right of the last named one were not kept.
+    for (const int c : sheet.unnamedColumns)
+        result.problems.push_back({ 1, columnLetters(c),
+            QStringLiteral("第 %1 列没有列名，已忽略").arg(columnLetters(c)), false });
     // The required fields, the department last.
     QVector<const Field *> required;
     for (const Field &f : fields()) {
@@ -774,9 +779,11 @@ Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options
         return result;
     };
     if (rows.isEmpty() || rows.first().isEmpty())
-        return fileRefusal(QStringLiteral("工作表是空的，没有可导入的内容"));
+        return fileRefusal(file.sheet.unnamedColumns.isEmpty()
+                ? QStringLiteral("工作表是空的，没有可导入的内容")
+                : QStringLiteral("工作表的第一行没有列名（第一行应当是列名）"));
 
-    const HeaderMap map = mapHeaders(rows, result);
+    const HeaderMap map = mapHeaders(file.sheet, result);
     if (result.fileRefused())
         return result;
 

@@ -59,7 +59,8 @@ struct SheetFile
     QString fileName;
     ReadSheet sheet;
 };
-SheetFile readFile(const QString &fileName);
+// The file is read as readSpreadsheet reads it (`options`: a text file's encoding, progress).
+SheetFile readFile(const QString &fileName, const ReadOptions &options = {});
 
 // Checks every row and, unless `options.dryRun` or a row is refused, writes them all in one
 // transaction. Failures of the database throw DbError (the transaction is rolled back).
