@@ -725,6 +725,42 @@ XlsStream readGlobals(const QString &fileName)
     return s;
 }
 
+// Shared strings with a lone surrogate, which FreeXL's character conversion cannot take (it
+// then finds no sheet at all), are refused naming the first cell of the first sheet that
+// shows one.
+void refuseLoneSurrogates(const QString &fileName, const XlsStream &s)
+{
+    ushort unit = 0;
+    for (const QString &text : s.strings) {
+        if ((unit = loneSurrogate(text)))
+            break;
+    }
+    if (!unit)
+        return;
+    const QByteArray &d = s.data;
+    qsizetype at = s.sheetStart >= 0 ? qsizetype(s.sheetStart) : d.size();
+    while (at + 4 <= d.size()) {
+        const quint16 type = u16(d, at);
+        const quint16 len = u16(d, at + 2);
+        const qsizetype body = at + 4;
+        if (body + len > d.size() || type == 0x000A)
+            break;
+        at = body + len;
+        if (type != 0x00FD || len < 10)
+            continue;
+        const quint32 i = quint32(u16(d, body + 6)) | quint32(u16(d, body + 8)) << 16;
+        if (i < quint32(s.strings.size())) {
+            if (const ushort u = loneSurrogate(s.strings.at(int(i))))
+                throw unreadable(fileName,
+                    QStringLiteral("单元格 %1%2 的文字")
+                            .arg(columnLetters(u16(d, body + 2)))
+                            .arg(u16(d, body) + 1)
+                        + loneSurrogateText(u));
+        }
+    }
+    throw unreadable(fileName, QStringLiteral("工作簿中的文字") + loneSurrogateText(unit));
+}
+
 // FreeXL leaves the cells of formulas empty, does not tell merged cells and ends a text at a
 // NUL character. The cached results of formulas are in the FORMULA records of the sheet (a
 // number in the record, a text in the STRING record after it), the merged blocks in its
@@ -862,6 +898,7 @@ private:
 void readXls(const QString &fileName, SheetSink &sheet)
 {
     const XlsStream stream = readGlobals(fileName);
+    refuseLoneSurrogates(fileName, stream);
     const void *handle = nullptr;
     const int rc = freexl_open(QFile::encodeName(fileName).constData(), &handle);
     std::unique_ptr<const void, XlsCloser> h(handle);
@@ -1006,7 +1043,7 @@ public:
     {
         if (m_bad > 0)
             return QStringLiteral("有 %1 个无法识别的字符").arg(m_bad);
-        if (m_ideographs >= 4 && m_rare * 2 > m_ideographs)
+        if (m_rare * 2 > m_ideographs)
             return QStringLiteral("%1 个汉字中有 %2 个是少见字").arg(m_ideographs).arg(m_rare);
         return {};
     }

@@ -18,6 +18,12 @@ namespace tess {
 
 namespace {
 
+ReaderSetup &setupHeld()
+{
+    static ReaderSetup setup;
+    return setup;
+}
+
 QString readerFailed()
 {
     return QStringLiteral("这个文件无法读取（读取程序异常退出）");
@@ -38,10 +44,12 @@ SheetWire::Reader runReader(const QStringList &arguments, SheetSink &sink,
     p.setArguments(arguments);
     p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
-    p.setChildProcessModifier([] {
-        const rlimit memory { rlim_t(kReaderMemoryBytes), rlim_t(kReaderMemoryBytes) };
+    const rlim_t memoryBytes = rlim_t(readerSetup().memoryBytes);
+    const int seconds = readerSetup().seconds;
+    p.setChildProcessModifier([memoryBytes, seconds] {
+        const rlimit memory { memoryBytes, memoryBytes };
         setrlimit(RLIMIT_AS, &memory);
-        const rlimit cpu { rlim_t(kReaderSeconds), rlim_t(kReaderSeconds) };
+        const rlimit cpu { rlim_t(seconds), rlim_t(seconds) };
         setrlimit(RLIMIT_CPU, &cpu);
         const rlimit core { 0, 0 };
         setrlimit(RLIMIT_CORE, &core);
@@ -66,7 +74,7 @@ SheetWire::Reader runReader(const QStringList &arguments, SheetSink &sink,
                 throw ReadCancelled(QStringLiteral("读取已取消"));
             if (!ready && p.state() == QProcess::NotRunning)
                 break;
-            if (clock.elapsed() > qint64(kReaderSeconds) * 1000)
+            if (clock.elapsed() > qint64(seconds) * 1000)
                 throw Error(readerFailed());
         }
         reader.feed(p.readAllStandardOutput());
@@ -87,8 +95,20 @@ SheetWire::Reader runReader(const QStringList &arguments, SheetSink &sink,
 
 } // namespace
 
+ReaderSetup readerSetup()
+{
+    return setupHeld();
+}
+
+void setReaderSetup(const ReaderSetup &setup)
+{
+    setupHeld() = setup;
+}
+
 QString sheetReaderProgram()
 {
+    if (!setupHeld().program.isEmpty())
+        return setupHeld().program;
     return QDir(QCoreApplication::applicationDirPath())
         .absoluteFilePath(QStringLiteral("tessaline-read"));
 }

@@ -93,12 +93,22 @@ QStringList textEncodings();
 // as readSpreadsheet reads it. Throws Error when it cannot be read.
 QStringList previewText(const QString &fileName, const QString &encoding, int lines = 8);
 
-// Where the reader program is looked for: beside the running executable.
-QString sheetReaderProgram();
-
-// What the reader program may use: address space and processor seconds.
+// What the reader program may use: address space, and seconds of processor and of waiting.
 constexpr qint64 kReaderMemoryBytes = qint64(2) * 1024 * 1024 * 1024;
 constexpr int kReaderSeconds = 300;
+
+// How the reader program is run. The program is tessaline-read beside the running executable
+// unless `program` names another (tests run a reader that crashes or overruns its limits).
+struct ReaderSetup
+{
+    QString program;
+    qint64 memoryBytes = kReaderMemoryBytes;
+    int seconds = kReaderSeconds;
+};
+ReaderSetup readerSetup();
+void setReaderSetup(const ReaderSetup &setup);
+// The program readSpreadsheet runs.
+QString sheetReaderProgram();
 
 // The column letters of a zero-based column index: 0 is "A", 27 is "AB".
 QString columnLetters(int column);
