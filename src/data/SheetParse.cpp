@@ -426,7 +426,8 @@ void readXlsx(const QString &fileName, SheetSink &sheet)
                     hasValue = true;
                 }
             }
-            if (!hasValue)
+            // A formula saved without its result (as some writers do) holds an empty value.
+            if (!hasValue || (value.isEmpty() && type.isEmpty()))
                 continue;
             ReadCell cell;
             if (type == QLatin1String("s")) {
