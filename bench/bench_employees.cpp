@@ -74,27 +74,29 @@ void generate(DbConn &conn, int n, const QByteArray &picture)
                              "VALUES (?, ?, '0', '')"),
         { kDep, QStringLiteral("销售部") });
     // Every column of the register filled, as a clerk's record is.
-    const ColumnValues row = Fields::rowOf(QStringLiteral("Employees"), { { QStringLiteral("Sex"), QStringLiteral("男") },
-        { QStringLiteral("State"), 1 }, { QStringLiteral("Nationality"), QStringLiteral("汉") },
-        { QStringLiteral("Political_Party"), QStringLiteral("群众") },
-        { QStringLiteral("Culture_Level"), QStringLiteral("本科") },
-        { QStringLiteral("Graduate_Academy"), QStringLiteral("某大学") },
-        { QStringLiteral("Marital_Condition"), QStringLiteral("已婚") },
-        { QStringLiteral("Family_Place"), QStringLiteral("江苏") },
-        { QStringLiteral("Id_Card"), QStringLiteral("320102198001010000") },
-        { QStringLiteral("Office_phone"), QStringLiteral("010-12345678") },
-        { QStringLiteral("Mobile"), QStringLiteral("13900000000") },
-        { QStringLiteral("Files_Keep_Org"), QStringLiteral("人才中心") },
-        { QStringLiteral("Hukou"), QStringLiteral("南京") },
-        { QStringLiteral("Position1"), QStringLiteral("会计") },
-        { QStringLiteral("Title"), QStringLiteral("主管") },
-        { QStringLiteral("BankName"), QStringLiteral("工行") },
-        { QStringLiteral("AccountNo"), QStringLiteral("6222000000000000") },
-        { QStringLiteral("Fillin_Person"), QStringLiteral("Admin") },
-        { QStringLiteral("Fillin_Time"), QStringLiteral("2026-01-01 09:00") },
-        { QStringLiteral("Salary"), 3500.5 }, { QStringLiteral("Birth"), QStringLiteral("1980-01-01") },
-        { QStringLiteral("HireDate"), QStringLiteral("2001-07-01") },
-        { QStringLiteral("EmpId"), QVariant() } });
+    const ColumnValues row = Fields::rowOf(QStringLiteral("Employees"),
+        { { QStringLiteral("Sex"), QStringLiteral("男") }, { QStringLiteral("State"), 1 },
+            { QStringLiteral("Nationality"), QStringLiteral("汉") },
+            { QStringLiteral("Political_Party"), QStringLiteral("群众") },
+            { QStringLiteral("Culture_Level"), QStringLiteral("本科") },
+            { QStringLiteral("Graduate_Academy"), QStringLiteral("某大学") },
+            { QStringLiteral("Marital_Condition"), QStringLiteral("已婚") },
+            { QStringLiteral("Family_Place"), QStringLiteral("江苏") },
+            { QStringLiteral("Id_Card"), QStringLiteral("320102198001010000") },
+            { QStringLiteral("Office_phone"), QStringLiteral("010-12345678") },
+            { QStringLiteral("Mobile"), QStringLiteral("13900000000") },
+            { QStringLiteral("Files_Keep_Org"), QStringLiteral("人才中心") },
+            { QStringLiteral("Hukou"), QStringLiteral("南京") },
+            { QStringLiteral("Position1"), QStringLiteral("会计") },
+            { QStringLiteral("Title"), QStringLiteral("主管") },
+            { QStringLiteral("BankName"), QStringLiteral("工行") },
+            { QStringLiteral("AccountNo"), QStringLiteral("6222000000000000") },
+            { QStringLiteral("Fillin_Person"), QStringLiteral("Admin") },
+            { QStringLiteral("Fillin_Time"), QStringLiteral("2026-01-01 09:00") },
+            { QStringLiteral("Salary"), 3500.5 },
+            { QStringLiteral("Birth"), QStringLiteral("1980-01-01") },
+            { QStringLiteral("HireDate"), QStringLiteral("2001-07-01") },
+            { QStringLiteral("EmpId"), QVariant() } });
     const QStringList columns = Fields::columnsOf(row);
     const QString insert = Fields::insertStatement(QStringLiteral("Employees"), columns);
     auto set = [&](QVariantList &params, const char *column, const QVariant &value) {
@@ -157,7 +159,9 @@ void benchBackend(const char *backendName, int n, const QByteArray &picture)
     test::TestDatabase db(conn);
     generate(conn, n, picture);
 
-    FrmEmpMan man(tess::test::loggedIn());
+    const Session session(conn, QStringLiteral("bench"));
+    conn.setActingUser(session.userName());
+    FrmEmpMan man(session);
     man.resize(man.sizeHint());
     man.show();
     QTreeWidgetItem *node = DepTree::find(man.tree(), QLatin1Char('a') + kDep);
@@ -221,7 +225,7 @@ void benchBackend(const char *backendName, int n, const QByteArray &picture)
     before = conn.statementCount();
     const double editor = medianOf(9, [&] {
         Modal::queueHandler([](QDialog *d) { d->reject(); });
-        FrmEmpEdit::edit(&man, man, EditMode::Modify);
+        FrmEmpEdit::edit(session, &man, man, EditMode::Modify);
     });
     row("editor statements / open the editor", bareEditor, editor,
         (conn.statementCount() - before) / 10);

@@ -270,7 +270,7 @@ void benchQuery(DbConn &conn, const test::TestDatabase &db, int employees, int d
         pg = PQconnectdb(pgConnInfo(db.settings()).constData());
 
     const double before = rssMiB();
-    FrmEmpQuery w(db.programDir());
+    FrmEmpQuery w(Session(DbConn::shared(), QStringLiteral("bench")), db.programDir());
     w.show();
     QApplication::processEvents();
     for (int withCriteria = 0; withCriteria < 2; ++withCriteria) {

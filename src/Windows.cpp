@@ -2,9 +2,7 @@
 
 #include "backup/FrmBackup.h"
 #include "changelog/FrmChangeLog.h"
-#include "core/Const.h"
 #include "core/Session.h"
-#include "data/DbConn.h"
 #include "departments/FrmDepMan.h"
 #include "employees/FrmEmpMan.h"
 #include "events/FrmDepTransMan.h"
@@ -20,33 +18,28 @@ namespace tess {
 
 namespace {
 
-// The connection and the logged-in user, as the windows receive them.
-Session currentSession()
+// A factory for a window whose constructor takes the session (and `more`) first.
+template <class W, class... More> WindowRegistry::Factory make(More... more)
 {
-    return Session(DbConn::shared(), Const::CurUserName, Const::CurEmpId, Const::CurEmpName);
+    return [more...](const Session &session) -> QWidget * { return new W(session, more...); };
 }
 
 } // namespace
 
 WindowRegistry programWindows()
 {
+    const QString programDir = QCoreApplication::applicationDirPath();
     WindowRegistry registry;
-    registry.add(WindowId::DepMan, WindowKind::FrameChild, [] { return new FrmDepMan; });
-    registry.add(WindowId::DepTransMan, WindowKind::FrameChild,
-        [] { return new FrmDepTransMan(currentSession()); });
-    registry.add(
-        WindowId::EvaMan, WindowKind::FrameChild, [] { return new FrmEvaMan(currentSession()); });
-    registry.add(WindowId::PrizeMan, WindowKind::FrameChild,
-        [] { return new FrmPrizeMan(currentSession()); });
-    registry.add(WindowId::Backup, WindowKind::Modal,
-        [] { return new FrmBackup(QCoreApplication::applicationDirPath()); });
-    registry.add(WindowId::ChangeLog, WindowKind::FrameChild,
-        [] { return new FrmChangeLog(QCoreApplication::applicationDirPath()); });
-    registry.add(
-        WindowId::EmpMan, WindowKind::FrameChild, [] { return new FrmEmpMan(currentSession()); });
-    registry.add(WindowId::UserMan, WindowKind::OwnWindow, [] { return new FrmUserMan; });
-    registry.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new FrmPwdEdit; });
-    registry.add(WindowId::EmpQuery, WindowKind::FrameChild, [] { return new FrmEmpQuery; });
+    registry.add(WindowId::DepMan, WindowKind::FrameChild, make<FrmDepMan>());
+    registry.add(WindowId::DepTransMan, WindowKind::FrameChild, make<FrmDepTransMan>());
+    registry.add(WindowId::EvaMan, WindowKind::FrameChild, make<FrmEvaMan>());
+    registry.add(WindowId::PrizeMan, WindowKind::FrameChild, make<FrmPrizeMan>());
+    registry.add(WindowId::Backup, WindowKind::Modal, make<FrmBackup>(programDir));
+    registry.add(WindowId::ChangeLog, WindowKind::FrameChild, make<FrmChangeLog>(programDir));
+    registry.add(WindowId::EmpMan, WindowKind::FrameChild, make<FrmEmpMan>());
+    registry.add(WindowId::UserMan, WindowKind::OwnWindow, make<FrmUserMan>());
+    registry.add(WindowId::PwdEdit, WindowKind::Modal, make<FrmPwdEdit>());
+    registry.add(WindowId::EmpQuery, WindowKind::FrameChild, make<FrmEmpQuery>());
     return registry;
 }
 

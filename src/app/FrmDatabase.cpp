@@ -1,7 +1,7 @@
 #include "FrmDatabase.h"
 #include "ui_FrmDatabase.h"
 
-#include "Startup.h"
+#include "SessionFlow.h"
 #include "core/AppExit.h"
 #include "core/ConfigFile.h"
 #include "widgets/DialogKeys.h"
@@ -23,11 +23,11 @@ constexpr int kBoxLimit = 20;
 
 } // namespace
 
-FrmDatabase::FrmDatabase(const AppSettings &settings, WindowRegistry windows, QWidget *parent)
+FrmDatabase::FrmDatabase(const AppSettings &settings, SessionFlow &flow, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::FrmDatabase>())
     , m_settings(settings)
-    , m_windows(std::move(windows))
+    , m_flow(flow)
 {
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -82,8 +82,8 @@ void FrmDatabase::Cmd_Ok_Click()
     guarded(this, [&] {
         // Saved only once connected: the file always holds settings that worked at least
         // once. A failed save is shown and keeps the dialog, connected, for another try.
-        done = connectAndShowLogin(this, m_settings, m_windows, typed,
-            [&] { ConfigFile::SaveConnSettings(m_settings.programDir, typed); });
+        done = m_flow.connectAndShowLogin(
+            this, typed, [&] { ConfigFile::SaveConnSettings(m_settings.programDir, typed); });
     });
     if (done)
         accept();

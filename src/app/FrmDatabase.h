@@ -1,6 +1,5 @@
 #pragma once
 
-#include "WindowRegistry.h"
 #include "core/Settings.h"
 #include "data/ConnSettings.h"
 
@@ -14,16 +13,17 @@ class FrmDatabase;
 
 namespace tess {
 
+class SessionFlow;
+
 // The connection settings dialog: shown when start-up could not connect. OK connects with
-// the four texts as typed and only then saves them to config.txt and moves on to the login
-// (which opens the main window with `windows`);
-// Cancel ends the program.
+// the four texts as typed through `flow` and only then saves them to config.txt and moves on
+// to the login; Cancel ends the program.
 class FrmDatabase : public QDialog
 {
     Q_OBJECT
 
 public:
-    FrmDatabase(const AppSettings &settings, WindowRegistry windows, QWidget *parent = nullptr);
+    FrmDatabase(const AppSettings &settings, SessionFlow &flow, QWidget *parent = nullptr);
     ~FrmDatabase() override;
 
     ConnSettings typedSettings() const;
@@ -38,7 +38,7 @@ private:
 
     std::unique_ptr<Ui::FrmDatabase> m_ui;
     AppSettings m_settings;
-    WindowRegistry m_windows;
+    SessionFlow &m_flow;
 };
 
 } // namespace tess

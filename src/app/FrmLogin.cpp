@@ -1,10 +1,8 @@
 #include "FrmLogin.h"
 #include "ui_FrmLogin.h"
 
-#include "FrmMain.h"
+#include "SessionFlow.h"
 #include "core/AppExit.h"
-#include "core/Const.h"
-#include "core/LoginLookup.h"
 #include "core/Passwords.h"
 #include "data/DbConn.h"
 #include "widgets/DialogKeys.h"
@@ -20,11 +18,11 @@
 
 namespace tess {
 
-FrmLogin::FrmLogin(const AppSettings &settings, WindowRegistry windows, QWidget *parent)
+FrmLogin::FrmLogin(const AppSettings &settings, SessionFlow &flow, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::FrmLogin>())
     , m_settings(settings)
-    , m_windows(std::move(windows))
+    , m_flow(flow)
 {
     m_ui->setupUi(this);
     // No system menu and no close box: the user leaves through the two buttons.
@@ -63,17 +61,18 @@ void FrmLogin::Cmd_Ok_Click()
     bool loggedIn = false;
     // A failing look-up (the connection was lost, say) is reported and is no attempt.
     guarded(this, [&] {
-        if (!tryLogin())
+        const std::optional<LoginUser> user = tryLogin();
+        if (!user)
             return;
-        auto *main = new FrmMain(m_settings, m_windows);
-        main->showMaximized();
+        // The user name exactly as typed, not as stored.
+        m_flow.loggedIn(m_ui->txtUser->text(), user->empId, user->empName);
         loggedIn = true;
     });
     if (loggedIn)
         accept();
 }
 
-bool FrmLogin::tryLogin()
+std::optional<LoginUser> FrmLogin::tryLogin()
 {
     const QString typedName = m_ui->txtUser->text();
     const QString typedPwd = m_ui->txtPwd->text();
@@ -81,18 +80,18 @@ bool FrmLogin::tryLogin()
     if (typedName.isEmpty()) {
         MsgBox::warning(this, QStringLiteral("请输入用户名"));
         m_ui->txtUser->setFocus();
-        return false;
+        return std::nullopt;
     }
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_flow.connection();
     LoginUser user;
     if (!lookUpLoginUser(conn, typedName, &user)) {
         countFailure(QStringLiteral("用户名不存在"), m_ui->txtUser);
-        return false;
+        return std::nullopt;
     }
     const PasswordCheck check = CheckPassword(user.userPwd, typedPwd);
     if (!check.match) {
         countFailure(QStringLiteral("密码错误"), m_ui->txtPwd);
-        return false;
+        return std::nullopt;
     }
     // The password was right, so the user logs in even when its stored form cannot be
     // replaced now; it stays plain until a later login manages it.
@@ -101,10 +100,7 @@ bool FrmLogin::tryLogin()
         MsgBox::warning(this,
             QStringLiteral("登录成功，但未能把该用户的密码改存为加密形式，下次登录时将再试：\n")
                 + why);
-    Const::CurUserName = typedName;
-    Const::CurEmpId = user.empId;
-    Const::CurEmpName = user.empName;
-    return true;
+    return user;
 }
 
 void FrmLogin::countFailure(const QString &message, QWidget *focus)

@@ -1,11 +1,12 @@
 #pragma once
 
-#include "WindowRegistry.h"
+#include "core/LoginLookup.h"
 #include "core/Settings.h"
 
 #include <QDialog>
 
 #include <memory>
+#include <optional>
 
 namespace Ui {
 class FrmLogin;
@@ -13,16 +14,17 @@ class FrmLogin;
 
 namespace tess {
 
-// The login dialog: checks a user name and password against Users, allows three failed
-// attempts in all, fills the logged-in user's shared variables and opens the main window
-// with `windows`.
-// Cancel (or the third failure) ends the program.
+class SessionFlow;
+
+// The login dialog: checks a user name and password against Users on `flow`'s connection,
+// allows three failed attempts in all, and hands the logged-in user to `flow`, which opens
+// the main window. Cancel (or the third failure) ends the program.
 class FrmLogin : public QDialog
 {
     Q_OBJECT
 
 public:
-    FrmLogin(const AppSettings &settings, WindowRegistry windows, QWidget *parent = nullptr);
+    FrmLogin(const AppSettings &settings, SessionFlow &flow, QWidget *parent = nullptr);
     ~FrmLogin() override;
 
     // Counted failures so far: a name that is not found or a wrong password.
@@ -37,14 +39,14 @@ protected:
 
 private:
     void Cmd_Ok_Click();
-    // Checks the typed name and password; true when they log in.
-    bool tryLogin();
+    // Checks the typed name and password; the account when they log in.
+    std::optional<LoginUser> tryLogin();
     void countFailure(const QString &message, QWidget *focus);
     void endProgram();
 
     std::unique_ptr<Ui::FrmLogin> m_ui;
     AppSettings m_settings;
-    WindowRegistry m_windows;
+    SessionFlow &m_flow;
     qint16 m_loginTries = 0;
 };
 

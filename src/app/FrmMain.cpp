@@ -2,13 +2,13 @@
 #include "ui_FrmMain.h"
 
 #include "KeyStates.h"
-#include "Startup.h"
 #include "core/AppExit.h"
-#include "core/Const.h"
 #include "core/Settings.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
+#include "data/TextValue.h"
 #include "data/Users.h"
+#include "widgets/DialogRun.h"
 #include "widgets/Guard.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
@@ -17,7 +17,6 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QLabel>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -53,17 +52,14 @@ const MenuWindow kMenuWindows[] = {
     { "mnu_4_3", WindowId::ChangeLog },
 };
 const char kQuitItem[] = "mnu_5";
-// The commands only the user "Admin" (in any letter case) may give: the accounts, the
-// backup and restore, and the record of every change.
-const char *const kAdminItems[] = { "mnu_4_1", "mnu_4_backup", "mnu_4_3" };
+// The windows only the user "Admin" (in any letter case) may open, from the menu or from
+// another window: the accounts, the backup and restore, and the record of every change.
+const WindowId kAdminWindows[] = { WindowId::UserMan, WindowId::Backup, WindowId::ChangeLog };
 
-bool adminOnly(const QString &item)
+bool adminOnly(WindowId id)
 {
-    for (const char *a : kAdminItems) {
-        if (item == QLatin1String(a))
-            return true;
-    }
-    return false;
+    return std::find(std::begin(kAdminWindows), std::end(kAdminWindows), id)
+        != std::end(kAdminWindows);
 }
 
 // Toolbar buttons, left to right, and the menu item each one does.
@@ -110,8 +106,10 @@ const char *const kKeyTexts[] = { "CAPS", "NUM", "INS", "SCRL" };
 
 } // namespace
 
-FrmMain::FrmMain(const AppSettings &settings, WindowRegistry windows, QWidget *parent)
+FrmMain::FrmMain(
+    const Session &session, const AppSettings &settings, WindowRegistry windows, QWidget *parent)
     : QMainWindow(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmMain>())
     , m_settings(settings)
     , m_windows(std::move(windows))
@@ -146,7 +144,7 @@ FrmMain::FrmMain(const AppSettings &settings, WindowRegistry windows, QWidget *p
     // Set once: later changes to accounts do not alter it.
     m_panels.value(QStringLiteral("user"))
         ->setText(QStringLiteral("登录用户：")
-            + (Const::CurEmpName.isEmpty() ? QStringLiteral("Admin") : Const::CurEmpName));
+            + (m_session.empName().isEmpty() ? QStringLiteral("Admin") : m_session.empName()));
 }
 
 FrmMain::~FrmMain() = default;
@@ -226,8 +224,7 @@ void FrmMain::updateDate()
 {
     const QDateTime now = QDateTime::currentDateTime();
     m_panels.value(QStringLiteral("pnlDate"))
-        ->setText(
-            QLocale(QLocale::Chinese, QLocale::China).toString(now.date(), QLocale::ShortFormat));
+        ->setText(textOf(now.date())); // as every date of the program is written
     // Again just after the next midnight.
     const QDateTime next(now.date().addDays(1), QTime(0, 0, 1));
     m_midnight->start(int(qBound(qint64(1000), now.msecsTo(next), qint64(24 * 3600 * 1000))));
@@ -274,13 +271,22 @@ void FrmMain::menuCommand(const QString &item)
     const MenuWindow *m = menuWindow(item);
     if (!m || !commandAvailable(item))
         return;
+    showWindow(m->window);
+}
+
+QWidget *FrmMain::showWindow(WindowId id)
+{
+    QWidget *shown = nullptr;
+    if (!m_windows.has(id))
+        return nullptr;
     guarded(this, [&] {
-        if (adminOnly(item) && !Users::isAdmin(Const::CurUserName)) {
+        if (adminOnly(id) && !Users::isAdmin(m_session.userName())) {
             MsgBox::warning(this, QStringLiteral("您无权执行该项操作"));
             return;
         }
-        open(m->window);
+        shown = open(id);
     });
+    return shown;
 }
 
 void FrmMain::ButtonClick(const QString &key)
@@ -311,22 +317,21 @@ QWidget *FrmMain::openWindow(WindowId id) const
     return w;
 }
 
-void FrmMain::open(WindowId id)
+QWidget *FrmMain::open(WindowId id)
 {
     switch (m_windows.kind(id)) {
     case WindowKind::FrameChild:
-        openChild(id);
-        break;
+        return openChild(id);
     case WindowKind::OwnWindow:
-        openOwnWindow(id);
-        break;
+        return openOwnWindow(id);
     case WindowKind::Modal:
         openModal(id);
         break;
     }
+    return nullptr;
 }
 
-void FrmMain::openChild(WindowId id)
+QWidget *FrmMain::openChild(WindowId id)
 {
     auto *sub = qobject_cast<QMdiSubWindow *>(m_open.value(int(id)).data());
     // A window closed a moment ago may not be deleted yet; it counts as closed.
@@ -336,17 +341,19 @@ void FrmMain::openChild(WindowId id)
             sub->showNormal();
         m_mdi->setActiveSubWindow(sub);
         sub->raise();
-        return;
+        return sub->widget();
     }
-    QWidget *widget = m_windows.create(id);
+    QWidget *widget = m_windows.create(id, m_session);
     if (!widget)
-        return;
+        return nullptr;
     sub = new QMdiSubWindow;
     sub->setWidget(widget);
     sub->setAttribute(Qt::WA_DeleteOnClose);
     // A fixed-size list window with a close box only.
     sub->setWindowFlags(Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    // Not closed while one of its dialogs runs: that would free it under the dialog's caller.
+    keepOpenWhileDialogRuns(sub);
     sub->setWindowTitle(widget->windowTitle());
     sub->setWindowIcon(widget->windowIcon());
     m_mdi->addSubWindow(sub);
@@ -356,9 +363,10 @@ void FrmMain::openChild(WindowId id)
     m_open.insert(int(id), sub);
     sub->show();
     m_mdi->setActiveSubWindow(sub);
+    return widget;
 }
 
-void FrmMain::openOwnWindow(WindowId id)
+QWidget *FrmMain::openOwnWindow(WindowId id)
 {
     const int key = int(id);
     QWidget *open = m_open.value(key);
@@ -367,26 +375,40 @@ void FrmMain::openOwnWindow(WindowId id)
             open->showNormal();
         open->raise();
         open->activateWindow();
-        return;
+        return open;
     }
-    QWidget *w = m_windows.create(id);
+    QWidget *w = m_windows.create(id, m_session);
     if (!w)
-        return;
+        return nullptr;
     // A window of its own, outside the frame; it ends with the main window.
     if (w->parentWidget())
         w->setParent(nullptr);
     w->setWindowFlag(Qt::Window);
     w->setAttribute(Qt::WA_DeleteOnClose);
+    keepOpenWhileDialogRuns(w);
     m_open.insert(key, w);
-    // A window of its own opens at the top-left corner of the screen.
-    if (QScreen *screen = this->screen())
-        w->move(screen->availableGeometry().topLeft());
+    placeOwnWindow(w);
     w->show();
+    return w;
+}
+
+void FrmMain::placeOwnWindow(QWidget *w) const
+{
+    // Below the menu and the toolbar, so that neither is covered and a click meant for them
+    // reaches them; on the screen even when the frame is not maximised.
+    QPoint at = m_mdi->mapToGlobal(QPoint(0, 0));
+    if (const QScreen *screen = this->screen()) {
+        const QRect avail = screen->availableGeometry();
+        const QSize size = w->sizeHint().expandedTo(w->minimumSize());
+        at.setX(qBound(avail.left(), at.x(), qMax(avail.left(), avail.right() - size.width())));
+        at.setY(qBound(avail.top(), at.y(), qMax(avail.top(), avail.bottom() - size.height())));
+    }
+    w->move(at);
 }
 
 void FrmMain::openModal(WindowId id)
 {
-    QPointer<QWidget> w = m_windows.create(id);
+    QPointer<QWidget> w = m_windows.create(id, m_session);
     if (!w)
         return;
     auto *dialog = qobject_cast<QDialog *>(w.data());
@@ -414,11 +436,19 @@ void FrmMain::returnToLogin()
     m_open.clear();
     hide();
     deleteLater();
-    showLoginAgain(m_settings, m_windows);
+    Q_EMIT connectionClosed();
 }
 
 void FrmMain::closeEvent(QCloseEvent *event)
 {
+    // Not while a window's dialog runs: the window cannot close, so neither can the program.
+    bool busy = DialogRun::runsOver(this);
+    for (auto it = m_open.cbegin(); it != m_open.cend(); ++it)
+        busy = busy || DialogRun::runsOver(it.value());
+    if (busy) {
+        event->ignore();
+        return;
+    }
     if (!MsgBox::question(this, QStringLiteral("确实要退出“Tessaline”吗？"))) {
         event->ignore();
         return;
@@ -437,7 +467,7 @@ void FrmMain::closeEvent(QCloseEvent *event)
         if (it.value() && m_windows.kind(WindowId(it.key())) == WindowKind::OwnWindow)
             it.value()->close();
     }
-    DbConn::shared().close();
+    m_session.db().close();
     AppExit::exit(0);
     event->accept();
 }

@@ -18,10 +18,10 @@ WindowKind WindowRegistry::kind(WindowId id) const
     return it == m_entries.constEnd() ? WindowKind::FrameChild : it->kind;
 }
 
-QWidget *WindowRegistry::create(WindowId id) const
+QWidget *WindowRegistry::create(WindowId id, const Session &session) const
 {
     const auto it = m_entries.constFind(int(id));
-    return it == m_entries.constEnd() ? nullptr : it->factory();
+    return it == m_entries.constEnd() ? nullptr : it->factory(session);
 }
 
 } // namespace tess

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "widgets/WindowHost.h"
+
 #include <QHash>
 
 #include <functional>
@@ -8,20 +10,7 @@ class QWidget;
 
 namespace tess {
 
-// The windows the main window opens. Each command of the main window looks its window up
-// in the registry it was given; a window that is not registered has its commands disabled.
-enum class WindowId {
-    DepMan, // department manager
-    EmpMan, // employee manager
-    DepTransMan, // transfer list
-    EvaMan, // evaluation list
-    PrizeMan, // reward and punishment list
-    EmpQuery, // employee query
-    UserMan, // user manager
-    PwdEdit, // password change
-    Backup, // backup and restore of the database (Admin only)
-    ChangeLog, // the record of every change to the register
-};
+class Session;
 
 // How the main window shows a window it opens.
 enum class WindowKind {
@@ -35,16 +24,17 @@ enum class WindowKind {
 class WindowRegistry
 {
 public:
-    // Makes the window, without a parent: the main window hosts or parents it. It never
-    // places itself. May throw: the main window reports the failure and carries on.
-    using Factory = std::function<QWidget *()>;
+    // Makes the window for the logged-in `session`, without a parent: the main window hosts
+    // or parents it. It never places itself. May throw: the main window reports the failure
+    // and carries on.
+    using Factory = std::function<QWidget *(const Session &session)>;
 
     void add(WindowId id, WindowKind kind, Factory factory);
     bool has(WindowId id) const;
     // The kind `id` was registered with; FrameChild for an unregistered id.
     WindowKind kind(WindowId id) const;
-    // A new window for `id`, or null when it is not registered.
-    QWidget *create(WindowId id) const;
+    // A new window for `id` in `session`, or null when it is not registered.
+    QWidget *create(WindowId id, const Session &session) const;
 
 private:
     struct Entry

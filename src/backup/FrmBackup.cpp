@@ -27,15 +27,16 @@ QString whenWritten(const Backup::Info &info)
 
 } // namespace
 
-FrmBackup::FrmBackup(QString programDir, QWidget *parent)
+FrmBackup::FrmBackup(const Session &session, QString programDir, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmBackup>())
     , m_programDir(std::move(programDir))
 {
     m_ui->setupUi(this);
     setupFixedDialog(this);
     bindDialogKeys(this, nullptr, m_ui->Cmd_Close);
-    const Backup::Location where = Backup::locationOf(DbConn::shared());
+    const Backup::Location where = Backup::locationOf(m_session.db());
     m_ui->lblDatabase->setText(Dialect::forBackend(where.backend).usesFile()
             ? QStringLiteral("当前数据库：%1").arg(where.settings.database)
             : QStringLiteral("当前数据库：服务器 %1 上的 %2")
@@ -77,13 +78,13 @@ void FrmBackup::showProgress(const QString &stage, qint64 done, qint64 total)
 
 void FrmBackup::backup()
 {
-    const QString file = chooseTargetFile(
-        this, QStringLiteral("备份数据库"), kFilter, QStringLiteral("bak"), m_programDir);
+    const QString file = chooseTargetFile(this, QStringLiteral("备份数据库"), kFilter,
+        QStringLiteral("bak"), m_programDir, m_session.db());
     if (file.isEmpty())
         return;
     setBusy(true);
     const bool done = guarded(this, [&] {
-        Backup::write(DbConn::shared(), file, m_tools,
+        Backup::write(m_session.db(), file, m_tools,
             [this](const QString &stage, qint64 d, qint64 t) { showProgress(stage, d, t); });
     });
     setBusy(false);
@@ -97,7 +98,7 @@ void FrmBackup::restore()
         = FileDialogs::getOpenFileName(this, QStringLiteral("从备份恢复数据库"), kFilter);
     if (file.isEmpty())
         return;
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     // A file that is no good backup is refused before anything is asked or closed.
     const Backup::Info info = Backup::check(file, conn.backend(), m_tools);
     if (!MsgBox::question(this,

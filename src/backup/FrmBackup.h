@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Session.h"
 #include "data/Backup.h"
 
 #include <QDialog>
@@ -24,7 +25,7 @@ class FrmBackup : public QDialog
 
 public:
     // `programDir` holds the files a backup must never replace (config.txt, tessaline.ini).
-    explicit FrmBackup(QString programDir, QWidget *parent = nullptr);
+    explicit FrmBackup(const Session &session, QString programDir, QWidget *parent = nullptr);
     ~FrmBackup() override;
 
     // Whether the shared connection was closed for a restore: every window must close and
@@ -37,6 +38,7 @@ private:
     void showProgress(const QString &stage, qint64 done, qint64 total);
     void setBusy(bool busy);
 
+    Session m_session;
     std::unique_ptr<Ui::FrmBackup> m_ui;
     QString m_programDir;
     Backup::Tools m_tools;

@@ -60,8 +60,9 @@ QString localTime(const QVariant &utc)
 
 } // namespace
 
-FrmChangeLog::FrmChangeLog(QString programDir, QWidget *parent)
+FrmChangeLog::FrmChangeLog(const Session &session, QString programDir, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmChangeLog>())
     , m_programDir(std::move(programDir))
     , m_rows(new RowSet(this))
@@ -127,7 +128,7 @@ void FrmChangeLog::query()
         m_ui->dtpFrom->setFocus();
         return;
     }
-    ChangeLog::list(DbConn::shared(), filter, *m_rows, kMaxListed + 1);
+    ChangeLog::list(m_session.db(), filter, *m_rows, kMaxListed + 1);
     const bool cut = m_rows->count() > kMaxListed;
     if (cut)
         m_rows->removeRow(m_rows->count() - 1);
@@ -151,7 +152,7 @@ void FrmChangeLog::exportRows()
     }
     const QString file = chooseTargetFile(this, QStringLiteral("导出修改记录"),
         QStringLiteral("Excel 97-2003 工作簿 (*.xls);;Excel 工作簿 (*.xlsx)"),
-        QStringLiteral("xls"), m_programDir);
+        QStringLiteral("xls"), m_programDir, m_session.db());
     if (file.isEmpty())
         return;
     ExportToExcel(*m_rows, file);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Session.h"
 #include <QWidget>
 
 #include <memory>
@@ -23,7 +24,7 @@ class FrmChangeLog : public QWidget
 public:
     // `programDir` holds the files an export must never replace. Throws tess::Error when the
     // entries cannot be read.
-    explicit FrmChangeLog(QString programDir, QWidget *parent = nullptr);
+    explicit FrmChangeLog(const Session &session, QString programDir, QWidget *parent = nullptr);
     ~FrmChangeLog() override;
 
     // Shows the entries of one employee (by key; the box shows `badge`), as the employee
@@ -39,6 +40,7 @@ private:
     void query();
     void exportRows();
 
+    Session m_session;
     std::unique_ptr<Ui::FrmChangeLog> m_ui;
     QString m_programDir;
     RowSet *m_rows;

@@ -1,7 +1,5 @@
 #include "Const.h"
 
-#include "data/ChangeLog.h"
-
 namespace tess {
 
 QString Const::CurUserName;
@@ -13,14 +11,6 @@ QString Const::SelDepName;
 QString Const::SelEmpId;
 QString Const::SelBadgeID;
 QString Const::SelEmpName;
-
-namespace {
-
-// The change log names the logged-in user of every entry it writes.
-const bool kNamesTheLogsUser
-    = (ChangeLog::setLoggedInUserSource([] { return Const::CurUserName; }), true);
-
-} // namespace
 
 void Const::reset()
 {

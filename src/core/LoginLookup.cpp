@@ -34,7 +34,7 @@ bool upgradeLegacyPassword(
 {
     try {
         // The user is not logged in yet: the change is the user's own.
-        ChangeLog::ScopedUser as(storedName);
+        ChangeLog::ScopedUser as(conn, storedName);
         TableRecord user = TableRecord::byKey(
             conn, QStringLiteral("Users"), QStringLiteral("UserName"), storedName);
         user.setValue(QStringLiteral("UserPwd"), HashPassword(typedPwd));

@@ -71,6 +71,12 @@ public:
     // command costs.
     quint64 statementCount() const { return m_statements; }
 
+    // Who acts on this connection: the user the change log names for every write made on
+    // it. The session controller sets the logged-in user at login; the setup tool names
+    // whoever runs a command. Empty until then.
+    void setActingUser(const QString &userName) { m_actingUser = userName; }
+    const QString &actingUser() const { return m_actingUser; }
+
     void begin() override;
     void commit() override;
     void rollback() override;
@@ -102,6 +108,7 @@ private:
     // The open transaction's connection was lost: nothing of it runs until rollback().
     bool m_transactionLost = false;
     quint64 m_statements = 0;
+    QString m_actingUser;
 };
 
 } // namespace tess

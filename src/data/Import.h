@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 
 namespace tess {
 
@@ -61,6 +62,12 @@ struct SheetFile
 };
 // The file is read as readSpreadsheet reads it (`options`: a text file's encoding, progress).
 SheetFile readFile(const QString &fileName, const ReadOptions &options = {});
+
+// As readFile, but a text file whose encoding must be named, or a reading that
+// `options.progress` stopped, gives nullopt and says which in `stop`; other failures throw.
+enum class ReadStop { None, EncodingNeeded, Cancelled };
+std::optional<SheetFile> readFileOrStop(
+    const QString &fileName, const ReadOptions &options, ReadStop *stop);
 
 // Checks every row and, unless `options.dryRun` or a row is refused, writes them all in one
 // transaction. Failures of the database throw DbError (the transaction is rolled back).

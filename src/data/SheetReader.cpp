@@ -126,11 +126,16 @@ ReadSheet readSpreadsheet(const QString &fileName, const ReadOptions &options)
 QStringList previewText(const QString &fileName, const QString &encoding, int lines)
 {
     SheetBuilder none;
-    const SheetWire::Reader reader = runReader(
-        { QStringLiteral("--encoding"), encoding, QStringLiteral("--preview"),
-            QString::number(lines), QStringLiteral("--"), QFileInfo(fileName).absoluteFilePath() },
-        none, {}, [] { return qint64(0); });
-    return reader.preview();
+    try {
+        const SheetWire::Reader reader = runReader({ QStringLiteral("--encoding"), encoding,
+                                                       QStringLiteral("--preview"),
+                                                       QString::number(lines), QStringLiteral("--"),
+                                                       QFileInfo(fileName).absoluteFilePath() },
+            none, {}, [] { return qint64(0); });
+        return reader.preview();
+    } catch (const Error &e) {
+        return { e.text() };
+    }
 }
 
 QStringList textEncodings()

@@ -90,7 +90,7 @@ ReadSheet readSpreadsheet(const QString &fileName, const ReadOptions &options = 
 QStringList textEncodings();
 
 // The first `lines` lines of a text file decoded with `encoding`, read by the reader program
-// as readSpreadsheet reads it. Throws Error when it cannot be read.
+// as readSpreadsheet reads it; when it cannot be read, one line that says why.
 QStringList previewText(const QString &fileName, const QString &encoding, int lines = 8);
 
 // What the reader program may use: address space, and seconds of processor and of waiting.

@@ -15,8 +15,9 @@
 
 namespace tess {
 
-FrmDepEdit::FrmDepEdit(DepartmentList &list, EditMode mode, QWidget *parent)
+FrmDepEdit::FrmDepEdit(const Session &session, DepartmentList &list, EditMode mode, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmDepEdit>())
     , m_list(list)
     , m_mode(mode)
@@ -37,9 +38,9 @@ FrmDepEdit::FrmDepEdit(DepartmentList &list, EditMode mode, QWidget *parent)
 
 FrmDepEdit::~FrmDepEdit() = default;
 
-bool FrmDepEdit::edit(QWidget *parent, DepartmentList &list, EditMode mode)
+bool FrmDepEdit::edit(const Session &session, QWidget *parent, DepartmentList &list, EditMode mode)
 {
-    FrmDepEdit editor(list, mode, parent);
+    FrmDepEdit editor(session, list, mode, parent);
     editor.load();
     return Modal::exec(&editor) == QDialog::Accepted;
 }
@@ -58,7 +59,7 @@ void FrmDepEdit::load()
     m_ui->lblUpper->setText(m_node.parentName);
     // The name as the tree shows it; the description as stored. The save checks the name
     // against what the user was shown, which may be older than the row read now.
-    m_record = Departments::row(DbConn::shared(), m_node.depId);
+    m_record = Departments::row(m_session.db(), m_node.depId);
     m_record->expect(QStringLiteral("DepName"), m_node.name);
     const QString describes = textOf(m_record->value(QStringLiteral("Describes")));
     m_fields.load([&](const QString &column) -> QVariant {
@@ -84,7 +85,7 @@ void FrmDepEdit::save()
         return;
     }
     const QString exists = name + QStringLiteral(" 已经存在");
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     if (Departments::nameTaken(conn, name, m_node.depId)) {
         refuse(exists);
         return;
@@ -112,7 +113,7 @@ void FrmDepEdit::saveChange(const QString &name)
     // Renaming to the same name in another letter case is no clash with itself.
     const QString shownName = m_record->loadedValue(QStringLiteral("DepName")).toString();
     if (name.compare(shownName, Qt::CaseInsensitive) != 0
-        && Departments::nameTaken(DbConn::shared(), name, m_node.parentId)) {
+        && Departments::nameTaken(m_session.db(), name, m_node.parentId)) {
         refuse(exists);
         return;
     }

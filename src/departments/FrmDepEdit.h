@@ -2,6 +2,7 @@
 
 #include "DepartmentList.h"
 #include "core/EditMode.h"
+#include "core/Session.h"
 #include "data/TableRecord.h"
 #include "widgets/FieldTable.h"
 
@@ -27,12 +28,12 @@ public:
     // Loads the editor on `list`'s selected department and opens it modally. Returns whether
     // a department was saved. Throws tess::Error when the department cannot be read; the
     // editor then does not open (the caller's guard reports it).
-    static bool edit(QWidget *parent, DepartmentList &list, EditMode mode);
+    static bool edit(const Session &session, QWidget *parent, DepartmentList &list, EditMode mode);
 
     ~FrmDepEdit() override;
 
 private:
-    FrmDepEdit(DepartmentList &list, EditMode mode, QWidget *parent);
+    FrmDepEdit(const Session &session, DepartmentList &list, EditMode mode, QWidget *parent);
 
     void load();
     void save();
@@ -40,6 +41,7 @@ private:
     // Refuses with `text` and puts the focus in the name box.
     void refuse(const QString &text);
 
+    Session m_session;
     std::unique_ptr<Ui::FrmDepEdit> m_ui;
     DepartmentList &m_list;
     EditMode m_mode;

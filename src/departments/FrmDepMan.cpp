@@ -21,12 +21,13 @@ const char *const kHasEmployees = "当前部门已在员工表中使用，不能
 
 } // namespace
 
-FrmDepMan::FrmDepMan(QWidget *parent)
+FrmDepMan::FrmDepMan(const Session &session, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmDepMan>())
 {
     m_ui->setupUi(this);
-    DepTree::start(m_ui->TreeView1);
+    DepTree::start(m_ui->TreeView1, m_session.db());
     setFixedSize(sizeHint());
 
     connect(
@@ -37,7 +38,8 @@ FrmDepMan::FrmDepMan(QWidget *parent)
         guardedSlot(this, [this] { deleteDepartment(); }));
     connect(m_ui->Cmd_Back, &QPushButton::clicked, this,
         guardedSlot(this, [this] { closeListWindow(this); }));
-    bindRefresh(this, m_ui->Cmd_Refresh, [this] { DepTree::reload(m_ui->TreeView1); });
+    bindRefresh(
+        this, m_ui->Cmd_Refresh, [this] { DepTree::reload(m_ui->TreeView1, m_session.db()); });
     bindDefaultKey(this, m_ui->Cmd_Add);
     bindCancelKey(this, m_ui->Cmd_Back);
 }
@@ -83,7 +85,7 @@ void FrmDepMan::departmentChanged(const QString &depId, const QString &name)
 void FrmDepMan::openEditor(EditMode mode)
 {
     Const::EditFlag = qint16(mode);
-    FrmDepEdit::edit(this, *this, mode);
+    FrmDepEdit::edit(m_session, this, *this, mode);
 }
 
 void FrmDepMan::addDepartment()
@@ -116,7 +118,7 @@ void FrmDepMan::deleteDepartment()
         MsgBox::warning(this, QString::fromUtf8(kHasChildren));
         return;
     }
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     const QString depId = DepTree::depIdOf(node);
     if (Departments::employeeCount(conn, depId) > 0) {
         MsgBox::warning(this, QString::fromUtf8(kHasEmployees));
@@ -128,7 +130,7 @@ void FrmDepMan::deleteDepartment()
     // department since the checks above; the delete refuses then, and a renamed node shows
     // its new name. A department already deleted elsewhere leaves the tree too.
     const auto removal = deleteChecked(
-        this, [&] { return Departments::remove(conn, depId, node->text(0)); },
+        this, m_session.db(), [&] { return Departments::remove(conn, depId, node->text(0)); },
         [&](const ConflictError &conflict) {
             for (const FieldChange &c : conflict.changes()) {
                 if (c.column.compare(QLatin1String("DepName"), Qt::CaseInsensitive) == 0)

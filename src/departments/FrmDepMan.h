@@ -2,6 +2,7 @@
 
 #include "DepartmentList.h"
 #include "core/EditMode.h"
+#include "core/Session.h"
 
 #include <QWidget>
 
@@ -25,7 +26,7 @@ class FrmDepMan : public QWidget, public DepartmentList
 
 public:
     // Builds the tree; throws tess::Error when the departments cannot be read.
-    explicit FrmDepMan(QWidget *parent = nullptr);
+    explicit FrmDepMan(const Session &session, QWidget *parent = nullptr);
     ~FrmDepMan() override;
 
     QTreeWidget *tree() const;
@@ -41,6 +42,7 @@ private:
     void deleteDepartment();
     void openEditor(EditMode mode);
 
+    Session m_session;
     std::unique_ptr<Ui::FrmDepMan> m_ui;
 };
 

@@ -10,8 +10,9 @@
 
 namespace tess {
 
-FrmDepSel::FrmDepSel(QWidget *parent)
+FrmDepSel::FrmDepSel(const Session &session, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmDepSel>())
 {
     m_ui->setupUi(this);
@@ -26,19 +27,21 @@ FrmDepSel::~FrmDepSel() = default;
 
 void FrmDepSel::load()
 {
-    DepTree::start(m_ui->TreeView1);
+    DepTree::start(m_ui->TreeView1, m_session.db());
 }
 
-bool FrmDepSel::pick(QWidget *parent)
+std::optional<PickedDepartment> FrmDepSel::pick(const Session &session, QWidget *parent)
 {
     Const::SelDepId.clear();
     Const::SelDepName.clear();
-    guarded(parent, [parent] {
-        FrmDepSel picker(parent);
+    std::optional<PickedDepartment> picked;
+    guarded(parent, [&] {
+        FrmDepSel picker(session, parent);
         picker.load();
         Modal::exec(&picker);
+        picked = picker.m_picked;
     });
-    return !Const::SelDepId.isEmpty();
+    return picked;
 }
 
 QTreeWidget *FrmDepSel::tree() const
@@ -49,19 +52,19 @@ QTreeWidget *FrmDepSel::tree() const
 void FrmDepSel::choose()
 {
     QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
-    if (!node || DepTree::isRoot(node)) {
-        Const::SelDepId.clear();
-        Const::SelDepName.clear();
-    } else {
-        Const::SelDepId = DepTree::depIdOf(node);
-        Const::SelDepName = node->text(0);
-    }
+    if (!node || DepTree::isRoot(node))
+        m_picked.reset();
+    else
+        m_picked = PickedDepartment { DepTree::depIdOf(node), node->text(0) };
+    Const::SelDepId = m_picked ? m_picked->depId : QString();
+    Const::SelDepName = m_picked ? m_picked->depName : QString();
     accept();
 }
 
 void FrmDepSel::reject()
 {
     // Every way out but "确 定" hands back nothing.
+    m_picked.reset();
     Const::SelDepId.clear();
     Const::SelDepName.clear();
     QDialog::reject();

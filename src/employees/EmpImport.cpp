@@ -8,6 +8,7 @@
 #include "data/ExcelExport.h"
 #include "data/RowSetModel.h"
 #include "widgets/DialogKeys.h"
+#include "widgets/DialogRun.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
@@ -35,8 +36,8 @@ namespace EmpImport {
 namespace {
 
 // Checks (or writes) the file, with a progress bar for a large one.
-Import::Result runWithProgress(
-    QWidget *parent, const Import::SheetFile &file, Import::Options options, const QString &label)
+Import::Result runWithProgress(const Session &session, QWidget *parent,
+    const Import::SheetFile &file, Import::Options options, const QString &label)
 {
     std::unique_ptr<QProgressDialog> progress;
     if (file.sheet.rows.size() > kProgressRows) {
@@ -55,7 +56,7 @@ Import::Result runWithProgress(
             return !progress->wasCanceled();
         };
     }
-    return Import::run(DbConn::shared(), file, options);
+    return Import::run(session.db(), file, options);
 }
 
 // Reads the file in the reader program, with a progress bar while it takes long. A text file
@@ -65,15 +66,13 @@ std::optional<Import::SheetFile> readWithProgress(QWidget *parent, const QString
 {
     ReadOptions read;
     for (;;) {
-        Progress progress(parent, QStringLiteral("正在读取文件..."));
-        read.progress = [&progress](qint64) { return progress.step(0, 0); };
-        try {
-            return Import::readFile(fileName, read);
-        } catch (const ReadCancelled &) {
-            return std::nullopt;
-        } catch (const EncodingNeeded &) {
-            if (!read.encoding.isEmpty())
-                throw;
+        Import::ReadStop stop = Import::ReadStop::None;
+        {
+            Progress progress(parent, QStringLiteral("正在读取文件..."));
+            read.progress = [&progress](qint64) { return progress.step(0, 0); };
+            std::optional<Import::SheetFile> file = Import::readFileOrStop(fileName, read, &stop);
+            if (file || stop == Import::ReadStop::Cancelled)
+                return file;
         }
         FrmEncoding dialog(parent, fileName);
         if (Modal::exec(&dialog) != QDialog::Accepted)
@@ -84,8 +83,10 @@ std::optional<Import::SheetFile> readWithProgress(QWidget *parent, const QString
 
 } // namespace
 
-bool run(QWidget *parent)
+bool run(const Session &session, QWidget *parent)
 {
+    // The window stays open through the whole command (its dialogs and its progress).
+    const DialogRun running(parent);
     const QString fileName = FileDialogs::getOpenFileName(parent, QStringLiteral("导入员工"),
         QStringLiteral("电子表格 (*.xlsx *.xls *.csv);;所有文件 (*)"));
     if (fileName.isEmpty())
@@ -96,8 +97,9 @@ bool run(QWidget *parent)
     const Import::SheetFile &file = *read;
     Import::Options options;
     options.dryRun = true;
-    options.fillinPerson = Const::CurUserName;
-    Import::Result checked = runWithProgress(parent, file, options, QStringLiteral("正在检查..."));
+    options.fillinPerson = session.userName();
+    Import::Result checked
+        = runWithProgress(session, parent, file, options, QStringLiteral("正在检查..."));
     if (checked.cancelled)
         return false;
     if (!checked.missingDepartments.isEmpty()
@@ -106,17 +108,17 @@ bool run(QWidget *parent)
                 .arg(checked.missingDepartments.size())
                 .arg(checked.missingDepartments.join(QStringLiteral("、"))))) {
         options.createDepartments = true;
-        checked = runWithProgress(parent, file, options, QStringLiteral("正在检查..."));
+        checked = runWithProgress(session, parent, file, options, QStringLiteral("正在检查..."));
         if (checked.cancelled)
             return false;
     }
     if (checked.hasRefusals()) {
-        FrmImportReport::show(parent, checked);
+        FrmImportReport::show(session, parent, checked);
         return false;
     }
     options.dryRun = false;
     const Import::Result done
-        = runWithProgress(parent, file, options, QStringLiteral("正在导入..."));
+        = runWithProgress(session, parent, file, options, QStringLiteral("正在导入..."));
     if (done.cancelled) {
         MsgBox::information(parent, Import::summary(done));
         return false;
@@ -124,7 +126,7 @@ bool run(QWidget *parent)
     if (done.problems.isEmpty())
         MsgBox::information(parent, Import::summary(done));
     else
-        FrmImportReport::show(parent, done);
+        FrmImportReport::show(session, parent, done);
     return done.written;
 }
 
@@ -176,15 +178,13 @@ QString FrmEncoding::encoding() const
 
 void FrmEncoding::showPreview()
 {
-    try {
-        m_preview->setPlainText(previewText(m_fileName, encoding()).join(u'\n'));
-    } catch (const Error &e) {
-        m_preview->setPlainText(e.text());
-    }
+    m_preview->setPlainText(previewText(m_fileName, encoding()).join(u'\n'));
 }
 
-FrmImportReport::FrmImportReport(QWidget *parent, const Import::Result &result)
+FrmImportReport::FrmImportReport(
+    const Session &session, QWidget *parent, const Import::Result &result)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmImportReport>())
 {
     m_ui->setupUi(this);
@@ -203,9 +203,9 @@ FrmImportReport::FrmImportReport(QWidget *parent, const Import::Result &result)
 
 FrmImportReport::~FrmImportReport() = default;
 
-void FrmImportReport::show(QWidget *parent, const Import::Result &result)
+void FrmImportReport::show(const Session &session, QWidget *parent, const Import::Result &result)
 {
-    FrmImportReport dialog(parent, result);
+    FrmImportReport dialog(session, parent, result);
     Modal::exec(&dialog);
 }
 
@@ -217,7 +217,7 @@ void FrmImportReport::save()
     if (file.isEmpty())
         return;
     const ExportTarget target
-        = checkExportTarget(file, QCoreApplication::applicationDirPath(), DbConn::shared());
+        = checkExportTarget(file, QCoreApplication::applicationDirPath(), m_session.db());
     if (target.verdict == ExportTarget::Refused) {
         MsgBox::warning(this, target.reason);
         return;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Session.h"
 #include "data/Import.h"
 #include "data/RowSet.h"
 
@@ -30,7 +31,7 @@ constexpr int kProgressRows = 2000;
 // when no row is refused. The report (refused rows, warnings) is shown in a table the user
 // can save as a spreadsheet. A text file that is not UTF-8 is read in the encoding the user
 // chooses in FrmEncoding. Returns whether employees were written. Failures throw.
-bool run(QWidget *parent);
+bool run(const Session &session, QWidget *parent);
 
 } // namespace EmpImport
 
@@ -59,15 +60,16 @@ class FrmImportReport : public QDialog
     Q_OBJECT
 
 public:
-    static void show(QWidget *parent, const Import::Result &result);
+    static void show(const Session &session, QWidget *parent, const Import::Result &result);
     ~FrmImportReport() override;
 
     RowSet &report() { return m_rows; }
 
 private:
-    FrmImportReport(QWidget *parent, const Import::Result &result);
+    FrmImportReport(const Session &session, QWidget *parent, const Import::Result &result);
     void save();
 
+    Session m_session;
     std::unique_ptr<Ui::FrmImportReport> m_ui;
     RowSet m_rows;
     RowSetModel *m_model = nullptr;

@@ -2,7 +2,6 @@
 #include "ui_FrmEmpEdit.h"
 
 #include "FrmEmpSel.h"
-#include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/Employees.h"
 #include "data/Error.h"
@@ -16,12 +15,12 @@
 
 #include <QDateTime>
 #include <QKeyEvent>
-#include <QLocale>
 
 namespace tess {
 
-FrmEmpEdit::FrmEmpEdit(EmployeeList &list, EditMode mode, QWidget *parent)
+FrmEmpEdit::FrmEmpEdit(const Session &session, EmployeeList &list, EditMode mode, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmEmpEdit>())
     , m_list(list)
     , m_mode(mode)
@@ -48,25 +47,25 @@ FrmEmpEdit::FrmEmpEdit(EmployeeList &list, EditMode mode, QWidget *parent)
 
 FrmEmpEdit::~FrmEmpEdit() = default;
 
-bool FrmEmpEdit::edit(QWidget *parent, EmployeeList &list, EditMode mode)
+bool FrmEmpEdit::edit(const Session &session, QWidget *parent, EmployeeList &list, EditMode mode)
 {
-    FrmEmpEdit editor(list, mode, parent);
+    FrmEmpEdit editor(session, list, mode, parent);
     editor.load();
     return Modal::exec(&editor) == QDialog::Accepted;
 }
 
 void FrmEmpEdit::load()
 {
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     if (m_mode == EditMode::Add) {
         m_fields.clear();
         m_ui->ComboSex->setCurrentIndex(0);
         m_ui->ComboState->setCurrentIndex(0);
         m_ui->ComboMarital->setCurrentIndex(-1);
         m_ui->ComboMarital->setEditText({});
-        m_ui->lblFillin_Person->setText(Const::CurUserName);
-        m_ui->lblFillin_Time->setText(
-            QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+        m_ui->lblFillin_Person->setText(m_session.userName());
+        // Written as every date of the program is (yyyy-mm-dd).
+        m_ui->lblFillin_Time->setText(textOf(QDate::currentDate()));
         m_upperEmpId.clear();
         return;
     }
@@ -102,10 +101,11 @@ bool FrmEmpEdit::eventFilter(QObject *watched, QEvent *event)
 
 void FrmEmpEdit::chooseUpper()
 {
-    if (!FrmEmpSel::pick(this))
+    const std::optional<PickedEmployee> picked = FrmEmpSel::pick(m_session, this);
+    if (!picked)
         return;
-    m_upperEmpId = Const::SelEmpId;
-    m_ui->txtUpper->setText(Const::SelEmpName);
+    m_upperEmpId = picked->empId;
+    m_ui->txtUpper->setText(picked->empName);
 }
 
 void FrmEmpEdit::refuse(QWidget *field, const QString &text)
@@ -147,7 +147,7 @@ void FrmEmpEdit::save()
         return;
     }
     const QString taken = QStringLiteral("工号 %1 已经存在").arg(badge);
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     if (m_mode == EditMode::Modify) {
         // The superior is kept outside the field table: after a reload the other desk's
         // choice shows, unless this user picked another.
@@ -160,7 +160,7 @@ void FrmEmpEdit::save()
                 m_upperEmpId = textOf(m_row->value(QStringLiteral("UpperId")));
                 m_ui->txtUpper->setText(m_upperEmpId.isEmpty()
                         ? QString()
-                        : Employees::nameOf(DbConn::shared(), m_upperEmpId));
+                        : Employees::nameOf(m_session.db(), m_upperEmpId));
             });
         return;
     } else {
@@ -183,7 +183,7 @@ void FrmEmpEdit::saveChange(const QString &badge, const QString &name, const QSt
 {
     // A badge left as it was, or changed only in letter case, is no clash with itself.
     if (badge.toUpper() != m_list.shownBadge().toUpper()
-        && Employees::badgeTaken(DbConn::shared(), badge)) {
+        && Employees::badgeTaken(m_session.db(), badge)) {
         refuse(m_ui->txtBadgeID, taken);
         return;
     }

@@ -2,6 +2,7 @@
 
 #include "EmployeeList.h"
 #include "core/EditMode.h"
+#include "core/Session.h"
 #include "data/TableRecord.h"
 #include "widgets/FieldTable.h"
 
@@ -27,7 +28,7 @@ class FrmEmpEdit : public QDialog
 public:
     // Builds, loads and runs the editor modally; returns whether it saved. A load that fails
     // (the employee to modify is gone) throws, and the editor does not open.
-    static bool edit(QWidget *parent, EmployeeList &list, EditMode mode);
+    static bool edit(const Session &session, QWidget *parent, EmployeeList &list, EditMode mode);
 
     ~FrmEmpEdit() override;
 
@@ -38,7 +39,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    FrmEmpEdit(EmployeeList &list, EditMode mode, QWidget *parent);
+    FrmEmpEdit(const Session &session, EmployeeList &list, EditMode mode, QWidget *parent);
     void load();
     void chooseUpper();
     void save();
@@ -48,6 +49,7 @@ private:
     // The values of every field, as SaveEmpFields writes them.
     ColumnValues SaveEmpFields() const;
 
+    Session m_session;
     std::unique_ptr<Ui::FrmEmpEdit> m_ui;
     EmployeeList &m_list;
     EditMode m_mode;

@@ -4,20 +4,20 @@
 #include "EmpDetail.h"
 #include "EmpImport.h"
 #include "EmpList.h"
-#include "FrmEmpEdit.h"
 #include "FamilyGrid.h"
+#include "FrmEmpEdit.h"
 #include "FrmFamilyEdit.h"
 #include "changelog/FrmChangeLog.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
-#include "data/Users.h"
 #include "widgets/DepTree.h"
+#include "widgets/EditConflict.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
 #include "widgets/Refresh.h"
+#include "widgets/WindowHost.h"
 
-#include <QCoreApplication>
 #include <QMenu>
 #include <QSignalBlocker>
 
@@ -239,7 +239,7 @@ void FrmEmpMan::addEmployee()
         return;
     }
     Const::EditFlag = qint16(EditMode::Add);
-    FrmEmpEdit::edit(this, *this, EditMode::Add);
+    FrmEmpEdit::edit(m_session, this, *this, EditMode::Add);
 }
 
 void FrmEmpMan::modifyEmployee()
@@ -253,7 +253,7 @@ void FrmEmpMan::modifyEmployee()
         return;
     }
     Const::EditFlag = qint16(EditMode::Modify);
-    FrmEmpEdit::edit(this, *this, EditMode::Modify);
+    FrmEmpEdit::edit(m_session, this, *this, EditMode::Modify);
 }
 
 void FrmEmpMan::deleteEmployee()
@@ -271,8 +271,21 @@ void FrmEmpMan::deleteEmployee()
     if (!MsgBox::question(this, QStringLiteral("确实要删除员工 %1 的信息吗？").arg(item->text(1))))
         return;
     // All of the employee's rows go in one transaction; a failure leaves every row and the
-    // list as they were. An employee another desk deleted already leaves the list too.
-    Employees::remove(m_session.db(), EmpList::empIdOf(item));
+    // list as they were. An employee another desk deleted already leaves the list too; one
+    // whose badge or name another desk changed since the list showed them is kept, and
+    // shown as it is now.
+    // (An empty text is not checked: the list shows a NULL as empty too.)
+    ColumnValues shown;
+    if (!item->text(0).isEmpty())
+        shown.push_back({ QStringLiteral("BadgeID"), item->text(0) });
+    if (!item->text(1).isEmpty())
+        shown.push_back({ QStringLiteral("EmpName"), item->text(1) });
+    const auto removed = deleteChecked(
+        this, m_session.db(),
+        [&] { return Employees::remove(m_session.db(), EmpList::empIdOf(item), shown); },
+        [this](const ConflictError &) { reload(); });
+    if (!removed)
+        return;
     {
         const QSignalBlocker quiet(list);
         const int at = list->indexOfTopLevelItem(item);
@@ -294,7 +307,7 @@ void FrmEmpMan::addFamily()
         return;
     }
     Const::EditFlag = qint16(EditMode::Add);
-    FrmFamilyEdit::edit(this, *this, EditMode::Add);
+    FrmFamilyEdit::edit(m_session, this, *this, EditMode::Add);
 }
 
 void FrmEmpMan::modifyFamily()
@@ -304,7 +317,7 @@ void FrmEmpMan::modifyFamily()
         return;
     }
     Const::EditFlag = qint16(EditMode::Modify);
-    FrmFamilyEdit::edit(this, *this, EditMode::Modify);
+    FrmFamilyEdit::edit(m_session, this, *this, EditMode::Modify);
 }
 
 void FrmEmpMan::deleteFamily()
@@ -321,7 +334,7 @@ void FrmEmpMan::deleteFamily()
 
 void FrmEmpMan::importEmployees()
 {
-    if (!EmpImport::run(this))
+    if (!EmpImport::run(m_session, this))
         return;
     // The import may have created departments: the tree is read again, the selected
     // department stays selected.
@@ -339,15 +352,12 @@ void FrmEmpMan::showChangeLog()
     const QString empId = selectedEmpId();
     if (empId.isEmpty())
         return;
-    if (!Users::isAdmin(m_session.userName())) {
-        MsgBox::warning(this, QStringLiteral("您无权执行该项操作"));
+    // Opened by the frame, as from its menu (with the rights rule): inside the frame, once.
+    WindowHost *host = WindowHost::of(this);
+    if (!host)
         return;
-    }
-    auto *log = new FrmChangeLog(QCoreApplication::applicationDirPath(), this);
-    log->setWindowFlag(Qt::Window);
-    log->setAttribute(Qt::WA_DeleteOnClose);
-    log->showEmployee(empId, shownBadge());
-    log->show();
+    if (auto *log = qobject_cast<FrmChangeLog *>(host->showWindow(WindowId::ChangeLog)))
+        log->showEmployee(empId, shownBadge());
 }
 
 } // namespace tess

@@ -26,8 +26,9 @@ void clearChoice()
 
 } // namespace
 
-FrmEmpSel::FrmEmpSel(QWidget *parent)
+FrmEmpSel::FrmEmpSel(const Session &session, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmEmpSel>())
 {
     m_ui->setupUi(this);
@@ -43,7 +44,7 @@ FrmEmpSel::~FrmEmpSel() = default;
 
 void FrmEmpSel::load()
 {
-    DepTree::start(m_ui->TreeView1);
+    DepTree::start(m_ui->TreeView1, m_session.db());
     EmpList::setupStates(m_ui->ComboState);
     EmpList::whenItemChosen(m_ui->TreeView1, guardedSlot(this, [this] { refresh(); }));
     connect(m_ui->ComboState, &QComboBox::currentIndexChanged, this,
@@ -66,19 +67,20 @@ void FrmEmpSel::refresh()
     const int state = m_ui->ComboState->currentIndex() + 1;
     if (!node || state < 1)
         return;
-    EmpList::fill(
-        m_ui->ListView1, Employees::list(DbConn::shared(), DepTree::depIdOf(node), state));
+    EmpList::fill(m_ui->ListView1, Employees::list(m_session.db(), DepTree::depIdOf(node), state));
 }
 
-bool FrmEmpSel::pick(QWidget *parent)
+std::optional<PickedEmployee> FrmEmpSel::pick(const Session &session, QWidget *parent)
 {
     clearChoice();
-    guarded(parent, [parent] {
-        FrmEmpSel picker(parent);
+    std::optional<PickedEmployee> picked;
+    guarded(parent, [&] {
+        FrmEmpSel picker(session, parent);
         picker.load();
         Modal::exec(&picker);
+        picked = picker.m_picked;
     });
-    return !Const::SelEmpId.isEmpty();
+    return picked;
 }
 
 QTreeWidget *FrmEmpSel::tree() const
@@ -99,10 +101,12 @@ QTreeWidget *FrmEmpSel::list() const
 void FrmEmpSel::choose()
 {
     if (QTreeWidgetItem *item = EmpList::selected(m_ui->ListView1)) {
-        Const::SelEmpId = EmpList::empIdOf(item);
-        Const::SelBadgeID = item->text(0);
-        Const::SelEmpName = item->text(1);
+        m_picked = PickedEmployee { EmpList::empIdOf(item), item->text(0), item->text(1) };
+        Const::SelEmpId = m_picked->empId;
+        Const::SelBadgeID = m_picked->badgeId;
+        Const::SelEmpName = m_picked->empName;
     } else {
+        m_picked.reset();
         clearChoice();
     }
     accept();
@@ -111,6 +115,7 @@ void FrmEmpSel::choose()
 void FrmEmpSel::reject()
 {
     // Every way out but "确 定" hands back nothing.
+    m_picked.reset();
     clearChoice();
     QDialog::reject();
 }

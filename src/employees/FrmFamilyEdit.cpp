@@ -18,8 +18,10 @@
 
 namespace tess {
 
-FrmFamilyEdit::FrmFamilyEdit(EmployeeList &list, EditMode mode, QWidget *parent)
+FrmFamilyEdit::FrmFamilyEdit(
+    const Session &session, EmployeeList &list, EditMode mode, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmFamilyEdit>())
     , m_list(list)
     , m_mode(mode)
@@ -47,9 +49,9 @@ FrmFamilyEdit::FrmFamilyEdit(EmployeeList &list, EditMode mode, QWidget *parent)
 
 FrmFamilyEdit::~FrmFamilyEdit() = default;
 
-bool FrmFamilyEdit::edit(QWidget *parent, EmployeeList &list, EditMode mode)
+bool FrmFamilyEdit::edit(const Session &session, QWidget *parent, EmployeeList &list, EditMode mode)
 {
-    FrmFamilyEdit editor(list, mode, parent);
+    FrmFamilyEdit editor(session, list, mode, parent);
     editor.load();
     return Modal::exec(&editor) == QDialog::Accepted;
 }
@@ -104,7 +106,7 @@ void FrmFamilyEdit::save()
     if (m_mode == EditMode::Add) {
         const QString empId = m_list.selectedEmpId();
         // A member of an employee another desk deleted would be a row nobody ever sees.
-        if (empId.isEmpty() || !Employees::exists(DbConn::shared(), empId)) {
+        if (empId.isEmpty() || !Employees::exists(m_session.db(), empId)) {
             MsgBox::warning(this, Employees::goneText());
             return;
         }

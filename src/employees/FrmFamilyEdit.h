@@ -2,6 +2,7 @@
 
 #include "EmployeeList.h"
 #include "core/EditMode.h"
+#include "core/Session.h"
 #include "data/TableRecord.h"
 #include "widgets/FieldTable.h"
 
@@ -25,7 +26,7 @@ class FrmFamilyEdit : public QDialog
 
 public:
     // Builds, loads and runs the editor modally; returns whether it saved.
-    static bool edit(QWidget *parent, EmployeeList &list, EditMode mode);
+    static bool edit(const Session &session, QWidget *parent, EmployeeList &list, EditMode mode);
 
     ~FrmFamilyEdit() override;
 
@@ -33,10 +34,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    FrmFamilyEdit(EmployeeList &list, EditMode mode, QWidget *parent);
+    FrmFamilyEdit(const Session &session, EmployeeList &list, EditMode mode, QWidget *parent);
     void load();
     void save();
 
+    Session m_session;
     std::unique_ptr<Ui::FrmFamilyEdit> m_ui;
     EmployeeList &m_list;
     EditMode m_mode;

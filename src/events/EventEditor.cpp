@@ -110,19 +110,20 @@ void EventEditor::load()
         m_controls.depName->setText(presentDepartment(db(), mEmpId).depName);
 }
 
-bool EventEditor::pickEmployee()
+std::optional<PickedEmployee> EventEditor::pickEmployee()
 {
-    return FrmEmpSel::pick(this);
+    return FrmEmpSel::pick(m_session, this);
 }
 
 void EventEditor::chooseEmployee()
 {
     // Cancelled: the previous choice stays.
-    if (!pickEmployee())
+    const std::optional<PickedEmployee> picked = pickEmployee();
+    if (!picked)
         return;
-    mEmpId = Const::SelEmpId;
-    m_controls.badge->setText(Const::SelBadgeID);
-    m_controls.name->setText(Const::SelEmpName);
+    mEmpId = picked->empId;
+    m_controls.badge->setText(picked->badgeId);
+    m_controls.name->setText(picked->empName);
     if (m_controls.depName)
         m_controls.depName->setText(presentDepartment(db(), mEmpId).depName);
     employeePicked();

@@ -4,6 +4,7 @@
 #include "core/EditMode.h"
 #include "core/Session.h"
 #include "data/TableRecord.h"
+#include "employees/FrmEmpSel.h"
 
 #include <QDialog>
 
@@ -71,9 +72,8 @@ protected:
 
     // A box a picker fills: read-only, on the pale tool-tip background, 15 characters.
     static void pickedBox(QLineEdit *box);
-    // Runs the employee picker; the choice is in Const::SelEmpId, SelBadgeID and
-    // SelEmpName. Whether one was chosen.
-    bool pickEmployee();
+    // Runs the employee picker: the chosen employee, or nothing.
+    std::optional<PickedEmployee> pickEmployee();
     // Refuses a save: the warning, then the focus on `focus` (when given).
     void refuse(const QString &text, QWidget *focus = nullptr);
     // The date of the day selectors: "2006-3-7".

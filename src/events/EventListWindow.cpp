@@ -129,10 +129,11 @@ bool EventListWindow::eventFilter(QObject *watched, QEvent *event)
 void EventListWindow::chooseDepartment()
 {
     // Cancelled, or the root chosen: the filter stays and nothing is read.
-    if (!FrmDepSel::pick(this))
+    const std::optional<PickedDepartment> picked = FrmDepSel::pick(m_session, this);
+    if (!picked)
         return;
-    mDepId = Const::SelDepId;
-    m_depBox->setText(Const::SelDepName);
+    mDepId = picked->depId;
+    m_depBox->setText(picked->depName);
     LoadList();
 }
 
@@ -203,7 +204,7 @@ void EventListWindow::deleteEvent()
         shown.push_back({ column, m_rows.value(column) });
     const QString id = textOf(m_rows.value(kKey));
     const auto removed = deleteChecked(
-        this, [&] { return m_description.kind.remove(m_session.db(), id, shown); },
+        this, m_session.db(), [&] { return m_description.kind.remove(m_session.db(), id, shown); },
         [this](const ConflictError &) { reload(); });
     if (removed)
         m_rows.removeCurrent();

@@ -76,10 +76,11 @@ void FrmDepTransEdit::employeePicked()
 
 void FrmDepTransEdit::chooseDepartment()
 {
-    if (!FrmDepSel::pick(this))
+    const std::optional<PickedDepartment> picked = FrmDepSel::pick(m_session, this);
+    if (!picked)
         return;
-    mNewDepId = Const::SelDepId;
-    m_ui->txtDep->setText(Const::SelDepName);
+    mNewDepId = picked->depId;
+    m_ui->txtDep->setText(picked->depName);
 }
 
 bool FrmDepTransEdit::refused()

@@ -105,10 +105,11 @@ void FrmEvaEdit::showRow(const EventRow &row)
 
 void FrmEvaEdit::chooseEvaluator()
 {
-    if (!pickEmployee())
+    const std::optional<PickedEmployee> picked = pickEmployee();
+    if (!picked)
         return;
-    mEvaEmpId = Const::SelEmpId;
-    m_ui->txtEvaName->setText(Const::SelEmpName);
+    mEvaEmpId = picked->empId;
+    m_ui->txtEvaName->setText(picked->empName);
 }
 
 bool FrmEvaEdit::refused()

@@ -1,7 +1,6 @@
 #include "FrmEmpQuery.h"
 #include "ui_FrmEmpQuery.h"
 
-#include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/ExcelExport.h"
 #include "data/Fields.h"
@@ -57,8 +56,9 @@ RowSet *bindOwnRows(QObject *owner, QTableView *view, QVector<GridColumn> grid)
 
 } // namespace
 
-FrmEmpQuery::FrmEmpQuery(const QString &programDir, QWidget *parent)
+FrmEmpQuery::FrmEmpQuery(const Session &session, const QString &programDir, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmEmpQuery>())
     , m_programDir(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)
 {
@@ -109,7 +109,7 @@ FrmEmpQuery::FrmEmpQuery(const QString &programDir, QWidget *parent)
 
     clearCriteria();
     const Statement empty = employeeQueryEmptyStatement();
-    m_query->open(DbConn::shared(), empty.sql, empty.params);
+    m_query->open(m_session.db(), empty.sql, empty.params);
 
     connect(m_ui->Cmd_Clear, &QPushButton::clicked, this,
         guardedSlot(this, [this] { clearCriteria(); }));
@@ -156,11 +156,11 @@ void FrmEmpQuery::clearCriteria()
 
 void FrmEmpQuery::chooseDepartment()
 {
-    FrmDepSel::pick(this);
-    if (Const::SelDepId.isEmpty())
+    const std::optional<PickedDepartment> picked = FrmDepSel::pick(m_session, this);
+    if (!picked)
         return;
-    mDepId = Const::SelDepId;
-    m_ui->txtDep->setText(Const::SelDepName);
+    mDepId = picked->depId;
+    m_ui->txtDep->setText(picked->depName);
 }
 
 EmployeeCriteria FrmEmpQuery::criteria() const
@@ -182,7 +182,7 @@ EmployeeCriteria FrmEmpQuery::criteria() const
 void FrmEmpQuery::runQuery()
 {
     const EmployeeCriteria c = criteria();
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     // The average first: should either statement fail, the previous result stays whole.
     const Statement avg = employeeAverageSalaryStatement(c);
     const QVariant average = conn.scalar(avg.sql, avg.params);
@@ -204,7 +204,7 @@ void FrmEmpQuery::exportResult()
     }
     const QString file = chooseTargetFile(this, QStringLiteral("导出到Excel"),
         QString::fromUtf8(kExportFilter), QString::fromUtf8(kExportSuffix), m_programDir,
-        [this](const QString &name) { return exportLimitProblem(*m_query, name); });
+        m_session.db(), [this](const QString &name) { return exportLimitProblem(*m_query, name); });
     if (file.isEmpty())
         return;
     Progress progress(this, QStringLiteral("正在导出…"));
@@ -253,7 +253,7 @@ void FrmEmpQuery::ShowEmpDetail(const QString &empId)
 {
     RowSet row;
     const Statement s = employeeDetailStatement(empId);
-    row.open(DbConn::shared(), s.sql, s.params);
+    row.open(m_session.db(), s.sql, s.params);
     if (row.count() == 0) {
         ClearEmpDetail();
         return;
@@ -267,25 +267,25 @@ void FrmEmpQuery::ShowEmpDetail(const QString &empId)
 void FrmEmpQuery::ShowFamily(const QString &empId)
 {
     const Statement s = employeeFamilyStatement(empId);
-    m_family->open(DbConn::shared(), s.sql, s.params);
+    m_family->open(m_session.db(), s.sql, s.params);
 }
 
 void FrmEmpQuery::ShowDepTrans(const QString &empId)
 {
     const Statement s = employeeTransfersStatement(empId);
-    m_depTrans->open(DbConn::shared(), s.sql, s.params);
+    m_depTrans->open(m_session.db(), s.sql, s.params);
 }
 
 void FrmEmpQuery::ShowEvaluations(const QString &empId)
 {
     const Statement s = employeeEvaluationsStatement(empId);
-    m_eva->open(DbConn::shared(), s.sql, s.params);
+    m_eva->open(m_session.db(), s.sql, s.params);
 }
 
 void FrmEmpQuery::ShowPrizes(const QString &empId)
 {
     const Statement s = employeePrizesStatement(empId);
-    m_prize->open(DbConn::shared(), s.sql, s.params);
+    m_prize->open(m_session.db(), s.sql, s.params);
 }
 
 } // namespace tess

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Session.h"
 #include "data/EmployeeQuery.h"
 #include "widgets/FieldTable.h"
 
@@ -29,7 +30,8 @@ class FrmEmpQuery : public QWidget
 public:
     // Opens the empty result; throws tess::Error when it cannot be read. `programDir` holds
     // the files an export must never replace (the program's folder when empty).
-    explicit FrmEmpQuery(const QString &programDir = {}, QWidget *parent = nullptr);
+    explicit FrmEmpQuery(
+        const Session &session, const QString &programDir = {}, QWidget *parent = nullptr);
     ~FrmEmpQuery() override;
 
     // The current result; its current row is the selected employee.
@@ -53,6 +55,7 @@ private:
     void showTab(int index);
     EmployeeCriteria criteria() const;
 
+    Session m_session;
     std::unique_ptr<Ui::FrmEmpQuery> m_ui;
     QString m_programDir;
     // The department criterion; empty for any department.

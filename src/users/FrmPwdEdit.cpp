@@ -16,8 +16,9 @@
 
 namespace tess {
 
-FrmPwdEdit::FrmPwdEdit(QWidget *parent)
+FrmPwdEdit::FrmPwdEdit(const Session &session, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmPwdEdit>())
 {
     m_ui->setupUi(this);
@@ -27,12 +28,12 @@ FrmPwdEdit::FrmPwdEdit(QWidget *parent)
     setupFixedDialog(this);
     bindDialogKeys(this, m_ui->Cmd_Ok, m_ui->Cmd_Cancel);
     // The logged-in user, as typed at login.
-    m_ui->txtUserName->setText(Const::CurUserName);
+    m_ui->txtUserName->setText(m_session.userName());
     m_ui->txtUserName->setEnabled(false);
     m_ui->txtOldPwd->setFocus();
     // The account as it is now: the old password is checked against it, and the save writes
     // only while nobody else changed the password since.
-    m_account = Users::account(DbConn::shared(), Const::CurUserName);
+    m_account = Users::account(m_session.db(), m_session.userName());
     connect(m_ui->Cmd_Ok, &QPushButton::clicked, this, guardedSlot(this, [this] { save(); }));
     connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, guardedSlot(this, [this] { reject(); }));
 }
@@ -57,7 +58,7 @@ void FrmPwdEdit::wipePasswords()
 void FrmPwdEdit::save()
 {
     const QString missing = QStringLiteral("用户名不存在");
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     // An account that "Admin" deleted or renamed since the login is not found.
     TableRecord &account = *m_account;
     if (!account.exists()) {

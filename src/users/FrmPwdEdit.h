@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Session.h"
 #include "data/TableRecord.h"
 
 #include <QDialog>
@@ -21,7 +22,7 @@ class FrmPwdEdit : public QDialog
     Q_OBJECT
 
 public:
-    explicit FrmPwdEdit(QWidget *parent = nullptr);
+    explicit FrmPwdEdit(const Session &session, QWidget *parent = nullptr);
     ~FrmPwdEdit() override;
 
     void done(int result) override;
@@ -30,6 +31,7 @@ private:
     void save();
     void wipePasswords();
 
+    Session m_session;
     std::unique_ptr<Ui::FrmPwdEdit> m_ui;
     // The logged-in user's account, read when the dialog opened (or again after a conflict).
     std::optional<TableRecord> m_account;

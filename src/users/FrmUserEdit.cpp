@@ -1,7 +1,6 @@
 #include "FrmUserEdit.h"
 #include "ui_FrmUserEdit.h"
 
-#include "core/Const.h"
 #include "core/Passwords.h"
 #include "data/DbConn.h"
 #include "data/Employees.h"
@@ -41,8 +40,9 @@ void showOnly(QLineEdit *box)
 
 } // namespace
 
-FrmUserEdit::FrmUserEdit(UserList &list, EditMode mode, QWidget *parent)
+FrmUserEdit::FrmUserEdit(const Session &session, UserList &list, EditMode mode, QWidget *parent)
     : QDialog(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmUserEdit>())
     , m_list(list)
     , m_mode(mode)
@@ -69,9 +69,9 @@ FrmUserEdit::~FrmUserEdit()
     wipePassword();
 }
 
-bool FrmUserEdit::edit(QWidget *parent, UserList &list, EditMode mode)
+bool FrmUserEdit::edit(const Session &session, QWidget *parent, UserList &list, EditMode mode)
 {
-    FrmUserEdit editor(list, mode, parent);
+    FrmUserEdit editor(session, list, mode, parent);
     editor.load();
     return Modal::exec(&editor) == QDialog::Accepted;
 }
@@ -99,7 +99,7 @@ void FrmUserEdit::load()
         m_ui->txtDepName->setText(m_old.depName);
         m_chosenEmpId = m_old.empId;
         // The row the save writes, as it is now; the stored password is never shown.
-        m_record = Users::account(DbConn::shared(), m_old.userName);
+        m_record = Users::account(m_session.db(), m_old.userName);
     } else {
         m_ui->txtUserName->clear();
         m_ui->txtName->clear();
@@ -115,14 +115,14 @@ void FrmUserEdit::load()
 
 void FrmUserEdit::chooseEmployee()
 {
-    FrmEmpSel::pick(this);
+    const std::optional<PickedEmployee> picked = FrmEmpSel::pick(m_session, this);
     // Nothing chosen (the picker was cancelled): the choice so far stays.
-    if (Const::SelEmpId.isEmpty())
+    if (!picked)
         return;
-    m_chosenEmpId = Const::SelEmpId;
-    m_ui->txtName->setText(Const::SelEmpName);
+    m_chosenEmpId = picked->empId;
+    m_ui->txtName->setText(picked->empName);
     // An employee without a department row shows an empty department.
-    m_ui->txtDepName->setText(Users::departmentOf(DbConn::shared(), m_chosenEmpId));
+    m_ui->txtDepName->setText(Users::departmentOf(m_session.db(), m_chosenEmpId));
 }
 
 void FrmUserEdit::refuse(const QString &text)
@@ -168,7 +168,7 @@ void FrmUserEdit::showReloaded(const ColumnValues &merged)
     m_ui->txtUserName->setEnabled(!Users::isAdmin(m_old.userName));
     const QString empId = textOf(mergedValue(merged, QStringLiteral("EmpId")));
     if (empId != m_chosenEmpId) {
-        DbConn &conn = DbConn::shared();
+        DbConn &conn = m_session.db();
         m_chosenEmpId = empId;
         m_ui->txtName->setText(Employees::nameOf(conn, empId));
         m_ui->txtDepName->setText(Users::departmentOf(conn, empId));
@@ -185,7 +185,7 @@ void FrmUserEdit::showReloaded(const ColumnValues &merged)
 
 bool FrmUserEdit::addAccount(const QString &userName)
 {
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     if (Users::nameTaken(conn, userName)) {
         refuse(nameExists(userName));
         return false;
@@ -218,7 +218,7 @@ bool FrmUserEdit::addAccount(const QString &userName)
 
 bool FrmUserEdit::changeAccount(const QString &userName)
 {
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     // A change of letter case alone is no clash with the account itself.
     if (userName.compare(m_old.userName, Qt::CaseInsensitive) != 0
         && Users::nameTaken(conn, userName)) {

@@ -2,6 +2,7 @@
 
 #include "UserList.h"
 #include "core/EditMode.h"
+#include "core/Session.h"
 #include "data/TableRecord.h"
 
 #include <QDialog>
@@ -28,14 +29,14 @@ public:
     // Loads the editor on `list`'s selected account and opens it modally. Returns whether
     // an account was saved. Throws tess::Error when the account cannot be read; the editor
     // then does not open (the caller's guard reports it).
-    static bool edit(QWidget *parent, UserList &list, EditMode mode);
+    static bool edit(const Session &session, QWidget *parent, UserList &list, EditMode mode);
 
     ~FrmUserEdit() override;
 
     void done(int result) override;
 
 private:
-    FrmUserEdit(UserList &list, EditMode mode, QWidget *parent);
+    FrmUserEdit(const Session &session, UserList &list, EditMode mode, QWidget *parent);
 
     void load();
     void chooseEmployee();
@@ -48,6 +49,7 @@ private:
     void refuse(const QString &text);
     void wipePassword();
 
+    Session m_session;
     std::unique_ptr<Ui::FrmUserEdit> m_ui;
     UserList &m_list;
     EditMode m_mode;

@@ -20,8 +20,9 @@
 
 namespace tess {
 
-FrmUserMan::FrmUserMan(QWidget *parent)
+FrmUserMan::FrmUserMan(const Session &session, QWidget *parent)
     : QWidget(parent)
+    , m_session(session)
     , m_ui(std::make_unique<Ui::FrmUserMan>())
     , m_rows(new RowSet(this))
 {
@@ -30,7 +31,7 @@ FrmUserMan::FrmUserMan(QWidget *parent)
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
 
-    Users::openList(DbConn::shared(), *m_rows);
+    Users::openList(m_session.db(), *m_rows);
     m_model = new RowSetModel(m_rows,
         {
             { QStringLiteral("用户名"), QStringLiteral("UserName") },
@@ -54,7 +55,7 @@ FrmUserMan::FrmUserMan(QWidget *parent)
     connect(m_ui->Cmd_Back, &QPushButton::clicked, this, guardedSlot(this, [this] { close(); }));
     bindRefresh(this, m_ui->Cmd_Refresh, [this] {
         reloadRows(*m_rows, QStringLiteral("UserName"),
-            [this] { Users::openList(DbConn::shared(), *m_rows); });
+            [this] { Users::openList(m_session.db(), *m_rows); });
     });
     bindDefaultKey(this, m_ui->Cmd_Add);
     bindCancelKey(this, m_ui->Cmd_Back);
@@ -99,7 +100,7 @@ void FrmUserMan::accountChanged(const UserAccount &account)
 void FrmUserMan::openEditor(EditMode mode)
 {
     Const::EditFlag = qint16(mode);
-    FrmUserEdit::edit(this, *this, mode);
+    FrmUserEdit::edit(m_session, this, *this, mode);
 }
 
 void FrmUserMan::addUser()
@@ -135,9 +136,9 @@ void FrmUserMan::deleteUser()
     ColumnValues shown;
     for (const char *column : { "UserName", "UserPwd", "EmpId" })
         shown.push_back({ QLatin1String(column), m_rows->value(QLatin1String(column)) });
-    DbConn &conn = DbConn::shared();
+    DbConn &conn = m_session.db();
     const auto removed = deleteChecked(
-        this,
+        this, m_session.db(),
         [&] {
             Transaction tx(conn);
             // An account another desk deleted already deletes nothing; it leaves the list
@@ -148,7 +149,7 @@ void FrmUserMan::deleteUser()
         },
         [this](const ConflictError &) {
             reloadRows(*m_rows, QStringLiteral("UserName"),
-                [this] { Users::openList(DbConn::shared(), *m_rows); });
+                [this] { Users::openList(m_session.db(), *m_rows); });
         });
     // The list follows only what was committed. The row after the deleted one becomes
     // current, or the new last row when it was the last.

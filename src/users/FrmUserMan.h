@@ -2,6 +2,7 @@
 
 #include "UserList.h"
 #include "core/EditMode.h"
+#include "core/Session.h"
 
 #include <QWidget>
 
@@ -25,7 +26,7 @@ class FrmUserMan : public QWidget, public UserList
 
 public:
     // Reads the accounts; throws tess::Error when they cannot be read.
-    explicit FrmUserMan(QWidget *parent = nullptr);
+    explicit FrmUserMan(const Session &session, QWidget *parent = nullptr);
     ~FrmUserMan() override;
 
     // The list's rows; patched in memory only, never written back.
@@ -45,6 +46,7 @@ private:
     void openEditor(EditMode mode);
     void setRow(int row, const UserAccount &account);
 
+    Session m_session;
     std::unique_ptr<Ui::FrmUserMan> m_ui;
     RowSet *m_rows;
     RowSetModel *m_model;

@@ -47,12 +47,12 @@ QTreeWidgetItem *find(QTreeWidget *tree, const QString &key);
 // texts, keeps the selection visible while the tree has no focus, and loads every
 // department below the root. Throws tess::Error when the departments cannot be read; the
 // root is then already there.
-void start(QTreeWidget *tree, DbConn &conn = DbConn::shared());
+void start(QTreeWidget *tree, DbConn &conn);
 // Reads every department again into a started tree (what other desks saved since shows),
 // keeping the nodes that were expanded expanded and the selected node selected; when that
 // department is gone, the root is selected. When reading fails the tree stays as it was and
 // tess::Error is thrown.
-void reload(QTreeWidget *tree, DbConn &conn = DbConn::shared());
+void reload(QTreeWidget *tree, DbConn &conn);
 
 // Changing nodes in place. Both keep the picture rule themselves: folder pictures exactly
 // when a department has sub-departments, the root always its own.
@@ -71,6 +71,6 @@ QTreeWidgetItem *remove(QTreeWidgetItem *item);
 // the expansion of the existing nodes as they were. Throws tess::Error on a database error,
 // when `parentKey` is not in the tree, or when a department's key is already there (the
 // nodes placed before it stay).
-void LoadDepTree(QTreeWidget *tree, const QString &parentKey, DbConn &conn = DbConn::shared());
+void LoadDepTree(QTreeWidget *tree, const QString &parentKey, DbConn &conn);
 
 } // namespace tess

@@ -9,10 +9,10 @@
 
 namespace tess {
 
-QString editConflictQuestion(const ConflictError &conflict)
+QString editConflictQuestion(const ConflictError &conflict, DbConn &conn)
 {
     QStringList lines { QStringLiteral("该记录已被其他用户修改，您的修改还没有保存。") };
-    lines += ConflictError::describe(conflict.table(), conflict.changes(), &DbConn::shared());
+    lines += ConflictError::describe(conflict.table(), conflict.changes(), &conn);
     lines << QString()
           << QStringLiteral("是否重新读取该记录？选“是”将显示其他用户保存的内容，"
                             "您改过而其他用户没有改动的项目保留您的输入，核对后请再按“确 定”保存；"
@@ -20,23 +20,23 @@ QString editConflictQuestion(const ConflictError &conflict)
     return lines.join(QLatin1Char('\n'));
 }
 
-QString deleteConflictText(const ConflictError &conflict)
+QString deleteConflictText(const ConflictError &conflict, DbConn &conn)
 {
     QStringList lines { QStringLiteral("该记录已被其他用户修改，没有删除。") };
-    lines += ConflictError::describe(conflict.table(), conflict.changes(), &DbConn::shared());
+    lines += ConflictError::describe(conflict.table(), conflict.changes(), &conn);
     lines << QStringLiteral("请核对后再决定是否删除。");
     return lines.join(QLatin1Char('\n'));
 }
 
-void showDeleteConflict(QWidget *window, const ConflictError &conflict)
+void showDeleteConflict(QWidget *window, const ConflictError &conflict, DbConn &conn)
 {
-    MsgBox::warning(window, deleteConflictText(conflict));
+    MsgBox::warning(window, deleteConflictText(conflict, conn));
 }
 
 void resolveEditConflict(QDialog *editor, TableRecord &record, const FieldTable &fields,
     const ConflictError &conflict, const std::function<void()> &reloaded)
 {
-    if (!MsgBox::question(editor, editConflictQuestion(conflict))) {
+    if (!MsgBox::question(editor, editConflictQuestion(conflict, record.connection()))) {
         editor->reject();
         return;
     }
@@ -60,7 +60,7 @@ void resolveEditConflict(QDialog *editor, TableRecord &record, const FieldTable 
 void resolveEditConflict(QDialog *editor, TableRecord &record, const QStringList &columns,
     const std::function<void(const ColumnValues &merged)> &show, const ConflictError &conflict)
 {
-    if (!MsgBox::question(editor, editConflictQuestion(conflict))) {
+    if (!MsgBox::question(editor, editConflictQuestion(conflict, record.connection()))) {
         editor->reject();
         return;
     }

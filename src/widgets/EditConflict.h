@@ -15,6 +15,7 @@ class QWidget;
 
 namespace tess {
 
+class DbConn;
 class FieldTable;
 class TableRecord;
 
@@ -22,9 +23,10 @@ class TableRecord;
 // editor read it (TableRecord::save threw ConflictError and wrote nothing).
 
 // The question: the fields with the other desk's value and the user's, and what Yes and No do.
-QString editConflictQuestion(const ConflictError &conflict);
+// A changed reference is named by the row it points to, read on `conn`.
+QString editConflictQuestion(const ConflictError &conflict, DbConn &conn);
 // The warning of a delete that another desk's change stopped.
-QString deleteConflictText(const ConflictError &conflict);
+QString deleteConflictText(const ConflictError &conflict, DbConn &conn);
 
 // Asks the question. Yes: `record` is read again and `fields` show it, except where the user
 // changed a field that the other desk did not touch, which keeps the user's typing; the editor
@@ -73,19 +75,20 @@ void saveChecked(QDialog *editor, TableRecord &record, const QStringList &column
 QVariant mergedValue(const ColumnValues &merged, const QString &column);
 
 // Shows deleteConflictText() in a warning box.
-void showDeleteConflict(QWidget *window, const ConflictError &conflict);
+void showDeleteConflict(QWidget *window, const ConflictError &conflict, DbConn &conn);
 
 // A delete that rests on what the user was shown: runs `remove` and gives its result. When
 // another desk changed the row meanwhile, nothing was deleted: the user is told what changed,
 // `changed` gets the conflict (so the window can show the row as it is now), and the result
-// is empty.
+// is empty. `conn` is the connection the delete ran on.
 template <class F, class G>
-auto deleteChecked(QWidget *window, F &&remove, G &&changed) -> std::optional<decltype(remove())>
+auto deleteChecked(QWidget *window, DbConn &conn, F &&remove, G &&changed)
+    -> std::optional<decltype(remove())>
 {
     try {
         return remove();
     } catch (const ConflictError &conflict) {
-        showDeleteConflict(window, conflict);
+        showDeleteConflict(window, conflict, conn);
         changed(conflict);
     }
     return std::nullopt;

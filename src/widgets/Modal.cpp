@@ -1,5 +1,7 @@
 #include "Modal.h"
 
+#include "DialogRun.h"
+
 #include <QDialog>
 #include <QVector>
 
@@ -33,6 +35,7 @@ QString describe(const QDialog *dialog)
 int exec(QDialog *dialog)
 {
     Recorder &r = recorder();
+    const DialogRun running(dialog->parentWidget());
     if (!r.on && r.handlers.isEmpty())
         return dialog->exec();
     r.shown << describe(dialog);

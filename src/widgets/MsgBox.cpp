@@ -1,5 +1,7 @@
 #include "MsgBox.h"
 
+#include "DialogRun.h"
+
 #include <QMessageBox>
 
 namespace tess {
@@ -49,6 +51,7 @@ void warning(QWidget *parent, const QString &text)
         record(Kind::Warning, text);
         return;
     }
+    const DialogRun running(parent);
     QMessageBox::warning(parent, title(), text, QMessageBox::Ok);
 }
 
@@ -58,6 +61,7 @@ void information(QWidget *parent, const QString &text)
         record(Kind::Information, text);
         return;
     }
+    const DialogRun running(parent);
     QMessageBox::information(parent, title(), text, QMessageBox::Ok);
 }
 
@@ -65,6 +69,7 @@ bool question(QWidget *parent, const QString &text)
 {
     if (recorder().on)
         return record(Kind::Question, text);
+    const DialogRun running(parent);
     return QMessageBox::question(
                parent, title(), text, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes)
         == QMessageBox::Yes;

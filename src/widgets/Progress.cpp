@@ -15,6 +15,7 @@ int showDelayMs = kDefaultShowDelay;
 Progress::Progress(QWidget *parent, const QString &label)
     : m_parent(parent)
     , m_label(label)
+    , m_running(parent)
 {
     m_clock.start();
 }

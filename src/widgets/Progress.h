@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DialogRun.h"
+
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QProgressDialog>
@@ -41,6 +43,8 @@ private:
     QElapsedTimer m_clock;
     QPointer<QProgressDialog> m_dialog;
     bool m_cancelled = false;
+    // The window stays open while the command runs under it.
+    DialogRun m_running;
 };
 
 } // namespace tess

@@ -8,7 +8,7 @@
 namespace tess {
 
 QString chooseTargetFile(QWidget *parent, const QString &caption, const QString &filter,
-    const QString &defaultSuffix, const QString &programDir, const TargetCheck &check,
+    const QString &defaultSuffix, const QString &programDir, DbConn &conn, const TargetCheck &check,
     const QString &replaceQuestion)
 {
     const QString file = FileDialogs::getSaveFileName(parent, caption, filter, defaultSuffix);
@@ -21,7 +21,7 @@ QString chooseTargetFile(QWidget *parent, const QString &caption, const QString 
             return QString();
         }
     }
-    const ExportTarget target = checkExportTarget(file, programDir, DbConn::shared());
+    const ExportTarget target = checkExportTarget(file, programDir, conn);
     if (target.verdict == ExportTarget::Refused) {
         MsgBox::warning(parent, target.reason);
         return QString();

@@ -1,6 +1,7 @@
 #include "Windows.h"
 #include "app/FrmLogin.h"
 #include "app/FrmMain.h"
+#include "app/SessionController.h"
 #include "core/AppExit.h"
 #include "core/Const.h"
 #include "core/Passwords.h"
@@ -55,7 +56,7 @@ class TestLogin : public QObject
             QStringLiteral("SELECT UserPwd FROM Users WHERE UserName = ?"), { name });
     }
 
-    FrmLogin *openLogin() { return gui.show(new FrmLogin(gui.settings(), programWindows())); }
+    FrmLogin *openLogin() { return gui.show(new FrmLogin(gui.settings(), gui.controller())); }
 
     static void attempt(FrmLogin *login, const QString &name, const QString &pwd)
     {
@@ -229,6 +230,13 @@ private Q_SLOTS:
         QVERIFY(!login->isVisible());
         FrmMain *main = gui.shownWindow<FrmMain>();
         QVERIFY(main);
+        // The main window's session, which every window it opens receives, and the change
+        // log's user on the connection.
+        QCOMPARE(main->session().userName(), name);
+        QCOMPARE(main->session().empId(), empId);
+        QCOMPARE(main->session().empName(), empName);
+        QCOMPARE(&main->session().db(), &conn());
+        QCOMPARE(conn().actingUser(), name);
         QVERIFY(main->isMaximized());
         QCOMPARE(TESS_CONTROL(QLabel, main, "user")->text(), statusUser);
         QCOMPARE(test::visibleTopLevels(), 1);

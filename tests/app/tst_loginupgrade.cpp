@@ -1,6 +1,7 @@
 #include "Windows.h"
 #include "app/FrmLogin.h"
 #include "app/FrmMain.h"
+#include "app/SessionController.h"
 #include "core/AppExit.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
@@ -36,7 +37,7 @@ class TestLoginUpgrade : public QObject
 
     void logIn()
     {
-        auto *login = gui.show(new FrmLogin(gui.settings(), programWindows()));
+        auto *login = gui.show(new FrmLogin(gui.settings(), gui.controller()));
         TESS_TYPE(login, "txtUser", QStringLiteral("zhang"));
         TESS_TYPE(login, "txtPwd", QStringLiteral("pw"));
         QVERIFY(TESS_CLICK(login, "Cmd_Ok"));

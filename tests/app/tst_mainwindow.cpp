@@ -75,6 +75,8 @@ class TestMainWindow : public QObject
     GuiCase gui;
     WindowRegistry windows; // what the next main window opens
     QHash<int, int> made; // windows each factory made
+    QString handedTo; // the user of the session the last factory was given
+    const DbConn *handedDb = nullptr; // and its connection
     CloseLog closeLog;
 
     static WindowKind kindOf(WindowId id)
@@ -88,8 +90,10 @@ class TestMainWindow : public QObject
     void registerStandIns()
     {
         for (WindowId id : kAllIds) {
-            windows.add(id, kindOf(id), [this, id]() -> QWidget * {
+            windows.add(id, kindOf(id), [this, id](const Session &session) -> QWidget * {
                 ++made[int(id)];
+                handedTo = session.userName();
+                handedDb = &session.db();
                 if (id == WindowId::PwdEdit) {
                     auto *d = new QDialog;
                     d->setObjectName(QStringLiteral("standInPwdEdit"));
@@ -103,7 +107,11 @@ class TestMainWindow : public QObject
         }
     }
 
-    FrmMain *openMain() { return gui.show(new FrmMain(gui.settings(), windows)); }
+    FrmMain *openMain(const QString &userName = QString(), const QString &empName = QString())
+    {
+        return gui.show(
+            new FrmMain(gui.session(userName, QString(), empName), gui.settings(), windows));
+    }
 
     static QAction *item(FrmMain *main, const char *name)
     {
@@ -193,9 +201,7 @@ private Q_SLOTS:
         QFETCH(QString, empName);
         QFETCH(QString, shown);
         Settings(gui.dir()).setValue(Settings::MakerLine, QStringLiteral("某某软件公司"));
-        Const::CurUserName = userName;
-        Const::CurEmpName = empName;
-        FrmMain *main = openMain();
+        FrmMain *main = openMain(userName, empName);
         auto *bar = main->findChild<QStatusBar *>(QStringLiteral("StatusBar1"));
         QVERIFY(bar);
         QStringList order;
@@ -208,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(TESS_CONTROL(QLabel, main, "project")->text(), QStringLiteral("某某软件公司"));
         QCOMPARE(TESS_CONTROL(QLabel, main, "user")->text(), shown);
         QCOMPARE(TESS_CONTROL(QLabel, main, "pnlDate")->text(),
-            QDate::currentDate().toString(QStringLiteral("yyyy/M/d")));
+            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 
         // The Insert panel follows the key, wherever in the program it is pressed.
         auto *ins = TESS_CONTROL(QLabel, main, "pnlIns");
@@ -221,7 +227,7 @@ private Q_SLOTS:
 
     void unregisteredWindowsHaveTheirCommandsDisabled()
     {
-        windows.add(WindowId::EvaMan, WindowKind::FrameChild, [this]() -> QWidget * {
+        windows.add(WindowId::EvaMan, WindowKind::FrameChild, [this](const Session &) -> QWidget * {
             ++made[int(WindowId::EvaMan)];
             return new StandIn(&closeLog);
         });
@@ -334,9 +340,11 @@ private Q_SLOTS:
     void userManagerIsAWindowOfItsOwnAndPasswordChangeIsModal()
     {
         registerStandIns();
-        Const::CurUserName = QStringLiteral("Admin");
-        FrmMain *main = openMain();
+        FrmMain *main = openMain(QStringLiteral("Admin"));
         item(main, "mnu_4_1")->trigger();
+        // Made for the main window's session.
+        QCOMPARE(handedTo, QStringLiteral("Admin"));
+        QCOMPARE(handedDb, &DbConn::shared());
         item(main, "mnu_4_1")->trigger();
         QCOMPARE(made.value(int(WindowId::UserMan)), 1);
         QWidget *users = main->openWindow(WindowId::UserMan);
@@ -365,7 +373,7 @@ private Q_SLOTS:
     {
         QFETCH(int, kind);
         // The query registered as each kind in turn: the registry, not the id, decides.
-        windows.add(WindowId::EmpQuery, WindowKind(kind), [this]() -> QWidget * {
+        windows.add(WindowId::EmpQuery, WindowKind(kind), [this](const Session &) -> QWidget * {
             ++made[int(WindowId::EmpQuery)];
             auto *d = new QDialog;
             d->setObjectName(QStringLiteral("standInQuery"));
@@ -396,7 +404,8 @@ private Q_SLOTS:
 
     void modalThatIsNoDialogIsReported()
     {
-        windows.add(WindowId::PwdEdit, WindowKind::Modal, [] { return new QWidget; });
+        windows.add(
+            WindowId::PwdEdit, WindowKind::Modal, [](const Session &) { return new QWidget; });
         FrmMain *main = openMain();
         item(main, "mnu_4_2")->trigger();
         QCOMPARE(
@@ -421,8 +430,7 @@ private Q_SLOTS:
         QFETCH(QString, userName);
         QFETCH(bool, allowed);
         registerStandIns();
-        Const::CurUserName = userName;
-        FrmMain *main = openMain();
+        FrmMain *main = openMain(userName);
         item(main, "mnu_4_1")->trigger();
         QCOMPARE(made.value(int(WindowId::UserMan)), allowed ? 1 : 0);
         QCOMPARE(bool(main->openWindow(WindowId::UserMan)), allowed);
@@ -453,11 +461,12 @@ private Q_SLOTS:
     {
         QFETCH(bool, ownError);
         registerStandIns();
-        windows.add(WindowId::EmpMan, WindowKind::FrameChild, [ownError]() -> QWidget * {
-            if (ownError)
-                throw DbError(QStringLiteral("数据库连接已关闭"));
-            throw std::runtime_error("out of handles");
-        });
+        windows.add(
+            WindowId::EmpMan, WindowKind::FrameChild, [ownError](const Session &) -> QWidget * {
+                if (ownError)
+                    throw DbError(QStringLiteral("数据库连接已关闭"));
+                throw std::runtime_error("out of handles");
+            });
         FrmMain *main = openMain();
         item(main, "mnu_1_2")->trigger();
         button(main, "Employee")->click();
@@ -484,8 +493,7 @@ private Q_SLOTS:
     {
         QFETCH(int, way);
         registerStandIns();
-        Const::CurUserName = QStringLiteral("Admin");
-        FrmMain *main = openMain();
+        FrmMain *main = openMain(QStringLiteral("Admin"));
         item(main, "mnu_1_1")->trigger();
         item(main, "mnu_4_1")->trigger();
         QPointer<QWidget> users = main->openWindow(WindowId::UserMan);
@@ -527,7 +535,7 @@ private Q_SLOTS:
 
     void listWindowThatRefusesToCloseKeepsTheProgram()
     {
-        windows.add(WindowId::DepMan, WindowKind::FrameChild, []() -> QWidget * {
+        windows.add(WindowId::DepMan, WindowKind::FrameChild, [](const Session &) -> QWidget * {
             struct Stubborn : QWidget
             {
                 void closeEvent(QCloseEvent *e) override { e->ignore(); }

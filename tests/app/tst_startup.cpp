@@ -1,7 +1,7 @@
 #include "Windows.h"
 #include "app/FrmDatabase.h"
 #include "app/FrmLogin.h"
-#include "app/Startup.h"
+#include "app/SessionController.h"
 #include "core/AppExit.h"
 #include "core/ConfigFile.h"
 #include "core/SingleInstance.h"
@@ -81,7 +81,7 @@ class TestStartup : public QObject
 
     FrmDatabase *openSettingsDialog()
     {
-        return gui.show(new FrmDatabase(gui.settings(), programWindows()));
+        return gui.show(new FrmDatabase(gui.settings(), gui.controller()));
     }
 
 private Q_SLOTS:
@@ -102,7 +102,7 @@ private Q_SLOTS:
         // A file that start-up would refuse with a message of its own, had it read it.
         writeConfig(gui.configPath(), "a\r\nb\r\n");
 
-        tess::Main(gui.dir(), programWindows());
+        gui.startProgram();
 
         QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("程序已运行") });
         QCOMPARE(MsgBox::recorded().at(0).kind, MsgBox::Kind::Warning);
@@ -113,7 +113,7 @@ private Q_SLOTS:
         // Once the other copy has gone, start-up goes on (and reaches the short file).
         other.unlock();
         MsgBox::clearRecorded();
-        tess::Main(gui.dir(), programWindows());
+        gui.startProgram();
         QCOMPARE(MsgBox::recordedTexts().size(), 1);
         QVERIFY(MsgBox::recordedTexts().at(0) != QStringLiteral("程序已运行"));
         QCOMPARE(AppExit::recorded().size(), 2);
@@ -122,7 +122,7 @@ private Q_SLOTS:
     void workingSettingsOpenTheLogin()
     {
         ConfigFile::SaveConnSettings(gui.dir(), gui.db().settings());
-        tess::Main(gui.dir(), programWindows());
+        gui.startProgram();
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QVERIFY(DbConn::shared().isOpen());
         QVERIFY(gui.shownWindow<FrmLogin>());
@@ -139,10 +139,10 @@ private Q_SLOTS:
         DbConn::shared().exec(QStringLiteral("UPDATE SchemaVersion SET Version = 9"));
         DbConn::shared().close();
         ConfigFile::SaveConnSettings(gui.dir(), gui.db().settings());
-        tess::Main(gui.dir(), programWindows());
+        gui.startProgram();
         QCOMPARE(MsgBox::recordedTexts(),
             QStringList {
-                QStringLiteral("数据库的结构版本为 9，比本程序（版本 2）新，程序不能使用它。"
+                QStringLiteral("数据库的结构版本为 9，比本程序（版本 3）新，程序不能使用它。"
                                "请使用新版本的程序。") });
         QVERIFY(!DbConn::shared().isOpen());
         QVERIFY(!gui.shownWindow<FrmLogin>());
@@ -185,7 +185,7 @@ private Q_SLOTS:
         if (writeFile)
             ConfigFile::SaveConnSettings(gui.dir(), saved);
 
-        tess::Main(gui.dir(), programWindows());
+        gui.startProgram();
 
         requireConnectionFailure(
             gui.db().backend() == Backend::Sqlite ? sqliteReason : serverReason, saved.password);
@@ -221,7 +221,7 @@ private Q_SLOTS:
         else
             writeConfig(gui.configPath(), "127.0.0.1\r\nVelmora\r\nsa\r\n");
 
-        tess::Main(gui.dir(), programWindows());
+        gui.startProgram();
 
         const QString expected = message.arg(gui.configPath());
         QCOMPARE(MsgBox::recordedTexts().size(), 1);

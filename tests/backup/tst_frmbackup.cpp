@@ -1,7 +1,7 @@
 #include "Windows.h"
 #include "app/FrmLogin.h"
 #include "app/FrmMain.h"
-#include "app/Startup.h"
+#include "app/SessionController.h"
 #include "backup/FrmBackup.h"
 #include "core/ConfigFile.h"
 #include "core/Const.h"
@@ -54,23 +54,19 @@ class TestFrmBackup : public QObject
 
 private Q_SLOTS:
     void init() { gui.init(); }
-    void cleanup()
-    {
-        Const::CurUserName.clear();
-        gui.cleanup();
-    }
+    void cleanup() { gui.cleanup(); }
 
     void backupWritesTheChosenFile()
     {
         Seed(DbConn::shared()).department(QStringLiteral("总部"));
-        auto *w = gui.show(new FrmBackup(gui.dir()));
+        auto *w = gui.show(new FrmBackup(gui.session(), gui.dir()));
         const QString file = path(QStringLiteral("today.bak"));
         FileDialogs::queueFileName(file);
         QVERIFY(TESS_CLICK(w, "Cmd_Backup"));
         QCOMPARE(MsgBox::recordedTexts(),
             QStringList { QStringLiteral("数据库已备份到“%1”").arg(file) });
         QCOMPARE(FileDialogs::recorded().first().defaultSuffix, QStringLiteral("bak"));
-        QCOMPARE(Backup::check(file, DbConn::shared().backend()).schemaVersion, 2);
+        QCOMPARE(Backup::check(file, DbConn::shared().backend()).schemaVersion, 3);
         QVERIFY(DbConn::shared().isOpen());
         QVERIFY(TESS_CONTROL(QPushButton, w, "Cmd_Backup")->isEnabled());
 
@@ -92,7 +88,7 @@ private Q_SLOTS:
 
     void backupNeverReplacesTheProgramsOwnFiles()
     {
-        auto *w = gui.show(new FrmBackup(gui.dir()));
+        auto *w = gui.show(new FrmBackup(gui.session(), gui.dir()));
         const QString ini = path(QStringLiteral("tessaline.ini"));
         FileDialogs::queueFileName(ini);
         QVERIFY(TESS_CLICK(w, "Cmd_Backup"));
@@ -104,7 +100,7 @@ private Q_SLOTS:
     void restoreRefusesABadFileBeforeAsking()
     {
         Seed(DbConn::shared()).department(QStringLiteral("总部"));
-        auto *w = gui.show(new FrmBackup(gui.dir()));
+        auto *w = gui.show(new FrmBackup(gui.session(), gui.dir()));
         const QString bad = path(QStringLiteral("notes.bak"));
         QFile f(bad);
         QVERIFY(f.open(QIODevice::WriteOnly));
@@ -123,7 +119,7 @@ private Q_SLOTS:
     void restoreAnsweredNoChangesNothing()
     {
         const QString file = backupThenChange();
-        auto *w = gui.show(new FrmBackup(gui.dir()));
+        auto *w = gui.show(new FrmBackup(gui.session(), gui.dir()));
         FileDialogs::queueFileName(file);
         MsgBox::queueAnswer(false);
         QVERIFY(TESS_CLICK(w, "Cmd_Restore"));
@@ -139,8 +135,8 @@ private Q_SLOTS:
     {
         ConfigFile::SaveConnSettings(gui.dir(), gui.db().settings());
         const QString file = backupThenChange();
-        Const::CurUserName = QStringLiteral("aDMIN");
-        QPointer<FrmMain> main = gui.show(new FrmMain(gui.settings(), programWindows()));
+        QPointer<FrmMain> main = gui.controller().openMain(gui.session(QStringLiteral("aDMIN")));
+        gui.adopt(main);
         main->menuCommand(QStringLiteral("mnu_1_1"));
         QCOMPARE(main->mdiArea()->subWindowList().size(), 1);
 
@@ -157,6 +153,10 @@ private Q_SLOTS:
             qPrintable(MsgBox::recordedTexts().last()));
         QTRY_VERIFY(main.isNull());
         QVERIFY(gui.shownWindow<FrmLogin>());
+        // Nobody is logged in on the connection made again until the login.
+        QCOMPARE(DbConn::shared().actingUser(), QString());
+        // Nobody is logged in on the connection made again until the login.
+        QCOMPARE(DbConn::shared().actingUser(), QString());
         QVERIFY(DbConn::shared().isOpen());
         QCOMPARE(departments(), 1);
     }
@@ -172,7 +172,7 @@ private Q_SLOTS:
                 QStringLiteral("test.db.%1.bak").arg(today.addDays(-back).toString(Qt::ISODate))));
             QVERIFY(old.open(QIODevice::WriteOnly));
         }
-        tess::Main(gui.dir(), programWindows());
+        gui.startProgram();
         QVERIFY(gui.shownWindow<FrmLogin>());
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QStringList expected;
@@ -180,7 +180,7 @@ private Q_SLOTS:
             for (int back = 2; back >= 0; --back)
                 expected << QStringLiteral("test.db.%1.bak")
                                 .arg(today.addDays(-back).toString(Qt::ISODate));
-            QCOMPARE(Backup::check(path(expected.last()), Backend::Sqlite).schemaVersion, 2);
+            QCOMPARE(Backup::check(path(expected.last()), Backend::Sqlite).schemaVersion, 3);
         } else {
             for (int back = 4; back >= 1; --back)
                 expected << QStringLiteral("test.db.%1.bak")
@@ -192,8 +192,8 @@ private Q_SLOTS:
 
     void onlyAdminMayOpenIt()
     {
-        Const::CurUserName = QStringLiteral("renshi");
-        auto *main = gui.show(new FrmMain(gui.settings(), programWindows()));
+        auto *main = gui.show(
+            new FrmMain(gui.session(QStringLiteral("renshi")), gui.settings(), programWindows()));
         QVERIFY(main->findChild<QAction *>(QStringLiteral("mnu_4_backup"))->isEnabled());
         main->menuCommand(QStringLiteral("mnu_4_backup"));
         QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("您无权执行该项操作") });

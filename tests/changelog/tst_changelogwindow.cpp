@@ -1,7 +1,10 @@
 #include "SheetCheck.h"
+#include "Windows.h"
+#include "app/FrmMain.h"
 #include "changelog/FrmChangeLog.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
+#include "data/Employees.h"
 #include "data/RowSet.h"
 #include "data/TableRecord.h"
 #include "employees/EmpFixture.h"
@@ -22,6 +25,8 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QTableView>
 #include <QTest>
@@ -42,13 +47,13 @@ class TestChangeLogWindow : public QObject
     void change(
         const QString &user, const QString &table, const QString &key, const ColumnValues &values)
     {
-        Const::CurUserName = user;
+        conn().setActingUser(user);
         TableRecord r = TableRecord::forKey(conn(), table, key);
         r.setValues(values);
         QVERIFY(r.save());
     }
 
-    FrmChangeLog *open() { return gui.show(new FrmChangeLog(gui.dir())); }
+    FrmChangeLog *open() { return gui.show(new FrmChangeLog(gui.session(), gui.dir())); }
 
     // The shown entries, one line each: "user table badge action column: old -> new".
     static QStringList shown(const FrmChangeLog *w)
@@ -84,12 +89,12 @@ private Q_SLOTS:
             { { QStringLiteral("EmpName"), QStringLiteral("Li") } });
         change(QStringLiteral("boss"), QStringLiteral("Employees"), Seed::id(11),
             { { QStringLiteral("Salary"), 3500 } });
-        Const::CurUserName = QStringLiteral("clerk");
+        conn().setActingUser(QStringLiteral("clerk"));
         TableRecord f = TableRecord::newRow(conn(), QStringLiteral("Family"));
         f.setValues({ { QStringLiteral("EmpId"), Seed::id(11) },
             { QStringLiteral("Name"), QStringLiteral("Mei") } });
         QVERIFY(f.save());
-        Const::CurUserName = QStringLiteral("Admin");
+        conn().setActingUser(QString());
     }
     void cleanup() { gui.cleanup(); }
 
@@ -194,19 +199,32 @@ private Q_SLOTS:
 
     // The employee manager's detail panel: a right-click anywhere on it, the values
     // included, offers "查看修改记录", which opens the log on the shown employee, for the
-    // administrator only.
+    // administrator only. The frame opens it as from its menu: inside the frame, once.
     void employeeManagerOpensTheLogOnItsEmployee_data()
     {
         QTest::addColumn<QString>("user");
-        QTest::newRow("admin") << QStringLiteral("aDmin");
-        QTest::newRow("other user") << QStringLiteral("clerk");
+        QTest::addColumn<bool>("openFromMenu"); // the log is open already
+        QTest::newRow("admin") << QStringLiteral("aDmin") << false;
+        QTest::newRow("admin, log open") << QStringLiteral("Admin") << true;
+        QTest::newRow("other user") << QStringLiteral("clerk") << false;
     }
 
     void employeeManagerOpensTheLogOnItsEmployee()
     {
         QFETCH(QString, user);
-        Const::CurUserName = user;
-        auto *man = gui.show(new FrmEmpMan(tess::test::loggedIn()));
+        QFETCH(bool, openFromMenu);
+        auto *main = new FrmMain(gui.session(user), gui.settings(), programWindows());
+        gui.adopt(main);
+        main->showMaximized();
+        QWidget *fromMenu = nullptr;
+        if (openFromMenu) {
+            main->menuCommand(QStringLiteral("mnu_4_3"));
+            fromMenu = main->openWindow(WindowId::ChangeLog);
+            QVERIFY(fromMenu);
+        }
+        main->menuCommand(QStringLiteral("mnu_1_2"));
+        auto *man = qobject_cast<FrmEmpMan *>(main->openWindow(WindowId::EmpMan));
+        QVERIFY(man);
         emptest::clickItem(man->tree(), emptest::depNode(man->tree(), Seed::id(1)));
         emptest::clickItem(man->list(), man->list()->topLevelItem(1));
         QCOMPARE(man->shownBadge(), QStringLiteral("002"));
@@ -222,19 +240,78 @@ private Q_SLOTS:
         QVERIFY(entry->isEnabled());
         menu->hide();
         entry->trigger();
-        auto *log = gui.shownWindow<FrmChangeLog>();
+        auto *log = qobject_cast<FrmChangeLog *>(main->openWindow(WindowId::ChangeLog));
+        // No window of its own: nothing covers the frame's menu and toolbar.
+        QVERIFY(!gui.shownWindow<FrmChangeLog>());
         if (user == QLatin1String("clerk")) {
             QVERIFY(!log);
             QCOMPARE(MsgBox::recordedTexts(), QStringList({ "您无权执行该项操作" }));
             return;
         }
         QVERIFY(log);
+        QVERIFY(log->isVisible());
+        QCOMPARE(log->window(), main);
+        QVERIFY(main->mdiArea()->subWindowList().contains(
+            qobject_cast<QMdiSubWindow *>(log->parentWidget())));
+        QCOMPARE(main->mdiArea()->subWindowList().size(), 2);
+        if (openFromMenu)
+            QCOMPARE(log, fromMenu);
         QCOMPARE(TESS_CONTROL(QLineEdit, log, "txtEmp")->text(), QStringLiteral("002"));
         QVERIFY(log->rows().count() > 0);
         for (int i = 0; i < log->rows().count(); ++i)
             QCOMPARE(
                 log->rows().value(i, QStringLiteral("工号")).toString(), QStringLiteral("002"));
         QVERIFY(shown(log).contains(QStringLiteral("boss 员工 002 修改 Salary: 3000 -> 3500")));
+    }
+
+    // Deleting an employee keeps every entry about them findable by the badge and by any name
+    // they had, and each shows the badge and the name as they were: who deleted whom, and
+    // what the record held.
+    void deletedEmployeeStaysFindable_data()
+    {
+        QTest::addColumn<QString>("empId");
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("by badge") << Seed::id(11) << "002"
+                                  << "002";
+        QTest::newRow("by name") << Seed::id(11) << "wu"
+                                 << "002";
+        QTest::newRow("by the name before a rename") << Seed::id(10) << "Lee"
+                                                     << "001";
+    }
+
+    void deletedEmployeeStaysFindable()
+    {
+        QFETCH(QString, empId);
+        QFETCH(QString, employee);
+        QFETCH(QString, badge);
+        conn().setActingUser(QStringLiteral("boss"));
+        QVERIFY(Employees::remove(conn(), empId));
+        conn().setActingUser(QString());
+        FrmChangeLog *w = open();
+        TESS_TYPE(w, "txtEmp", employee);
+        QVERIFY(TESS_CLICK(w, "Cmd_Query"));
+        const QStringList lines = shown(w);
+        QVERIFY(lines.size() > 4);
+        QStringList names;
+        for (int i = 0; i < w->rows().count(); ++i) {
+            QCOMPARE(w->rows().value(i, QStringLiteral("工号")).toString(), badge);
+            names << w->rows().value(i, QStringLiteral("姓名")).toString();
+        }
+        names.removeDuplicates();
+        if (badge == QLatin1String("002")) {
+            QCOMPARE(names, QStringList({ "Wu" }));
+            QVERIFY(lines.contains(QStringLiteral("boss 员工 002 删除 Salary: 3500 -> ")));
+            QVERIFY(lines.contains(QStringLiteral("boss 家庭成员 002 删除 Name: Mei -> ")));
+            QVERIFY(lines.contains(QStringLiteral("boss 员工 002 修改 Salary: 3000 -> 3500")));
+            QVERIFY(lines.contains(QStringLiteral(" 员工 002 新增 EmpName:  -> Wu")));
+        } else {
+            // The name each entry was written under: the rename and the delete under the new.
+            QCOMPARE(names, QStringList({ "Li", "Lee" }));
+            QVERIFY(lines.contains(QStringLiteral("boss 员工 001 删除 EmpName: Li -> ")));
+            QVERIFY(lines.contains(QStringLiteral("clerk 员工 001 修改 EmpName: Lee -> Li")));
+            QVERIFY(lines.contains(QStringLiteral(" 员工 001 新增 EmpName:  -> Lee")));
+        }
     }
 
     void exportWritesTheShownEntries()

@@ -67,13 +67,12 @@ private Q_SLOTS:
         seed.department(QStringLiteral("Sales"), QStringLiteral("0"), {}, Seed::id(1));
         seed.employee(Seed::id(1), QStringLiteral("001"), QStringLiteral("Lee"),
             { { QStringLiteral("Salary"), 5000 } }, emp());
-        Const::CurUserName = QStringLiteral("clerk");
+        conn.setActingUser(QStringLiteral("clerk"));
         markNow();
     }
     void cleanup()
     {
-        Const::reset();
-        ChangeLog::setUserName({});
+        conn.setActingUser(QString());
         db.reset();
     }
 
@@ -196,7 +195,7 @@ private Q_SLOTS:
     {
         Seed(conn).user(QStringLiteral("Wang"), QStringLiteral("plain"));
         markNow();
-        Const::CurUserName.clear();
+        conn.setActingUser(QString());
         QString why;
         QVERIFY(upgradeLegacyPassword(conn, QStringLiteral("Wang"), QStringLiteral("plain"), &why));
         QCOMPARE(entries(), QStringList({ "修改 Users Wang - UserPwd: - -> （已更改）" }));

@@ -78,12 +78,12 @@ private Q_SLOTS:
         s.department(QStringLiteral("Works"), QStringLiteral("0"), {}, works());
         s.employee(sales(), QStringLiteral("001"), QStringLiteral("Lee"), {}, lee());
         s.employee(works(), QStringLiteral("002"), QStringLiteral("Kim"), {}, kim());
-        Const::CurUserName = QStringLiteral("clerk");
+        conn.setActingUser(QStringLiteral("clerk"));
         mark = conn.scalar(QStringLiteral("SELECT MAX(ID) FROM ChangeLog"));
     }
     void cleanup()
     {
-        Const::reset();
+        conn.setActingUser(QString());
         db.reset();
     }
 

@@ -116,7 +116,7 @@ private Q_SLOTS:
         seed.department(QStringLiteral("West"), depId(1), {}, depId(3));
         seed.department(QStringLiteral("Support"), QStringLiteral("0"),
             { { QStringLiteral("Describes"), QVariant() } }, depId(4));
-        man = gui.show(new FrmDepMan);
+        man = gui.show(new FrmDepMan(gui.session()));
     }
     void cleanup()
     {
@@ -467,7 +467,7 @@ private Q_SLOTS:
             TESS_TYPE(d, "txtDep", QStringLiteral("Tiny"));
             TESS_CLICK(d, "Cmd_Ok");
         });
-        QVERIFY(FrmDepEdit::edit(nullptr, list, EditMode::Add));
+        QVERIFY(FrmDepEdit::edit(gui.session(), nullptr, list, EditMode::Add));
         setRecordIdSource({});
         Modal::queueHandler([](QDialog *d) {
             QCOMPARE(TESS_CONTROL(QLabel, d, "lblUpper")->text(), QStringLiteral("Sales"));
@@ -475,16 +475,17 @@ private Q_SLOTS:
             TESS_TYPE(d, "txtDep", QStringLiteral("Westward"));
             TESS_CLICK(d, "Cmd_Ok");
         });
-        QVERIFY(FrmDepEdit::edit(nullptr, list, EditMode::Modify));
+        QVERIFY(FrmDepEdit::edit(gui.session(), nullptr, list, EditMode::Modify));
         Modal::queueHandler([](QDialog *d) { TESS_CLICK(d, "Cmd_Cancel"); });
-        QVERIFY(!FrmDepEdit::edit(nullptr, list, EditMode::Modify));
+        QVERIFY(!FrmDepEdit::edit(gui.session(), nullptr, list, EditMode::Modify));
         QCOMPARE(list.calls,
             QStringList({ "added " + depId(3) + " 20261222000000123456 Tiny",
                 "changed " + depId(3) + " Westward" }));
         QCOMPARE(allRows(conn()).filter(QStringLiteral("Westward")).size(), 1);
 
         list.selected.reset();
-        QVERIFY_THROWS_EXCEPTION(Error, FrmDepEdit::edit(nullptr, list, EditMode::Add));
+        QVERIFY_THROWS_EXCEPTION(
+            Error, FrmDepEdit::edit(gui.session(), nullptr, list, EditMode::Add));
         QCOMPARE(Modal::pending(), 0);
     }
 

@@ -61,7 +61,7 @@ class TestDepMan : public QObject
                 depId(5), depId(2) });
     }
 
-    void open() { man = gui.show(new FrmDepMan); }
+    void open() { man = gui.show(new FrmDepMan(gui.session())); }
 
 private Q_SLOTS:
     void initTestCase() { TESS_REQUIRE_BACKEND(); }
@@ -80,7 +80,7 @@ private Q_SLOTS:
     void opensFromTheRegistryAndClosesFromItsFrame()
     {
         addSample();
-        QWidget *w = programWindows().create(WindowId::DepMan);
+        QWidget *w = programWindows().create(WindowId::DepMan, gui.session());
         man = qobject_cast<FrmDepMan *>(w);
         QVERIFY(man);
         QCOMPARE(man->windowTitle(), QStringLiteral("部门管理"));
@@ -106,7 +106,7 @@ private Q_SLOTS:
     void loadFailureIsPassedToTheCaller()
     {
         conn().exec(QStringLiteral("DROP TABLE Departments"));
-        QVERIFY_THROWS_EXCEPTION(DbError, programWindows().create(WindowId::DepMan));
+        QVERIFY_THROWS_EXCEPTION(DbError, programWindows().create(WindowId::DepMan, gui.session()));
     }
 
     void rootCannotBeModifiedOrDeletedButTakesNewDepartments()

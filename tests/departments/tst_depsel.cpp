@@ -77,8 +77,12 @@ private Q_SLOTS:
             TESS_CLICK(d, button.constData());
             QVERIFY(!d->isVisible());
         });
-        QCOMPARE(FrmDepSel::pick(nullptr), !id.isEmpty());
+        const std::optional<PickedDepartment> picked = FrmDepSel::pick(gui.session(), nullptr);
         QCOMPARE(Modal::pending(), 0);
+        // The choice is returned and left in the shared variables, where they are read.
+        QCOMPARE(picked.has_value(), !id.isEmpty());
+        QCOMPARE(picked ? (QStringList { picked->depId, picked->depName }) : QStringList(),
+            id.isEmpty() ? QStringList() : (QStringList { id, name }));
         QCOMPARE(Const::SelDepId, id);
         QCOMPARE(Const::SelDepName, name);
     }
@@ -99,7 +103,7 @@ private Q_SLOTS:
             QVERIFY(!d->isVisible());
             QCOMPARE(d->result(), int(QDialog::Accepted));
         });
-        QVERIFY(FrmDepSel::pick(nullptr));
+        QVERIFY(FrmDepSel::pick(gui.session(), nullptr));
         QCOMPARE(Const::SelDepId, depId(2));
         QCOMPARE(Const::SelDepName, QStringLiteral("East"));
     }
@@ -109,7 +113,7 @@ private Q_SLOTS:
         Const::SelDepId = QStringLiteral("earlier");
         conn().exec(QStringLiteral("DROP TABLE Departments"));
         Modal::queueHandler([](QDialog *) { QFAIL("the picker opened"); });
-        QVERIFY(!FrmDepSel::pick(nullptr));
+        QVERIFY(!FrmDepSel::pick(gui.session(), nullptr));
         QCOMPARE(Modal::pending(), 1);
         QCOMPARE(MsgBox::recordedTexts().size(), 1);
         QVERIFY(Const::SelDepId.isEmpty());

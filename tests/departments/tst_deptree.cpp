@@ -105,7 +105,7 @@ private Q_SLOTS:
 
     void emptyTableGivesTheRootAloneSelectedAndExpanded()
     {
-        DepTree::start(tree.get());
+        DepTree::start(tree.get(), DbConn::shared());
         QCOMPARE(treeLines(tree.get()), QStringList({ "部门信息 imgGlobalFolder *" }));
         QTreeWidgetItem *root = tree->topLevelItem(0);
         QCOMPARE(DepTree::keyOf(root), QStringLiteral("a0"));
@@ -148,7 +148,7 @@ private Q_SLOTS:
         seed.department(QStringLiteral("同名"), QStringLiteral("0"), {}, depId(++n));
 
         const quint64 before = conn().statementCount();
-        DepTree::start(tree.get());
+        DepTree::start(tree.get(), DbConn::shared());
         QCOMPARE(conn().statementCount() - before, quint64(1));
 
         const QStringList expected = recursiveReference(conn());
@@ -168,7 +168,7 @@ private Q_SLOTS:
         seed.department(QStringLiteral("A"), QStringLiteral("0"), {}, depId(1));
         seed.department(QStringLiteral("A1"), depId(1), {}, depId(2));
         seed.department(QStringLiteral("B"), QStringLiteral("0"), {}, depId(3));
-        DepTree::start(tree.get());
+        DepTree::start(tree.get(), DbConn::shared());
         QTreeWidget *t = tree.get();
         QTreeWidgetItem *a = node(t, depId(1));
         QTreeWidgetItem *b = node(t, depId(3));
@@ -206,7 +206,7 @@ private Q_SLOTS:
     {
         for (int i = 1; i <= 3; ++i)
             seed.department(QStringLiteral("D%1").arg(i), QStringLiteral("0"), {}, depId(i));
-        DepTree::start(tree.get());
+        DepTree::start(tree.get(), DbConn::shared());
         QTreeWidget *t = tree.get();
         t->setCurrentItem(node(t, depId(2)));
         QCOMPARE(DepTree::remove(node(t, depId(2))), node(t, depId(3)));
@@ -223,7 +223,7 @@ private Q_SLOTS:
     {
         seed.department(QStringLiteral("Upper"), QStringLiteral("0"), {}, QStringLiteral("A1"));
         seed.department(QStringLiteral("Lower"), QStringLiteral("a1"), {}, QStringLiteral("B1"));
-        DepTree::start(tree.get());
+        DepTree::start(tree.get(), DbConn::shared());
         QCOMPARE(treeLines(tree.get()),
             QStringList({ "部门信息 imgGlobalFolder *", "  Upper imgDeselectedFile" }));
         QCOMPARE(count(conn(), QStringLiteral("SELECT COUNT(*) FROM Departments WHERE UpperId = ?"),
@@ -232,7 +232,7 @@ private Q_SLOTS:
         // Another department may hold the same identifier in other letters.
         seed.department(QStringLiteral("Other"), QStringLiteral("0"), {}, QStringLiteral("a1"));
         QTreeWidget again;
-        DepTree::start(&again);
+        DepTree::start(&again, DbConn::shared());
         QCOMPARE(treeLines(&again),
             QStringList({ "部门信息 imgGlobalFolder *", "  Other imgClosedFolder",
                 "    Lower imgDeselectedFile", "  Upper imgDeselectedFile" }));
@@ -246,7 +246,7 @@ private Q_SLOTS:
         seed.department(QStringLiteral("M"), QStringLiteral("0"), {}, QStringLiteral("0"));
         seed.department(QStringLiteral("Z"), QStringLiteral("0"), {}, depId(2));
         try {
-            DepTree::start(tree.get());
+            DepTree::start(tree.get(), DbConn::shared());
             QFAIL("the row with DepId 0 was dropped silently");
         } catch (const Error &e) {
             QCOMPARE(e.text(), QStringLiteral("关键字 a0 在树中已经存在"));
@@ -258,14 +258,16 @@ private Q_SLOTS:
     void loadFailuresArePassedOn()
     {
         seed.department(QStringLiteral("A"), QStringLiteral("0"), {}, depId(1));
-        DepTree::start(tree.get());
+        DepTree::start(tree.get(), DbConn::shared());
         // Loading the same departments again meets a key already in the tree.
-        QVERIFY_THROWS_EXCEPTION(Error, LoadDepTree(tree.get(), QStringLiteral("a0")));
+        QVERIFY_THROWS_EXCEPTION(
+            Error, LoadDepTree(tree.get(), QStringLiteral("a0"), DbConn::shared()));
         QCOMPARE(tree->topLevelItem(0)->childCount(), 1);
-        QVERIFY_THROWS_EXCEPTION(Error, LoadDepTree(tree.get(), QStringLiteral("a999")));
+        QVERIFY_THROWS_EXCEPTION(
+            Error, LoadDepTree(tree.get(), QStringLiteral("a999"), DbConn::shared()));
         conn().exec(QStringLiteral("DROP TABLE Departments"));
         QTreeWidget other;
-        QVERIFY_THROWS_EXCEPTION(DbError, DepTree::start(&other));
+        QVERIFY_THROWS_EXCEPTION(DbError, DepTree::start(&other, DbConn::shared()));
         QCOMPARE(other.topLevelItemCount(), 1); // the root was already there
     }
 };

@@ -66,7 +66,8 @@ QVector<Shown> fieldControls(QWidget *form, bool labels)
 }
 
 // What the import makes of one row under `header` holding `value`.
-Import::Result importOne(DbConn &conn, QTemporaryDir &dir, const QString &header, const QString &value)
+Import::Result importOne(
+    DbConn &conn, QTemporaryDir &dir, const QString &header, const QString &value)
 {
     QString csv = QStringLiteral("工号,姓名,所在部门");
     QString row = QStringLiteral("C1,甲,Sales");
@@ -78,7 +79,7 @@ Import::Result importOne(DbConn &conn, QTemporaryDir &dir, const QString &header
         // The column under test is one of the three: replace it.
         csv = QStringLiteral("工号,姓名,所在部门");
         row = header == QStringLiteral("工号") ? QStringLiteral("\"%1\",甲,Sales").arg(value)
-                                              : QStringLiteral("C1,\"%1\",Sales").arg(value);
+                                               : QStringLiteral("C1,\"%1\",Sales").arg(value);
     }
     QFile f(dir.filePath(QStringLiteral("one.csv")));
     f.open(QIODevice::WriteOnly | QIODevice::Truncate);
@@ -110,7 +111,8 @@ class TestCatalogue : public QObject
         for (const Shown &s : shown) {
             if (without.contains(s.control))
                 continue;
-            QVERIFY2(!s.column.isEmpty(), qPrintable(s.control + QStringLiteral(" names no column")));
+            QVERIFY2(
+                !s.column.isEmpty(), qPrintable(s.control + QStringLiteral(" names no column")));
             const ColumnDef *c = Schema::column(Schema::requireTable(kEmployees), s.column);
             QVERIFY2(c, qPrintable(s.control + QStringLiteral(": no column ") + s.column));
             QVERIFY2(c->caption, qPrintable(s.column + QStringLiteral(" has no caption")));
@@ -130,7 +132,8 @@ private Q_SLOTS:
     void init()
     {
         gui.init();
-        tess::test::Seed(conn()).department(QStringLiteral("Sales"), QStringLiteral("0"), {}, id(1));
+        tess::test::Seed(conn()).department(
+            QStringLiteral("Sales"), QStringLiteral("0"), {}, id(1));
     }
     void cleanup() { gui.cleanup(); }
 
@@ -139,9 +142,11 @@ private Q_SLOTS:
     {
         for (const TableDef &t : Schema::tables()) {
             for (const ColumnDef &c : t.columns) {
-                const QString name = QStringLiteral("%1.%2").arg(QLatin1String(t.name), QLatin1String(c.name));
+                const QString name
+                    = QStringLiteral("%1.%2").arg(QLatin1String(t.name), QLatin1String(c.name));
                 if (c.storedLimit() > 0)
-                    QVERIFY2(c.inputLimit() > 0 && c.inputLimit() <= c.storedLimit(), qPrintable(name));
+                    QVERIFY2(
+                        c.inputLimit() > 0 && c.inputLimit() <= c.storedLimit(), qPrintable(name));
                 if (c.meaning == ColumnDef::Codes && c.codes->stored == CodeList::Names) {
                     for (const QString &n : c.codes->names)
                         QVERIFY2(n.size() <= c.storedLimit(), qPrintable(name));
@@ -155,7 +160,7 @@ private Q_SLOTS:
     // The manager's detail panel, the editor and the query's dossier.
     void windowsShowCataloguedColumns()
     {
-        man = gui.show(new FrmEmpMan(tess::test::loggedIn()));
+        man = gui.show(new FrmEmpMan(gui.session()));
         // The photo's menu entries are commands, not values.
         checkForm(man->findChild<QWidget *>(QStringLiteral("Frame1")), true,
             { QStringLiteral("Lbl_SetPhoto"), QStringLiteral("Lbl_DelPhoto") });
@@ -168,13 +173,15 @@ private Q_SLOTS:
             checkForm(d, false, { QStringLiteral("txtUpper") });
             for (const char *name : { "lblFillin_Person", "lblFillin_Time" })
                 QVERIFY(Schema::column(Schema::requireTable(kEmployees),
-                    d->findChild<QWidget *>(QLatin1String(name))->property(kColumnProperty).toString()));
+                    d->findChild<QWidget *>(QLatin1String(name))
+                        ->property(kColumnProperty)
+                        .toString()));
             d->reject();
         });
         QVERIFY(TESS_CLICK(man, "Cmd_Add"));
         QVERIFY(ran);
 
-        auto *query = gui.show(new FrmEmpQuery);
+        auto *query = gui.show(new FrmEmpQuery(gui.session()));
         QWidget *dossier = query->findChild<QWidget *>(QStringLiteral("SSTab1"));
         checkForm(dossier, true, {});
     }
@@ -221,7 +228,10 @@ private Q_SLOTS:
             bool named = false;
             for (const Import::Problem &p : over.problems)
                 named |= p.column == header
-                    && p.reason == QStringLiteral("有 %1 个字符，超过了 %2 个字符").arg(width + 1).arg(width);
+                    && p.reason
+                        == QStringLiteral("有 %1 个字符，超过了 %2 个字符")
+                               .arg(width + 1)
+                               .arg(width);
             QVERIFY2(named, qPrintable(header));
         }
     }
@@ -246,7 +256,8 @@ private Q_SLOTS:
         r.setValue(QStringLiteral("EmpId"), id(5));
         r.save();
         QSqlQuery q = conn().run(
-            QStringLiteral("SELECT DISTINCT ColumnName FROM ChangeLog WHERE TableName = ?"), { kEmployees });
+            QStringLiteral("SELECT DISTINCT ColumnName FROM ChangeLog WHERE TableName = ?"),
+            { kEmployees });
         QStringList logged;
         while (q.next())
             logged << q.value(0).toString();

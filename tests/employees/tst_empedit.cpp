@@ -46,7 +46,7 @@ class TestEmpEdit : public QObject
     QString label(const char *name) { return TESS_CONTROL(QLabel, man, name)->text(); }
     void openSales(int item = 0)
     {
-        man = gui.show(new FrmEmpMan(tess::test::loggedIn()));
+        man = gui.show(new FrmEmpMan(gui.session(QStringLiteral("clerk"))));
         clickItem(man->tree(), depNode(man->tree(), id(1)));
         clickItem(man->list(), man->list()->topLevelItem(item));
     }
@@ -67,7 +67,6 @@ private Q_SLOTS:
     void init()
     {
         gui.init();
-        Const::CurUserName = QStringLiteral("clerk");
         tess::test::Seed seed(conn());
         seed.department(QStringLiteral("Sales"), QStringLiteral("0"), {}, id(1));
         seed.employee(id(1), QStringLiteral("10"), QStringLiteral("甲"),
@@ -142,7 +141,7 @@ private Q_SLOTS:
             QVERIFY(!TESS_CONTROL(DateBox, d, "DtHireDate")->hasDate());
             QCOMPARE(TESS_CONTROL(QLabel, d, "lblFillin_Person")->text(), QStringLiteral("clerk"));
             QCOMPARE(TESS_CONTROL(QLabel, d, "lblFillin_Time")->text(),
-                QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+                QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
             TESS_TYPE(d, "txtBadgeID", QStringLiteral(" 1'%_\\ "));
             TESS_TYPE(d, "txtEmpName", QStringLiteral("戊"));
             TESS_TYPE(d, "txtSalary", QStringLiteral("1,000"));
@@ -203,20 +202,18 @@ private Q_SLOTS:
         QTest::newRow("name of blanks") << "20"
                                         << "  "
                                         << "请输入姓名" << QByteArray("txtEmpName") << "";
-        QTest::newRow("badge of someone who left") << "7"
-                                                   << "戊"
-                                                   << "工号 7 已经存在" << QByteArray("txtBadgeID")
-                                                   << "";
+        QTest::newRow("badge of someone who left")
+            << "7"
+            << "戊"
+            << "工号 7 已经存在" << QByteArray("txtBadgeID") << "";
         QTest::newRow("salary of misplaced groups")
             << "20"
             << "戊"
-            << "基本工资“12,5”不是数字，请重新输入"
-            << QByteArray("txtSalary") << "12,5";
+            << "基本工资“12,5”不是数字，请重新输入" << QByteArray("txtSalary") << "12,5";
         QTest::newRow("salary of letters")
             << "20"
             << "戊"
-            << "基本工资“abc”不是数字，请重新输入"
-            << QByteArray("txtSalary") << "abc";
+            << "基本工资“abc”不是数字，请重新输入" << QByteArray("txtSalary") << "abc";
     }
     void refusals()
     {
@@ -462,7 +459,8 @@ private Q_SLOTS:
             QVERIFY(TESS_CLICK(d, "Cmd_OK"));
         });
         QVERIFY(TESS_CLICK(man, "Cmd_FamAdd"));
-        QCOMPARE(MsgBox::recordedTexts(), (QStringList { "请输入姓名", "年龄“12岁”不是数字，请重新输入" }));
+        QCOMPARE(MsgBox::recordedTexts(),
+            (QStringList { "请输入姓名", "年龄“12岁”不是数字，请重新输入" }));
         QCOMPARE(grid->model()->rowCount(), 2);
         QCOMPARE(man->rsFamily().currentRow(), 1);
         QCOMPARE(grid->model()->index(1, 0).data().toString(), QStringLiteral(" 父亲 "));

@@ -69,8 +69,7 @@ private Q_SLOTS:
         tess::test::Seed seed(conn());
         seed.department(QStringLiteral("Sales"), QStringLiteral("0"), {}, id(1));
         seed.employee(id(1), QStringLiteral("10"), QStringLiteral("甲"), {}, id(10));
-        Const::CurUserName = QStringLiteral("Clerk");
-        man = gui.show(new FrmEmpMan(tess::test::loggedIn()));
+        man = gui.show(new FrmEmpMan(gui.session(QStringLiteral("Clerk"))));
         clickItem(man->tree(), depNode(man->tree(), id(1)));
     }
     void cleanup()

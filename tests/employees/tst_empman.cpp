@@ -78,7 +78,7 @@ class TestEmpMan : public QObject
         }
         return lines;
     }
-    void open() { man = gui.show(new FrmEmpMan(tess::test::loggedIn())); }
+    void open() { man = gui.show(new FrmEmpMan(gui.session())); }
     void openSales()
     {
         open();
@@ -135,7 +135,7 @@ private Q_SLOTS:
     void opensFromTheRegistry()
     {
         QCOMPARE(programWindows().kind(WindowId::EmpMan), WindowKind::FrameChild);
-        QWidget *w = programWindows().create(WindowId::EmpMan);
+        QWidget *w = programWindows().create(WindowId::EmpMan, gui.session());
         man = qobject_cast<FrmEmpMan *>(w);
         QVERIFY(man);
         gui.adopt(man);
@@ -164,7 +164,7 @@ private Q_SLOTS:
     void loadFailureIsPassedToTheCaller()
     {
         conn().exec(QStringLiteral("DROP TABLE Employees"));
-        QVERIFY_THROWS_EXCEPTION(DbError, programWindows().create(WindowId::EmpMan));
+        QVERIFY_THROWS_EXCEPTION(DbError, programWindows().create(WindowId::EmpMan, gui.session()));
     }
 
     void rootAndEmptyDepartmentsRefuseEveryCommand_data()
@@ -348,6 +348,31 @@ private Q_SLOTS:
         QCOMPARE(label("Lbl_EmpName"), QStringLiteral("甲"));
     }
 
+    // Another desk renamed the employee after the list showed it: the delete keeps the
+    // employee, says so in a delete's words, and the list shows the employee as it is now.
+    void deleteOfAnEmployeeAnotherDeskChangedKeepsIt()
+    {
+        openSales();
+        DbConn other(QStringLiteral("other"));
+        other.open(gui.db().backend(), gui.db().settings(), gui.db().programDir());
+        other.exec(
+            QStringLiteral("UPDATE Employees SET EmpName = '甲二' WHERE EmpId = ?"), { id(10) });
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
+        const QStringList texts = MsgBox::recordedTexts();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(MsgBox::recorded().at(1).kind, MsgBox::Kind::Warning);
+        QVERIFY2(texts.at(1).startsWith(QStringLiteral("该记录已被其他用户修改，没有删除。")),
+            qPrintable(texts.at(1)));
+        QVERIFY(texts.at(1).contains(QStringLiteral("甲二")));
+        QVERIFY(!texts.at(1).contains(QStringLiteral("没有保存")));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Employees")), 4);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Family")), 3);
+        QCOMPARE(listLines(man->list()), (QStringList { "10 甲二 *", "8 丙", "9 乙" }));
+        QCOMPARE(label("Lbl_EmpName"), QStringLiteral("甲二"));
+        other.close();
+    }
+
     void deleteFamilyMembers()
     {
         openSales();
@@ -418,7 +443,8 @@ private Q_SLOTS:
         QVERIFY(man->photoMenu()->isVisible());
         QVERIFY(!man->detailMenu()->isVisible());
         auto *badge = TESS_CONTROL(QLabel, man, "Lbl_BadgeID");
-        QContextMenuEvent request(QContextMenuEvent::Mouse, QPoint(2, 2), badge->mapToGlobal(QPoint(2, 2)));
+        QContextMenuEvent request(
+            QContextMenuEvent::Mouse, QPoint(2, 2), badge->mapToGlobal(QPoint(2, 2)));
         QApplication::sendEvent(badge, &request);
         QVERIFY(man->detailMenu()->isVisible());
         man->detailMenu()->close();

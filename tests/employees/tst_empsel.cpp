@@ -96,8 +96,12 @@ private Q_SLOTS:
             TESS_CLICK(d, button.constData());
             QVERIFY(!d->isVisible());
         });
-        QCOMPARE(FrmEmpSel::pick(nullptr), !chosen.first().isEmpty());
+        const std::optional<PickedEmployee> picked = FrmEmpSel::pick(gui.session(), nullptr);
         QCOMPARE(Modal::pending(), 0);
+        // The choice is returned and left in the shared variables, where they are read.
+        QCOMPARE(picked.has_value(), !chosen.first().isEmpty());
+        if (picked)
+            QCOMPARE((QStringList { picked->empId, picked->badgeId, picked->empName }), chosen);
         QCOMPARE((QStringList { Const::SelEmpId, Const::SelBadgeID, Const::SelEmpName }), chosen);
     }
 
@@ -121,7 +125,7 @@ private Q_SLOTS:
             QCOMPARE(listLines(picker->list()), QStringList {});
             TESS_CLICK(d, "Cmd_Cancel");
         });
-        QVERIFY(!FrmEmpSel::pick(nullptr));
+        QVERIFY(!FrmEmpSel::pick(gui.session(), nullptr));
     }
 
     // "工号" and "姓名" share the list's real width, half each.
@@ -137,7 +141,7 @@ private Q_SLOTS:
             QVERIFY(qAbs(list->header()->sectionSize(1) - (width - width / 2)) <= 1);
             TESS_CLICK(d, "Cmd_Cancel");
         });
-        QVERIFY(!FrmEmpSel::pick(nullptr));
+        QVERIFY(!FrmEmpSel::pick(gui.session(), nullptr));
     }
 
     void escDoesNotCloseEnterChoosesAndThereIsNoCloseBox()
@@ -164,7 +168,7 @@ private Q_SLOTS:
             QVERIFY(!d->isVisible());
             QCOMPARE(d->result(), int(QDialog::Accepted));
         });
-        QVERIFY(FrmEmpSel::pick(nullptr));
+        QVERIFY(FrmEmpSel::pick(gui.session(), nullptr));
         QCOMPARE(Const::SelEmpId, id(13));
         QCOMPARE(Const::SelEmpName, QStringLiteral("丁"));
     }
@@ -174,7 +178,7 @@ private Q_SLOTS:
         Const::SelEmpId = QStringLiteral("earlier");
         conn().exec(QStringLiteral("DROP TABLE Employees"));
         Modal::queueHandler([](QDialog *) { QFAIL("the picker opened"); });
-        QVERIFY(!FrmEmpSel::pick(nullptr));
+        QVERIFY(!FrmEmpSel::pick(gui.session(), nullptr));
         QCOMPARE(Modal::pending(), 1);
         QCOMPARE(MsgBox::recordedTexts().size(), 1);
         QVERIFY(Const::SelEmpId.isEmpty());

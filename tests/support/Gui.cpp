@@ -1,11 +1,14 @@
 #include "Gui.h"
 
+#include "Windows.h"
+#include "app/SessionController.h"
 #include "core/AppExit.h"
 #include "core/ConfigFile.h"
 #include "core/Const.h"
 #include "core/SingleInstance.h"
 #include "data/DbConn.h"
 #include "widgets/FileDialogs.h"
+#include "widgets/InterfaceLocale.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 
@@ -17,6 +20,16 @@ namespace tess {
 namespace test {
 
 namespace {
+
+// Window tests see the interface as a user does, in Chinese on a system set to another
+// language (the tests run in the C locale): prepared before the test's application is made,
+// installed as it starts.
+[[maybe_unused]] const bool kLocalePrepared = (InterfaceLocale::prepare(), true);
+
+void installLocale()
+{
+    InterfaceLocale::install();
+}
 
 void startSeams()
 {
@@ -48,6 +61,8 @@ QString describe(const QWidget *w)
 
 } // namespace
 
+Q_COREAPP_STARTUP_FUNCTION(installLocale)
+
 GuiCase::GuiCase() = default;
 GuiCase::~GuiCase() = default;
 
@@ -57,6 +72,7 @@ void GuiCase::init(Database database)
     startSeams();
     if (database == NoDatabase)
         return;
+    DbConn::shared().setActingUser(QString());
     m_db = std::make_unique<TestDatabase>(DbConn::shared());
     SingleInstance::setLockFilePath(dir() + QStringLiteral("/instance.lock"));
     Settings(dir()).setValue(Settings::DatabaseBackend, backendName(m_db->backend()));
@@ -95,9 +111,11 @@ void GuiCase::cleanup()
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     QApplication::processEvents();
     m_adopted.clear();
+    m_controller.reset();
     resetSeams();
     SingleInstance::setLockFilePath(QString());
     m_db.reset();
+    DbConn::shared().setActingUser(QString());
 
     if (!faults.isEmpty())
         QTest::qFail(qPrintable(faults.join(QStringLiteral("; "))), __FILE__, __LINE__);
@@ -122,6 +140,27 @@ QByteArray GuiCase::configBytes() const
 AppSettings GuiCase::settings() const
 {
     return Settings(dir()).values();
+}
+
+SessionController &GuiCase::controller()
+{
+    if (!m_controller)
+        m_controller
+            = std::make_unique<SessionController>(settings(), programWindows(), DbConn::shared());
+    return *m_controller;
+}
+
+void GuiCase::startProgram()
+{
+    m_controller = tess::Main(dir(), programWindows(), DbConn::shared());
+}
+
+Session GuiCase::session(
+    const QString &userName, const QString &empId, const QString &empName) const
+{
+    DbConn &conn = DbConn::shared();
+    conn.setActingUser(userName);
+    return Session(conn, userName, empId, empName);
 }
 
 int visibleTopLevels()

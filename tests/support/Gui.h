@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/Session.h"
 #include "core/Settings.h"
 #include "support/TestDb.h"
 
@@ -15,6 +16,9 @@
 #include <memory>
 
 namespace tess {
+
+class SessionController;
+
 namespace test {
 
 // The fixture of every window test: call init() from the test's init() and cleanup() from
@@ -68,9 +72,21 @@ public:
     QByteArray configBytes() const;
     // What start-up would read from the case's tessaline.ini.
     AppSettings settings() const;
+    // The session of `userName` (whose account names the employee `empId`, `empName`) on
+    // the case's database, as a login makes it: the connection names that user in the change
+    // log from now on.
+    Session session(const QString &userName = QString(), const QString &empId = QString(),
+        const QString &empName = QString()) const;
+    // The session controller of the case's program (its settings(), the program's windows,
+    // the shared connection), made when first asked for. It outlives every window of the
+    // case: the login and the connection settings dialog hand on to it.
+    SessionController &controller();
+    // The program's start-up, as main() runs it; its controller becomes controller().
+    void startProgram();
 
 private:
     std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<SessionController> m_controller;
     QVector<QPointer<QWidget>> m_adopted;
 };
 

@@ -1,6 +1,5 @@
 #include "TestDb.h"
 
-#include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
 #include "data/Schema.h"
@@ -108,11 +107,6 @@ ConnSettings TestDatabase::refusedSettings() const
     else
         s.userId = QStringLiteral("no_such_login");
     return s;
-}
-
-Session loggedIn()
-{
-    return Session(DbConn::shared(), Const::CurUserName, Const::CurEmpId, Const::CurEmpName);
 }
 
 } // namespace test

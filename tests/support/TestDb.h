@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/Session.h"
 #include "data/ConnSettings.h"
 
 #include <QString>
@@ -54,10 +53,6 @@ private:
 
 // Settings for the PostgreSQL maintenance database of the test server.
 ConnSettings pgServerSettings(const QString &database);
-
-// The session a window under test receives: the shared test connection and the user the test
-// set in Const (read when called, so set the user first).
-Session loggedIn();
 
 } // namespace test
 } // namespace tess

@@ -3,6 +3,7 @@
 #include "Windows.h"
 #include "app/FrmLogin.h"
 #include "app/FrmMain.h"
+#include "app/SessionController.h"
 #include "core/Const.h"
 #include "core/Passwords.h"
 #include "data/DbConn.h"
@@ -29,11 +30,7 @@ class TestPwdEdit : public QObject
 
     DbConn &conn() { return DbConn::shared(); }
 
-    FrmPwdEdit *open(const QString &user)
-    {
-        Const::CurUserName = user;
-        return gui.show(new FrmPwdEdit);
-    }
+    FrmPwdEdit *open(const QString &user) { return gui.show(new FrmPwdEdit(gui.session(user))); }
 
     static void fill(FrmPwdEdit *d, const QString &old, const QString &new1, const QString &new2)
     {
@@ -277,7 +274,7 @@ private Q_SLOTS:
         fill(d, QStringLiteral("b"), QStringLiteral("N3w"), QStringLiteral("N3w"));
         QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
         Const::reset();
-        auto *login = gui.show(new FrmLogin(gui.settings(), programWindows()));
+        auto *login = gui.show(new FrmLogin(gui.settings(), gui.controller()));
         for (const char *pwd : { "b", "n3w", "N3w" }) {
             TESS_TYPE(login, "txtUser", QStringLiteral("bob"));
             TESS_TYPE(login, "txtPwd", QLatin1String(pwd));

@@ -32,7 +32,7 @@ class TestUserEdit : public QObject
 
     DbConn &conn() { return DbConn::shared(); }
 
-    FrmUserMan *openMan() { return gui.show(new FrmUserMan); }
+    FrmUserMan *openMan() { return gui.show(new FrmUserMan(gui.session())); }
     static QTableView *grid(FrmUserMan *w) { return TESS_CONTROL(QTableView, w, "DataGrid1"); }
 
     // Opens the editor from the manager's button (on `row` for a modify) and runs `inside`

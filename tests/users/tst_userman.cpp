@@ -30,7 +30,7 @@ class TestUserMan : public QObject
 
     DbConn &conn() { return DbConn::shared(); }
 
-    FrmUserMan *openMan() { return gui.show(new FrmUserMan); }
+    FrmUserMan *openMan() { return gui.show(new FrmUserMan(gui.session())); }
     static QTableView *grid(FrmUserMan *w) { return TESS_CONTROL(QTableView, w, "DataGrid1"); }
     static void select(FrmUserMan *w, int row) { grid(w)->selectRow(row); }
 
@@ -258,8 +258,8 @@ private Q_SLOTS:
     // opened once; "修改密码" for everyone.
     void mainWindowOpensTheAccountWindows()
     {
-        Const::CurUserName = QStringLiteral("aDMIN");
-        auto *main = gui.show(new FrmMain(gui.settings(), programWindows()));
+        auto *main = gui.show(
+            new FrmMain(gui.session(QStringLiteral("aDMIN")), gui.settings(), programWindows()));
         QAction *manage = main->findChild<QAction *>(QStringLiteral("mnu_4_1"));
         QAction *password = main->findChild<QAction *>(QStringLiteral("mnu_4_2"));
         QVERIFY(manage && manage->isEnabled());
@@ -289,8 +289,8 @@ private Q_SLOTS:
 
     void otherUsersMayNotManageAccounts()
     {
-        Const::CurUserName = QStringLiteral("bob");
-        auto *main = gui.show(new FrmMain(gui.settings(), programWindows()));
+        auto *main = gui.show(
+            new FrmMain(gui.session(QStringLiteral("bob")), gui.settings(), programWindows()));
         main->findChild<QAction *>(QStringLiteral("mnu_4_1"))->trigger();
         QCOMPARE(MsgBox::recordedTexts(), QStringList({ QStringLiteral("您无权执行该项操作") }));
         QVERIFY(!gui.shownWindow<FrmUserMan>());

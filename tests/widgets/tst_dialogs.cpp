@@ -6,6 +6,7 @@
 
 #include "app/FrmDatabase.h"
 #include "app/FrmLogin.h"
+#include "app/SessionController.h"
 #include "core/Const.h"
 #include "core/Passwords.h"
 #include "departments/FrmDepEdit.h"
@@ -89,13 +90,13 @@ class TestDialogs : public QObject
     void inEditor(
         EditMode mode, const QString &selectedId, const std::function<void(QDialog *)> &act)
     {
-        FrmDepMan *man = gui.show(new FrmDepMan);
+        FrmDepMan *man = gui.show(new FrmDepMan(gui.session()));
         man->tree()->setCurrentItem(DepTree::find(man->tree(), QLatin1Char('a') + selectedId));
         Modal::queueHandler([&](QDialog *d) {
             showDialog(d);
             act(d);
         });
-        FrmDepEdit::edit(man, *man, mode);
+        FrmDepEdit::edit(gui.session(), man, *man, mode);
         QCOMPARE(Modal::pending(), 0);
     }
 
@@ -130,7 +131,7 @@ private Q_SLOTS:
         QFETCH(QByteArray, focus);
         QFETCH(int, key);
         QFETCH(bool, pressesOk);
-        FrmLogin *login = showDialog(new FrmLogin(gui.settings(), programWindows()));
+        FrmLogin *login = showDialog(new FrmLogin(gui.settings(), gui.controller()));
         TESS_TYPE(login, "txtUser", QStringLiteral("nobody"));
         TESS_TYPE(login, "txtPwd", QStringLiteral("x"));
         TESS_CONTROL(QLineEdit, login, "txtUser")->setFocus();
@@ -160,7 +161,7 @@ private Q_SLOTS:
         QFETCH(bool, pressesOk);
         conn().close();
         const QByteArray before = gui.configBytes();
-        FrmDatabase *d = showDialog(new FrmDatabase(gui.settings(), programWindows()));
+        FrmDatabase *d = showDialog(new FrmDatabase(gui.settings(), gui.controller()));
         const ConnSettings good = gui.db().settings();
         TESS_TYPE(d, "txtServer", good.server);
         TESS_TYPE(d, "txtDb", good.database);
@@ -221,7 +222,7 @@ private Q_SLOTS:
             if (result >= 0)
                 QCOMPARE(d->result(), result);
         });
-        FrmDepSel::pick(nullptr);
+        FrmDepSel::pick(gui.session(), nullptr);
         QCOMPARE(Modal::pending(), 0);
         QCOMPARE(stillOpen, result < 0);
         QCOMPARE(Const::SelDepId, chosen);
@@ -339,7 +340,7 @@ private Q_SLOTS:
         ConfigFile::SaveConnSettings(gui.dir(), stored);
         const QByteArray before = gui.configBytes();
 
-        FrmDatabase *d = showDialog(new FrmDatabase(gui.settings(), programWindows()));
+        FrmDatabase *d = showDialog(new FrmDatabase(gui.settings(), gui.controller()));
         QCOMPARE(d->typedSettings(), stored);
         QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
         QCOMPARE(MsgBox::recordedTexts(), QStringList());

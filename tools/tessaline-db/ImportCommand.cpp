@@ -11,7 +11,7 @@ int runImportCommand(tess::DbConn &conn, const QString &file, const ImportComman
 {
     try {
         // The change log names whoever imported, as it names the logged-in user in the program.
-        const tess::ChangeLog::ScopedUser as(options.fillinPerson);
+        const tess::ChangeLog::ScopedUser as(conn, options.fillinPerson);
         tess::ReadOptions read;
         read.encoding = options.encoding;
         const tess::Import::SheetFile sheet = tess::Import::readFile(file, read);
