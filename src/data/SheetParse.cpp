@@ -28,6 +28,10 @@ namespace {
 // No part of a workbook that a personnel register needs comes near this; a larger one is
 // refused before it is unpacked, so that a crafted archive cannot exhaust memory.
 constexpr qint64 kMaxPartBytes = 512ll * 1024 * 1024;
+// The most characters one cell's text may have as it is read: far above what a cell holds,
+// far below what would exhaust the reader; and the longest run of a part without markup.
+constexpr qsizetype kMaxReadText = qsizetype(kMaxCellText) * 64;
+constexpr qint64 kMaxMarkupRun = qint64(kMaxReadText) * 4;
 // The largest text file read as comma-separated values.
 constexpr qint64 kMaxCsvBytes = 1024ll * 1024 * 1024;
 
@@ -247,6 +251,15 @@ protected:
             m_failure = QStringLiteral("工作簿的 %1 过大").arg(m_name);
             return -1;
         }
+        // The XML reader holds a text between two tags whole before it hands it on: a run
+        // without markup far longer than any cell's text is refused here, as it comes.
+        const char *last = static_cast<const char *>(memrchr(data, '<', size_t(got)));
+        m_run = last ? (data + got - last - 1) : m_run + got;
+        if (m_run > kMaxMarkupRun) {
+            m_failure = QStringLiteral("文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限")
+                            .arg(kMaxReadText);
+            return -1;
+        }
         return got;
     }
     qint64 writeData(const char *, qint64) override { return -1; }
@@ -256,6 +269,8 @@ private:
     QString m_name;
     zip_file_t *m_file = nullptr;
     qint64 m_total = 0;
+    qint64 m_run = 0; // bytes since the last '<'
+
     QString m_failure;
 };
 
@@ -264,6 +279,29 @@ void checkXml(const QXmlStreamReader &xml, const QString &fileName, const QStrin
     if (xml.hasError())
         throw unreadable(
             fileName, QStringLiteral("工作簿的 %1 已损坏（%2）").arg(part, xml.errorString()));
+}
+
+
+// The text inside the element the reader is on, read piece by piece so that a text beyond
+// kMaxReadText is refused as soon as it gets there.
+QString cellText(QXmlStreamReader &xml)
+{
+    QString text;
+    int depth = 1;
+    while (depth > 0 && !xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement())
+            ++depth;
+        else if (xml.isEndElement())
+            --depth;
+        else if (xml.isCharacters() || xml.isEntityReference()) {
+            text += xml.text();
+            if (text.size() > kMaxReadText)
+                throw Error(QStringLiteral("文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限")
+                                .arg(kMaxReadText));
+        }
+    }
+    return text;
 }
 
 // The text of the element the reader is on (a string item or an inline string): its text
@@ -279,7 +317,7 @@ QString richText(QXmlStreamReader &xml)
             if (xml.name() == u"rPh")
                 ++phonetic;
             else if (xml.name() == u"t" && phonetic == 0)
-                text += xml.readElementText(QXmlStreamReader::IncludeChildElements);
+                text += cellText(xml);
         } else if (xml.isEndElement()) {
             if (xml.name() == u"rPh")
                 --phonetic;
@@ -491,7 +529,7 @@ void readXlsx(const QString &fileName, SheetSink &sheet)
                 if (!xml.isStartElement())
                     continue;
                 if (xml.name() == u"v") {
-                    value = xml.readElementText();
+                    value = cellText(xml);
                     hasValue = true;
                 } else if (xml.name() == u"is") {
                     inlineText = richText(xml);
@@ -1301,10 +1339,9 @@ public:
 private:
     void append(QChar ch)
     {
-        if (m_field.size() >= kMaxCellText * 64)
-            throw Error(QStringLiteral("文件太大：第 %1 行有一项超过 %2 个字符，超过导入的上限")
-                            .arg(m_row + 1)
-                            .arg(kMaxCellText * 64));
+        if (m_field.size() >= kMaxReadText)
+            throw Error(QStringLiteral("文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限")
+                            .arg(kMaxReadText));
         m_field += ch;
     }
     void endField()

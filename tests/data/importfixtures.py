@@ -86,6 +86,23 @@ def far(out):
                 zout.writestr(item, data)
 
 
+def long_text(out):
+    # A cell of 9 million characters: a few KB packed, 9 MB in the sheet's part.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.append(["工号", "姓名", "所在部门"])
+    ws.append(["L1", "长", "Sales"])
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "in.xlsx")
+        wb.save(src)
+        with zipfile.ZipFile(src) as zin, zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as zout:
+            for item in zin.infolist():
+                data = zin.read(item.filename)
+                if item.filename == "xl/worksheets/sheet1.xml":
+                    data = data.replace(b"<t>L1</t>", b"<t>" + b"x" * 9000000 + b"</t>")
+                zout.writestr(item, data)
+
+
 def patched_xls(out, old, new):
     # An .xls written by gnumeric with the bytes `old` (once in the file) replaced by `new`.
     wb = openpyxl.Workbook()
@@ -114,6 +131,8 @@ def main():
         rows(out, 70000, True)
     elif kind == "far":
         far(out)
+    elif kind == "longtext":
+        long_text(out)
     elif kind == "xls-nul":
         # 张三 → 张, NUL
         patched_xls(out, "张三".encode("utf-16-le"), "张".encode("utf-16-le") + b"\0\0")

@@ -191,6 +191,12 @@ private Q_SLOTS:
             text += field;
         QCOMPARE(failure(writeFile(QStringLiteral("text.csv"), text)),
             QStringLiteral("文件太大：单元格中的文字超过导入的上限（256 MB）"));
+
+        // One cell of 9 million characters, refused as it is unpacked.
+        const QString file = fixture("longtext", QStringLiteral("long.xlsx"));
+        QVERIFY2(failure(file).endsWith(
+                     QStringLiteral("文件太大：一个单元格的文字超过 2097088 个字符，超过导入的上限")),
+            qPrintable(failure(file)));
     }
 
     // A reader that crashes, runs out of its memory, runs past its time or sends what is no
