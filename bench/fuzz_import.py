@@ -6,13 +6,16 @@
 Makes a few workbooks and text files of employees (openpyxl; gnumeric's ssconvert for .xls),
 then COUNT mutated copies of them, chosen by SEED so that a run can be repeated: bytes
 flipped, inserted, deleted, repeated or cut off, in the file itself and, for .xlsx, inside
-the XML parts of the archive (which the archive's checksums would otherwise catch), and cell
-references, counts and lengths pushed to their extremes. Every file is checked with
+the XML parts of the archive (which the archive's checksums would otherwise catch), for .xls
+mostly in place inside the compound document (its records' lengths, rows, columns and counts),
+and cell references, counts and lengths pushed to their extremes. Every file is checked with
 `tessaline-db import FILE --dry-run --create-departments` on an empty embedded database.
 
-Each run goes through /usr/bin/time for its peak memory. A run ends with 0 crashes when every file was either imported (exit 0) or refused with a
-message (exit 1 and a line that says why); anything else (a signal, another exit status,
-a refusal without words, a run past the time limit) is a crash, and the file is kept.
+Each run goes through /usr/bin/time for its peak memory. A run ends with 0 crashes when every
+file was either imported (exit 0) or refused with a message (exit 1 and a line that says
+why); anything else (a signal, another exit status, a refusal without words, a run past the
+time limit) is a crash, and the file is kept. Files that ended the reader program abnormally
+(reported by the import, so no crash of it) are kept too, in KEEP/reader.
 Prints the counts per format, the refusals by their first words, the time per file, and the
 peak memory (maximum resident set) of the importing process.
 """
@@ -132,11 +135,32 @@ def mutate_xlsx(rng, data):
     return out.getvalue()
 
 
+def mutate_xls(rng, data):
+    # Mostly in place behind the compound document's header, so that the container stays
+    # whole and the workbook stream's records (lengths, rows, columns, counts) are what changes.
+    if rng.random() < 0.3:
+        return mutate_bytes(rng, data)
+    data = bytearray(data)
+    for _ in range(rng.randint(1, 8)):
+        at = rng.randrange(512, len(data) - 4)
+        op = rng.randrange(3)
+        if op == 0:
+            data[at] ^= 1 << rng.randrange(8)
+        elif op == 1:
+            data[at:at + 2] = rng.choice([b"\xff\xff", b"\x00\x00", b"\x20\x4e", b"\x00\x40",
+                                          b"\x00\xd8", b"\xff\x7f"])
+        else:
+            data[at:at + 4] = bytes(rng.randrange(256) for _ in range(4))
+    return bytes(data)
+
+
 def mutate(rng, path):
     with open(path, "rb") as f:
         data = f.read()
     if path.endswith(".xlsx"):
         return mutate_xlsx(rng, data)
+    if path.endswith(".xls"):
+        return mutate_xls(rng, data)
     return mutate_bytes(rng, data)
 
 
@@ -239,6 +263,9 @@ def main():
         if kind.startswith("crash"):
             crashes.append(path)
             shutil.copy(path, keep)
+        if "读取程序异常退出" in text:
+            os.makedirs(os.path.join(keep, "reader"), exist_ok=True)
+            shutil.copy(path, os.path.join(keep, "reader"))
     print("seed %d, %d files, %d at a time, %.0f s" % (a.seed, len(files), a.jobs, wall))
     for (fmt, kind), n in sorted(counts.items()):
         print("  %-6s %-22s %5d" % (fmt, kind, n))
@@ -254,7 +281,7 @@ def main():
     print("most frequent refusals:")
     for line, n in reasons.most_common(15):
         print("  %5d  %s" % (n, line))
-    if not a.keep and not crashes:
+    if not a.keep and not crashes and not os.path.isdir(os.path.join(keep, "reader")):
         shutil.rmtree(work)
     return 1 if crashes else 0
 

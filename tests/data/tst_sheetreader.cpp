@@ -230,6 +230,18 @@ private Q_SLOTS:
         setReaderSetup({});
         QCOMPARE(readSpreadsheet(file).rows.size(), 2);
     }
+
+    // A mutated workbook (the fuzz run, seed 23, file 2737) on which FreeXL 1.0.6 crashes
+    // inside freexl_open: the reader program ends, this program does not. A FreeXL that
+    // refuses the file instead gives its refusal.
+    void workbookThatCrashesFreeXL()
+    {
+        const QString text = failure(QStringLiteral(TESS_DATA_FIXTURES "/freexl-crash.xls"));
+        QVERIFY2(text == QStringLiteral("这个文件无法读取（读取程序异常退出）")
+                || text.startsWith(QStringLiteral("无法读取文件")),
+            qPrintable(text));
+        QCOMPARE(readSpreadsheet(writeFile(QStringLiteral("after.csv"), "a\n1\n")).rows.size(), 2);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestSheetReader)

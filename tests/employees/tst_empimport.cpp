@@ -149,6 +149,25 @@ private Q_SLOTS:
         QCOMPARE(employees(), 2);
     }
 
+    // A workbook that crashes the reader: the window says so and carries on; the next file
+    // imports.
+    void readerCrashLeavesTheWindowRunning()
+    {
+        FileDialogs::queueFileName(QStringLiteral(TESS_DATA_FIXTURES "/freexl-crash.xls"));
+        QVERIFY(TESS_CLICK(man, "Cmd_Import"));
+        QCOMPARE(MsgBox::recordedTexts().size(), 1);
+        QVERIFY2(MsgBox::recordedTexts().first()
+                    == QStringLiteral("这个文件无法读取（读取程序异常退出）")
+                || MsgBox::recordedTexts().first().startsWith(QStringLiteral("无法读取文件")),
+            qPrintable(MsgBox::recordedTexts().first()));
+        QVERIFY(man && man->isVisible());
+        MsgBox::clearRecorded();
+        FileDialogs::queueFileName(writeCsv("after.csv",
+            QStringLiteral("工号,姓名,性别,所在部门,状态\n30,丁,男,Sales,在职人员\n")));
+        QVERIFY(TESS_CLICK(man, "Cmd_Import"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("已导入 1 名员工") });
+    }
+
     // Refused rows: no question is answered yes, nothing is written, and the report lists
     // every refusal in a table that "保存报告..." saves as a workbook.
     void refusalsShowTheReport()
