@@ -48,6 +48,18 @@ def seed_rows(n):
     return rows
 
 
+def fixed_zip(path):
+    # The same bytes on every run: entries dated alike, the document's dates fixed.
+    with zipfile.ZipFile(path) as z:
+        items = [(i.filename, z.read(i.filename)) for i in z.infolist()]
+    with zipfile.ZipFile(path, "w", zipfile.ZIP_DEFLATED) as z:
+        for name, data in items:
+            if name == "docProps/core.xml":
+                data = re.sub(rb"\d{4}-\d\d-\d\dT\d\d:\d\d:\d\dZ", b"2026-01-01T00:00:00Z", data)
+            z.writestr(zipfile.ZipInfo(name, (2026, 1, 1, 0, 0, 0)), data,
+                       zipfile.ZIP_DEFLATED)
+
+
 def make_seeds(folder):
     seeds = []
     wb = openpyxl.Workbook()
@@ -59,6 +71,7 @@ def make_seeds(folder):
     ws["G3"] = "=G2*2"
     xlsx = os.path.join(folder, "seed.xlsx")
     wb.save(xlsx)
+    fixed_zip(xlsx)
     seeds.append(xlsx)
     xls = os.path.join(folder, "seed.xls")
     subprocess.run(["ssconvert", xlsx, xls], check=True, capture_output=True)
@@ -178,9 +191,10 @@ def main():
     keep = a.keep or os.path.join(work, "crashes")
     os.makedirs(keep, exist_ok=True)
     seeds = make_seeds(work)
-    rng = random.Random(a.seed)
     files = []
     for n in range(a.count):
+        # Each file's mutation from its own generator: file n is the same in every run.
+        rng = random.Random(a.seed * 1000003 + n)
         seed = seeds[n % len(seeds)]
         ext = os.path.splitext(seed)[1]
         path = os.path.join(work, "m%05d%s" % (n, ext))

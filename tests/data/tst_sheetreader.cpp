@@ -231,7 +231,7 @@ private Q_SLOTS:
         QCOMPARE(readSpreadsheet(file).rows.size(), 2);
     }
 
-    // A mutated workbook (the fuzz run, seed 23, file 2737) on which FreeXL 1.0.6 crashes
+    // A mutated workbook (from a run of bench/fuzz_import.py) on which FreeXL 1.0.6 crashes
     // inside freexl_open: the reader program ends, this program does not. A FreeXL that
     // refuses the file instead gives its refusal.
     void workbookThatCrashesFreeXL()
