@@ -3,7 +3,7 @@
 
     bench/fuzz_import.py BUILD_DIR [--seed N] [--count N] [--jobs N] [--keep DIR]
 
-Makes a few workbooks and text files of employees (openpyxl; gnumeric's ssconvert for .xls),
+Makes a few workbooks and text files of employees (openpyxl; the .xls is fuzz-seed.xls),
 then COUNT mutated copies of them, chosen by SEED so that a run can be repeated: bytes
 flipped, inserted, deleted, repeated or cut off, in the file itself and, for .xlsx, inside
 the XML parts of the archive (which the archive's checksums would otherwise catch), for .xls
@@ -73,8 +73,10 @@ def make_seeds(folder):
     wb.save(xlsx)
     fixed_zip(xlsx)
     seeds.append(xlsx)
+    # The .xls seed is that workbook as gnumeric's ssconvert saved it once: its output orders
+    # the cell formats differently from run to run, and a run must be repeatable.
     xls = os.path.join(folder, "seed.xls")
-    subprocess.run(["ssconvert", xlsx, xls], check=True, capture_output=True)
+    shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fuzz-seed.xls"), xls)
     seeds.append(xls)
     lines = [",".join(HEADER)] + [",".join(str(c) for c in r) for r in seed_rows(30)]
     text = "\r\n".join(lines) + "\r\n"
