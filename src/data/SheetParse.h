@@ -23,9 +23,14 @@ public:
 };
 
 // Parses the first worksheet of `fileName` (the kind told from the content, see
-// readSpreadsheet) into `sink`. Throws Error for a file it cannot read, and EncodingNeeded
-// for text that is neither UTF-8 nor UTF-16 with a byte order mark when `encoding` is empty.
-void parseSpreadsheet(const QString &fileName, const QString &encoding, SheetSink &sink);
+// readSpreadsheet), or of an .xlsx the one called `sheetName`, into `sink`. Throws Error for a
+// file it cannot read, and EncodingNeeded for text that is neither UTF-8 nor UTF-16 with a
+// byte order mark when `encoding` is empty.
+void parseSpreadsheet(const QString &fileName, const QString &encoding, SheetSink &sink,
+    const QString &sheetName = {});
+
+// The names of the worksheets of an .xlsx, in their order; empty for any other file.
+QStringList parseSheetNames(const QString &fileName);
 
 // The first lines of a text file decoded with `encoding`, for the user to judge the choice.
 QStringList previewLines(const QString &fileName, const QString &encoding, int lines);

@@ -123,6 +123,24 @@ ReadSheet readSpreadsheet(const QString &fileName, const ReadOptions &options)
     return builder.finish();
 }
 
+ReadSheet readSpreadsheet(const QString &fileName, const QString &sheetName)
+{
+    SheetBuilder builder;
+    runReader({ QStringLiteral("--sheet"), sheetName, QStringLiteral("--"),
+                  QFileInfo(fileName).absoluteFilePath() },
+        builder, {}, [&builder] { return builder.cells(); });
+    return builder.finish();
+}
+
+QStringList sheetNames(const QString &fileName)
+{
+    SheetBuilder none;
+    const SheetWire::Reader reader = runReader(
+        { QStringLiteral("--sheets"), QStringLiteral("--"), QFileInfo(fileName).absoluteFilePath() },
+        none, {}, [] { return qint64(0); });
+    return reader.preview();
+}
+
 QStringList previewText(const QString &fileName, const QString &encoding, int lines)
 {
     SheetBuilder none;

@@ -85,6 +85,13 @@ public:
 // the budget above; EncodingNeeded and ReadCancelled as said there.
 ReadSheet readSpreadsheet(const QString &fileName, const ReadOptions &options = {});
 
+// The names of the worksheets of an Excel 2007 workbook, in their order; empty for any
+// other file. Read by the reader program; throws Error for a workbook that cannot be read.
+QStringList sheetNames(const QString &fileName);
+// Reads the worksheet called `sheetName` of an Excel 2007 workbook, as readSpreadsheet reads
+// the first one. Throws Error when the file has no such sheet or cannot be read.
+ReadSheet readSpreadsheet(const QString &fileName, const QString &sheetName);
+
 // The encodings a text file may be read in, by the names readSpreadsheet takes, the most
 // likely for this program's users first.
 QStringList textEncodings();
@@ -109,6 +116,13 @@ ReaderSetup readerSetup();
 void setReaderSetup(const ReaderSetup &setup);
 // The program readSpreadsheet runs.
 QString sheetReaderProgram();
+
+// The names of the worksheets of an Excel 2007 workbook, in their order; empty for any
+// other file. Throws Error for a workbook that cannot be read.
+QStringList sheetNames(const QString &fileName);
+// Reads the worksheet called `sheetName` of an Excel 2007 workbook, as readSpreadsheet reads
+// the first one. Throws Error when the file has no such sheet or cannot be read.
+ReadSheet readSpreadsheet(const QString &fileName, const QString &sheetName);
 
 // The column letters of a zero-based column index: 0 is "A", 27 is "AB".
 QString columnLetters(int column);
