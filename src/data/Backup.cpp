@@ -65,6 +65,7 @@ QString dailyCopy(DbConn &conn, int keep, const QDate &today)
     if (keep <= 0 || !conn.dialect().usesFile())
         return QString();
     const QFileInfo db(conn.database().databaseName());
+    removeStaleRestoreFiles(db.absoluteFilePath());
     const QDir dir = db.absoluteDir();
     const QString prefix = db.fileName() + QLatin1Char('.');
     const QString suffix = QStringLiteral(".bak");
