@@ -562,6 +562,45 @@ private Q_SLOTS:
             QByteArray("not a picture at all"));
     }
 
+    // A picture of too many pixels is refused before it is stored, and one stored before
+    // (another program) is shown as an empty box that says why.
+    void pictureOfTooManyPixels()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("huge.png"));
+        // A PNG of 30000 × 30000 pixels: its header chunk, an empty data chunk and the end.
+        const QByteArray header = QByteArray::fromHex(
+            "89504e470d0a1a0a0000000d4948445200007530000075300802000000e9456fed"
+            "000000004944415435af061e0000000049454e44ae426082");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(header);
+        }
+        openSales();
+        auto *set = TESS_CONTROL(QLabel, man, "Lbl_SetPhoto");
+        rightClickPhoto();
+        FileDialogs::queueFileName(file);
+        QTest::mouseClick(set, Qt::LeftButton);
+        QCOMPARE(MsgBox::recordedTexts(),
+            QStringList { file
+                + QStringLiteral(" 不能作为照片：图片太大：30000 × 30000 像素，照片最多 5000 万像素") });
+        QVERIFY(
+            conn()
+                .scalar(QStringLiteral("SELECT Photo FROM Employees WHERE EmpId = ?"), { id(10) })
+                .isNull());
+
+        conn().exec(QStringLiteral("UPDATE Employees SET Photo = ? WHERE EmpId = ?"),
+            { header, id(10) });
+        MsgBox::clearRecorded();
+        clickItem(man->list(), man->list()->topLevelItem(1));
+        clickItem(man->list(), man->list()->topLevelItem(0));
+        QVERIFY(!man->photo()->hasPicture());
+        QCOMPARE(man->photo()->toolTip(),
+            QStringLiteral("照片不能显示：图片太大：30000 × 30000 像素，照片最多 5000 万像素"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList {});
+    }
+
     void menuLeftOverAfterTheListEmptiedDoesNothing()
     {
         openSales();
