@@ -85,6 +85,8 @@ QString beforeRestoreName(const QString &databaseFile);
 // file named NAME.YYYY-MM-DD.bak (restorable like any backup); of those copies the newest
 // `keep` stay and older ones are removed. Nothing when `keep` is 0 or the database is on a
 // server. Returns the copy written, or empty when today's was there already. Throws Error.
+// The copy is made with a connection of its own (see DailyCopyRun, DailyCopy.h, which makes
+// it on a thread of its own).
 QString dailyCopy(DbConn &conn, int keep, const QDate &today);
 
 } // namespace Backup
