@@ -1,8 +1,10 @@
 #include "Fields.h"
 
-#include "ConflictError.h"
 #include "DbConn.h"
+#include "Error.h"
 #include "TextValue.h"
+
+#include <QSqlQuery>
 
 #include <algorithm>
 
@@ -21,6 +23,29 @@ QString caption(const QString &table, const QString &column)
     return c ? c->shownCaption() : column;
 }
 
+QString referenceName(
+    DbConn &conn, const QString &table, const QString &column, const QVariant &value)
+{
+    const TableDef *t = Schema::table(table);
+    const ColumnDef *c = t ? Schema::column(*t, column) : nullptr;
+    const QString target = c && c->refersTo ? QLatin1String(c->refersTo) : QString();
+    const QString id = value.toString();
+    if (target.isEmpty() || id.isEmpty())
+        return {};
+    if (target == QLatin1String("Departments") && id == QLatin1String("0"))
+        return QStringLiteral("部门信息");
+    const QString sql = target == QLatin1String("Departments")
+        ? QStringLiteral("SELECT DepName FROM Departments WHERE DepId = ?")
+        : QStringLiteral("SELECT EmpName FROM Employees WHERE EmpId = ?");
+    try {
+        const QVariant name = conn.scalar(sql, { id });
+        return name.isNull() ? QString() : textOf(name);
+    } catch (const DbError &) {
+        // Only the wording depends on it: the caller shows the identifier instead.
+        return {};
+    }
+}
+
 QString readable(const QString &table, const QString &column, const QVariant &value, DbConn *conn)
 {
     if (value.isNull())
@@ -33,14 +58,32 @@ QString readable(const QString &table, const QString &column, const QVariant &va
     case ColumnDef::Codes:
         return c->codes->nameOf(value);
     case ColumnDef::Reference: {
-        if (!conn)
+        if (!conn || textOf(value).isEmpty())
             return textOf(value);
+        if (qstrcmp(c->refersTo, "Employees") == 0) {
+            // The badge and the name, as the lists show an employee.
+            QSqlQuery q = conn->run(
+                QStringLiteral("SELECT BadgeID, EmpName FROM Employees WHERE EmpId = ?"),
+                { textOf(value) });
+            if (!q.next())
+                return textOf(value);
+            return QStringLiteral("%1 %2").arg(textOf(q.value(0)), textOf(q.value(1))).trimmed();
+        }
         const QString name = referenceName(*conn, table, column, value);
         return name.isNull() ? textOf(value) : name;
     }
     case ColumnDef::Picture:
-        return QStringLiteral("%1 字节").arg(value.toByteArray().size());
+        // Stored bytes by their size; the change log's text of a photo (its size and digest)
+        // as it is.
+        if (value.typeId() == QMetaType::QByteArray)
+            return QStringLiteral("%1 字节").arg(value.toByteArray().size());
+        return textOf(value);
     default:
+        if (qstrcmp(t->name, "Users") == 0 && qstrcmp(c->name, "UserPwd") == 0) {
+            // Never a password's stored digest; the log's own words for it stand.
+            const QString text = textOf(value);
+            return text == QStringLiteral("（已更改）") ? text : QStringLiteral("（已设置）");
+        }
         return textOf(value);
     }
 }

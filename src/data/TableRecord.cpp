@@ -36,18 +36,20 @@ TableRecord TableRecord::byKey(
     r.m_isNew = false;
     r.m_keyColumn = r.checkedColumn(keyColumn);
     r.m_key = key;
-    QSqlQuery q = conn.run(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(r.m_table, r.m_keyColumn), { key });
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        r.m_columns << r.checkedColumn(rec.fieldName(i));
-    r.m_values.resize(r.m_columns.size());
-    r.m_dirty.fill(false, r.m_columns.size());
-    if (q.next()) {
-        r.m_exists = true;
-        for (int i = 0; i < r.m_columns.size(); ++i)
-            r.m_values[i] = q.value(i);
-    }
+    conn.read(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(r.m_table, r.m_keyColumn),
+        { key }, [&](QSqlQuery &q) {
+            const QSqlRecord rec = q.record();
+            r.m_columns.clear();
+            for (int i = 0; i < rec.count(); ++i)
+                r.m_columns << r.checkedColumn(rec.fieldName(i));
+            r.m_values.fill(QVariant(), r.m_columns.size());
+            r.m_dirty.fill(false, r.m_columns.size());
+            if (q.next()) {
+                r.m_exists = true;
+                for (int i = 0; i < r.m_columns.size(); ++i)
+                    r.m_values[i] = q.value(i);
+            }
+        });
     r.m_old = r.m_values;
     r.m_read = true;
     r.m_loaded = r.m_values;
@@ -180,6 +182,21 @@ bool TableRecord::keyTaken(const QVariant &key)
         > 0;
 }
 
+bool TableRecord::keyUsedBefore(const QVariant &key)
+{
+    // An employee's identifier drawn again after the employee was deleted (in the same
+    // second) would make a desk still showing the deleted employee write to the new one, and
+    // join both histories in the change log, which knows every employee by its identifier.
+    if (m_table != QLatin1String("Employees"))
+        return false;
+    return m_conn
+               ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EmpId = ?")
+                            .arg(QLatin1String(Schema::kChangeLogTable)),
+                   { key })
+               .toInt()
+        > 0;
+}
+
 void TableRecord::insert()
 {
     QStringList cols;
@@ -223,6 +240,8 @@ bool TableRecord::saveNew()
         // each attempt runs in a savepoint that a refusal rolls back.
         for (int attempt = 1;; ++attempt) {
             setValue(m_keyColumn, nextRecordId());
+            if (attempt < kIdAttempts && keyUsedBefore(key()))
+                continue;
             m_conn->exec(QStringLiteral("SAVEPOINT tess_new_row"));
             try {
                 insert();
@@ -306,15 +325,18 @@ QVector<int> TableRecord::comparedColumns() const
 
 bool TableRecord::readNow(QVector<QVariant> *now)
 {
-    QSqlQuery q = m_conn->run(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn), { m_key });
-    if (!q.next())
-        return false;
-    const QSqlRecord rec = q.record();
-    now->resize(m_columns.size());
-    for (int i = 0; i < m_columns.size(); ++i)
-        (*now)[i] = q.value(rec.indexOf(m_columns.at(i)));
-    return true;
+    bool found = false;
+    m_conn->read(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn),
+        { m_key }, [&](QSqlQuery &q) {
+            found = q.next();
+            if (!found)
+                return;
+            const QSqlRecord rec = q.record();
+            now->resize(m_columns.size());
+            for (int i = 0; i < m_columns.size(); ++i)
+                (*now)[i] = q.value(rec.indexOf(m_columns.at(i)));
+        });
+    return found;
 }
 
 bool TableRecord::reportChange(const QVector<int> &columns, bool deleting)
@@ -348,15 +370,35 @@ bool TableRecord::take(const QStringList &unchanged)
         if (i >= 0 && m_checked)
             columns << i;
     }
-    // Writing the key onto itself takes the row's lock on a server and the database's write
-    // lock on an embedded file, and checks the row in the same statement.
+    // The row's lock for updating on a server (which also keeps out the desks that only
+    // hold() it); an embedded file is held whole from the transaction's begin. The row is
+    // checked in the same statement.
     QVariantList params { m_key };
-    const QString sql
-        = QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %2 = ?").arg(m_table, m_keyColumn)
-        + unchangedCondition(columns, params);
-    if (m_conn->exec(sql, params) > 0)
+    const QString sql = QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn)
+        + unchangedCondition(columns, params) + m_conn->dialect().lockRowsClause();
+    bool taken = false;
+    m_conn->read(sql, params, [&](QSqlQuery &q) { taken = q.next(); });
+    if (taken)
         return true;
     return reportChange(columns, true);
+}
+
+bool TableRecord::hold()
+{
+    if (m_isNew)
+        return false;
+    if (!m_conn->inTransaction())
+        throw DbError(QStringLiteral("只能在事务中锁定记录"));
+    if (!m_exists)
+        return false;
+    const QString sql = QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn)
+        + m_conn->dialect().keepRowsClause();
+    bool kept = false;
+    m_conn->read(sql, { m_key }, [&](QSqlQuery &q) { kept = q.next(); });
+    if (kept)
+        return true;
+    m_exists = false;
+    return false;
 }
 
 bool TableRecord::reload(const ColumnValues &typed, ColumnValues *merged)
@@ -404,11 +446,18 @@ bool TableRecord::readOldValues()
         wanted << QStringLiteral("EmpId");
     if (wanted.isEmpty())
         return true;
-    QSqlQuery q = m_conn->run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
-                                  .arg(wanted.join(QStringLiteral(", ")), m_table, m_keyColumn,
-                                      m_conn->dialect().lockRowsClause()),
-        { m_key });
-    if (!q.next())
+    QVariantList read;
+    m_conn->read(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                     .arg(wanted.join(QStringLiteral(", ")), m_table, m_keyColumn,
+                         m_conn->dialect().changeRowsClause()),
+        { m_key }, [&](QSqlQuery &q) {
+            read.clear();
+            if (!q.next())
+                return;
+            for (int i = 0; i < wanted.size(); ++i)
+                read << q.value(i);
+        });
+    if (read.isEmpty())
         return false;
     m_old.resize(m_columns.size());
     for (int i = 0; i < wanted.size(); ++i) {
@@ -416,13 +465,13 @@ bool TableRecord::readOldValues()
         if (at < 0) {
             // Known from now on, unchanged: the employee column read for the entries.
             m_columns << wanted.at(i);
-            m_values << q.value(i);
-            m_old << q.value(i);
-            m_loaded << q.value(i);
+            m_values << read.at(i);
+            m_old << read.at(i);
+            m_loaded << read.at(i);
             m_dirty << false;
             continue;
         }
-        m_old[at] = q.value(i);
+        m_old[at] = read.at(i);
     }
     return true;
 }
@@ -504,26 +553,28 @@ int TableRecord::removeWhere(
     };
     QVector<Removed> removed;
     {
-        QSqlQuery q = conn.run(
-            conn.dialect().deleteReturningRows(QLatin1String(def.name), condition), params);
-        const QSqlRecord rec = q.record();
-        while (q.next()) {
-            Removed r;
-            for (int i = 0; i < rec.count(); ++i) {
-                const ColumnDef *c = Schema::column(def, rec.fieldName(i));
-                if (!c)
-                    continue;
-                const QVariant v = q.value(i);
-                if (c == &keyDef)
-                    r.key = v;
-                if (qstrcmp(c->name, "EmpId") == 0)
-                    r.emp = v;
-                r.columns.append({ c, v, QVariant() });
-            }
-            if (qstrcmp(def.name, "Employees") == 0)
-                r.emp = r.key;
-            removed.append(r);
-        }
+        conn.read(conn.dialect().deleteReturningRows(QLatin1String(def.name), condition), params,
+            [&](QSqlQuery &q) {
+                removed.clear();
+                const QSqlRecord rec = q.record();
+                while (q.next()) {
+                    Removed r;
+                    for (int i = 0; i < rec.count(); ++i) {
+                        const ColumnDef *c = Schema::column(def, rec.fieldName(i));
+                        if (!c)
+                            continue;
+                        const QVariant v = q.value(i);
+                        if (c == &keyDef)
+                            r.key = v;
+                        if (qstrcmp(c->name, "EmpId") == 0)
+                            r.emp = v;
+                        r.columns.append({ c, v, QVariant() });
+                    }
+                    if (qstrcmp(def.name, "Employees") == 0)
+                        r.emp = r.key;
+                    removed.append(r);
+                }
+            });
     }
     for (const Removed &r : removed)
         ChangeLog::record(conn, def, r.key, r.emp, ChangeLog::Action::Delete, r.columns);

@@ -3,6 +3,7 @@
 
 #include "EmpDetail.h"
 #include "EmpImport.h"
+#include "EmpRegisterExport.h"
 #include "EmpList.h"
 #include "FamilyGrid.h"
 #include "FrmEmpEdit.h"
@@ -11,6 +12,7 @@
 #include "core/Const.h"
 #include "data/DbConn.h"
 #include "widgets/DepTree.h"
+#include "widgets/EditConflict.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
@@ -48,6 +50,7 @@ FrmEmpMan::FrmEmpMan(const Session &session, QWidget *parent)
         { m_ui->Cmd_Modi, &FrmEmpMan::modifyEmployee },
         { m_ui->Cmd_Del, &FrmEmpMan::deleteEmployee },
         { m_ui->Cmd_Import, &FrmEmpMan::importEmployees },
+        { m_ui->Cmd_ExportRegister, &FrmEmpMan::exportRegister },
         { m_ui->Cmd_FamAdd, &FrmEmpMan::addFamily },
         { m_ui->Cmd_FamModi, &FrmEmpMan::modifyFamily },
         { m_ui->Cmd_FamDel, &FrmEmpMan::deleteFamily },
@@ -265,8 +268,22 @@ void FrmEmpMan::deleteEmployee()
             this, QStringLiteral("确实要删除员工 %1 的信息吗？").arg(rows->entry(at).name)))
         return;
     // All of the employee's rows go in one transaction; a failure leaves every row and the
-    // list as they were. An employee another desk deleted already leaves the list too.
-    Employees::remove(m_session.db(), rows->entry(at).empId);
+    // list as they were. An employee another desk deleted already leaves the list too; one
+    // whose badge or name another desk changed since the list showed them is kept, and
+    // shown as it is now.
+    // (An empty text is not checked: the list shows a NULL as empty too.)
+    const Employees::ListEntry entry = rows->entry(at);
+    ColumnValues shown;
+    if (!entry.badge.isEmpty())
+        shown.push_back({ QStringLiteral("BadgeID"), entry.badge });
+    if (!entry.name.isEmpty())
+        shown.push_back({ QStringLiteral("EmpName"), entry.name });
+    const auto removed = deleteChecked(
+        this, m_session.db(),
+        [&] { return Employees::remove(m_session.db(), entry.empId, shown); },
+        [this](const ConflictError &) { reload(); });
+    if (!removed)
+        return;
     {
         const QSignalBlocker quiet(list);
         rows->remove(at);
@@ -324,6 +341,11 @@ void FrmEmpMan::importEmployees()
     if (QTreeWidgetItem *again = DepTree::find(m_ui->TreeView1, key))
         m_ui->TreeView1->setCurrentItem(again);
     loadList();
+}
+
+void FrmEmpMan::exportRegister()
+{
+    EmpRegisterExport::run(this, m_session.db());
 }
 
 void FrmEmpMan::showChangeLog()
