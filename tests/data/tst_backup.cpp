@@ -626,6 +626,15 @@ private Q_SLOTS:
         QCOMPARE(done.first(), (QVariantList { copy, QString() }));
         QCOMPARE(newFiles(), QStringList { QStringLiteral("test.db.2026-03-02.bak") });
         QCOMPARE(Backup::check(copy, Backend::Sqlite).schemaVersion, 3);
+        // One file in rollback-journal mode (the header's read and write versions 1), not
+        // the write-ahead-log mode of the database it copies.
+        {
+            QFile head(copy);
+            QVERIFY(head.open(QIODevice::ReadOnly));
+            const QByteArray bytes = head.read(20);
+            QCOMPARE(int(bytes.at(18)), 1);
+            QCOMPARE(int(bytes.at(19)), 1);
+        }
         {
             // It holds the rows as they were, the department written meanwhile included.
             QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
