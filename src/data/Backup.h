@@ -33,6 +33,9 @@ struct Info
     QString programVersion;
     int schemaVersion = 0;
     QDateTime written; // UTC
+    // What a restore removed from the database that the program does not describe (left by
+    // an earlier restore of a crafted backup), named for the user.
+    QStringList removed;
 };
 
 // The server's own programs, on the PATH unless named with a folder.
@@ -77,6 +80,11 @@ Info check(const QString &file, Backend backend, const Tools &tools = {});
 // process may be open on it. Throws Error. Returns what the backup said of itself.
 Info restore(const Location &where, const QString &file, const Tools &tools = {},
     const Progress &progress = {});
+
+// Removes what killed restores left beside the embedded database file: the temporary files
+// NAME.restore-XXXXXXXX (as large as the database) that no running restore holds, and their
+// journal files. Returns the files removed. The restore and the daily copy call it.
+QStringList removeStaleRestoreFiles(const QString &databaseFile);
 
 // The name the replaced embedded database keeps after a restore.
 QString beforeRestoreName(const QString &databaseFile);

@@ -190,6 +190,7 @@ QString dailyCopy(DbConn &conn, int keep, const QDate &today)
     if (keep <= 0 || !conn.dialect().usesFile())
         return QString();
     const QString database = conn.database().databaseName();
+    removeStaleRestoreFiles(QFileInfo(database).absoluteFilePath());
     const CopyPlace place = placeOf(database, today);
     QString written;
     if (!place.dir.exists(place.today)) {
@@ -216,6 +217,7 @@ std::unique_ptr<DailyCopyRun> DailyCopyRun::start(
     const QString database = conn.database().databaseName();
     const CopyPlace place = placeOf(database, today);
     if (place.dir.exists(place.today)) {
+        removeStaleRestoreFiles(QFileInfo(database).absoluteFilePath());
         trimCopies(place, keep);
         return nullptr;
     }
@@ -236,6 +238,9 @@ std::unique_ptr<DailyCopyRun> DailyCopyRun::start(
         [self, stop, database, place, keep, info, pagesPerStep, afterStep] {
         QString written, failure;
         try {
+            // What killed restores left beside the database goes first: it is as large as
+            // the database, and the copy needs the room.
+            removeStaleRestoreFiles(QFileInfo(database).absoluteFilePath());
             if (copyOnline(database, place.dir.filePath(place.today), info, *stop, pagesPerStep,
                     afterStep)
                 == Outcome::Written) {
