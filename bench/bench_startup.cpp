@@ -13,6 +13,7 @@
 #include "core/Passwords.h"
 #include "core/Settings.h"
 #include "data/Backup.h"
+#include "data/DailyCopy.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
 #include "support/TestDb.h"
@@ -187,6 +188,34 @@ void firstStartOfTheDay(int mb)
     print(QStringLiteral("  other start, to the login window: %1").arg(other.summary()));
     print(QStringLiteral("  first start, quitting at once (whole process): %1").arg(firstEnded.summary()));
     print(QStringLiteral("  other start, quitting at once (whole process): %1").arg(otherEnded.summary()));
+    // One whole copy in the background while a desk saves, one save after another: how long
+    // the copy takes, and the desk's saves meanwhile against as many saves without a copy.
+    {
+        QFile::remove(today);
+        DbConn desk(QStringLiteral("desk"));
+        desk.open(Backend::Sqlite, db.settings(), db.programDir());
+        const auto save = [&desk](int i) {
+            QElapsedTimer s;
+            s.start();
+            desk.exec(QStringLiteral("UPDATE Departments SET Describes = ?"), { QString::number(i) });
+            return s.nsecsElapsed() / 1e6;
+        };
+        Figures during, without;
+        QElapsedTimer t;
+        t.start();
+        auto run = Backup::DailyCopyRun::start(desk, 7, QDate::currentDate());
+        int i = 0;
+        while (run && run->isRunning())
+            during.add(save(i++));
+        const double copyMs = t.nsecsElapsed() / 1e6;
+        for (int j = 0; j < during.ms.size(); ++j)
+            without.add(save(i++));
+        print(QStringLiteral("  the whole copy in the background: %1 ms (%2)")
+                  .arg(copyMs, 0, 'f', 0)
+                  .arg(QFileInfo::exists(today) ? QStringLiteral("written") : QStringLiteral("NOT written")));
+        print(QStringLiteral("  a desk's saves during the copy: %1").arg(during.summary()));
+        print(QStringLiteral("  as many saves without a copy:   %1").arg(without.summary()));
+    }
     QStringList left = QDir(db.programDir()).entryList({ QStringLiteral("*.tmp*"), QStringLiteral(".*") },
         QDir::Files | QDir::Hidden);
     print(QStringLiteral("  files left beside the register: %1").arg(left.isEmpty() ? QStringLiteral("none") : left.join(QStringLiteral(", "))));
