@@ -14,11 +14,6 @@
 namespace tess {
 namespace Backup {
 
-QString programVersion()
-{
-    return QStringLiteral(TESSALINE_VERSION);
-}
-
 Location locationOf(Backend backend, const ConnSettings &settings, const QString &programDir)
 {
     Location l;
@@ -36,11 +31,6 @@ Location locationOf(const DbConn &conn)
     l.backend = conn.backend();
     l.settings = Engine::forBackend(l.backend).settingsOf(conn);
     return l;
-}
-
-QString beforeRestoreName(const QString &databaseFile)
-{
-    return databaseFile + QStringLiteral(".before-restore");
 }
 
 Info write(DbConn &conn, const QString &file, const Tools &tools, const Progress &progress)
