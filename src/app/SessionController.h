@@ -5,6 +5,7 @@
 #include "core/Settings.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 #include <memory>
@@ -13,6 +14,10 @@ namespace tess {
 
 class FrmMain;
 class Session;
+
+namespace Backup {
+class DailyCopyRun;
+}
 
 // The run of the program from start-up to its end: it owns the flow connect → login → main
 // window → login again (after a dialog closed the connection under the main window), makes
@@ -46,12 +51,23 @@ public:
     // config.txt cannot be read.
     void connectAtStart();
 
+    // The daily safety copy while it runs (started once the login window shows), else null.
+    Backup::DailyCopyRun *dailyCopyRun() const { return m_dailyCopy.get(); }
+
 private:
     void showSettingsDialog();
+    // Starts today's safety copy of the embedded database in the background; its failure is
+    // told once, in the status bar of the main window (the next one to open when none is).
+    void startDailyCopy();
+    void tellInStatusBar(const QString &text);
 
     AppSettings m_settings;
     WindowRegistry m_windows;
     DbConn &m_conn;
+    QPointer<FrmMain> m_main;
+    std::unique_ptr<Backup::DailyCopyRun> m_dailyCopy;
+    // Told in the next main window to open.
+    QString m_notice;
 };
 
 // The program's start-up, for the program whose executable lies in `programDir`: refuses a

@@ -7,6 +7,7 @@
 #include "core/Const.h"
 #include "core/Settings.h"
 #include "data/Backup.h"
+#include "data/DailyCopy.h"
 #include "data/DbConn.h"
 #include "data/Schema.h"
 #include "support/Gui.h"
@@ -19,6 +20,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
@@ -175,6 +177,9 @@ private Q_SLOTS:
         }
         gui.startProgram();
         QVERIFY(gui.shownWindow<FrmLogin>());
+        // The copy is made in the background once the login window shows.
+        if (Backup::DailyCopyRun *run = gui.controller().dailyCopyRun())
+            QVERIFY(run->wait(30000));
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QStringList expected;
         if (gui.db().backend() == Backend::Sqlite) {
@@ -189,6 +194,42 @@ private Q_SLOTS:
         }
         QCOMPARE(QDir(gui.dir()).entryList({ QStringLiteral("*.bak") }, QDir::Files, QDir::Name),
             expected);
+    }
+
+    // A copy that cannot be made is told once, in the status bar of the main window; the
+    // login is not held up and no message box interrupts it.
+    void aFailedDailyCopyIsToldOnceInTheStatusBar()
+    {
+        if (gui.db().backend() != Backend::Sqlite)
+            QSKIP("only an embedded database gets the daily copy");
+        ConfigFile::SaveConnSettings(gui.dir(), gui.db().settings());
+        // Today's name is a link into a folder that is not there.
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QVERIFY(QFile::link(
+            path(QStringLiteral("gone/x")), path(QStringLiteral("test.db.%1.bak").arg(today))));
+        gui.startProgram();
+        QVERIFY(gui.shownWindow<FrmLogin>());
+        Backup::DailyCopyRun *run = gui.controller().dailyCopyRun();
+        QVERIFY(run);
+        QVERIFY(run->wait(30000));
+        QCoreApplication::processEvents(); // its report
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
+        gui.shownWindow<FrmLogin>()->close();
+
+        const auto notice = [](FrmMain *main) {
+            auto *panel = main->findChild<QLabel *>(QStringLiteral("pnlNotice"));
+            return panel && panel->isVisibleTo(main) ? panel->text() : QString();
+        };
+        FrmMain *first = gui.controller().openMain(gui.session());
+        gui.adopt(first);
+        QVERIFY2(notice(first).startsWith(QStringLiteral("今天的自动备份没有完成：")),
+            qPrintable(notice(first)));
+        delete first;
+        FrmMain *second = gui.controller().openMain(gui.session());
+        gui.adopt(second);
+        QCOMPARE(notice(second), QString());
+        delete second;
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
     }
 
     void onlyAdminMayOpenIt()

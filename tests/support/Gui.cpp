@@ -225,5 +225,23 @@ bool refreshWindow(QWidget *window, QWidget *focus, bool byKey)
     return true;
 }
 
+int rowShowing(const QAbstractItemView *view, const QString &text)
+{
+    const QAbstractItemModel *model = view->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        if (model->index(i, 0).data().toString() == text)
+            return i;
+    }
+    return -1;
+}
+
+void clickRow(QAbstractItemView *view, int row)
+{
+    const QModelIndex index = view->model()->index(row, 0);
+    QVERIFY2(index.isValid(), qPrintable(QStringLiteral("no row %1").arg(row)));
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
+}
+
 } // namespace test
 } // namespace tess
