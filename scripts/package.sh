@@ -8,7 +8,7 @@ build=${TESS_BUILD_DIR:-$here/build}
 
 "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel --target tessaline tessaline-db package_files
+cmake --build "$build" --parallel --target tessaline tessaline-db tessaline-read package_files
 
 cd "$build"
 rm -f tessaline_*.deb

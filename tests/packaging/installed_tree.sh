@@ -13,7 +13,8 @@ fail() { echo "FAIL: $*" >&2; exit 1; }
 
 DESTDIR="$tmp/root" cmake --install "$build" --prefix /usr >/dev/null
 root=$tmp/root
-for f in usr/bin/tessaline usr/bin/tessaline-db usr/share/applications/tessaline.desktop \
+for f in usr/bin/tessaline usr/bin/tessaline-db usr/bin/tessaline-read \
+  usr/share/man/man1/tessaline-read.1.gz usr/share/applications/tessaline.desktop \
   usr/share/icons/hicolor/scalable/apps/tessaline.svg usr/share/icons/hicolor/48x48/apps/tessaline.png \
   usr/share/metainfo/org.tessaline.Tessaline.metainfo.xml usr/share/man/man1/tessaline-db.1.gz \
   usr/share/man/man1/tessaline.1.gz usr/share/doc/tessaline/copyright usr/share/tessaline; do
@@ -50,7 +51,7 @@ grep -qF "read from /etc/tessaline." <<<"$help_etc" || fail "the system-wide fol
 [ -f "$HOME/.local/share/tessaline/Velmora.db" ] || fail "database not in the data folder"
 [ "$(stat -c %a "$HOME/.local/share/tessaline/Velmora.db")" = 600 ] || fail "database not owner-only"
 [ "$(stat -c %a "$HOME/.local/share/tessaline")" = 700 ] || fail "data folder not owner-only"
-[ "$(ls -A "$root/usr/bin" | tr '\n' ' ')" = "tessaline tessaline-db " ] \
+[ "$(ls -A "$root/usr/bin" | tr '\n' ' ')" = "tessaline tessaline-db tessaline-read " ] \
   || fail "files written beside the installed program: $(ls -A "$root/usr/bin")"
 
 # XDG folders named by the environment.
