@@ -1,11 +1,13 @@
 #include "core/ConfigFile.h"
 #include "core/FileLocations.h"
+#include "core/PrivateFiles.h"
 #include "core/Settings.h"
 #include "data/Error.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -156,6 +158,27 @@ private Q_SLOTS:
         QFile office(at(QStringLiteral("etc/config.txt")));
         QVERIFY(office.open(QIODevice::ReadOnly));
         QVERIFY(office.readAll().startsWith("office,5432"));
+    }
+
+    void onlyTheUsersOwnFilesAreTightened()
+    {
+        const QString bin = installedBin();
+        const QString office = at(QStringLiteral("etc/config.txt"));
+        writeFile(office, "office\r\nVelmora\r\nclerk\r\n\r\n");
+        QFile::setPermissions(
+            office, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        // The office's file is read by every desk's user: it stays as its administrator set it.
+        QVERIFY(tightenPrivateFiles(bin).isEmpty());
+        QVERIFY(QFileInfo(office).permissions() & QFile::ReadOther);
+
+        const QString own = FileLocations::forProgram(bin).writePath(QStringLiteral("config.txt"));
+        writeFile(own, "mine\r\nVelmora\r\nclerk\r\n\r\n");
+        QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("config.txt was open")));
+        QCOMPARE(tightenPrivateFiles(bin).size(), 1);
+        QVERIFY(!(QFileInfo(own).permissions() & QFile::ReadOther));
+        QVERIFY(QFileInfo(office).permissions() & QFile::ReadOther);
     }
 
     void userFolderThatCannotBeMadeIsReported()
