@@ -99,10 +99,11 @@ void fillLog(DbConn &conn, int entries)
     constexpr int kPerStatement = 100;
     QStringList marks;
     for (int i = 0; i < kPerStatement; ++i)
-        marks << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        marks << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    // Each entry keeps its employee's badge and name, as the program writes them.
     const QString sql = QStringLiteral("INSERT INTO ChangeLog (ChangeTime, UserName, TableName, "
                                        "RecordKey, EmpId, Action, ColumnName, OldValue, "
-                                       "NewValue) VALUES ")
+                                       "NewValue, BadgeID, EmpName) VALUES ")
         + marks.join(QStringLiteral(", "));
     const QStringList columns = { QStringLiteral("Salary"), QStringLiteral("Memo1"),
         QStringLiteral("Mobile"), QStringLiteral("Title") };
@@ -117,7 +118,9 @@ void fillLog(DbConn &conn, int entries)
                               .arg(1 + n % 12, 2, 10, QLatin1Char('0'))
                        << QStringLiteral("clerk%1").arg(n % 7) << QStringLiteral("Employees") << emp
                        << emp << QStringLiteral("修改") << columns.at(n % 4) << QString::number(n)
-                       << QString::number(n + 1);
+                       << QString::number(n + 1)
+                       << QStringLiteral("B%1").arg(n % kEmployees, 5, 10, QLatin1Char('0'))
+                       << QStringLiteral("员工%1").arg(n % kEmployees);
             }
             conn.exec(sql, params);
         }

@@ -1,10 +1,13 @@
 // A whole office on one database: N desks, each with its own connection through the
-// program's data layer (no windows), doing a clerk's mix of work for a fixed time, several
-// of them on the same records. Prints operations per second and latency percentiles per
-// kind of operation, then checks the database against what every desk says it committed:
-// every committed change present, no lost update (salaries count every committed save;
-// transfers lead from where an employee started to where it is), no duplicate badge or
-// account, no orphan row, every employee's title one its transfers gave.
+// program's statement modules (no windows, no statement of its own), doing a clerk's mix of
+// work for a fixed time, several of them on the same records: browsing, queries, employee
+// adds, saves and deletes, transfers, evaluations, rewards, family members, accounts,
+// department adds and deletes. Prints operations per second and latency percentiles per kind
+// of operation, then checks the database against what every desk says it committed: every
+// committed change present, no lost update (salaries count every committed save; transfers
+// lead from where an employee started to where it is), no duplicate badge or account, no
+// orphan row (an employee of no department; a family member, transfer, evaluation, reward or
+// account of no employee), every employee's title one its transfers gave.
 //
 // On PostgreSQL the desks are threads, each with its own connection; on SQLite they are
 // separate processes on one database file (this program started again with --child).
@@ -14,20 +17,25 @@
 //   bench_desks --backend sqlite [--desks 10] [--seconds 20] [--think MS]
 //
 // --think waits a random time of about MS milliseconds between a desk's operations (a
-// clerk reading the screen); 0, the default, runs them back to back. --unchecked saves
-// employees without the check of what was read (blind writes), to show that the anomaly
-// check finds the updates that are lost then. Exit status 0 when no anomaly was found.
+// clerk reading the screen); 0, the default, runs them back to back. --unchecked writes
+// blindly instead (employee saves and transfers without the check of what was read, adds
+// that hold no department or employee, employee deletes that do not take the employee
+// first), to show that the anomaly check finds the lost updates and orphans that come of
+// it. Exit status 0 when no anomaly was found.
 
 #include "data/ConflictError.h"
 #include "data/DbConn.h"
 #include "data/DepartmentTree.h"
 #include "data/Departments.h"
 #include "data/EmployeeQuery.h"
+#include "data/Employees.h"
 #include "data/Error.h"
 #include "data/Events.h"
 #include "data/RowSet.h"
 #include "data/Schema.h"
 #include "data/TableRecord.h"
+#include "data/UpdatableRowSet.h"
+#include "data/Users.h"
 #include "support/TestDb.h"
 
 #include <QCoreApplication>
@@ -80,8 +88,9 @@ struct Options
     QString dir;
 };
 
-// Employees added by the desks of this process, which every desk of it may work on; only
-// their own desk deletes them.
+// Rows added by the desks of this process (employees, departments), which every desk of it
+// may work on; only their own desk deletes them, and the others may still be at work on one
+// when it goes.
 struct Pool
 {
     std::mutex lock;
@@ -103,6 +112,12 @@ struct Pool
     }
 };
 
+struct Pools
+{
+    Pool employees;
+    Pool departments;
+};
+
 // Whether a failure is the embedded file being locked by another desk past the wait.
 bool isBusy(const DbError &e)
 {
@@ -114,7 +129,7 @@ bool isBusy(const DbError &e)
 class Desk
 {
 public:
-    Desk(int index, const Options &o, Pool &pool)
+    Desk(int index, const Options &o, Pools &pool)
         : m_index(index)
         , m_opt(o)
         , m_pool(pool)
@@ -146,13 +161,25 @@ private:
         if (m_rng.bounded(100) < 30)
             return empKey(int(m_rng.bounded(kHot)));
         if (m_rng.bounded(100) < 15) {
-            const QString added = m_pool.pick(m_rng);
+            const QString added = m_pool.employees.pick(m_rng);
             if (!added.isEmpty())
                 return added;
         }
         return empKey(int(m_rng.bounded(kEmployees)));
     }
-    QString anyDepartment() { return depKey(int(m_rng.bounded(kDepartments))); }
+    // Mostly one of the seeded departments, now and then one a desk added (and may be
+    // deleting this moment).
+    QString anyDepartment()
+    {
+        if (m_rng.bounded(100) < 15) {
+            const QString added = m_pool.departments.pick(m_rng);
+            if (!added.isEmpty())
+                return added;
+        }
+        return depKey(int(m_rng.bounded(kDepartments)));
+    }
+    // One of the seeded employees, which no desk deletes.
+    QString seededEmployee() { return empKey(int(m_rng.bounded(kEmployees))); }
 
     // Runs one operation of `kind`; a file locked past the wait is tried again (a clerk
     // pressing OK once more) and counted.
@@ -179,6 +206,12 @@ private:
                 outcome = QStringLiteral("error:")
                     + QString(e.text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
                 break;
+            } catch (const Error &e) {
+                // A refusal the operation did not expect: counted, and the desk goes on (its
+                // lines, and so what it committed, must reach the check).
+                outcome = QStringLiteral("error:")
+                    + QString(e.text()).replace(QLatin1Char('\n'), QLatin1Char(' '));
+                break;
             }
         }
         m_out << QStringLiteral("op %1 %2 %3 %4 %5")
@@ -192,33 +225,37 @@ private:
     void step()
     {
         const int r = int(m_rng.bounded(100));
-        if (r < 14)
+        if (r < 12)
             timed("browse-deps", [&] {
                 DepartmentTree::read(m_conn);
                 return std::pair { Outcome::Ok, 0 };
             });
-        else if (r < 32)
+        else if (r < 28)
             timed("browse-emps", [&] { return browseEmployees(); });
-        else if (r < 42)
+        else if (r < 36)
             timed("query", [&] { return query(); });
-        else if (r < 50)
+        else if (r < 44)
             timed("add-emp", [&] { return addEmployee(); });
-        else if (r < 70)
+        else if (r < 60)
             timed("save-emp", [&] { return modifyEmployee(); });
-        else if (r < 80)
+        else if (r < 68)
             timed("transfer", [&] { return transfer(); });
-        else if (r < 88)
+        else if (r < 74)
             timed("evaluation", [&] { return evaluation(); });
-        else if (r < 92)
+        else if (r < 79)
+            timed("reward", [&] { return reward(); });
+        else if (r < 84)
+            timed("family", [&] { return family(); });
+        else if (r < 90)
             timed("delete-emp", [&] { return deleteEmployee(); });
-        else if (r < 95)
+        else if (r < 94)
             timed("add-account", [&] { return addAccount(); });
         else
             timed("department", [&] { return department(); });
     }
 
     // One press of OK: the checked save statement alone, as "save-stmt".
-    bool saveTimed(TableRecord &emp)
+    bool saveTimed(TableRecord &emp, const ColumnValues &form)
     {
         QElapsedTimer t;
         t.start();
@@ -228,7 +265,7 @@ private:
                          .arg(QLatin1String(outcome));
         };
         try {
-            const bool written = emp.save();
+            const bool written = Employees::change(emp, form) == Employees::Saved::Written;
             log(written ? "ok" : "refused");
             return written;
         } catch (const ConflictError &) {
@@ -237,13 +274,15 @@ private:
         }
     }
 
+    // The employee manager: a department's list, and one employee's detail panel.
     std::pair<Outcome, int> browseEmployees()
     {
-        RowSet rows;
-        rows.open(m_conn,
-            QStringLiteral("SELECT EmpId, BadgeID, EmpName, Sex, State FROM Employees "
-                           "WHERE DepId = ? ORDER BY BadgeID"),
-            { anyDepartment() });
+        const QVector<Employees::ListEntry> list = Employees::list(m_conn, anyDepartment(), 1);
+        if (!list.isEmpty()) {
+            RowSet detail;
+            Employees::openDetail(
+                detail, m_conn, list.at(int(m_rng.bounded(list.size()))).empId);
+        }
         return { Outcome::Ok, 0 };
     }
 
@@ -261,27 +300,47 @@ private:
         return { Outcome::Ok, 0 };
     }
 
+    // The employee editor's add: the badge checked first, then the program's insert, which
+    // holds the department (one a desk may be deleting).
     std::pair<Outcome, int> addEmployee()
     {
-        TableRecord emp = TableRecord::newRow(m_conn, QStringLiteral("Employees"));
         const QString dep = anyDepartment();
         // A badge space small enough that desks now and then pick the same one.
         const QString badge = QStringLiteral("N%1").arg(m_rng.bounded(20000));
-        emp.setValues({ { QStringLiteral("DepId"), dep }, { QStringLiteral("BadgeID"), badge },
+        if (Employees::badgeTaken(m_conn, badge))
+            return { Outcome::Refused, 0 };
+        const ColumnValues fields { { QStringLiteral("BadgeID"), badge },
             { QStringLiteral("EmpName"), QStringLiteral("新员工%1").arg(m_index) },
             { QStringLiteral("State"), 1 }, { QStringLiteral("Salary"), kStartSalary },
-            { QStringLiteral("Title"), QStringLiteral("T0") } });
-        try {
-            emp.save();
-        } catch (const DbError &e) {
-            if (e.isUniqueViolation())
-                return { Outcome::Refused, 0 };
-            throw;
+            { QStringLiteral("Title"), QStringLiteral("T0") },
+            { QStringLiteral("UpperId"), m_rng.bounded(4) ? QString() : anyEmployee() } };
+        QString id;
+        if (m_opt.unchecked) {
+            // Blind: no badge index race handled, the department not held.
+            TableRecord emp = TableRecord::newRow(m_conn, QStringLiteral("Employees"));
+            emp.setValues(fields);
+            emp.setValue(QStringLiteral("DepId"), dep);
+            try {
+                emp.save();
+            } catch (const DbError &e) {
+                if (e.isUniqueViolation())
+                    return { Outcome::Refused, 0 };
+                throw;
+            }
+            id = emp.key().toString();
+        } else {
+            try {
+                if (Employees::add(m_conn, fields, dep, &id) != Employees::Saved::Written)
+                    return { Outcome::Refused, 0 };
+            } catch (const DbError &) {
+                throw;
+            } catch (const Error &) {
+                return { Outcome::Refused, 0 }; // the department or the superior is gone
+            }
         }
-        const QString id = emp.key().toString();
         m_out << QStringLiteral("emp+ %1 %2 %3").arg(id, dep, badge);
         m_mine << id;
-        m_pool.add(id);
+        m_pool.employees.add(id);
         return { Outcome::Ok, 0 };
     }
 
@@ -314,8 +373,7 @@ private:
                     blind.setValues(form);
                     written = blind.save();
                 } else {
-                    emp.setValues(form);
-                    written = saveTimed(emp);
+                    written = saveTimed(emp, form);
                 }
             } catch (const ConflictError &) {
                 ++conflicts;
@@ -390,82 +448,150 @@ private:
         return { Outcome::Conflict, conflicts };
     }
 
-    // An evaluation of an employee, who is taken first so that a desk deleting the employee
-    // at the same time either waits for it or makes it refused: no evaluation of nobody.
+    // The evaluation editor's save: the employee (perhaps one a desk is deleting) and the
+    // evaluator are held by it, so no evaluation of nobody.
     std::pair<Outcome, int> evaluation()
     {
         const QString id = anyEmployee();
-        Transaction tx(m_conn);
-        if (!TableRecord::forKey(m_conn, QStringLiteral("Employees"), id).take())
+        TableRecord eva = Evaluations::newRecord(m_conn);
+        const QDate today = QDate::currentDate();
+        if (m_opt.unchecked) {
+            // Blind: the row written without holding its employee.
+            eva.setValues({ { QStringLiteral("EmpId"), id },
+                { QStringLiteral("EvaDate"), today }, { QStringLiteral("Subject"), QStringLiteral("季度考评") },
+                { QStringLiteral("Score"), 1.0 }, { QStringLiteral("EvaEmpId"), seededEmployee() } });
+            eva.save();
+            m_out << QStringLiteral("eva %1 %2").arg(eva.key().toString(), id);
+            return { Outcome::Ok, 0 };
+        }
+        try {
+            Evaluations::save(m_conn, eva,
+                { id,
+                    eventDateText(QString::number(today.year()), QString::number(today.month()),
+                        QString::number(today.day())),
+                    QStringLiteral("季度考评"), QStringLiteral("良"),
+                    double(1 + m_rng.bounded(100)), seededEmployee() });
+        } catch (const DbError &) {
+            throw;
+        } catch (const Error &) {
             return { Outcome::Refused, 0 };
-        TableRecord eva = TableRecord::newRow(m_conn, QStringLiteral("Evaluation"));
-        eva.setValues(
-            { { QStringLiteral("EmpId"), id }, { QStringLiteral("EvaDate"), QDate::currentDate() },
-                { QStringLiteral("Subject"), QStringLiteral("季度考评") },
-                { QStringLiteral("Result"), QStringLiteral("良") },
-                { QStringLiteral("Score"), double(m_rng.bounded(100)) },
-                { QStringLiteral("EvaEmpId"), empKey(0) } });
-        eva.save();
-        tx.commit();
+        }
         m_out << QStringLiteral("eva %1 %2").arg(eva.key().toString(), id);
         return { Outcome::Ok, 0 };
     }
 
-    // Deletes an employee this desk added, with the rows that refer to it, each through the
-    // data layer, in one transaction that holds the employee first.
+    // The reward editor's save.
+    std::pair<Outcome, int> reward()
+    {
+        const QString id = anyEmployee();
+        TableRecord row = Rewards::newRecord(m_conn);
+        const QDate today = QDate::currentDate();
+        QString key;
+        try {
+            key = Rewards::save(m_conn, row,
+                { id,
+                    eventDateText(QString::number(today.year()), QString::number(today.month()),
+                        QString::number(today.day())),
+                    int(m_rng.bounded(2)), QStringLiteral("按时完成"), QString() });
+        } catch (const DbError &) {
+            throw;
+        } catch (const Error &) {
+            return { Outcome::Refused, 0 };
+        }
+        m_out << QStringLiteral("prize %1 %2").arg(key, id);
+        return { Outcome::Ok, 0 };
+    }
+
+    // The family editor's add, through the employee manager's family row set.
+    std::pair<Outcome, int> family()
+    {
+        const QString id = anyEmployee();
+        UpdatableRowSet rows;
+        rows.open(m_conn, QStringLiteral("Family"), QStringLiteral("EmpId"), id);
+        rows.restOn(QStringLiteral("Employees"), id, Employees::goneText());
+        try {
+            rows.insertRow({ { QStringLiteral("EmpId"), id },
+                { QStringLiteral("Name"), QStringLiteral("家属%1").arg(m_index) },
+                { QStringLiteral("Sex"), QStringLiteral("女") },
+                { QStringLiteral("Relationship"), QStringLiteral("配偶") } });
+        } catch (const DbError &) {
+            throw;
+        } catch (const Error &) {
+            return { Outcome::Refused, 0 };
+        }
+        m_out << QStringLiteral("fam %1 %2").arg(rows.value(QStringLiteral("ID")).toString(), id);
+        return { Outcome::Ok, 0 };
+    }
+
+    // The employee manager's delete of an employee this desk added (other desks may be at
+    // work on it), with every row that belongs to it.
     std::pair<Outcome, int> deleteEmployee()
     {
         if (m_mine.isEmpty())
             return { Outcome::Refused, 0 };
         const QString id = m_mine.takeAt(int(m_rng.bounded(m_mine.size())));
-        m_pool.drop(id);
-        Transaction tx(m_conn);
-        TableRecord emp = TableRecord::forKey(m_conn, QStringLiteral("Employees"), id);
-        if (!emp.take())
-            return { Outcome::Refused, 0 };
-        for (const char *table : { "Family", "DepTrans", "Evaluation", "Prize" }) {
-            QSqlQuery q = m_conn.run(
-                QStringLiteral("SELECT ID FROM %1 WHERE EmpId = ?").arg(QLatin1String(table)),
-                { id });
-            QStringList keys;
-            while (q.next())
-                keys << q.value(0).toString();
-            for (const QString &key : keys)
-                TableRecord::forKey(m_conn, QLatin1String(table), key).remove();
+        m_pool.employees.drop(id);
+        if (m_opt.unchecked) {
+            // Blind: the rows that belong to the employee deleted before the employee, which
+            // is not held first.
+            Transaction tx(m_conn);
+            for (const char *table : { "Family", "DepTrans", "Evaluation", "Prize" })
+                TableRecord::removeWhere(
+                    m_conn, QLatin1String(table), QStringLiteral("EmpId = ?"), { id });
+            const bool existed
+                = TableRecord::forKey(m_conn, QStringLiteral("Employees"), id).remove();
+            tx.commit();
+            if (!existed)
+                return { Outcome::Refused, 0 };
+            m_out << QStringLiteral("del %1").arg(id);
+            return { Outcome::Ok, 0 };
         }
-        emp.remove();
-        tx.commit();
+        if (!Employees::remove(m_conn, id))
+            return { Outcome::Refused, 0 };
         m_out << QStringLiteral("del %1").arg(id);
         return { Outcome::Ok, 0 };
     }
 
+    // The user editor's add: both checks, then the insert in a transaction, which holds the
+    // employee (perhaps one a desk is deleting).
     std::pair<Outcome, int> addAccount()
     {
-        TableRecord user = TableRecord::newRow(m_conn, QStringLiteral("Users"));
         const QString name = QStringLiteral("u%1").arg(m_rng.bounded(3000));
-        const QString emp = empKey(int(m_rng.bounded(kEmployees)));
-        user.setValues({ { QStringLiteral("UserName"), name },
-            { QStringLiteral("UserPwd"), QStringLiteral("x") }, { QStringLiteral("EmpId"), emp } });
+        const QString emp = anyEmployee();
+        if (Users::nameTaken(m_conn, name) || Users::employeeHasAccount(m_conn, emp))
+            return { Outcome::Refused, 0 };
         try {
-            user.save();
-        } catch (const DbError &e) {
-            if (e.isUniqueViolation())
+            Transaction tx(m_conn);
+            if (Users::add(m_conn, name, QStringLiteral("x"), emp) != Users::Saved::Written)
                 return { Outcome::Refused, 0 };
+            tx.commit();
+        } catch (const DbError &) {
             throw;
+        } catch (const Error &) {
+            return { Outcome::Refused, 0 };
         }
         m_out << QStringLiteral("acct %1 %2").arg(name, emp);
         return { Outcome::Ok, 0 };
     }
 
-    // Adds a department below a random one, or deletes one this desk added.
+    // Adds a department below a random one, or deletes one this desk added (refused while
+    // another desk has put an employee or a department into it).
     std::pair<Outcome, int> department()
     {
         if (!m_deps.isEmpty() && m_rng.bounded(2)) {
             const auto [id, name] = m_deps.takeFirst();
-            if (Departments::remove(m_conn, id, name) != Departments::Removal::Deleted)
+            switch (Departments::remove(m_conn, id, name)) {
+            case Departments::Removal::Deleted:
+                m_pool.departments.drop(id);
+                m_out << QStringLiteral("dep- %1").arg(id);
+                return { Outcome::Ok, 0 };
+            case Departments::Removal::HasChildren:
+            case Departments::Removal::HasEmployees:
+                m_deps.append({ id, name }); // tried again later
                 return { Outcome::Refused, 0 };
-            m_out << QStringLiteral("dep- %1").arg(id);
-            return { Outcome::Ok, 0 };
+            default:
+                return { Outcome::Refused, 0 };
+            }
         }
         const QString name = QStringLiteral("D%1-%2").arg(m_index).arg(m_rng.bounded(1000000));
         QString id;
@@ -475,13 +601,14 @@ private:
             != Departments::Saved::Written)
             return { Outcome::Refused, 0 };
         m_deps.append({ id, name });
+        m_pool.departments.add(id);
         m_out << QStringLiteral("dep+ %1").arg(id);
         return { Outcome::Ok, 0 };
     }
 
     int m_index;
     Options m_opt;
-    Pool &m_pool;
+    Pools &m_pool;
     QRandomGenerator m_rng;
     DbConn m_conn;
     QStringList m_out;
@@ -569,6 +696,34 @@ void report(const QStringList &lines, double seconds)
             k.retriedBusy, k.errors);
     }
     std::printf("all          %7d %8.1f\n", total, total / seconds);
+    // What a clerk reading the screen meets: reads that waited, and writes told the file
+    // was locked past the wait.
+    int reads = 0, slowReads = 0, busy = 0;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+        busy += it.value().retriedBusy;
+        if (!it.key().startsWith(QLatin1String("browse")) && it.key() != QLatin1String("query"))
+            continue;
+        for (double ms : it.value().ms) {
+            ++reads;
+            slowReads += ms > 100 ? 1 : 0;
+        }
+    }
+    // Every press of OK together (the statement alone, save-stmt, is in save-emp already).
+    QVector<double> writes;
+    for (auto it = kinds.cbegin(); it != kinds.cend(); ++it) {
+        if (!it.key().startsWith(QLatin1String("browse")) && it.key() != QLatin1String("query")
+            && it.key() != QLatin1String("save-stmt"))
+            writes += it.value().ms;
+    }
+    if (!writes.isEmpty()) {
+        const int n = int(writes.size());
+        const double p50 = percentile(writes, 0.50), p95 = percentile(writes, 0.95),
+                     p99 = percentile(writes, 0.99);
+        std::printf("every write   %7d %8.1f %8.2f %8.2f %8.2f %8.2f\n", n, n / seconds, p50, p95,
+            p99, *std::max_element(writes.begin(), writes.end()));
+    }
+    std::printf("reads over 100 ms: %d of %d; \"database is locked\" (busy past the timeout): %d\n",
+        slowReads, reads, busy);
     std::printf("(refused: a badge, account or name another desk took, or a row it deleted; "
                 "conflict: saves that met another desk's change and were reloaded; busy: "
                 "waits past the embedded file's lock timeout, retried)\n");
@@ -581,15 +736,17 @@ void report(const QStringList &lines, double seconds)
 int check(DbConn &conn, const QStringList &lines)
 {
     int anomalies = 0;
-    const auto anomaly = [&](const QString &what) {
-        if (anomalies < 20)
-            std::printf("  ANOMALY: %s\n", qPrintable(what));
+    QMap<QString, int> byKind;
+    const auto anomaly = [&](const QString &kind, const QString &what) {
+        if (byKind.value(kind) < 3)
+            std::printf("  ANOMALY (%s): %s\n", qPrintable(kind), qPrintable(what));
+        ++byKind[kind];
         ++anomalies;
     };
     QSet<QString> deleted, deps, depsGone;
     QHash<QString, QString> startDep; // employee -> department it started in
     QHash<QString, int> increments, transfers;
-    QStringList evaluations, accounts, added;
+    QStringList evaluations, prizes, members, accounts, added;
     struct Move
     {
         int k;
@@ -603,7 +760,7 @@ int check(DbConn &conn, const QStringList &lines)
         const QString &tag = f.at(0);
         if (tag == QLatin1String("emp+")) {
             if (startDep.contains(f.at(1)))
-                anomaly(QStringLiteral("employee %1 added twice (an identifier drawn again "
+                anomaly(QStringLiteral("identifier drawn twice"), QStringLiteral("employee %1 added twice (an identifier drawn again "
                                        "after a delete)")
                             .arg(f.at(1)));
             startDep.insert(f.at(1), f.at(2));
@@ -614,6 +771,10 @@ int check(DbConn &conn, const QStringList &lines)
             ++transfers[f.at(1)];
         else if (tag == QLatin1String("eva"))
             evaluations << f.at(1) + QLatin1Char(' ') + f.at(2);
+        else if (tag == QLatin1String("prize"))
+            prizes << f.at(1) + QLatin1Char(' ') + f.at(2);
+        else if (tag == QLatin1String("fam"))
+            members << f.at(1) + QLatin1Char(' ') + f.at(2);
         else if (tag == QLatin1String("acct"))
             accounts << f.at(1);
         else if (tag == QLatin1String("del"))
@@ -648,31 +809,39 @@ int check(DbConn &conn, const QStringList &lines)
     // Every committed change is there.
     for (const QString &id : added) {
         if (!deleted.contains(id) && !emps.contains(id))
-            anomaly(QStringLiteral("committed employee %1 is missing").arg(id));
+            anomaly(QStringLiteral("committed row missing"), QStringLiteral("committed employee %1 is missing").arg(id));
         if (deleted.contains(id) && emps.contains(id))
-            anomaly(QStringLiteral("deleted employee %1 is still there").arg(id));
+            anomaly(QStringLiteral("deleted row still there"), QStringLiteral("deleted employee %1 is still there").arg(id));
     }
-    for (const QString &e : evaluations) {
-        const QStringList f = e.split(QLatin1Char(' '));
-        if (deleted.contains(f.at(1)))
-            continue;
-        if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Evaluation WHERE ID = ?"), { f.at(0) })
-                .toInt()
-            != 1)
-            anomaly(QStringLiteral("committed evaluation %1 is missing").arg(f.at(0)));
-    }
+    // Rows of an employee: there, unless the employee was deleted (and they with it).
+    const auto present = [&](const QStringList &rows, const char *table, const char *what) {
+        for (const QString &e : rows) {
+            const QStringList f = e.split(QLatin1Char(' '));
+            if (deleted.contains(f.at(1)))
+                continue;
+            if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE ID = ?")
+                                .arg(QLatin1String(table)),
+                    { f.at(0) })
+                    .toInt()
+                != 1)
+                anomaly(QStringLiteral("committed row missing"), QStringLiteral("committed %1 %2 is missing").arg(QLatin1String(what), f.at(0)));
+        }
+    };
+    present(evaluations, "Evaluation", "evaluation");
+    present(prizes, "Prize", "reward");
+    present(members, "Family", "family member");
     for (const QString &a : accounts) {
         if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Users WHERE UserName = ?"), { a })
                 .toInt()
             != 1)
-            anomaly(QStringLiteral("committed account %1 is missing").arg(a));
+            anomaly(QStringLiteral("committed row missing"), QStringLiteral("committed account %1 is missing").arg(a));
     }
     for (const QString &d : deps) {
         const int n
             = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Departments WHERE DepId = ?"), { d })
                   .toInt();
         if (n != (depsGone.contains(d) ? 0 : 1))
-            anomaly(QStringLiteral("department %1 is %2").arg(d, n ? "still there" : "missing"));
+            anomaly(QStringLiteral("committed row missing"), QStringLiteral("department %1 is %2").arg(d, n ? "still there" : "missing"));
     }
 
     // No lost update: each employee's salary counts every committed save, and its transfers
@@ -682,7 +851,7 @@ int check(DbConn &conn, const QStringList &lines)
         const Emp &e = it.value();
         const double expected = kStartSalary + increments.value(id);
         if (e.salary != expected)
-            anomaly(QStringLiteral("employee %1: salary %2, but %3 saves were committed "
+            anomaly(QStringLiteral("lost update"), QStringLiteral("employee %1: salary %2, but %3 saves were committed "
                                    "(lost update)")
                         .arg(id)
                         .arg(e.salary)
@@ -694,7 +863,7 @@ int check(DbConn &conn, const QStringList &lines)
         // department breaks that, and so does a move without its transfer row.
         const QVector<Move> m = moves.value(id);
         if (m.size() != transfers.value(id))
-            anomaly(QStringLiteral("employee %1: %2 transfers stored, %3 committed")
+            anomaly(QStringLiteral("lost update"), QStringLiteral("employee %1: %2 transfers stored, %3 committed")
                         .arg(id)
                         .arg(m.size())
                         .arg(transfers.value(id)));
@@ -709,7 +878,7 @@ int check(DbConn &conn, const QStringList &lines)
         for (int b : std::as_const(balance))
             path = path && b == 0;
         if (!path)
-            anomaly(QStringLiteral("employee %1 in %2: its transfers do not lead there from %3 "
+            anomaly(QStringLiteral("lost update"), QStringLiteral("employee %1 in %2: its transfers do not lead there from %3 "
                                    "(a lost or half-applied transfer)")
                         .arg(id, e.dep, startDep.value(id)));
         // Its title is the one its last transfer gave: one of a transfer into its department.
@@ -717,7 +886,7 @@ int check(DbConn &conn, const QStringList &lines)
         for (const Move &mv : m)
             titled = titled || (mv.to == e.dep && QStringLiteral("T%1").arg(mv.k) == e.title);
         if (!titled)
-            anomaly(QStringLiteral("employee %1: title %2 is no title of a transfer into %3")
+            anomaly(QStringLiteral("lost update"), QStringLiteral("employee %1: title %2 is no title of a transfer into %3")
                         .arg(id, e.title, e.dep));
     }
 
@@ -725,7 +894,7 @@ int check(DbConn &conn, const QStringList &lines)
     const auto none = [&](const char *what, const QString &sql) {
         const int n = conn.scalar(sql).toInt();
         if (n > 0)
-            anomaly(QStringLiteral("%1: %2").arg(QLatin1String(what)).arg(n));
+            anomaly(QLatin1String(what), QString::number(n));
     };
     none("duplicate badges",
         QStringLiteral("SELECT COUNT(*) FROM (SELECT LOWER(BadgeID) AS b FROM Employees "
@@ -741,6 +910,17 @@ int check(DbConn &conn, const QStringList &lines)
             QStringLiteral("SELECT COUNT(*) FROM %1 t WHERE NOT EXISTS "
                            "(SELECT 1 FROM Employees e WHERE e.EmpId = t.EmpId)")
                 .arg(QLatin1String(table)));
+    // An account is left to its employee's delete (it then names nobody), but an account
+    // added after the delete (its entry in the change log later than the delete's) rests
+    // on nobody from the start.
+    none("accounts added for an employee already deleted",
+        QStringLiteral("SELECT COUNT(*) FROM Users u WHERE u.EmpId IS NOT NULL AND NOT EXISTS "
+                       "(SELECT 1 FROM Employees e WHERE e.EmpId = u.EmpId) AND "
+                       "(SELECT MIN(a.ID) FROM ChangeLog a WHERE a.EmpId = u.EmpId "
+                       "AND a.TableName = 'Users' AND a.RecordKey = u.UserName "
+                       "AND a.Action = '新增') > "
+                       "COALESCE((SELECT MAX(d.ID) FROM ChangeLog d WHERE d.EmpId = u.EmpId "
+                       "AND d.TableName = 'Employees' AND d.Action = '删除'), 0)"));
     none("employees of no department",
         QStringLiteral("SELECT COUNT(*) FROM Employees e WHERE NOT EXISTS "
                        "(SELECT 1 FROM Departments d WHERE d.DepId = e.DepId)"));
@@ -748,10 +928,14 @@ int check(DbConn &conn, const QStringList &lines)
         QStringLiteral("SELECT COUNT(*) FROM Departments c WHERE c.UpperId <> '0' AND NOT EXISTS "
                        "(SELECT 1 FROM Departments d WHERE d.DepId = c.UpperId)"));
     std::printf("anomaly check: %d employees, %d committed saves, %d transfers, %d evaluations, "
-                "%d accounts, %d employees deleted: %d anomalies\n",
+                "%d rewards, %d family members, %d accounts, %d employees and %d departments "
+                "deleted: %d anomalies\n",
         int(emps.size()), int(std::accumulate(increments.begin(), increments.end(), 0)),
         int(std::accumulate(transfers.begin(), transfers.end(), 0)), int(evaluations.size()),
-        int(accounts.size()), int(deleted.size()), anomalies);
+        int(prizes.size()), int(members.size()), int(accounts.size()), int(deleted.size()),
+        int(depsGone.size()), anomalies);
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
+        std::printf("  %5d  %s\n", it.value(), qPrintable(it.key()));
     return anomalies;
 }
 
@@ -814,7 +998,7 @@ int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
     const Options o = parse(app.arguments());
-    Pool pool;
+    Pools pool;
 
     if (o.child >= 0) {
         // One desk of an embedded run: its lines go to the parent on standard output.

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, creates the embedded demo database beside the program
+# Installs what is missing, builds the program and the setup tool, creates the embedded demo database beside the program
 # (with config.txt and tessaline.ini) if there is none yet, and starts Tessaline.
 set -euo pipefail
 here=$(cd "$(dirname "$0")/.." && pwd)
@@ -7,7 +7,8 @@ build=${TESS_BUILD_DIR:-$here/build}
 
 "$here/scripts/install-deps.sh"
 cmake -S "$here" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --parallel
+# Only the program and the setup tool: the tests and benchmarks are built by scripts/test.sh.
+cmake --build "$build" --parallel --target tessaline tessaline-db
 
 bin="$build/bin"
 demo=(--driver sqlite --server local --database Velmora.db --user sa --password "")

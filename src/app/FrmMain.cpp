@@ -6,6 +6,7 @@
 #include "core/Settings.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
+#include "data/TextValue.h"
 #include "data/Users.h"
 #include "widgets/DialogRun.h"
 #include "widgets/Guard.h"
@@ -16,7 +17,6 @@
 #include <QDateTime>
 #include <QDialog>
 #include <QLabel>
-#include <QLocale>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -224,8 +224,7 @@ void FrmMain::updateDate()
 {
     const QDateTime now = QDateTime::currentDateTime();
     m_panels.value(QStringLiteral("pnlDate"))
-        ->setText(
-            QLocale(QLocale::Chinese, QLocale::China).toString(now.date(), QLocale::ShortFormat));
+        ->setText(textOf(now.date())); // as every date of the program is written
     // Again just after the next midnight.
     const QDateTime next(now.date().addDays(1), QTime(0, 0, 1));
     m_midnight->start(int(qBound(qint64(1000), now.msecsTo(next), qint64(24 * 3600 * 1000))));

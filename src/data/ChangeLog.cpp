@@ -9,6 +9,9 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QSqlQuery>
+
+#include <optional>
 
 namespace tess {
 namespace ChangeLog {
@@ -48,6 +51,58 @@ bool isEmpty(const ColumnDef &column, const QVariant &value)
 // At most this many entries go to the database in one statement (well below every
 // product's limit on bound values).
 constexpr int kEntriesPerStatement = 50;
+
+// The badge number and name an entry keeps of its employee: an employee's own row gives
+// them from the change where it holds them (what was written, or what a delete removed),
+// else they are read from the register inside the change's transaction (after the write,
+// before an employee's own row is deleted with its dependent rows).
+struct Named
+{
+    QVariant badge;
+    QVariant name;
+};
+
+Named employeeNamed(DbConn &conn, const TableDef &table, const QVariant &empId, Action action,
+    const QVector<ColumnChange> &changes, const EmployeeNames &known)
+{
+    const QVariant none(QMetaType(QMetaType::QString));
+    Named out { none, none };
+    if (textOf(empId).isEmpty())
+        return out;
+    if (known.known) {
+        if (!textOf(known.badge).isEmpty())
+            out.badge = textOf(known.badge);
+        if (!textOf(known.name).isEmpty())
+            out.name = textOf(known.name);
+        return out;
+    }
+    bool haveBadge = false;
+    bool haveName = false;
+    if (qstrcmp(table.name, "Employees") == 0) {
+        for (const ColumnChange &c : changes) {
+            const QVariant &v = action == Action::Delete ? c.oldValue : c.newValue;
+            const QVariant text = textOf(v).isEmpty() ? none : QVariant(textOf(v));
+            if (qstrcmp(c.column->name, "BadgeID") == 0) {
+                out.badge = text;
+                haveBadge = true;
+            } else if (qstrcmp(c.column->name, "EmpName") == 0) {
+                out.name = text;
+                haveName = true;
+            }
+        }
+    }
+    if (haveBadge && haveName)
+        return out;
+    QSqlQuery q = conn.run(
+        QStringLiteral("SELECT BadgeID, EmpName FROM Employees WHERE EmpId = ?"), { textOf(empId) });
+    if (q.next()) {
+        if (!haveBadge && !textOf(q.value(0)).isEmpty())
+            out.badge = textOf(q.value(0));
+        if (!haveName && !textOf(q.value(1)).isEmpty())
+            out.name = textOf(q.value(1));
+    }
+    return out;
+}
 
 } // namespace
 
@@ -118,7 +173,7 @@ QString loggedValue(const TableDef &table, const ColumnDef &column, const QVaria
 }
 
 void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVariant &empId,
-    Action action, const QVector<ColumnChange> &changes)
+    Action action, const QVector<ColumnChange> &changes, const EmployeeNames &names)
 {
     if (!conn.inTransaction())
         throw DbError(QStringLiteral("修改记录必须与修改在同一事务中写入"));
@@ -133,15 +188,17 @@ void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVar
 
     QVariantList params;
     int entries = 0;
+    std::optional<Named> named;
     const auto flush = [&] {
         if (entries == 0)
             return;
         QStringList rows;
         rows.reserve(entries);
         for (int i = 0; i < entries; ++i)
-            rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         conn.exec(QStringLiteral("INSERT INTO %1 (ChangeTime, UserName, TableName, RecordKey, "
-                                 "EmpId, Action, ColumnName, OldValue, NewValue) VALUES %2")
+                                 "EmpId, Action, ColumnName, OldValue, NewValue, BadgeID, "
+                                 "EmpName) VALUES %2")
                       .arg(QLatin1String(Schema::kChangeLogTable), rows.join(QStringLiteral(", "))),
             params);
         params.clear();
@@ -160,10 +217,14 @@ void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVar
         }
         const QString oldText = loggedValue(table, column, c.oldValue, action, false);
         const QString newText = loggedValue(table, column, c.newValue, action, true);
+        // Read once, and only for a change that writes an entry.
+        if (!named)
+            named = employeeNamed(conn, table, empId, action, changes, names);
         params << time << user << tableName << keyText << emp << actionName
                << QString::fromLatin1(column.name)
                << (action == Action::Insert || oldText.isEmpty() ? none : QVariant(oldText))
-               << (action == Action::Delete || newText.isEmpty() ? none : QVariant(newText));
+               << (action == Action::Delete || newText.isEmpty() ? none : QVariant(newText))
+               << named->badge << named->name;
         if (++entries == kEntriesPerStatement)
             flush();
     }
@@ -176,9 +237,31 @@ void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit)
     QVariantList params;
     const QString employee = filter.employee.trimmed();
     if (!employee.isEmpty()) {
-        where << QStringLiteral(
-            "l.EmpId IN (SELECT EmpId FROM Employees WHERE BadgeID = ? OR EmpName = ?)");
-        params << employee << employee;
+        // The entries of every employee whose badge or name it is: as an entry kept it, as
+        // the register holds it now, or as the log's entries of the employee's own row hold
+        // it (entries written before entries kept them, of an employee deleted since; a name
+        // before a rename). The employees are found first, one look-up by index each, so
+        // that the entries are then read by the employee's index.
+        QSqlQuery found = conn.run(
+            QStringLiteral("SELECT EmpId FROM %1 WHERE BadgeID = ? "
+                           "UNION SELECT EmpId FROM %1 WHERE EmpName = ? "
+                           "UNION SELECT EmpId FROM Employees WHERE BadgeID = ? "
+                           "UNION SELECT EmpId FROM Employees WHERE EmpName = ? "
+                           "UNION SELECT EmpId FROM %1 WHERE %2 AND NewValue = ? "
+                           "UNION SELECT EmpId FROM %1 WHERE %2 AND OldValue = ?")
+                .arg(QLatin1String(Schema::kChangeLogTable),
+                    QLatin1String(Schema::kChangeLogNameEntries)),
+            { employee, employee, employee, employee, employee, employee });
+        QStringList marks;
+        while (found.next()) {
+            if (found.value(0).isNull())
+                continue;
+            marks << QStringLiteral("?");
+            params << found.value(0).toString();
+        }
+        where << (marks.isEmpty()
+                ? QStringLiteral("1 = 0")
+                : QStringLiteral("l.EmpId IN (%1)").arg(marks.join(QStringLiteral(", "))));
     }
     if (!filter.empId.isEmpty()) {
         where << QStringLiteral("l.EmpId = ?");
@@ -207,11 +290,23 @@ void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit)
         params << utc(filter.to.addDays(1));
     }
     params << limit;
+    // The badge and name the entry kept; for an entry written before entries kept them, the
+    // employee's in the register, else the last the log holds of a deleted employee.
+    const auto named = [&conn](const char *column) {
+        const QString logged = conn.dialect().firstRows(
+            QStringLiteral("SELECT COALESCE(h.NewValue, h.OldValue) FROM %2 h "
+                           "WHERE h.EmpId = l.EmpId AND h.TableName = 'Employees' "
+                           "AND h.ColumnName = '%1' "
+                           "AND COALESCE(h.NewValue, h.OldValue) IS NOT NULL ORDER BY h.ID DESC")
+                .arg(QLatin1String(column), QLatin1String(Schema::kChangeLogTable)),
+            QStringLiteral("1"));
+        return QStringLiteral("COALESCE(l.%1, e.%1, (%2))").arg(QLatin1String(column), logged);
+    };
     rows.open(conn,
         conn.dialect().firstRows(
             QStringLiteral("SELECT l.ChangeTime AS \"时间\", l.UserName AS \"用户\", "
                            "l.TableName AS \"数据表\", l.RecordKey AS \"记录\", "
-                           "e.BadgeID AS \"工号\", e.EmpName AS \"姓名\", l.Action AS \"操作\", "
+                           "%3 AS \"工号\", %4 AS \"姓名\", l.Action AS \"操作\", "
                            "l.ColumnName AS \"字段\", l.OldValue AS \"原值\", "
                            "l.NewValue AS \"新值\" "
                            "FROM %1 l LEFT JOIN Employees e ON e.EmpId = l.EmpId%2 "
@@ -219,7 +314,8 @@ void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit)
                 .arg(QLatin1String(Schema::kChangeLogTable),
                     where.isEmpty()
                         ? QString()
-                        : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "))),
+                        : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND ")),
+                    named("BadgeID"), named("EmpName")),
             QStringLiteral("?")),
         params);
 }

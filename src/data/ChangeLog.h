@@ -61,15 +61,26 @@ QString loggedValue(const TableDef &table, const ColumnDef &column, const QVaria
 // Writes the entries of one change of one row of `table`: the columns of `changes` whose
 // old and new values differ (every column with a value for an insert or a delete). Writes
 // nothing when no column changed. `empId` is the employee the row belongs to (the key of an
-// Employees row, the EmpId of the other rows), NULL for a department. Must run inside the
+// Employees row, the EmpId of the other rows), NULL for a department; each entry keeps that
+// employee's badge number and name as they are at the change (what the row held, for a
+// delete), so the entries stay findable after the employee is deleted. Must run inside the
 // transaction of the change.
+// The badge number and name of the row's employee where the caller holds them already (an
+// Employees row it read whole); otherwise record() reads them.
+struct EmployeeNames
+{
+    QVariant badge;
+    QVariant name;
+    bool known = false;
+};
 void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVariant &empId,
-    Action action, const QVector<ColumnChange> &changes);
+    Action action, const QVector<ColumnChange> &changes, const EmployeeNames &names = {});
 
 // Which entries a list shows. Every part is optional (empty text, null date).
 struct Filter
 {
-    QString employee; // badge number or name of an employee in the register, exactly
+    QString employee; // badge number or name of the employee, exactly: as the entry kept
+                      // it, as the register holds it now, or as the log holds it
     QString empId; // one employee by key (the employee manager's own)
     QString user; // the user who made the change
     QString table; // one of the register's tables
@@ -79,7 +90,8 @@ struct Filter
 // Lists the entries that meet `filter`, newest first (in the order the database committed
 // them), at most `limit` of them, into `rows` with the columns "时间" (UTC,
 // "yyyy-MM-dd HH:mm:ss.zzz"), "用户", "数据表", "记录", "工号", "姓名", "操作", "字段",
-// "原值", "新值" ("工号" and "姓名" of the employee when the register still has them).
+// "原值", "新值" ("工号" and "姓名" as the entry kept them; for an entry written before
+// entries kept them, as the register or the log holds them).
 void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit);
 
 } // namespace ChangeLog

@@ -45,7 +45,7 @@ Saved add(DbConn &conn, const ColumnValues &fields, const QString &upperId, QStr
 {
     Transaction tx(conn);
     if (upperId != QLatin1String("0")
-        && !TableRecord::forKey(conn, departmentsTable, upperId).take())
+        && !TableRecord::forKey(conn, departmentsTable, upperId).hold())
         return Saved::Missing;
     TableRecord row = TableRecord::newRow(conn, departmentsTable);
     row.setValues(fields);

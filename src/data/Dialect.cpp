@@ -374,6 +374,7 @@ public:
             .arg(largest + 1);
     }
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    QString keepRowsClause() const override { return QStringLiteral(" FOR KEY SHARE"); }
     QStringList appendOnlyStatements(const QString &table) const override
     {
         return {

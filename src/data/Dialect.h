@@ -129,6 +129,11 @@ public:
     // Appended to a SELECT inside a transaction: keeps the rows it read from changing (by
     // another desk) until the transaction ends, where the product can.
     virtual QString lockRowsClause() const { return {}; }
+    // Appended to a SELECT inside a transaction: keeps the rows it read from being deleted
+    // (or their key changed) by another desk until the transaction ends, while other desks
+    // may still change their other columns and rest on them too. Where the product has no
+    // such lock, the transaction holds the whole database from its begin.
+    virtual QString keepRowsClause() const { return {}; }
     // Statements that make every UPDATE and DELETE of `table` fail: rows can only be added.
     virtual QStringList appendOnlyStatements(const QString &table) const = 0;
 };

@@ -31,6 +31,22 @@ Saved saved(TableRecord &row)
     }
 }
 
+// Holds the superior that `fields` give the employee, when it is one and not `before` (a
+// superior kept as it was may have been deleted since: that is left as it is).
+void holdSuperior(DbConn &conn, const ColumnValues &fields, const QString &before)
+{
+    for (const ColumnValue &v : fields) {
+        if (v.column.compare(QLatin1String("UpperId"), Qt::CaseInsensitive) != 0)
+            continue;
+        const QString upperId = textOf(v.value);
+        if (upperId.isEmpty() || upperId == before)
+            return;
+        if (!TableRecord::forKey(conn, kEmployees, upperId).hold())
+            throw Error(QStringLiteral(
+                "所选上级员工已不存在（可能已被其他用户删除），没有保存；请重新选择上级员工"));
+    }
+}
+
 } // namespace
 
 QStringList stateNames()
@@ -69,36 +85,62 @@ bool badgeTaken(DbConn &conn, const QString &badge)
 
 Saved add(DbConn &conn, const ColumnValues &fields, const QString &depId, QString *empId)
 {
+    Transaction tx(conn);
+    // An employee of a department another desk deleted meanwhile would be in no tree and
+    // keep its badge for good; the department is held, so that delete waits for this add
+    // and then finds the employee.
+    if (!TableRecord::forKey(conn, QStringLiteral("Departments"), depId).hold())
+        throw Error(departmentGoneText());
+    holdSuperior(conn, fields, QString());
     TableRecord row = TableRecord::newRow(conn, kEmployees);
     row.setValue(QStringLiteral("DepId"), depId);
     row.setValues(fields);
     const Saved outcome = saved(row);
-    if (outcome == Saved::Written && empId)
+    if (outcome != Saved::Written)
+        return outcome;
+    tx.commit();
+    if (empId)
         *empId = row.key().toString();
     return outcome;
 }
 
 Saved change(TableRecord &row, const ColumnValues &fields)
 {
+    DbConn &conn = row.connection();
+    Transaction tx(conn);
+    holdSuperior(conn, fields, textOf(row.loadedValue(QStringLiteral("UpperId"))));
+    // A department given anew is held; one kept as it was is checked by the save itself (a
+    // transfer since is a conflict).
+    for (const ColumnValue &v : fields) {
+        if (v.column.compare(QLatin1String("DepId"), Qt::CaseInsensitive) == 0
+            && textOf(v.value) != textOf(row.loadedValue(QStringLiteral("DepId")))
+            && !TableRecord::forKey(conn, QStringLiteral("Departments"), v.value).hold())
+            throw Error(departmentGoneText());
+    }
     row.setValues(fields);
-    return saved(row);
+    const Saved outcome = saved(row);
+    if (outcome == Saved::Written)
+        tx.commit();
+    return outcome;
 }
 
-bool remove(DbConn &conn, const QString &empId)
+bool remove(DbConn &conn, const QString &empId, const ColumnValues &shown)
 {
     Transaction tx(conn);
-    for (const char *table : kDependents) {
-        const QString name = QLatin1String(table);
-        QSqlQuery q = conn.run(
-            QStringLiteral("SELECT ID FROM %1 WHERE EmpId = ?").arg(name), { empId }, false);
-        QVariantList keys;
-        while (q.next())
-            keys << q.value(0);
-        for (const QVariant &key : keys)
-            TableRecord::byKey(conn, name, QStringLiteral("ID"), key).remove();
+    // The employee first: a desk writing a row that rests on it (an event, a family member,
+    // an account) holds it, so this delete waits for that write and then removes its row too,
+    // or that write waits for this delete and is refused.
+    TableRecord employee = TableRecord::forKey(conn, kEmployees, empId);
+    QStringList checked;
+    for (const ColumnValue &v : shown) {
+        employee.expect(v.column, v.value);
+        checked << v.column;
     }
-    const bool existed
-        = TableRecord::byKey(conn, kEmployees, QStringLiteral("EmpId"), empId).remove();
+    if (!employee.take(checked))
+        return false;
+    for (const char *table : kDependents)
+        TableRecord::removeWhere(conn, QLatin1String(table), QStringLiteral("EmpId = ?"), { empId });
+    const bool existed = employee.remove();
     tx.commit();
     return existed;
 }
@@ -124,6 +166,11 @@ QString nameOf(DbConn &conn, const QString &empId)
 {
     return textOf(
         conn.scalar(QStringLiteral("SELECT EmpName FROM Employees WHERE EmpId = ?"), { empId }));
+}
+
+QString departmentGoneText()
+{
+    return QStringLiteral("所属部门已不存在（可能已被其他用户删除），员工没有保存");
 }
 
 QString goneText()

@@ -47,15 +47,18 @@ enum class Saved {
 };
 
 // Inserts a new employee of department `depId` with `fields`; its new record identifier is
-// handed back in `empId` when written.
+// handed back in `empId` when written. The department and the superior are held for the
+// insert: when another desk deleted either meanwhile, Error naming it and nothing written.
 Saved add(DbConn &conn, const ColumnValues &fields, const QString &depId, QString *empId);
-// Writes `fields` to the employee loaded in `row` (TableRecord::byKey on Employees).
+// Writes `fields` to the employee loaded in `row` (TableRecord::byKey on Employees), in one
+// transaction with holding a newly chosen superior (Error, nothing written, when it is gone).
 Saved change(TableRecord &row, const ColumnValues &fields);
 
 // Deletes an employee together with its family members, transfers, rewards and
 // punishments and evaluations, in one transaction: either everything goes or nothing.
-// Returns whether the employee row was there.
-bool remove(DbConn &conn, const QString &empId);
+// Returns whether the employee row was there. With `shown` (the values the user saw), an
+// employee another desk changed meanwhile is kept: ConflictError.
+bool remove(DbConn &conn, const QString &empId, const ColumnValues &shown = {});
 
 bool exists(DbConn &conn, const QString &empId);
 
@@ -68,6 +71,8 @@ QString nameOf(DbConn &conn, const QString &empId);
 
 // What the windows say when the employee they act on was deleted meanwhile (by another desk).
 QString goneText();
+// What an employee's save says when its department was deleted meanwhile.
+QString departmentGoneText();
 
 // The stored photo of an employee (empty when none or no such employee).
 QByteArray photo(DbConn &conn, const QString &empId);

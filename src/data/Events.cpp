@@ -29,21 +29,17 @@ const char *const kTargetGone = "调往部门已不存在（可能已被其他�
 const char *const kOriginGone
     = "这次调转的原部门已不存在（可能已被其他用户删除），不能把员工调回原部门，没有删除";
 
-bool exists(DbConn &conn, const QString &sql, const QString &key)
+// Inside a transaction: holds the employee an event rests on (see TableRecord::hold), so
+// that a desk deleting the employee meanwhile either waits for the event and deletes it too,
+// or has deleted the employee already and the event is refused.
+bool holdEmployee(DbConn &conn, const QString &empId)
 {
-    return conn.scalar(sql, { key }).toInt() > 0;
+    return TableRecord::forKey(conn, kEmployees, empId).hold();
 }
 
-bool employeeExists(DbConn &conn, const QString &empId)
+bool holdDepartment(DbConn &conn, const QString &depId)
 {
-    return exists(
-        conn, QStringLiteral("SELECT COUNT(*) AS s_count FROM Employees WHERE EmpId = ?"), empId);
-}
-
-bool departmentExists(DbConn &conn, const QString &depId)
-{
-    return exists(
-        conn, QStringLiteral("SELECT COUNT(*) AS s_count FROM Departments WHERE DepId = ?"), depId);
+    return TableRecord::forKey(conn, QStringLiteral("Departments"), depId).hold();
 }
 
 // Puts the employee into `depId` with `title`; false when the employee is gone. With
@@ -138,7 +134,7 @@ void save(DbConn &conn, TableRecord &row, const Values &values)
     // An employee moved into a department that is gone would vanish from every tree. The
     // department is taken, so a desk deleting it waits for this transfer and then finds the
     // employee there.
-    if (!TableRecord::forKey(conn, QStringLiteral("Departments"), values.newDepId).take())
+    if (!holdDepartment(conn, values.newDepId))
         throw Error(QString::fromUtf8(kTargetGone));
     // A new transfer leaves the department the editor showed: an employee another desk moved
     // meanwhile is refused, and nothing of the transfer is written.
@@ -164,7 +160,7 @@ void save(DbConn &conn, TableRecord &row, const Values &values)
 Removal remove(DbConn &conn, const QString &id, const QString &empId, const QString &orgDepId)
 {
     Transaction tx(conn);
-    if (!departmentExists(conn, orgDepId))
+    if (!holdDepartment(conn, orgDepId))
         throw Error(QString::fromUtf8(kOriginGone));
     // The employee may be gone; the transfer goes all the same.
     moveEmployee(conn, empId, orgDepId, QString());
@@ -208,9 +204,9 @@ void save(DbConn &conn, TableRecord &row, const Values &values)
 {
     const QDate date = parseSqlDate(values.evaDate);
     Transaction tx(conn);
-    if (!employeeExists(conn, values.empId))
+    if (!holdEmployee(conn, values.empId))
         throw Error(QString::fromUtf8(kEmployeeGone));
-    if (!employeeExists(conn, values.evaEmpId))
+    if (!holdEmployee(conn, values.evaEmpId))
         throw Error(QString::fromUtf8(kEvaluatorGone));
     row.setValue(QStringLiteral("EmpId"), values.empId);
     row.setValue(QStringLiteral("EvaDate"), date);
@@ -256,7 +252,8 @@ TableRecord record(DbConn &conn, const QString &id)
 QString save(DbConn &conn, TableRecord &row, const Values &values)
 {
     const QDate date = parseSqlDate(values.pDate);
-    if (!employeeExists(conn, values.empId))
+    Transaction tx(conn);
+    if (!holdEmployee(conn, values.empId))
         throw Error(QString::fromUtf8(kEmployeeGone));
     row.setValue(QStringLiteral("EmpId"), values.empId);
     row.setValue(QStringLiteral("PDate"), date);
@@ -265,6 +262,7 @@ QString save(DbConn &conn, TableRecord &row, const Values &values)
     row.setValue(QStringLiteral("PDetail"), values.detail);
     if (!row.save())
         return QString();
+    tx.commit();
     return row.key().toString();
 }
 

@@ -119,8 +119,8 @@ struct Values
 TableRecord newRecord(DbConn &conn);
 TableRecord record(DbConn &conn, const QString &id);
 
-// Writes `values` to `row` (no transaction: it is one statement). Returns the row's key, or
-// an empty text when the row was deleted meanwhile by another desk (nothing written).
+// Writes `values` to `row` in a transaction that holds the employee. Returns the row's key,
+// or an empty text when the row was deleted meanwhile by another desk (nothing written).
 // Throws Error, with nothing written, for a date that does not exist or an employee that is
 // gone.
 QString save(DbConn &conn, TableRecord &row, const Values &values);

@@ -12,6 +12,7 @@
 
 #include <QDateTime>
 #include <QHash>
+#include <QMap>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -379,6 +380,16 @@ SheetFile readFile(const QString &fileName)
 
 namespace {
 
+// The value `values` give `column`; null when they give none.
+QVariant valueOf(const ColumnValues &values, const QString &column)
+{
+    for (const ColumnValue &v : values) {
+        if (v.column == column)
+            return v.value;
+    }
+    return {};
+}
+
 using Rows = QVector<QVector<ReadCell>>;
 
 // Which field each column of the sheet holds, from the header row.
@@ -738,6 +749,29 @@ void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
     const QVector<Pending> &pending, const std::function<void()> &step)
 {
     Transaction tx(conn);
+    // The departments the rows go into, and those the new ones go below, are held: a desk
+    // deleting one meanwhile waits for the import and then finds its employees, or has
+    // deleted it already and the import is refused whole.
+    QSet<QString> created;
+    QMap<QString, int> heldAt; // department → first row that goes into it (0: a new one's parent)
+    for (const ColumnValues &d : newDepartments)
+        created << textOf(valueOf(d, QStringLiteral("DepId")));
+    for (const ColumnValues &d : newDepartments)
+        heldAt.insert(textOf(valueOf(d, QStringLiteral("UpperId"))), 0);
+    for (const Pending &p : pending) {
+        const QString depId = textOf(valueOf(p.values, QStringLiteral("DepId")));
+        if (!heldAt.value(depId))
+            heldAt.insert(depId, p.rowNumber);
+    }
+    for (auto it = heldAt.cbegin(); it != heldAt.cend(); ++it) {
+        if (it.key() == QLatin1String("0") || created.contains(it.key()))
+            continue;
+        if (!TableRecord::forKey(conn, QStringLiteral("Departments"), it.key()).hold())
+            throw Error((it.value() > 0 ? QStringLiteral("第 %1 行的部门").arg(it.value())
+                                        : QStringLiteral("新部门的上级部门"))
+                + QStringLiteral("已不存在（可能已被其他用户删除），整个导入已撤销，"
+                                 "没有保存任何员工。"));
+    }
     for (const ColumnValues &d : newDepartments) {
         TableRecord row = TableRecord::newRow(conn, QStringLiteral("Departments"));
         row.setValues(d);

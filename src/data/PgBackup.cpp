@@ -307,7 +307,9 @@ Info restorePg(
 {
     const Info info = checkPg(file, tools, progress);
     const bool older = info.schemaVersion < Schema::kVersion;
-    if (older)
+    // An archive with the change log replaces it with its own, of its structure, which the
+    // upgrade below then brings up.
+    if (info.schemaVersion < Schema::kFirstWithChangeLog)
         refuseLaterTables(s, info);
     const qint64 size = QFileInfo(file).size() - kHeaderSize;
     const QString stage = QStringLiteral("正在恢复数据库");

@@ -262,9 +262,30 @@ QStringList changeLogStatements(const Dialect &d)
     out << d.appendOnlyStatements(log);
     out << QStringLiteral("CREATE TABLE %1 (Version %2 NOT NULL)")
                .arg(QLatin1String(kVersionTable), d.smallIntType());
-    out << QStringLiteral("INSERT INTO %1 (Version) VALUES (%2)")
-               .arg(QLatin1String(kVersionTable))
-               .arg(kVersion);
+    out << QStringLiteral("INSERT INTO %1 (Version) VALUES (2)").arg(QLatin1String(kVersionTable));
+    return out;
+}
+
+// What version 3 adds to version 2: each entry keeps the badge number and name of its
+// employee as they were at the change, so the entries stay findable and readable after the
+// employee is deleted. Entries written before have neither (ChangeLog::list finds their
+// employee in the register or in the log's own entries).
+QStringList employeeNameStatements(const Dialect &d)
+{
+    const QString log = QLatin1String(kChangeLogTable);
+    const TableDef &employees = *table(QStringLiteral("Employees"));
+    QStringList out;
+    for (const char *name : { "BadgeID", "EmpName" })
+        out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+                   .arg(log, QLatin1String(name),
+                       d.textType(requireColumn(employees, QLatin1String(name)).width));
+    out << QStringLiteral("CREATE INDEX IX_ChangeLog_Badge ON %1 (BadgeID)").arg(log);
+    out << QStringLiteral("CREATE INDEX IX_ChangeLog_Name ON %1 (EmpName)").arg(log);
+    // The badges and names the log's own entries hold, for entries written before.
+    for (const char *value : { "NewValue", "OldValue" })
+        out << QStringLiteral("CREATE INDEX IX_ChangeLog_%2Name ON %1 (%2) WHERE %3")
+                   .arg(log, QLatin1String(value), QLatin1String(kChangeLogNameEntries));
+    out << QStringLiteral("UPDATE %1 SET Version = 3").arg(QLatin1String(kVersionTable));
     return out;
 }
 
@@ -272,6 +293,8 @@ QStringList changeLogStatements(const Dialect &d)
 
 const char *const kChangeLogTable = "ChangeLog";
 const char *const kVersionTable = "SchemaVersion";
+const char *const kChangeLogNameEntries
+    = "TableName = 'Employees' AND ColumnName IN ('BadgeID', 'EmpName')";
 
 const TableDef &changeLogTable()
 {
@@ -288,6 +311,8 @@ const TableDef &changeLogTable()
             { "ColumnName", ColumnDef::Text, 30, false },
             { "OldValue", ColumnDef::LongText, 0, false },
             { "NewValue", ColumnDef::LongText, 0, false },
+            { "BadgeID", ColumnDef::Text, 15, false },
+            { "EmpName", ColumnDef::Text, 15, false },
         } };
     return log;
 }
@@ -393,6 +418,8 @@ QStringList createStatements(const SqlRunner &conn, int version)
         QStringLiteral("UX_Users_Emp"), QStringLiteral("Users"), QStringLiteral("EmpId"));
     if (version >= 2)
         out << changeLogStatements(d);
+    if (version >= 3)
+        out << employeeNameStatements(d);
     return out;
 }
 
@@ -480,11 +507,14 @@ int upgrade(SqlRunner &conn)
                         .arg(kVersion));
     if (found == kVersion)
         return found;
-    // Each step brings one version to the next; today there is one.
-    if (found == 1) {
-        for (const QString &stmt : changeLogStatements(conn.dialect()))
-            conn.exec(stmt);
-    }
+    // Each step brings one version to the next.
+    QStringList steps;
+    if (found < 2)
+        steps << changeLogStatements(conn.dialect());
+    if (found < 3)
+        steps << employeeNameStatements(conn.dialect());
+    for (const QString &stmt : steps)
+        conn.exec(stmt);
     tx.commit();
     return found;
 }

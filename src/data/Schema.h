@@ -180,20 +180,27 @@ const CodeList &maritalConditions();
 const CodeList &prizeTypes();
 
 // Versions of the database's structure. 1 is the register alone (a database made before the
-// version was recorded); 2 adds the change log and the recorded version. The program works
-// with kVersion only; an older database is brought up to it by upgrade().
-constexpr int kVersion = 2;
+// version was recorded); 2 adds the change log and the recorded version; 3 records the
+// employee's badge number and name with each entry of the log. The program works with
+// kVersion only; an older database is brought up to it by upgrade().
+constexpr int kVersion = 3;
 constexpr int kOldestUpgradable = 1;
+// The first version with the change log (and the recorded version).
+constexpr int kFirstWithChangeLog = 2;
 
 // The tables beside the register: the change log, and the one-row table of the version.
 extern const char *const kChangeLogTable;
 extern const char *const kVersionTable;
+// The condition that picks the change log's entries of an employee's badge number and name
+// (in the employee's own row); indexes on their old and new values serve it, so a statement
+// that searches those values writes exactly this condition.
+extern const char *const kChangeLogNameEntries;
 
 // The change log's columns, its numbered key ID first (for copying and comparing its rows;
 // the log is none of the register's tables()).
 const TableDef &changeLogTable();
 
-// The CREATE TABLE and CREATE INDEX statements of structure `version` (1 or kVersion) for
+// The CREATE TABLE and CREATE INDEX statements of structure `version` (1 to kVersion) for
 // the connection's backend.
 QStringList createStatements(const SqlRunner &conn, int version = kVersion);
 

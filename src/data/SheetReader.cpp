@@ -39,6 +39,75 @@ QString notSpreadsheet()
     return QStringLiteral("这不是电子表格文件（只能导入 .xlsx、.xls 或 .csv 文件）");
 }
 
+QString encrypted();
+
+// What a failure of the zip library means to the user, in a sentence, with the library's own
+// words after it.
+QString zipFailure(int code, const QString &libraryText)
+{
+    QString what;
+    switch (code) {
+    case ZIP_ER_NOZIP:
+    case ZIP_ER_INCONS:
+    case ZIP_ER_EOF:
+    case ZIP_ER_CRC:
+    case ZIP_ER_ZLIB:
+    case ZIP_ER_COMPRESSED_DATA:
+        what = QStringLiteral("工作簿已损坏：文件不完整或内容有误，不能作为 Excel 工作簿（.xlsx）读取");
+        break;
+    case ZIP_ER_ENCRNOTSUPP:
+    case ZIP_ER_NOPASSWD:
+    case ZIP_ER_WRONGPASSWD:
+        what = encrypted();
+        break;
+    case ZIP_ER_COMPNOTSUPP:
+        what = QStringLiteral("工作簿使用了本程序不支持的压缩方式，请在电子表格程序中另存后再导入");
+        break;
+    case ZIP_ER_MULTIDISK:
+        what = QStringLiteral("不能读取分卷压缩的文件");
+        break;
+    case ZIP_ER_MEMORY:
+        what = QStringLiteral("内存不足");
+        break;
+    case ZIP_ER_OPEN:
+    case ZIP_ER_READ:
+    case ZIP_ER_SEEK:
+    case ZIP_ER_TELL:
+        what = QStringLiteral("读取文件时出错");
+        break;
+    default:
+        what = QStringLiteral("工作簿已损坏");
+        break;
+    }
+    return QStringLiteral("%1（%2）").arg(what, libraryText);
+}
+
+// The same for FreeXL, which has codes only.
+QString xlsFailure(int code)
+{
+    QString what;
+    switch (code) {
+    case FREEXL_FILE_NOT_FOUND:
+        what = QStringLiteral("文件不存在或不能打开");
+        break;
+    case FREEXL_INSUFFICIENT_MEMORY:
+        what = QStringLiteral("内存不足");
+        break;
+    case FREEXL_INVALID_CHARACTER:
+    case FREEXL_UNSUPPORTED_CHARSET:
+        what = QStringLiteral("工作簿中文字的编码无法识别");
+        break;
+    case FREEXL_CRAFTED_FILE:
+        what = QStringLiteral("工作簿严重损坏，为安全起见不读取它");
+        break;
+    default:
+        what = QStringLiteral(
+            "工作簿已损坏或不完整，不能作为 Excel 97-2003 工作簿（.xls）读取");
+        break;
+    }
+    return QStringLiteral("%1（FreeXL 错误 %2）").arg(what).arg(code);
+}
+
 QString encrypted()
 {
     return QStringLiteral(
@@ -131,15 +200,17 @@ QByteArray readPart(zip_t *z, const QString &fileName, const QString &name)
         throw unreadable(fileName, QStringLiteral("工作簿的 %1 过大").arg(name));
     zip_file_t *f = zip_fopen(z, n.constData(), 0);
     if (!f)
-        throw unreadable(fileName, QString::fromUtf8(zip_strerror(z)));
+        throw unreadable(fileName,
+            zipFailure(zip_error_code_zip(zip_get_error(z)), QString::fromUtf8(zip_strerror(z))));
     QByteArray data;
     char buf[65536];
     for (;;) {
         const zip_int64_t got = zip_fread(f, buf, sizeof buf);
         if (got < 0) {
-            const QString why = QString::fromUtf8(zip_file_strerror(f));
+            const QString why = zipFailure(zip_error_code_zip(zip_file_get_error(f)),
+                QString::fromUtf8(zip_file_strerror(f)));
             zip_fclose(f);
-            throw unreadable(fileName, QStringLiteral("工作簿已损坏（%1）").arg(why));
+            throw unreadable(fileName, why);
         }
         if (got == 0)
             break;
@@ -330,9 +401,9 @@ void readXlsx(const QString &fileName, ReadSheet &sheet)
     if (!z) {
         zip_error_t ze;
         zip_error_init_with_code(&ze, err);
-        const QString why = QString::fromUtf8(zip_error_strerror(&ze));
+        const QString why = zipFailure(err, QString::fromUtf8(zip_error_strerror(&ze)));
         zip_error_fini(&ze);
-        throw unreadable(fileName, QStringLiteral("工作簿已损坏（%1）").arg(why));
+        throw unreadable(fileName, why);
     }
     if (!hasPart(z.get(), QStringLiteral("xl/workbook.xml")))
         throw unreadable(fileName, notSpreadsheet());
@@ -597,8 +668,7 @@ void readXls(const QString &fileName, ReadSheet &sheet)
         throw unreadable(fileName,
             rc == FREEXL_BIFF_WORKBOOK_NOT_FOUND
                 ? notSpreadsheet()
-                : QStringLiteral("工作簿已损坏或不是 Excel 97-2003 格式（FreeXL 错误 %1）")
-                      .arg(rc));
+                : xlsFailure(rc));
     }
     unsigned int info = 0;
     if (freexl_get_info(handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK
@@ -616,10 +686,10 @@ void readXls(const QString &fileName, ReadSheet &sheet)
             const int got = freexl_get_cell_value(handle, r, c, &v);
             if (got != FREEXL_OK)
                 throw unreadable(fileName,
-                    QStringLiteral("单元格 %1%2 无法读取（FreeXL 错误 %3）")
+                    QStringLiteral("单元格 %1%2 无法读取：%3")
                         .arg(columnLetters(c))
                         .arg(r + 1)
-                        .arg(got));
+                        .arg(xlsFailure(got)));
             ReadCell cell;
             switch (v.type) {
             case FREEXL_CELL_INT:

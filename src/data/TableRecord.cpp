@@ -180,6 +180,21 @@ bool TableRecord::keyTaken(const QVariant &key)
         > 0;
 }
 
+bool TableRecord::keyUsedBefore(const QVariant &key)
+{
+    // An employee's identifier drawn again after the employee was deleted (in the same
+    // second) would make a desk still showing the deleted employee write to the new one, and
+    // join both histories in the change log, which knows every employee by its identifier.
+    if (m_table != QLatin1String("Employees"))
+        return false;
+    return m_conn
+               ->scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE EmpId = ?")
+                            .arg(QLatin1String(Schema::kChangeLogTable)),
+                   { key })
+               .toInt()
+        > 0;
+}
+
 void TableRecord::insert()
 {
     QStringList cols;
@@ -223,6 +238,8 @@ bool TableRecord::saveNew()
         // each attempt runs in a savepoint that a refusal rolls back.
         for (int attempt = 1;; ++attempt) {
             setValue(m_keyColumn, nextRecordId());
+            if (attempt < kIdAttempts && keyUsedBefore(key()))
+                continue;
             m_conn->exec(QStringLiteral("SAVEPOINT tess_new_row"));
             try {
                 insert();
@@ -348,15 +365,31 @@ bool TableRecord::take(const QStringList &unchanged)
         if (i >= 0 && m_checked)
             columns << i;
     }
-    // Writing the key onto itself takes the row's lock on a server and the database's write
-    // lock on an embedded file, and checks the row in the same statement.
+    // The row's lock for updating on a server (which also keeps out the desks that only
+    // hold() it); an embedded file is held whole from the transaction's begin. The row is
+    // checked in the same statement.
     QVariantList params { m_key };
-    const QString sql
-        = QStringLiteral("UPDATE %1 SET %2 = %2 WHERE %2 = ?").arg(m_table, m_keyColumn)
-        + unchangedCondition(columns, params);
-    if (m_conn->exec(sql, params) > 0)
+    const QString sql = QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn)
+        + unchangedCondition(columns, params) + m_conn->dialect().lockRowsClause();
+    if (m_conn->run(sql, params).next())
         return true;
     return reportChange(columns, true);
+}
+
+bool TableRecord::hold()
+{
+    if (m_isNew)
+        return false;
+    if (!m_conn->inTransaction())
+        throw DbError(QStringLiteral("只能在事务中锁定记录"));
+    if (!m_exists)
+        return false;
+    const QString sql = QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn)
+        + m_conn->dialect().keepRowsClause();
+    if (m_conn->run(sql, { m_key }).next())
+        return true;
+    m_exists = false;
+    return false;
 }
 
 bool TableRecord::reload(const ColumnValues &typed, ColumnValues *merged)
@@ -452,8 +485,14 @@ void TableRecord::logWritten(bool inserted)
         changes.append({ &Schema::requireColumn(*m_def, m_columns.at(i)),
             inserted ? QVariant() : m_old.value(i), m_values.at(i) });
     }
+    // An employee's own row that holds its badge and name gives them as written now.
+    ChangeLog::EmployeeNames names;
+    const int badge = indexOf(QStringLiteral("BadgeID"));
+    const int name = indexOf(QStringLiteral("EmpName"));
+    if (qstrcmp(m_def->name, "Employees") == 0 && badge >= 0 && name >= 0)
+        names = { m_values.at(badge), m_values.at(name), true };
     ChangeLog::record(*m_conn, *m_def, primaryKey(), employeeOf(),
-        inserted ? ChangeLog::Action::Insert : ChangeLog::Action::Update, changes);
+        inserted ? ChangeLog::Action::Insert : ChangeLog::Action::Update, changes, names);
     // A second save of this object compares with what this one wrote.
     m_old.resize(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i) {

@@ -69,6 +69,11 @@ public:
     // `unchanged` (the columns the transaction's other writes rest on). Returns false when
     // the row is gone; throws ConflictError when one of those columns changed.
     bool take(const QStringList &unchanged = {});
+    // Inside a transaction: whether the row is there, keeping it there until the commit (a
+    // desk deleting it waits for this transaction, and then finds what it wrote). Unlike
+    // take(), other desks may still change the row or rest on it at the same time. For the
+    // rows a write rests on: the department of an employee, the employee of an event.
+    bool hold();
     // After a ConflictError: reads the row again, and what it holds now is what save()
     // checks from here on; the values that were set are forgotten. `typed` are the values a
     // form holds; `merged` gets, for each of them, the value to show now: the typed one
@@ -105,6 +110,8 @@ private:
     QVariant stored(const QString &column, const QVariant &value) const;
     void insert();
     bool keyTaken(const QVariant &key);
+    // Whether a drawn identifier names a row that was there before (and is deleted now).
+    bool keyUsedBefore(const QVariant &key);
     // " AND <column holds its loaded value>" for each of `columns`; the loaded values are
     // appended to `params`.
     QString unchangedCondition(const QVector<int> &columns, QVariantList &params) const;

@@ -4,6 +4,8 @@
 #include "Error.h"
 #include "Schema.h"
 
+#include <optional>
+
 namespace tess {
 
 UpdatableRowSet::UpdatableRowSet(QObject *parent)
@@ -23,6 +25,7 @@ void UpdatableRowSet::open(
     m_conn = &conn;
     m_table = QLatin1String(def.name);
     m_keyColumn = QLatin1String(Schema::keyColumn(def).name);
+    m_restTable.clear();
 }
 
 void UpdatableRowSet::openEmpty(DbConn &conn, const QString &table)
@@ -32,6 +35,14 @@ void UpdatableRowSet::openEmpty(DbConn &conn, const QString &table)
     m_conn = &conn;
     m_table = QLatin1String(def.name);
     m_keyColumn = QLatin1String(Schema::keyColumn(def).name);
+    m_restTable.clear();
+}
+
+void UpdatableRowSet::restOn(const QString &table, const QVariant &key, const QString &goneText)
+{
+    m_restTable = table;
+    m_restKey = key;
+    m_restGone = goneText;
 }
 
 void UpdatableRowSet::requireRow() const
@@ -48,7 +59,16 @@ int UpdatableRowSet::insertRow(const ColumnValues &values)
         throw DbError(QStringLiteral("记录集尚未打开"));
     TableRecord rec = TableRecord::newRow(*m_conn, m_table);
     rec.setValues(values);
-    rec.save();
+    {
+        std::optional<Transaction> tx;
+        if (!m_conn->inTransaction())
+            tx.emplace(*m_conn);
+        if (!m_restTable.isEmpty() && !TableRecord::forKey(*m_conn, m_restTable, m_restKey).hold())
+            throw Error(m_restGone);
+        rec.save();
+        if (tx)
+            tx->commit();
+    }
     const int row = addRow();
     RowSet::setValue(row, m_keyColumn, rec.key());
     for (const ColumnValue &v : values)

@@ -27,8 +27,13 @@ public:
 
     const QString &table() const { return m_table; }
 
+    // Every row inserted from now on rests on the row of `table` keyed `key` (the employee
+    // of family members): the insert holds it in the same transaction, and when another desk
+    // deleted it meanwhile nothing is written and Error says `goneText`. Until the next open.
+    void restOn(const QString &table, const QVariant &key, const QString &goneText);
+
     // Inserts a row with `values` (a new record identifier as its key unless one is given)
-    // and appends it as the current row. Returns its index.
+    // and appends it as the current row. Returns its index. See restOn().
     int insertRow(const ColumnValues &values);
     // Writes `values` to the current row's table row (by its key) and then to the row in
     // memory. False, with nothing changed, when the row is no longer in the table (another
@@ -54,6 +59,9 @@ private:
     DbConn *m_conn = nullptr;
     QString m_table;
     QString m_keyColumn;
+    QString m_restTable;
+    QVariant m_restKey;
+    QString m_restGone;
 };
 
 } // namespace tess

@@ -6,6 +6,8 @@
 #include "TableRecord.h"
 #include "TextValue.h"
 
+#include <optional>
+
 namespace tess {
 namespace Users {
 
@@ -51,7 +53,29 @@ Saved refusable(DbConn &conn, const QString &userName, const QString &ownName, F
     return written ? Saved::Written : Saved::Missing;
 }
 
+// Holds the employee an account is given (none: nothing to hold), in the transaction of the
+// write, which is opened for it when none is. Error, with nothing written, when another desk
+// deleted the employee meanwhile.
+template <class F> Saved forEmployee(DbConn &conn, const QVariant &empId, F write)
+{
+    std::optional<Transaction> tx;
+    if (!conn.inTransaction())
+        tx.emplace(conn);
+    const QString id = textOf(empId);
+    if (!id.isEmpty() && !TableRecord::forKey(conn, QStringLiteral("Employees"), id).hold())
+        throw Error(employeeGoneText());
+    const Saved outcome = write();
+    if (tx && outcome == Saved::Written)
+        tx->commit();
+    return outcome;
+}
+
 } // namespace
+
+QString employeeGoneText()
+{
+    return QStringLiteral("所选使用人已不存在（可能已被其他用户删除），没有保存；请重新选择员工");
+}
 
 bool isAdmin(const QString &userName)
 {
@@ -96,7 +120,8 @@ Saved add(DbConn &conn, const QString &userName, const QString &storedPwd, const
     row.setValue(kUserName, userName);
     row.setValue(QStringLiteral("UserPwd"), storedPwd);
     row.setValue(QStringLiteral("EmpId"), empId);
-    return refusable(conn, userName, QString(), [&] { return row.save(); });
+    return forEmployee(conn, empId,
+        [&] { return refusable(conn, userName, QString(), [&] { return row.save(); }); });
 }
 
 TableRecord account(DbConn &conn, const QString &userName)
@@ -108,8 +133,14 @@ Saved change(DbConn &conn, TableRecord &account)
 {
     if (!account.exists())
         return Saved::Missing;
-    return refusable(conn, account.value(kUserName).toString(), account.key().toString(),
-        [&] { return account.save(); });
+    // An employee kept as it was may have been deleted since: that is left as it is.
+    const QVariant empId = account.value(QStringLiteral("EmpId"));
+    const bool newEmployee
+        = textOf(empId) != textOf(account.loadedValue(QStringLiteral("EmpId")));
+    return forEmployee(conn, newEmployee ? empId : QVariant(), [&] {
+        return refusable(conn, account.value(kUserName).toString(), account.key().toString(),
+            [&] { return account.save(); });
+    });
 }
 
 bool remove(DbConn &conn, const QString &userName, const ColumnValues &shown)

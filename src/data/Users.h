@@ -47,7 +47,12 @@ Saved add(DbConn &conn, const QString &userName, const QString &storedPwd, const
 TableRecord account(DbConn &conn, const QString &userName);
 
 // Writes the values set on `account` (read by account()). Missing when it is gone.
+// Both writes hold the employee the account is given (in the caller's transaction, or one of
+// their own): Error naming it, with nothing written, when another desk deleted it meanwhile.
 Saved change(DbConn &conn, TableRecord &account);
+
+// What the account writes say when their employee was deleted meanwhile.
+QString employeeGoneText();
 
 // Deletes the account called `userName`; false when there was none (deleted elsewhere).
 // With `shown` (the values the user saw), an account another desk changed meanwhile is

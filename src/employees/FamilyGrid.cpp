@@ -1,6 +1,7 @@
 #include "FamilyGrid.h"
 
 #include "data/DbConn.h"
+#include "data/Employees.h"
 #include "data/Fields.h"
 #include "data/RowSetModel.h"
 #include "widgets/GridBinding.h"
@@ -50,6 +51,8 @@ void FamilyGrid::attach(const Session &session)
 void FamilyGrid::ShowFamily(const QString &empId)
 {
     m_family.open(m_session->db(), kFamily, QStringLiteral("EmpId"), empId);
+    // A member of an employee another desk deleted would be a row nobody ever sees.
+    m_family.restOn(QStringLiteral("Employees"), empId, Employees::goneText());
 }
 
 QVariant FamilyGrid::currentMemberId() const

@@ -15,7 +15,6 @@
 
 #include <QDateTime>
 #include <QKeyEvent>
-#include <QLocale>
 
 namespace tess {
 
@@ -65,8 +64,8 @@ void FrmEmpEdit::load()
         m_ui->ComboMarital->setCurrentIndex(-1);
         m_ui->ComboMarital->setEditText({});
         m_ui->lblFillin_Person->setText(m_session.userName());
-        m_ui->lblFillin_Time->setText(
-            QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+        // Written as every date of the program is (yyyy-mm-dd).
+        m_ui->lblFillin_Time->setText(textOf(QDate::currentDate()));
         m_upperEmpId.clear();
         return;
     }

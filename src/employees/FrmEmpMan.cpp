@@ -11,6 +11,7 @@
 #include "core/Const.h"
 #include "data/DbConn.h"
 #include "widgets/DepTree.h"
+#include "widgets/EditConflict.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
@@ -270,8 +271,21 @@ void FrmEmpMan::deleteEmployee()
     if (!MsgBox::question(this, QStringLiteral("确实要删除员工 %1 的信息吗？").arg(item->text(1))))
         return;
     // All of the employee's rows go in one transaction; a failure leaves every row and the
-    // list as they were. An employee another desk deleted already leaves the list too.
-    Employees::remove(m_session.db(), EmpList::empIdOf(item));
+    // list as they were. An employee another desk deleted already leaves the list too; one
+    // whose badge or name another desk changed since the list showed them is kept, and
+    // shown as it is now.
+    // (An empty text is not checked: the list shows a NULL as empty too.)
+    ColumnValues shown;
+    if (!item->text(0).isEmpty())
+        shown.push_back({ QStringLiteral("BadgeID"), item->text(0) });
+    if (!item->text(1).isEmpty())
+        shown.push_back({ QStringLiteral("EmpName"), item->text(1) });
+    const auto removed = deleteChecked(
+        this, m_session.db(),
+        [&] { return Employees::remove(m_session.db(), EmpList::empIdOf(item), shown); },
+        [this](const ConflictError &) { reload(); });
+    if (!removed)
+        return;
     {
         const QSignalBlocker quiet(list);
         const int at = list->indexOfTopLevelItem(item);

@@ -23,9 +23,18 @@ enum class Mode { Open, Save };
 
 // `filter` in Qt's form: "Description (*.ext);;All (*)".
 QString getOpenFileName(QWidget *parent, const QString &caption, const QString &filter);
-// A save dialog does not ask about replacing an existing file: the caller does.
+// A save dialog does not ask about replacing an existing file: the caller does. The filter
+// the user chose decides the suffix of a name typed without one (savedName()).
 QString getSaveFileName(
     QWidget *parent, const QString &caption, const QString &filter, const QString &defaultSuffix);
+
+// The file a save dialog returns for the name the user typed with `selectedFilter` chosen:
+// a name whose suffix is one the filters offer (any letter case) is kept as typed, so the
+// suffix the user wrote is followed and names the file's format; any other name gets the
+// chosen filter's suffix, or `defaultSuffix` when that filter has none ("所有文件(*.*)") and
+// the name has no suffix of its own.
+QString savedName(const QString &typed, const QString &filter, const QString &selectedFilter,
+    const QString &defaultSuffix);
 
 struct Shown
 {
@@ -38,6 +47,9 @@ struct Shown
 void startTest();
 void reset();
 void queueFileName(const QString &name);
+// A save dialog's answer as a user gives it: `typed` in the box with `selectedFilter` chosen
+// (the dialog returns savedName() of them).
+void queueSaveAnswer(const QString &typed, const QString &selectedFilter);
 void queueFileNames(const QStringList &names);
 // The next dialog runs `answer` while it counts as open (a test acts on the windows in the
 // meantime) and returns its result as the chosen name.

@@ -235,6 +235,72 @@ private Q_SLOTS:
         QVERIFY(!main->openWindow(id));
     }
 
+    // Every list window of the frame, opened from the menu in the main window as it stands
+    // maximised on a 1024×768 screen under a window manager (its title bar above), lies
+    // wholly inside the frame's area: nothing of it off screen.
+    void everyListWindowFitsA1024By768Screen_data()
+    {
+        QTest::addColumn<QString>("menuItem");
+        for (const char *item : { "mnu_1_1", "mnu_1_2", "mnu_2_1", "mnu_2_2", "mnu_2_3", "mnu_3" })
+            QTest::newRow(item) << QString::fromLatin1(item);
+    }
+    void everyListWindowFitsA1024By768Screen()
+    {
+        QFETCH(QString, menuItem);
+        auto *main
+            = new FrmMain(gui.session(QStringLiteral("Admin")), gui.settings(), programWindows());
+        main->resize(1024, 768 - 30);
+        gui.show(main);
+        main->findChild<QAction *>(menuItem)->trigger();
+        QCOMPARE(tess::MsgBox::recordedTexts(), QStringList());
+        QCOMPARE(children(main).size(), 1);
+        QMdiSubWindow *sub = children(main).first();
+        auto *area = main->findChild<QMdiArea *>();
+        QVERIFY2(area->viewport()->rect().contains(sub->geometry()),
+            qPrintable(QStringLiteral("%1 at %2×%3 in an area of %4×%5")
+                           .arg(sub->windowTitle())
+                           .arg(sub->width())
+                           .arg(sub->height())
+                           .arg(area->viewport()->width())
+                           .arg(area->viewport()->height())));
+        // Its own layout is not squeezed below what its controls need.
+        QVERIFY(sub->widget()->width() >= sub->widget()->minimumSizeHint().width());
+        QVERIFY(sub->widget()->height() >= sub->widget()->minimumSizeHint().height());
+    }
+
+    // A frame too small for a window shows scroll bars that reach all of it; the window
+    // keeps its size, so no control is cut.
+    void tooSmallAFrameScrollsToTheWholeWindow()
+    {
+        auto *main = new FrmMain(gui.session(), gui.settings(), programWindows());
+        main->resize(640, 420);
+        gui.show(main);
+        main->findChild<QAction *>(QStringLiteral("mnu_3"))->trigger();
+        QCOMPARE(children(main).size(), 1);
+        QMdiSubWindow *sub = children(main).first();
+        const QSize full = sub->size();
+        auto *area = main->findChild<QMdiArea *>();
+        QApplication::processEvents();
+        QVERIFY(area->horizontalScrollBar()->isVisible());
+        QVERIFY(area->verticalScrollBar()->isVisible());
+        area->horizontalScrollBar()->setValue(area->horizontalScrollBar()->maximum());
+        area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+        QApplication::processEvents();
+        QCOMPARE(sub->size(), full);
+        const QRect shown = sub->geometry();
+        QVERIFY2(shown.right() <= area->viewport()->width() - 1
+                && shown.bottom() <= area->viewport()->height() - 1,
+            qPrintable(QStringLiteral("window ends at %1,%2 in an area of %3×%4")
+                           .arg(shown.right())
+                           .arg(shown.bottom())
+                           .arg(area->viewport()->width())
+                           .arg(area->viewport()->height())));
+        auto *back = sub->widget()->findChild<QWidget *>(QStringLiteral("Cmd_Back"));
+        QVERIFY(back);
+        QVERIFY(area->viewport()->rect().contains(
+            QRect(back->mapTo(area->viewport(), QPoint(0, 0)), back->size())));
+    }
+
     // The employee manager is larger than the frame's area at its default size and on a
     // 1024x768 screen: the area then scrolls, so that no button of the manager is cut off.
     void employeeManagerScrollsInASmallFrame_data()

@@ -214,7 +214,7 @@ private Q_SLOTS:
         QCOMPARE(TESS_CONTROL(QLabel, main, "project")->text(), QStringLiteral("某某软件公司"));
         QCOMPARE(TESS_CONTROL(QLabel, main, "user")->text(), shown);
         QCOMPARE(TESS_CONTROL(QLabel, main, "pnlDate")->text(),
-            QDate::currentDate().toString(QStringLiteral("yyyy/M/d")));
+            QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
 
         // The Insert panel follows the key, wherever in the program it is pressed.
         auto *ins = TESS_CONTROL(QLabel, main, "pnlIns");

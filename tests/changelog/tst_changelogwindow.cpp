@@ -4,6 +4,7 @@
 #include "changelog/FrmChangeLog.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
+#include "data/Employees.h"
 #include "data/RowSet.h"
 #include "data/TableRecord.h"
 #include "employees/EmpFixture.h"
@@ -261,6 +262,56 @@ private Q_SLOTS:
             QCOMPARE(
                 log->rows().value(i, QStringLiteral("工号")).toString(), QStringLiteral("002"));
         QVERIFY(shown(log).contains(QStringLiteral("boss 员工 002 修改 Salary: 3000 -> 3500")));
+    }
+
+    // Deleting an employee keeps every entry about them findable by the badge and by any name
+    // they had, and each shows the badge and the name as they were: who deleted whom, and
+    // what the record held.
+    void deletedEmployeeStaysFindable_data()
+    {
+        QTest::addColumn<QString>("empId");
+        QTest::addColumn<QString>("employee");
+        QTest::addColumn<QString>("badge");
+        QTest::newRow("by badge") << Seed::id(11) << "002"
+                                  << "002";
+        QTest::newRow("by name") << Seed::id(11) << "wu"
+                                 << "002";
+        QTest::newRow("by the name before a rename") << Seed::id(10) << "Lee"
+                                                     << "001";
+    }
+
+    void deletedEmployeeStaysFindable()
+    {
+        QFETCH(QString, empId);
+        QFETCH(QString, employee);
+        QFETCH(QString, badge);
+        conn().setActingUser(QStringLiteral("boss"));
+        QVERIFY(Employees::remove(conn(), empId));
+        conn().setActingUser(QString());
+        FrmChangeLog *w = open();
+        TESS_TYPE(w, "txtEmp", employee);
+        QVERIFY(TESS_CLICK(w, "Cmd_Query"));
+        const QStringList lines = shown(w);
+        QVERIFY(lines.size() > 4);
+        QStringList names;
+        for (int i = 0; i < w->rows().count(); ++i) {
+            QCOMPARE(w->rows().value(i, QStringLiteral("工号")).toString(), badge);
+            names << w->rows().value(i, QStringLiteral("姓名")).toString();
+        }
+        names.removeDuplicates();
+        if (badge == QLatin1String("002")) {
+            QCOMPARE(names, QStringList({ "Wu" }));
+            QVERIFY(lines.contains(QStringLiteral("boss 员工 002 删除 Salary: 3500 -> ")));
+            QVERIFY(lines.contains(QStringLiteral("boss 家庭成员 002 删除 Name: Mei -> ")));
+            QVERIFY(lines.contains(QStringLiteral("boss 员工 002 修改 Salary: 3000 -> 3500")));
+            QVERIFY(lines.contains(QStringLiteral(" 员工 002 新增 EmpName:  -> Wu")));
+        } else {
+            // The name each entry was written under: the rename and the delete under the new.
+            QCOMPARE(names, QStringList({ "Li", "Lee" }));
+            QVERIFY(lines.contains(QStringLiteral("boss 员工 001 删除 EmpName: Li -> ")));
+            QVERIFY(lines.contains(QStringLiteral("clerk 员工 001 修改 EmpName: Lee -> Li")));
+            QVERIFY(lines.contains(QStringLiteral(" 员工 001 新增 EmpName:  -> Lee")));
+        }
     }
 
     void exportWritesTheShownEntries()

@@ -177,14 +177,14 @@ private Q_SLOTS:
         const QStringList original = contents(conn);
         const QString backup = file(QStringLiteral("round.bak"));
         const Backup::Info info = Backup::write(conn, backup);
-        QCOMPARE(info.schemaVersion, 2);
+        QCOMPARE(info.schemaVersion, 3);
         QCOMPARE(info.backend, db->backend());
         QVERIFY(!info.programVersion.isEmpty());
         QCOMPARE(modeOf(backup), 0600);
 
         const Backup::Info read = Backup::check(backup, db->backend());
         QCOMPARE(read.programVersion, info.programVersion);
-        QCOMPARE(read.schemaVersion, 2);
+        QCOMPARE(read.schemaVersion, 3);
 
         // Later changes, then the restore takes the register back to the backup's state.
         Seed(conn).department(QStringLiteral("后来的部门"), QStringLiteral("0"), {}, Seed::id(900));
@@ -447,12 +447,12 @@ private Q_SLOTS:
                 s.database = bad;
                 b.open(Backend::Sqlite, s, files.path(), DbConn::OpenMode::AllowEmpty);
                 b.exec(
-                    QStringLiteral("UPDATE TessalineBackup SET Value = '3' WHERE Name = 'schema'"));
+                    QStringLiteral("UPDATE TessalineBackup SET Value = '4' WHERE Name = 'schema'"));
             } else {
                 QByteArray edited = bytes;
-                const int at = int(edited.indexOf("\nschema=2\n"));
+                const int at = int(edited.indexOf("\nschema=3\n"));
                 QVERIFY(at > 0);
-                edited[at + 8] = '3';
+                edited[at + 8] = '4';
                 writeBytes(bad, edited);
             }
         }
@@ -562,7 +562,7 @@ private Q_SLOTS:
         QCOMPARE(copies.first(), QStringLiteral("test.db.2026-03-03.bak"));
         QCOMPARE(copies.last(), QStringLiteral("test.db.2026-03-09.bak"));
         // A copy is a backup like any other.
-        QCOMPARE(Backup::check(dir.filePath(copies.last()), Backend::Sqlite).schemaVersion, 2);
+        QCOMPARE(Backup::check(dir.filePath(copies.last()), Backend::Sqlite).schemaVersion, 3);
         // A smaller setting trims the older copies; 0 writes and removes nothing.
         Backup::dailyCopy(conn, 2, first.addDays(9));
         QCOMPARE(dir.entryList({ QStringLiteral("test.db.*.bak") }, QDir::Files),

@@ -374,7 +374,15 @@ private Q_SLOTS:
             << QStringLiteral("这不是电子表格文件（只能导入 .xlsx、.xls 或 .csv 文件）");
         QTest::newRow("truncated zip")
             << QStringLiteral("z.xlsx") << QByteArray("PK\x03\x04\x14\0\0\0\x08\0", 10)
-            << QStringLiteral("工作簿已损坏");
+            << QStringLiteral("：工作簿已损坏：文件不完整或内容有误，不能作为 Excel 工作簿（.xlsx）"
+                              "读取（Not a zip archive）");
+        // The library's code follows a sentence that says what it means.
+        QByteArray compound(1024, '\x5A');
+        compound.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+        QTest::newRow("damaged .xls")
+            << QStringLiteral("d.xls") << compound
+            << QStringLiteral("：工作簿已损坏或不完整，不能作为 Excel 97-2003 工作簿（.xls）读取"
+                              "（FreeXL 错误 ");
         // A workbook saved with an opening password is a compound document holding the
         // encrypted package instead of a workbook stream.
         QByteArray encrypted(4096, '\0');

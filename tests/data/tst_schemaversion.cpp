@@ -1,10 +1,12 @@
 #include "Demo.h"
 #include "core/Const.h"
 #include "core/LoginLookup.h"
+#include "data/Backup.h"
 #include "data/ChangeLog.h"
 #include "data/DbConn.h"
 #include "data/Departments.h"
 #include "data/Error.h"
+#include "data/RowSet.h"
 #include "data/Schema.h"
 #include "data/TableRecord.h"
 #include "data/UpdatableRowSet.h"
@@ -62,6 +64,58 @@ class TestSchemaVersion : public QObject
         fillDemo(conn, QDate(2026, 3, 1), QStringLiteral("pass"));
     }
 
+    // A database of the second structure, whose change log kept no names, with the entries
+    // of employee 007 赵六: added with a family member, then deleted (the register no longer
+    // has them).
+    void makeSecondVersionWithDeletedEmployee()
+    {
+        db = std::make_unique<TestDatabase>(conn, false);
+        Transaction tx(conn);
+        for (const QString &stmt : Schema::createStatements(conn, 2))
+            conn.exec(stmt);
+        const QString emp = Seed::id(70);
+        const QVariant none(QMetaType(QMetaType::QString));
+        const QList<QVariantList> entries {
+            { "2026-01-05 09:00:00.000", "clerk", "Employees", emp, emp, "新增", "BadgeID", none,
+                "007" },
+            { "2026-01-05 09:00:00.000", "clerk", "Employees", emp, emp, "新增", "EmpName", none,
+                "赵六" },
+            { "2026-01-05 09:01:00.000", "clerk", "Family", Seed::id(71), emp, "新增", "Name",
+                none, "赵大" },
+            { "2026-02-01 10:00:00.000", "boss", "Employees", emp, emp, "删除", "BadgeID", "007",
+                none },
+            { "2026-02-01 10:00:00.000", "boss", "Employees", emp, emp, "删除", "EmpName", "赵六",
+                none },
+        };
+        for (const QVariantList &e : entries)
+            conn.exec(QStringLiteral("INSERT INTO ChangeLog (ChangeTime, UserName, TableName, "
+                                     "RecordKey, EmpId, Action, ColumnName, OldValue, NewValue) "
+                                     "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                e);
+        tx.commit();
+    }
+
+    // The entries the log lists for `employee`: "user table badge name action column".
+    QStringList logOf(const QString &employee)
+    {
+        ChangeLog::Filter f;
+        f.employee = employee;
+        RowSet rows;
+        ChangeLog::list(conn, f, rows, 100);
+        QStringList out;
+        for (int i = 0; i < rows.count(); ++i) {
+            QStringList cells;
+            for (const char *c : { "用户", "数据表", "工号", "姓名", "操作", "字段" })
+                cells << rows.value(i, QString::fromUtf8(c)).toString();
+            out << cells.join(QLatin1Char(' '));
+        }
+        return out;
+    }
+
+    const QStringList deletedEmployeeLog { "boss Employees 007 赵六 删除 EmpName",
+        "boss Employees 007 赵六 删除 BadgeID", "clerk Family 007 赵六 新增 Name",
+        "clerk Employees 007 赵六 新增 EmpName", "clerk Employees 007 赵六 新增 BadgeID" };
+
     QString refusal()
     {
         try {
@@ -79,8 +133,8 @@ private Q_SLOTS:
     void newDatabaseHasTheCurrentVersion()
     {
         db = std::make_unique<TestDatabase>(conn);
-        QCOMPARE(Schema::version(conn), 2);
-        QCOMPARE(Schema::upgrade(conn), 2);
+        QCOMPARE(Schema::version(conn), 3);
+        QCOMPARE(Schema::upgrade(conn), 3);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SchemaVersion")).toInt(), 1);
         conn.close();
         db->reopen();
@@ -96,13 +150,13 @@ private Q_SLOTS:
         QVERIFY(before.size() > 100);
         conn.close();
         QCOMPARE(refusal(),
-            QStringLiteral("数据库的结构版本为 1，比本程序使用的版本 2 旧，程序不能使用它。"
+            QStringLiteral("数据库的结构版本为 1，比本程序使用的版本 3 旧，程序不能使用它。"
                            "请先由管理员运行“tessaline-db upgrade”升级数据库（数据不会丢失）。"));
         QVERIFY(!conn.isOpen());
 
         db->reopen();
         QCOMPARE(Schema::upgrade(conn), 1);
-        QCOMPARE(Schema::version(conn), 2);
+        QCOMPARE(Schema::version(conn), 3);
         QCOMPARE(allRows(), before);
         conn.close();
         conn.open(db->backend(), db->settings(), db->programDir());
@@ -141,20 +195,60 @@ private Q_SLOTS:
         QCOMPARE(allRows(), before);
         conn.close();
         conn.open(Backend::Sqlite, settings, dir.path());
-        QCOMPARE(Schema::version(conn), 2);
+        QCOMPARE(Schema::version(conn), 3);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 0);
         conn.close();
+    }
+
+    // Entries written before the log kept the employees' names, of an employee deleted before
+    // the upgrade, are found by the badge and the name the log holds, and show them.
+    void upgradeKeepsEntriesOfDeletedEmployeesFindable()
+    {
+        makeSecondVersionWithDeletedEmployee();
+        QCOMPARE(Schema::version(conn), 2);
+        QCOMPARE(Schema::upgrade(conn), 2);
+        QCOMPARE(Schema::version(conn), 3);
+        QCOMPARE(logOf(QStringLiteral("007")), deletedEmployeeLog);
+        QCOMPARE(logOf(QStringLiteral("赵六")), deletedEmployeeLog);
+        QCOMPARE(logOf(QStringLiteral("赵大")), QStringList());
+        // New entries keep the names themselves.
+        Seed(conn).employee(QStringLiteral("0"), QStringLiteral("008"), QStringLiteral("钱七"),
+            {}, Seed::id(72));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog WHERE "
+                                            "BadgeID = '008' AND EmpName = '钱七'"))
+                     .toInt(),
+            conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog WHERE EmpId = ?"),
+                    { Seed::id(72) })
+                .toInt());
+    }
+
+    // A backup of the second structure (the log without names) replaces a database of this
+    // one, log included, on both backends, and comes back upgraded.
+    void backupOfTheSecondVersionRestoresOverTheLog()
+    {
+        makeSecondVersionWithDeletedEmployee();
+        QTemporaryDir dir;
+        const QString backup = dir.filePath(QStringLiteral("second.bak"));
+        QCOMPARE(Backup::write(conn, backup).schemaVersion, 2);
+        QCOMPARE(Schema::upgrade(conn), 2);
+        Seed(conn).department(QStringLiteral("恢复前"), QStringLiteral("0"), {}, Seed::id(73));
+        conn.close();
+        Backup::restore(Backup::locationOf(db->backend(), db->settings(), db->programDir()), backup);
+        db->reopen(); // refuses a database of another structure
+        QCOMPARE(Schema::version(conn), 3);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 5);
+        QCOMPARE(logOf(QStringLiteral("007")), deletedEmployeeLog);
     }
 
     void newerDatabaseIsRefused()
     {
         db = std::make_unique<TestDatabase>(conn);
-        conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 3"));
-        QCOMPARE(Schema::version(conn), 3);
+        conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 4"));
+        QCOMPARE(Schema::version(conn), 4);
         QVERIFY_THROWS_EXCEPTION(Error, Schema::upgrade(conn));
         conn.close();
         QCOMPARE(refusal(),
-            QStringLiteral("数据库的结构版本为 3，比本程序（版本 2）新，程序不能使用它。"
+            QStringLiteral("数据库的结构版本为 4，比本程序（版本 3）新，程序不能使用它。"
                            "请使用新版本的程序。"));
     }
 };

@@ -62,6 +62,7 @@ private Q_SLOTS:
         seed.employee(Seed::id(1), QStringLiteral("001"), QStringLiteral("张三"), {}, Seed::id(11));
         seed.employee(Seed::id(1), QStringLiteral("002"), QStringLiteral("李四"), {}, Seed::id(12));
         seed.employee(Seed::id(7), QStringLiteral("003"), QStringLiteral("王五"), {}, Seed::id(13));
+        seed.employee(Seed::id(1), QStringLiteral("004"), QStringLiteral("赵六"), {}, Seed::id(14));
         seed.user(QStringLiteral("bob"), HashPassword(QStringLiteral("b")), Seed::id(11));
         seed.user(QStringLiteral("Admin"), QStringLiteral("123456"));
         seed.user(QStringLiteral("carl"), QVariant(), Seed::id(13));
@@ -157,7 +158,7 @@ private Q_SLOTS:
         if (inTransaction)
             tx = std::make_unique<Transaction>(conn);
         const QString hash = HashPassword(QString());
-        QCOMPARE(Users::add(conn, QStringLiteral("eve"), hash, QStringLiteral("x")),
+        QCOMPARE(Users::add(conn, QStringLiteral("eve"), hash, Seed::id(14)),
             Users::Saved::NameTaken);
         QCOMPARE(Users::add(conn, QStringLiteral("frank"), hash, Seed::id(12)),
             Users::Saved::EmployeeTaken);
@@ -170,7 +171,7 @@ private Q_SLOTS:
         carl.setValue(QStringLiteral("EmpId"), Seed::id(12));
         QCOMPARE(Users::change(conn, carl), Users::Saved::EmployeeTaken);
         // The transaction carries on after the refusals.
-        QCOMPARE(Users::add(conn, QStringLiteral("grace"), hash, QStringLiteral("g")),
+        QCOMPARE(Users::add(conn, QStringLiteral("grace"), hash, Seed::id(14)),
             Users::Saved::Written);
         if (tx)
             tx->commit();
@@ -181,7 +182,7 @@ private Q_SLOTS:
                 QStringLiteral("carl|%1").arg(Seed::id(13)),
                 QStringLiteral("dave|%1").arg(Seed::id(99)),
                 QStringLiteral("Eve|%1").arg(Seed::id(12)),
-                QStringLiteral("grace|g"),
+                QStringLiteral("grace|%1").arg(Seed::id(14)),
             }));
     }
 

@@ -141,7 +141,7 @@ private Q_SLOTS:
             QVERIFY(!TESS_CONTROL(DateBox, d, "DtHireDate")->hasDate());
             QCOMPARE(TESS_CONTROL(QLabel, d, "lblFillin_Person")->text(), QStringLiteral("clerk"));
             QCOMPARE(TESS_CONTROL(QLabel, d, "lblFillin_Time")->text(),
-                QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+                QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
             TESS_TYPE(d, "txtBadgeID", QStringLiteral(" 1'%_\\ "));
             TESS_TYPE(d, "txtEmpName", QStringLiteral("戊"));
             TESS_TYPE(d, "txtSalary", QStringLiteral("1,000"));

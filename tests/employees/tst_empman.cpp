@@ -348,6 +348,31 @@ private Q_SLOTS:
         QCOMPARE(label("Lbl_EmpName"), QStringLiteral("甲"));
     }
 
+    // Another desk renamed the employee after the list showed it: the delete keeps the
+    // employee, says so in a delete's words, and the list shows the employee as it is now.
+    void deleteOfAnEmployeeAnotherDeskChangedKeepsIt()
+    {
+        openSales();
+        DbConn other(QStringLiteral("other"));
+        other.open(gui.db().backend(), gui.db().settings(), gui.db().programDir());
+        other.exec(
+            QStringLiteral("UPDATE Employees SET EmpName = '甲二' WHERE EmpId = ?"), { id(10) });
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_Del"));
+        const QStringList texts = MsgBox::recordedTexts();
+        QCOMPARE(texts.size(), 2);
+        QCOMPARE(MsgBox::recorded().at(1).kind, MsgBox::Kind::Warning);
+        QVERIFY2(texts.at(1).startsWith(QStringLiteral("该记录已被其他用户修改，没有删除。")),
+            qPrintable(texts.at(1)));
+        QVERIFY(texts.at(1).contains(QStringLiteral("甲二")));
+        QVERIFY(!texts.at(1).contains(QStringLiteral("没有保存")));
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Employees")), 4);
+        QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM Family")), 3);
+        QCOMPARE(listLines(man->list()), (QStringList { "10 甲二 *", "8 丙", "9 乙" }));
+        QCOMPARE(label("Lbl_EmpName"), QStringLiteral("甲二"));
+        other.close();
+    }
+
     void deleteFamilyMembers()
     {
         openSales();

@@ -436,6 +436,49 @@ private Q_SLOTS:
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
     }
 
+    // The filter the user chose decides the suffix of a name typed without one, and the
+    // file's format follows its suffix; a suffix the user typed that the filters offer is
+    // followed, even against the chosen filter.
+    void exportFormatFollowsTheChosenFilter_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("filter");
+        QTest::addColumn<QString>("written");
+        const QString xls = QStringLiteral("Microsoft Excel文件(*.xls)");
+        const QString xlsx = QStringLiteral("Microsoft Excel 2007文件(*.xlsx)");
+        const QString all = QStringLiteral("所有文件(*.*)");
+        QTest::newRow("bare name, .xlsx chosen") << "名单" << xlsx << "名单.xlsx";
+        QTest::newRow("bare name, .xls chosen") << "名单" << xls << "名单.xls";
+        QTest::newRow("bare name, all files") << "名单" << all << "名单.xls";
+        QTest::newRow("typed .xls against .xlsx") << "名单.xls" << xlsx << "名单.xls";
+        QTest::newRow("typed .XLSX against .xls") << "名单.XLSX" << xls << "名单.XLSX";
+        QTest::newRow("a dot in the name, .xlsx chosen") << "名单.2026" << xlsx << "名单.2026.xlsx";
+    }
+    void exportFormatFollowsTheChosenFilter()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, filter);
+        QFETCH(QString, written);
+        FrmEmpQuery *w = open();
+        query(w);
+        const QDir dir(gui.dir());
+        FileDialogs::queueSaveAnswer(dir.filePath(typed), filter);
+        QVERIFY(TESS_CLICK(w, "Cmd_Export"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("导出成功！") });
+        const QString file = dir.filePath(written);
+        QFile f(file);
+        QVERIFY2(f.open(QIODevice::ReadOnly), qPrintable(file));
+        const QByteArray magic = f.read(4);
+        const bool xlsx = written.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
+        QCOMPARE(magic, xlsx ? QByteArray("PK\x03\x04") : QByteArray("\xD0\xCF\x11\xE0"));
+        f.close();
+        if (written != typed)
+            QVERIFY(!QFile::exists(dir.filePath(typed)));
+        const QString problems
+            = test::sheetProblems(test::checkSheet(file, &w->rsQuery()), w->rsQuery());
+        QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
     void exportAsksBeforeReplacing()
     {
         FrmEmpQuery *w = open();

@@ -8,6 +8,7 @@
 #include "core/SingleInstance.h"
 #include "data/DbConn.h"
 #include "widgets/FileDialogs.h"
+#include "widgets/InterfaceLocale.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 
@@ -19,6 +20,16 @@ namespace tess {
 namespace test {
 
 namespace {
+
+// Window tests see the interface as a user does, in Chinese on a system set to another
+// language (the tests run in the C locale): prepared before the test's application is made,
+// installed as it starts.
+[[maybe_unused]] const bool kLocalePrepared = (InterfaceLocale::prepare(), true);
+
+void installLocale()
+{
+    InterfaceLocale::install();
+}
 
 void startSeams()
 {
@@ -49,6 +60,8 @@ QString describe(const QWidget *w)
 }
 
 } // namespace
+
+Q_COREAPP_STARTUP_FUNCTION(installLocale)
 
 GuiCase::GuiCase() = default;
 GuiCase::~GuiCase() = default;
