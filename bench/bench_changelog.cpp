@@ -59,11 +59,8 @@ void editLogged(DbConn &conn, int n)
 
 void editUnlogged(DbConn &conn, int n)
 {
-    {
-        QSqlQuery q = conn.run(
-            QStringLiteral("SELECT * FROM Employees WHERE EmpId = ?"), { empId(n % kEmployees) });
-        q.next();
-    }
+    conn.read(QStringLiteral("SELECT * FROM Employees WHERE EmpId = ?"), { empId(n % kEmployees) },
+        [](QSqlQuery &q) { q.next(); });
     conn.exec(QStringLiteral("UPDATE Employees SET Salary = ?, Memo1 = ? WHERE EmpId = ?"),
         { 3000 + n, QStringLiteral("第 %1 次修改").arg(n), empId(n % kEmployees) });
 }

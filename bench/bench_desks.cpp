@@ -138,17 +138,36 @@ public:
     {
     }
 
+    int preparedOnServer()
+    {
+        if (m_opt.backend != Backend::PostgreSql)
+            return m_conn.preparedCount();
+        try {
+            return m_conn.scalar(QStringLiteral("SELECT COUNT(*) FROM pg_prepared_statements"))
+                .toInt();
+        } catch (const DbError &) {
+            return -1;
+        }
+    }
+
     QStringList run(const ConnSettings &settings, const QString &programDir)
     {
         m_conn.open(m_opt.backend, settings, programDir);
         QElapsedTimer clock;
         clock.start();
         const qint64 end = qint64(m_opt.seconds) * 1000;
+        // The statements the server keeps prepared for this desk's session, once the desk
+        // has run every kind of work a few times and at the end: a count that grows with
+        // the work done is a leak.
+        int early = -1;
         while (clock.elapsed() < end) {
             step();
             if (m_opt.thinkMs > 0)
                 QThread::msleep(ulong(m_rng.bounded(2 * m_opt.thinkMs + 1)));
+            if (early < 0 && clock.elapsed() >= qMin(end / 4, qint64(5000)))
+                early = preparedOnServer();
         }
+        m_out << QStringLiteral("prepared %1 %2").arg(early).arg(preparedOnServer());
         m_conn.close();
         return m_out;
     }
@@ -661,7 +680,17 @@ void report(const QStringList &lines, double seconds)
 {
     QMap<QString, KindStats> kinds;
     QMap<QString, int> errorTexts;
+    int earlyMax = 0, endMax = 0, mostGrown = 0, desks = 0;
     for (const QString &l : lines) {
+        if (l.startsWith(QLatin1String("prepared "))) {
+            const QStringList f = l.split(QLatin1Char(' '));
+            const int early = f.at(1).toInt(), atEnd = f.at(2).toInt();
+            ++desks;
+            earlyMax = std::max(earlyMax, early);
+            endMax = std::max(endMax, atEnd);
+            mostGrown = std::max(mostGrown, atEnd - early);
+            continue;
+        }
         if (!l.startsWith(QLatin1String("op ")))
             continue;
         const QStringList f = l.split(QLatin1Char(' '));
@@ -681,6 +710,9 @@ void report(const QStringList &lines, double seconds)
             ++errorTexts[f.at(1) + QStringLiteral(": ") + outcome.mid(6).left(120)];
         }
     }
+    std::printf("prepared statements per desk (%d desks): at most %d after the first seconds, "
+                "at most %d at the end, at most %d more at the end than then\n",
+        desks, earlyMax, endMax, mostGrown);
     std::printf("%-12s %7s %8s %8s %8s %8s %8s %7s %8s %6s %6s\n", "kind", "ops", "ops/s", "p50 ms",
         "p95 ms", "p99 ms", "max ms", "refused", "conflict", "busy", "errors");
     int total = 0;

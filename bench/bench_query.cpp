@@ -11,10 +11,14 @@
 // - `tessaline-db export` as a whole process on a database of 32,766 employees, next to
 //   python3-xlwt writing the same table from the same database (xlwt_export.py).
 //
+// Each comparison runs both sides in turn, seven runs each after one unwarmed run apiece,
+// and prints min / median / max of both; ratios are of the medians.
+//
 // Runs on SQLite, and on PostgreSQL when TESS_TEST_PG_SERVER names a server ("host,port").
 //
 //     bench_query [employees] [departments]     (0 employees: the export process alone)
 
+#include "core/Allocator.h"
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/EmployeeQuery.h"
@@ -60,16 +64,59 @@ double rssMiB()
     return parts.value(1).toDouble() * 4096 / 1048576.0;
 }
 
-double bestMs(int repeats, const std::function<void()> &run)
+// Runs of each side in a paired measurement.
+constexpr int kRuns = 7;
+
+// Milliseconds of each run, in the order they ran.
+struct Samples
 {
-    double best = 1e12;
-    for (int i = 0; i < repeats; ++i) {
-        QElapsedTimer t;
-        t.start();
-        run();
-        best = std::min(best, t.nsecsElapsed() / 1e6);
+    QVector<double> ms;
+    double median() const
+    {
+        QVector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        const int n = int(v.size());
+        return n == 0 ? 0 : (n % 2 ? v.at(n / 2) : (v.at(n / 2 - 1) + v.at(n / 2)) / 2);
     }
-    return best;
+    double min() const { return ms.isEmpty() ? 0 : *std::min_element(ms.begin(), ms.end()); }
+    double max() const { return ms.isEmpty() ? 0 : *std::max_element(ms.begin(), ms.end()); }
+    QByteArray text() const
+    {
+        return QByteArray::number(min(), 'f', 1) + " / " + QByteArray::number(median(), 'f', 1)
+            + " / " + QByteArray::number(max(), 'f', 1);
+    }
+};
+
+double msOf(const std::function<void()> &run)
+{
+    QElapsedTimer t;
+    t.start();
+    run();
+    return t.nsecsElapsed() / 1e6;
+}
+
+// The median of `repeats` runs (what one tab of the dossier costs).
+double medianOf(int repeats, const std::function<void()> &run)
+{
+    Samples s;
+    for (int i = 0; i < repeats; ++i)
+        s.ms << msOf(run);
+    return s.median();
+}
+
+// `runs` runs of each side, alternating (ours, theirs, ours, ...), so that a slow spell of
+// the machine falls on both sides alike; an unwarmed first run of each side is not counted.
+std::pair<Samples, Samples> paired(
+    int runs, const std::function<void()> &ours, const std::function<void()> &theirs)
+{
+    ours();
+    theirs();
+    Samples a, b;
+    for (int i = 0; i < runs; ++i) {
+        a.ms << msOf(ours);
+        b.ms << msOf(theirs);
+    }
+    return { a, b };
 }
 
 QString depId(int i)
@@ -281,24 +328,27 @@ void benchQuery(DbConn &conn, const test::TestDatabase &db, int employees, int d
         control<QPushButton>(&w, "Cmd_Query")->click();
         QApplication::processEvents();
         const double withResult = rssMiB();
-        const double ms = bestMs(5, [&] {
-            control<QPushButton>(&w, "Cmd_Query")->click();
-            w.grid()->viewport()->repaint();
-            QApplication::processEvents();
-        });
         const EmployeeCriteria c = withCriteria ? threeCriteria() : EmployeeCriteria();
         const QVector<Statement> statements
             = { employeeAverageSalaryStatement(c), employeeQueryStatement(c) };
         Limit limit;
-        const double limitMs = bestMs(5, [&] {
-            limit = pg ? pgLimit(pg, statements) : sqliteLimit(sqliteFile(conn), statements);
-        });
-        std::printf("  query, %-16s %7.1f ms  (%d rows, count %s, average %s)   C client: %7.1f "
-                    "ms (%d rows)  -> %.2fx the limit\n",
-            withCriteria ? "three criteria:" : "no criteria:", ms, w.rsQuery().count(),
-            qPrintable(control<QLabel>(&w, "Lab_EmpCount")->text()),
-            qPrintable(control<QLabel>(&w, "Lab_AvgSalary")->text()), limitMs, limit.rows,
-            ms / limitMs);
+        const auto [ours, theirs] = paired(
+            kRuns,
+            [&] {
+                control<QPushButton>(&w, "Cmd_Query")->click();
+                w.grid()->viewport()->repaint();
+                QApplication::processEvents();
+            },
+            [&] {
+                limit = pg ? pgLimit(pg, statements) : sqliteLimit(sqliteFile(conn), statements);
+            });
+        std::printf("  query, %-16s ours %s ms (min / median / max of %d, %d rows, count %s, "
+                    "average %s)\n",
+            withCriteria ? "three criteria:" : "no criteria:", ours.text().constData(), kRuns,
+            w.rsQuery().count(), qPrintable(control<QLabel>(&w, "Lab_EmpCount")->text()),
+            qPrintable(control<QLabel>(&w, "Lab_AvgSalary")->text()));
+        std::printf("                          C client %s ms (%d rows)  -> %.2fx (medians)\n",
+            theirs.text().constData(), limit.rows, ours.median() / theirs.median());
         if (!withCriteria)
             std::printf("  memory: %.1f MiB before the window, %.1f MiB with the first result of "
                         "%d rows on screen (%.0f bytes a row)\n",
@@ -336,7 +386,7 @@ void benchQuery(DbConn &conn, const test::TestDatabase &db, int employees, int d
         auto *tabs = control<QTabWidget>(&w, "SSTab1");
         std::printf("  dossier of %s (1,000 rows of each kind):", qPrintable(who));
         for (int tab = 1; tab <= 5; ++tab) {
-            const double ms = bestMs(5, [&] {
+            const double ms = medianOf(5, [&] {
                 tabs->setCurrentIndex(0);
                 tabs->setCurrentIndex(tab);
                 QApplication::processEvents();
@@ -349,26 +399,19 @@ void benchQuery(DbConn &conn, const test::TestDatabase &db, int employees, int d
         PQfinish(pg);
 }
 
-// Wall time of a whole process, best of `repeats`; -1 when it failed.
-double processMs(int repeats, const QString &program, const QStringList &args,
+// Runs a whole process; false (with its words on stderr) when it failed.
+bool runProcess(const QString &program, const QStringList &args,
     const QProcessEnvironment &env = QProcessEnvironment::systemEnvironment())
 {
-    double best = -1;
-    for (int i = 0; i < repeats; ++i) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        QElapsedTimer t;
-        t.start();
-        p.start(program, args);
-        if (!p.waitForFinished(600000) || p.exitCode() != 0) {
-            std::fprintf(stderr, "%s failed: %s\n", qPrintable(program),
-                p.readAllStandardError().constData());
-            return -1;
-        }
-        const double ms = t.nsecsElapsed() / 1e6;
-        best = best < 0 ? ms : std::min(best, ms);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(program, args);
+    if (!p.waitForFinished(600000) || p.exitCode() != 0) {
+        std::fprintf(
+            stderr, "%s failed: %s\n", qPrintable(program), p.readAllStandardError().constData());
+        return false;
     }
-    return best;
+    return true;
 }
 
 void benchExportProcess(Backend backend)
@@ -381,26 +424,32 @@ void benchExportProcess(Backend backend)
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TESSALINE_DB_PASSWORD"), s.password);
     const QString file = out.filePath(QStringLiteral("ours.xls"));
-    const double ours = processMs(5, QStringLiteral(TESSALINE_DB),
-        { QStringLiteral("--dir"), db.programDir(), QStringLiteral("--driver"),
-            backend == Backend::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"),
-            QStringLiteral("--server"), s.server, QStringLiteral("--database"), s.database,
-            QStringLiteral("--user"), s.userId, QStringLiteral("export"), file,
-            QStringLiteral("--force") },
-        env);
+    const QStringList ourArgs { QStringLiteral("--dir"), db.programDir(),
+        QStringLiteral("--driver"),
+        backend == Backend::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgresql"),
+        QStringLiteral("--server"), s.server, QStringLiteral("--database"), s.database,
+        QStringLiteral("--user"), s.userId, QStringLiteral("export"), file,
+        QStringLiteral("--force") };
     const QString sql = employeeQueryStatement({}).sql;
     const QString where = backend == Backend::Sqlite ? conn.database().databaseName()
                                                      : QString::fromUtf8(pgConnInfo(s));
-    const double xlwt
-        = processMs(2, qEnvironmentVariable("TESS_PYTHON", QStringLiteral("/usr/bin/python3")),
-            { QStringLiteral(TESS_XLWT_SCRIPT),
-                backend == Backend::Sqlite ? QStringLiteral("--sqlite")
-                                           : QStringLiteral("--postgresql"),
-                where, sql, out.filePath(QStringLiteral("xlwt.xls")) });
-    std::printf("  tessaline-db export, 32,766 x 15 to .xls, whole process: %7.1f ms\n", ours);
-    std::printf("  python3-xlwt, the same table from the same database:     %7.1f ms  -> ours "
-                "%.1fx faster\n",
-        xlwt, ours > 0 && xlwt > 0 ? xlwt / ours : 0.0);
+    const QStringList xlwtArgs { QStringLiteral(TESS_XLWT_SCRIPT),
+        backend == Backend::Sqlite ? QStringLiteral("--sqlite") : QStringLiteral("--postgresql"),
+        where, sql, out.filePath(QStringLiteral("xlwt.xls")) };
+    const QString python = qEnvironmentVariable("TESS_PYTHON", QStringLiteral("/usr/bin/python3"));
+    bool ok = true;
+    const auto [ours, xlwt] = paired(
+        kRuns, [&] { ok = runProcess(QStringLiteral(TESSALINE_DB), ourArgs, env) && ok; },
+        [&] { ok = runProcess(python, xlwtArgs) && ok; });
+    if (!ok)
+        return;
+    std::printf("  tessaline-db export, 32,766 x 15 to .xls, whole process: %s ms "
+                "(min / median / max of %d)\n",
+        ours.text().constData(), kRuns);
+    std::printf("  python3-xlwt, the same table from the same database:     %s ms  -> ours "
+                "%.1fx faster (medians); our spread %+.0f%% / %+.0f%% of the median\n",
+        xlwt.text().constData(), xlwt.median() / ours.median(),
+        100 * (ours.min() / ours.median() - 1), 100 * (ours.max() / ours.median() - 1));
 }
 
 } // namespace
@@ -409,6 +458,8 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    // As the program sets it up.
+    tuneAllocator();
     QApplication app(argc, argv);
     const int employees = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int departments = argc > 2 ? std::atoi(argv[2]) : 2000;

@@ -6,6 +6,7 @@
 # as root), in DIR, on a free port, with trust authentication on loopback only. For speed it
 # does not wait for the disk (fsync off); --durable keeps the server's own defaults (fsync,
 # synchronous commit, full page writes on), as an office's server runs: for the load test.
+# TESS_PG_OPTIONS adds server settings ("-c log_statement=all -c log_lock_waits=on").
 set -euo pipefail
 
 cmd=${1:?start|stop}
@@ -39,7 +40,7 @@ start)
   # what a wrong password does.
   sed -i '0,/^host/s//host    all             tess_pw_check   127.0.0.1\/32            scram-sha-256\nhost/' "$dir/data/pg_hba.conf"
   as_owner "$bindir/pg_ctl" -D "$dir/data" -l "$dir/server.log" -w -t 60 \
-    -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir $flush -c max_connections=300" \
+    -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$dir $flush -c max_connections=300 ${TESS_PG_OPTIONS:-}" \
     start >/dev/null || { cat "$dir/server.log" >&2; exit 1; }
   echo "127.0.0.1,$port"
   ;;

@@ -1,5 +1,6 @@
 #include "Windows.h"
 #include "app/SessionController.h"
+#include "core/Allocator.h"
 #include "data/DbConn.h"
 #include "widgets/InterfaceLocale.h"
 
@@ -8,6 +9,7 @@
 
 int main(int argc, char *argv[])
 {
+    tess::tuneAllocator();
     tess::InterfaceLocale::prepare();
     QApplication app(argc, argv);
     // Chinese whatever the system's language: Qt's own texts (standard buttons, context

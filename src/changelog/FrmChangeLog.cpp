@@ -5,7 +5,9 @@
 #include "data/DbConn.h"
 #include "data/Error.h"
 #include "data/ExcelExport.h"
+#include "data/Fields.h"
 #include "data/RowSet.h"
+#include "data/Schema.h"
 #include "data/RowSetModel.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
@@ -14,6 +16,7 @@
 #include "widgets/TargetFile.h"
 
 #include <QDateTime>
+#include <QHash>
 #include <QHeaderView>
 
 namespace tess {
@@ -35,6 +38,9 @@ const TableName kTables[] = {
     { "Prize", "员工奖罚" },
     { "Users", "系统用户" },
 };
+
+// What the log stored of an entry's field, beside what the grid shows of it.
+const char *const kStoredColumns[] = { "列名", "存储的原值", "存储的新值" };
 
 const char *const kColumns[]
     = { "时间", "用户", "数据表", "记录", "工号", "姓名", "操作", "字段", "原值", "新值" };
@@ -128,20 +134,63 @@ void FrmChangeLog::query()
         m_ui->dtpFrom->setFocus();
         return;
     }
-    ChangeLog::list(m_session.db(), filter, *m_rows, kMaxListed + 1);
-    const bool cut = m_rows->count() > kMaxListed;
-    if (cut)
-        m_rows->removeRow(m_rows->count() - 1);
-    for (int row = 0; row < m_rows->count(); ++row) {
-        m_rows->setValue(row, QStringLiteral("时间"), localTime(m_rows->value(row, 0)));
-        m_rows->setValue(row, QStringLiteral("数据表"),
-            tableCaption(m_rows->value(row, QStringLiteral("数据表")).toString()));
-    }
-    m_rows->moveFirst();
+    RowSet listed;
+    ChangeLog::list(m_session.db(), filter, listed, kMaxListed + 1);
+    const bool cut = listed.count() > kMaxListed;
+    showEntries(listed, cut ? kMaxListed : listed.count());
     m_ui->grdLog->resizeColumnsToContents();
     m_ui->lblCount->setText(cut
             ? QStringLiteral("只列出最新的 %1 条，请缩小查询范围").arg(kMaxListed)
             : QStringLiteral("共 %1 条").arg(m_rows->count()));
+}
+
+void FrmChangeLog::showEntries(const RowSet &listed, int count)
+{
+    // Every column as listed, then the field's name and its values as stored, which the grid
+    // does not show and the export keeps for an auditor.
+    QStringList columns = listed.columns();
+    for (const char *raw : kStoredColumns)
+        columns << QString::fromUtf8(raw);
+    m_rows->setColumns(columns);
+    const QString field = QStringLiteral("字段");
+    const QString oldValue = QStringLiteral("原值");
+    const QString newValue = QStringLiteral("新值");
+    // A reference is read once per value, however many entries name it.
+    QHash<QString, QString> readable;
+    const auto readableOf = [&](const QString &table, const QString &column, const QVariant &v) {
+        const QString key = table + u'\x1F' + column + u'\x1F' + v.toString();
+        auto it = readable.constFind(key);
+        if (it == readable.constEnd()) {
+            QString text = Fields::readable(table, column, v, &m_session.db());
+            // An employee the register no longer holds, by what the log kept of them.
+            const ColumnDef *c = Schema::table(table) ? Schema::column(*Schema::table(table), column)
+                                                      : nullptr;
+            if (c && c->refersTo && qstrcmp(c->refersTo, "Employees") == 0 && !text.isEmpty()
+                && text == v.toString()) {
+                const QString logged = ChangeLog::loggedEmployee(m_session.db(), text);
+                if (!logged.isEmpty())
+                    text = logged;
+            }
+            it = readable.insert(key, text);
+        }
+        return it.value();
+    };
+    for (int row = 0; row < count; ++row) {
+        const int r = m_rows->addRow();
+        for (int c = 0; c < listed.columnCount(); ++c)
+            m_rows->setValue(r, listed.columns().at(c), listed.value(row, c));
+        const QString table = listed.value(row, QStringLiteral("数据表")).toString();
+        const QString column = listed.value(row, field).toString();
+        m_rows->setValue(r, QStringLiteral("时间"), localTime(listed.value(row, 0)));
+        m_rows->setValue(r, QStringLiteral("数据表"), tableCaption(table));
+        m_rows->setValue(r, field, Fields::caption(table, column));
+        m_rows->setValue(r, oldValue, readableOf(table, column, listed.value(row, oldValue)));
+        m_rows->setValue(r, newValue, readableOf(table, column, listed.value(row, newValue)));
+        m_rows->setValue(r, QString::fromUtf8(kStoredColumns[0]), column);
+        m_rows->setValue(r, QString::fromUtf8(kStoredColumns[1]), listed.value(row, oldValue));
+        m_rows->setValue(r, QString::fromUtf8(kStoredColumns[2]), listed.value(row, newValue));
+    }
+    m_rows->moveFirst();
 }
 
 void FrmChangeLog::exportRows()

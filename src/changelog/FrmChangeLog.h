@@ -38,6 +38,10 @@ public:
 
 private:
     void query();
+    // Shows the first `count` entries of `listed`: each field by its caption, its values as
+    // a clerk reads them (codes by name, references by what they name), the stored ones
+    // beside them for the export.
+    void showEntries(const RowSet &listed, int count);
     void exportRows();
 
     Session m_session;

@@ -320,5 +320,19 @@ void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit)
         params);
 }
 
+QString loggedEmployee(DbConn &conn, const QString &empId)
+{
+    QSqlQuery q = conn.run(conn.dialect().firstRows(
+                               QStringLiteral("SELECT BadgeID, EmpName FROM %1 WHERE EmpId = ? "
+                                              "AND (BadgeID IS NOT NULL OR EmpName IS NOT NULL) "
+                                              "ORDER BY ID DESC")
+                                   .arg(QLatin1String(Schema::kChangeLogTable)),
+                               QStringLiteral("1")),
+        { empId });
+    if (!q.next())
+        return {};
+    return QStringLiteral("%1 %2").arg(textOf(q.value(0)), textOf(q.value(1))).trimmed();
+}
+
 } // namespace ChangeLog
 } // namespace tess

@@ -94,5 +94,9 @@ struct Filter
 // entries kept them, as the register or the log holds them).
 void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit);
 
+// The badge and name the log last kept with an entry of an employee ("0007 王五"), for an
+// employee the register no longer holds; empty text when it kept none.
+QString loggedEmployee(DbConn &conn, const QString &empId);
+
 } // namespace ChangeLog
 } // namespace tess

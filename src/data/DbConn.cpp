@@ -160,6 +160,7 @@ void DbConn::close()
     m_wanted = false;
     m_inTransaction = false;
     m_transactionLost = false;
+    dropStatements();
     if (!QSqlDatabase::contains(m_name))
         return;
     {
@@ -170,13 +171,16 @@ void DbConn::close()
     QSqlDatabase::removeDatabase(m_name);
 }
 
-bool DbConn::isLost() const
+bool DbConn::isLost(const DbError &failure) const
 {
-    return m_wanted && !isOpen();
+    // A session the server ended may still look open until the next statement is sent.
+    return m_wanted && (!isOpen() || failure.isConnectionLost());
 }
 
 bool DbConn::reconnect(QString *why)
 {
+    // The statements prepared in the lost session are gone with it.
+    dropStatements();
     QSqlDatabase db = database();
     db.close();
     if (db.open()) {
@@ -207,37 +211,195 @@ void DbConn::requireOpen()
         throw lostAndNotBack(DbError(QString()), why);
 }
 
-QSqlQuery DbConn::runOnce(const QString &sql, const QVariantList &params, bool forwardOnly)
+namespace {
+
+// Statements kept prepared per connection; a few more than the program's fixed statements.
+constexpr std::size_t kMaxPrepared = 256;
+// Queries prepared for one run that a transaction keeps until it ends, at most.
+constexpr std::size_t kMaxHeld = 64;
+
+// A statement that changes the tables' structure: the kept statements may describe rows
+// of another shape after it.
+bool changesStructure(const QString &sql)
+{
+    const QString t = sql.trimmed();
+    for (const char *word : { "CREATE", "ALTER", "DROP" }) {
+        if (t.startsWith(QLatin1String(word), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
+// The query of one run: the kept statement of its text (marked in use until the run is
+// over, then reset, so an unfinished read keeps nothing open), or a query made for this
+// run alone, which the transaction holds until it ends.
+class DbConn::Lease
+{
+public:
+    explicit Lease(DbConn &conn)
+        : m_conn(conn)
+    {
+    }
+    ~Lease() { release(); }
+    Lease(const Lease &) = delete;
+    Lease &operator=(const Lease &) = delete;
+
+    QSqlQuery &query() { return m_kept ? m_kept->query : m_own; }
+    Prepared *kept() const { return m_kept; }
+    void keep(Prepared *p)
+    {
+        m_kept = p;
+        p->busy = true;
+    }
+    // `prepared`: the query was prepared on the server and must be freed there.
+    void own(QSqlQuery q, bool prepared)
+    {
+        m_own = std::move(q);
+        m_prepared = prepared;
+    }
+    void release()
+    {
+        if (m_kept) {
+            m_kept->query.finish();
+            m_kept->busy = false;
+            // Forgotten while it was in use (a reconnect): it goes now.
+            if (m_kept->stale)
+                m_conn.m_prepared.erase(m_kept->key);
+            m_kept = nullptr;
+        } else if (m_prepared) {
+            m_conn.hold(m_own);
+        }
+        m_own = QSqlQuery();
+        m_prepared = false;
+    }
+
+private:
+    DbConn &m_conn;
+    Prepared *m_kept = nullptr;
+    QSqlQuery m_own;
+    bool m_prepared = false;
+};
+
+void DbConn::hold(const QSqlQuery &q)
+{
+    // A query freed while the transaction is refused cannot be freed on the server: keep it
+    // until the transaction ends. Outside a transaction it is freed at once.
+    if (m_inTransaction)
+        m_held.push_back(q);
+}
+
+void DbConn::statementDone()
+{
+    // The last statement went through, so the transaction (if any) is sound: what it held
+    // beyond the limit, and kept statements beyond theirs, can be freed now.
+    while (m_held.size() > kMaxHeld)
+        m_held.pop_front();
+    if (m_prepared.size() > kMaxPrepared)
+        forgetPrepared(false);
+}
+
+void DbConn::forgetPrepared(bool all)
+{
+    if (all) {
+        for (auto it = m_prepared.begin(); it != m_prepared.end();) {
+            if (it->second->busy) {
+                it->second->stale = true;
+                ++it;
+            } else {
+                it = m_prepared.erase(it);
+            }
+        }
+        return;
+    }
+    while (m_prepared.size() > kMaxPrepared) {
+        auto oldest = m_prepared.end();
+        for (auto it = m_prepared.begin(); it != m_prepared.end(); ++it) {
+            if (!it->second->busy && !it->second->stale
+                && (oldest == m_prepared.end() || it->second->lastUse < oldest->second->lastUse))
+                oldest = it;
+        }
+        if (oldest == m_prepared.end())
+            return;
+        m_prepared.erase(oldest);
+    }
+}
+
+void DbConn::statementsAfterTransaction()
+{
+    m_held.clear();
+    if (m_prepared.size() > kMaxPrepared)
+        forgetPrepared(false);
+}
+
+void DbConn::dropStatements()
+{
+    m_held.clear();
+    // A statement in use now belongs to a read whose connection is going away: its query
+    // stays until that read is over.
+    forgetPrepared(true);
+}
+
+void DbConn::runLeased(
+    Lease &lease, const QString &sql, const QVariantList &params, bool forwardOnly)
 {
     ++m_statements;
-    QSqlQuery q(database());
-    q.setForwardOnly(forwardOnly);
     if (params.isEmpty()) {
         // Nothing to bind: run the text as it is. Statements such as DDL cannot be prepared
         // on every server.
-        if (!q.exec(sql))
+        QSqlQuery q(database());
+        q.setForwardOnly(forwardOnly);
+        const bool ok = q.exec(sql);
+        if (!ok)
             throw dialect().failure(q.lastError());
-        return q;
+        lease.own(q, false);
+        if (changesStructure(sql))
+            forgetPrepared(true);
+        statementDone();
+        return;
     }
-    if (!q.prepare(sql))
-        throw dialect().failure(q.lastError());
-    for (const QVariant &p : params)
-        q.addBindValue(p);
-    if (!q.exec())
-        throw dialect().failure(q.lastError());
-    return q;
+    const QString key = (forwardOnly ? QLatin1String("F ") : QLatin1String("S ")) + sql;
+    auto found = m_prepared.find(key);
+    if (found != m_prepared.end() && !found->second->busy && !found->second->stale) {
+        lease.keep(found->second.get());
+    } else {
+        QSqlQuery q(database());
+        q.setForwardOnly(forwardOnly);
+        if (!q.prepare(sql))
+            throw dialect().failure(q.lastError());
+        if (found == m_prepared.end()) {
+            auto p = std::make_unique<Prepared>();
+            p->query = q;
+            p->key = key;
+            lease.keep(p.get());
+            m_prepared.emplace(key, std::move(p));
+        } else {
+            // The kept one is being read by a caller further up: this run gets its own.
+            lease.own(q, true);
+        }
+    }
+    if (lease.kept())
+        lease.kept()->lastUse = ++m_uses;
+    QSqlQuery &q = lease.query();
+    for (int i = 0; i < params.size(); ++i)
+        q.bindValue(i, params.at(i));
+    if (q.exec()) {
+        statementDone();
+        return;
+    }
+    throw dialect().failure(q.lastError());
 }
 
-QSqlQuery DbConn::run(const QString &sql, const QVariantList &params, bool forwardOnly)
+template <typename F> auto DbConn::attempt(const QString &sql, F once) -> decltype(once())
 {
-    refuseNul(params);
     requireOpen();
     if (m_transactionLost)
         throw transactionLost();
     try {
-        return runOnce(sql, params, forwardOnly);
+        return once();
     } catch (const DbError &failure) {
-        if (!isLost())
+        if (!isLost(failure))
             throw;
         const bool inTransaction = m_inTransaction;
         if (inTransaction)
@@ -256,9 +418,9 @@ QSqlQuery DbConn::run(const QString &sql, const QVariantList &params, bool forwa
     }
     // A read outside a transaction changes nothing: it runs once more on the new connection.
     try {
-        return runOnce(sql, params, forwardOnly);
+        return once();
     } catch (const DbError &again) {
-        if (!isLost())
+        if (!isLost(again))
             throw;
         throw DbError(withDriverText(kLost + QStringLiteral("，重新连接后再次断开，请稍后再试。"),
                           again.text()),
@@ -266,21 +428,71 @@ QSqlQuery DbConn::run(const QString &sql, const QVariantList &params, bool forwa
     }
 }
 
+QSqlQuery DbConn::run(const QString &sql, const QVariantList &params, bool forwardOnly)
+{
+    refuseNul(params);
+    return attempt(sql, [&] {
+        ++m_statements;
+        QSqlQuery q(database());
+        q.setForwardOnly(forwardOnly);
+        bool ok = false;
+        if (params.isEmpty()) {
+            // Nothing to bind: run the text as it is. Statements such as DDL cannot be
+            // prepared on every server.
+            ok = q.exec(sql);
+        } else if (q.prepare(sql)) {
+            for (const QVariant &p : params)
+                q.addBindValue(p);
+            ok = q.exec();
+        }
+        // The caller owns the query; the transaction holds it too, so it is not freed on
+        // the server while the transaction is refused.
+        if (!params.isEmpty())
+            hold(q);
+        if (!ok)
+            throw dialect().failure(q.lastError());
+        if (params.isEmpty() && changesStructure(sql))
+            forgetPrepared(true);
+        statementDone();
+        return q;
+    });
+}
+
+void DbConn::read(const QString &sql, const QVariantList &params,
+    const std::function<void(QSqlQuery &)> &reader, bool forwardOnly)
+{
+    refuseNul(params);
+    attempt(sql, [&] {
+        Lease lease(*this);
+        runLeased(lease, sql, params, forwardOnly);
+        reader(lease.query());
+    });
+}
+
 int DbConn::exec(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = run(sql, params);
-    return q.numRowsAffected();
+    refuseNul(params);
+    return attempt(sql, [&] {
+        Lease lease(*this);
+        runLeased(lease, sql, params, true);
+        return lease.query().numRowsAffected();
+    });
 }
 
 QVariant DbConn::scalar(const QString &sql, const QVariantList &params)
 {
-    QSqlQuery q = run(sql, params);
-    if (!q.next()) {
-        if (q.lastError().isValid())
-            throw dialect().failure(q.lastError());
-        return {};
-    }
-    return q.value(0);
+    refuseNul(params);
+    return attempt(sql, [&] {
+        Lease lease(*this);
+        runLeased(lease, sql, params, true);
+        QSqlQuery &q = lease.query();
+        if (!q.next()) {
+            if (q.lastError().isValid())
+                throw dialect().failure(q.lastError());
+            return QVariant();
+        }
+        return q.value(0);
+    });
 }
 
 void DbConn::begin()
@@ -294,7 +506,7 @@ void DbConn::begin()
         return;
     }
     const DbError failure = dialect().failure(refused);
-    if (!isLost())
+    if (!isLost(failure))
         throw failure;
     // Nothing has been done yet: begin again on a new connection.
     QString why;
@@ -317,7 +529,7 @@ QSqlError DbConn::startTransaction()
 
 void DbConn::commit()
 {
-    if (m_inTransaction && (m_transactionLost || isLost())) {
+    if (m_inTransaction && (m_transactionLost || (m_wanted && !isOpen()))) {
         m_inTransaction = false;
         m_transactionLost = false;
         throw transactionLost();
@@ -325,10 +537,11 @@ void DbConn::commit()
     requireOpen();
     if (database().commit()) {
         m_inTransaction = false;
+        statementsAfterTransaction();
         return;
     }
     const DbError failure = dialect().failure(database().lastError());
-    if (!isLost())
+    if (!isLost(failure))
         throw failure;
     // The commit may or may not have reached the server before the connection broke.
     m_inTransaction = false;
@@ -353,12 +566,16 @@ void DbConn::rollback()
     m_transactionLost = false;
     // Nothing to undo when no transaction is open: one whose connection was lost was
     // undone by the server with it.
-    if (!open || !isOpen())
+    if (!open || !isOpen()) {
+        m_held.clear();
         return;
-    if (database().rollback())
+    }
+    if (database().rollback()) {
+        statementsAfterTransaction();
         return;
+    }
     const DbError failure = dialect().failure(database().lastError());
-    if (!isLost())
+    if (!isLost(failure))
         throw failure;
     QString why;
     reconnect(&why);

@@ -4,11 +4,16 @@
 #include "SqlRunner.h"
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QVariantList>
 
+#include <deque>
+#include <functional>
+#include <memory>
+#include <unordered_map>
+
 class QSqlError;
-class QSqlQuery;
 
 namespace tess {
 
@@ -31,6 +36,13 @@ class Dialect;
 // that was open is gone with the old connection: its statements fail until it is rolled
 // back, so that none of its work runs on the new connection outside it. When the server
 // cannot be reached again the connection stays closed, and the next statement tries again.
+//
+// A statement with values to bind is prepared once per connection and kept, by its text,
+// for every later run of the same text (exec, scalar and read): a save run ten thousand
+// times is prepared once, and on a server each run is one round trip. A kept statement
+// is never freed inside a transaction, where a refused statement would leave the server
+// unable to free it; the kept statements are forgotten with the connection (a reconnect
+// included) and after a change of the tables' structure.
 class DbConn final : public SqlRunner
 {
 public:
@@ -63,8 +75,18 @@ public:
 
     int exec(const QString &sql, const QVariantList &params = {}) override;
     QVariant scalar(const QString &sql, const QVariantList &params = {}) override;
+    // The query is the caller's own (prepared for this run only); prefer read() for a
+    // statement that runs often.
     QSqlQuery run(
         const QString &sql, const QVariantList &params = {}, bool forwardOnly = true) override;
+    // Runs a query and hands it, positioned before its first row, to `reader`, which reads
+    // what it needs before returning; the statement stays prepared for the next read of the
+    // same text. `reader` may run other statements (the same text too). After a lost
+    // connection a read outside a transaction runs, and calls `reader`, once more.
+    void read(const QString &sql, const QVariantList &params,
+        const std::function<void(QSqlQuery &)> &reader, bool forwardOnly = true);
+    // How many statements this connection keeps prepared.
+    int preparedCount() const { return int(m_prepared.size()); }
 
     // How many statements this connection has sent since it was made (every exec, scalar
     // and run counts one). Benchmarks and tests use it to show how many round trips a
@@ -83,14 +105,40 @@ public:
     bool inTransaction() const override { return m_inTransaction; }
 
 private:
+    struct Prepared
+    {
+        QSqlQuery query;
+        QString key;
+        bool busy = false;
+        // Forgotten while in use: removed when the use is over.
+        bool stale = false;
+        quint64 lastUse = 0;
+    };
+    class Lease;
+
+    // Runs `once` with the lost-connection rules above (`sql` tells whether it only reads).
+    template <typename F> auto attempt(const QString &sql, F once) -> decltype(once());
+    // A query for `sql` with `params` bound and run: the kept one, or a new one when that
+    // one is in use or the statement has nothing to bind.
+    void runLeased(Lease &lease, const QString &sql, const QVariantList &params, bool forwardOnly);
+    // Keeps a query prepared for one run until it can be freed safely (the end of the
+    // transaction), and frees the oldest of those once the transaction is known to be sound.
+    void hold(const QSqlQuery &q);
+    void statementDone();
+    // Frees the kept statements: all of them (`all`), or the least recently used beyond the
+    // limit. Only outside a transaction, or while it is known to be sound.
+    void forgetPrepared(bool all);
+    // Before the connection closes or is made again.
+    void dropStatements();
+    // After a commit or rollback: what the transaction held is freed.
+    void statementsAfterTransaction();
     // Begins a transaction on the open connection; the driver's error when it cannot.
     QSqlError startTransaction();
-    QSqlQuery runOnce(const QString &sql, const QVariantList &params, bool forwardOnly);
     // Before a statement: a connection found lost earlier is made again, or the statement
     // is refused.
     void requireOpen();
     // After a failure: whether it left an opened connection lost.
-    bool isLost() const;
+    bool isLost(const DbError &failure) const;
     // Makes the lost connection again with the same settings; false (with the driver's
     // words) when that fails.
     bool reconnect(QString *why);
@@ -108,6 +156,10 @@ private:
     // The open transaction's connection was lost: nothing of it runs until rollback().
     bool m_transactionLost = false;
     quint64 m_statements = 0;
+    quint64 m_uses = 0;
+    std::unordered_map<QString, std::unique_ptr<Prepared>> m_prepared;
+    // Queries prepared for one run inside the open transaction, freed when it ends.
+    std::deque<QSqlQuery> m_held;
     QString m_actingUser;
 };
 

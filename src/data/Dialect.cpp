@@ -307,8 +307,14 @@ public:
     }
     DbError::Cause classify(const QString &code, const QString &) const override
     {
-        return code == QLatin1String("23505") ? DbError::Cause::UniqueViolation
-                                              : DbError::Cause::Other;
+        if (code == QLatin1String("23505"))
+            return DbError::Cause::UniqueViolation;
+        // Connection exceptions, and the server ending the session (an administrator, a
+        // shutdown, a crash of another session).
+        if (code.startsWith(QLatin1String("08")) || code == QLatin1String("57P01")
+            || code == QLatin1String("57P02") || code == QLatin1String("57P03"))
+            return DbError::Cause::ConnectionLost;
+        return DbError::Cause::Other;
     }
     // The server's driver reads a forward-only result a row at a time, one message each;
     // a scrollable one arrives whole in one reply, which is what a row set keeps anyway.
@@ -375,6 +381,7 @@ public:
     }
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
     QString keepRowsClause() const override { return QStringLiteral(" FOR KEY SHARE"); }
+    QString changeRowsClause() const override { return QStringLiteral(" FOR NO KEY UPDATE"); }
     QStringList appendOnlyStatements(const QString &table) const override
     {
         return {

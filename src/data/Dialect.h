@@ -134,6 +134,10 @@ public:
     // may still change their other columns and rest on them too. Where the product has no
     // such lock, the transaction holds the whole database from its begin.
     virtual QString keepRowsClause() const { return {}; }
+    // Appended to a SELECT inside a transaction that will change the rows it read, never
+    // their key: keeps other desks from changing them until the transaction ends, but not
+    // the desks that only keep them (keepRowsClause()).
+    virtual QString changeRowsClause() const { return {}; }
     // Statements that make every UPDATE and DELETE of `table` fail: rows can only be added.
     virtual QStringList appendOnlyStatements(const QString &table) const = 0;
 };

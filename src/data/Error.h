@@ -33,7 +33,7 @@ public:
     // What kind of refusal it was, as far as the program tells them apart. The connection's
     // dialect decides it from the product's own codes (Dialect::failure); an error made
     // anywhere else is Other.
-    enum class Cause { Other, UniqueViolation };
+    enum class Cause { Other, UniqueViolation, ConnectionLost };
 
     explicit DbError(QString text, QString code = {}, Cause cause = Cause::Other);
     static DbError fromSql(const QSqlError &error, const QString &context = {});
@@ -41,6 +41,8 @@ public:
     Cause cause() const { return m_cause; }
     // Whether a unique index or the primary key refused the statement.
     bool isUniqueViolation() const { return m_cause == Cause::UniqueViolation; }
+    // Whether the server ended the session or the connection to it broke.
+    bool isConnectionLost() const { return m_cause == Cause::ConnectionLost; }
 
 private:
     Cause m_cause;

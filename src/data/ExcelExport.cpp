@@ -231,7 +231,6 @@ public:
         m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!m_book)
             throw containerError(QStringLiteral("无法创建 Excel 2007 工作簿"));
-        m_sheet = workbook_add_worksheet(m_book, "sheet1");
         m_header = format(true, nullptr);
         m_body = format(false, nullptr);
         m_date = format(false, "yyyy-mm-dd");
@@ -244,6 +243,14 @@ public:
     }
     XlsxWriter(const XlsxWriter &) = delete;
     XlsxWriter &operator=(const XlsxWriter &) = delete;
+
+    // The worksheet the next write fills.
+    void addSheet(const QString &name)
+    {
+        m_sheet = workbook_add_worksheet(m_book, name.toUtf8().constData());
+        if (!m_sheet)
+            throw containerError(QStringLiteral("无法添加工作表“%1”").arg(name));
+    }
 
     void write(const RowSet &rows, const Ticker &tick)
     {
@@ -345,6 +352,7 @@ void writeXlsx(const RowSet &rows, SafeFile &file, const Ticker &tick)
 {
     {
         XlsxWriter book(file.temporaryPath());
+        book.addSheet(QStringLiteral("sheet1"));
         book.write(rows, tick);
         book.close(file);
     }
@@ -358,6 +366,44 @@ bool isXlsx(const QString &fileName)
 }
 
 } // namespace
+
+bool ExportWorkbook(
+    const QVector<ExportSheet> &sheets, const QString &fileName, const ExportProgress &progress)
+{
+    for (const ExportSheet &s : sheets) {
+        // The limits of an Excel 2007 worksheet, which every sheet of the workbook is.
+        const QString tooLarge = exportLimitProblem(*s.rows, QStringLiteral(".xlsx"));
+        if (!tooLarge.isEmpty())
+            throw Error(QStringLiteral("工作表“%1”：%2").arg(s.name, tooLarge));
+    }
+    int total = 0;
+    for (const ExportSheet &s : sheets)
+        total += s.rows->count();
+    SafeFile file(fileName);
+    file.open();
+    try {
+        {
+            int before = 0;
+            XlsxWriter book(file.temporaryPath());
+            for (const ExportSheet &s : sheets) {
+                book.addSheet(s.name);
+                const ExportProgress inBook = [&](int done, int) {
+                    return !progress || progress(before + done, total);
+                };
+                const Ticker tick(inBook);
+                book.write(*s.rows, tick);
+                before += s.rows->count();
+            }
+            book.close(file);
+        }
+        file.adoptWritten();
+        checkZipEnd(file);
+    } catch (const Stopped &) {
+        return false;
+    }
+    file.commit();
+    return true;
+}
 
 int maxExportRecords(const QString &fileName)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QVector>
 
 #include <functional>
 
@@ -42,5 +43,19 @@ QString exportLimitProblem(const RowSet &rows, const QString &fileName);
 // then leaves no file (and an earlier file of that name untouched).
 bool ExportToExcel(
     const RowSet &rows, const QString &fileName, const ExportProgress &progress = {});
+
+// One worksheet of a workbook: its name and its rows (header row of the column names, as
+// ExportToExcel writes them).
+struct ExportSheet
+{
+    QString name;
+    const RowSet *rows;
+};
+
+// Writes an Excel 2007 workbook (.xlsx, whatever the name) of several worksheets, in their
+// order, each as ExportToExcel writes "sheet1"; the same careful writing, limits and
+// progress (over the rows of all sheets). Returns false when `progress` stopped it.
+bool ExportWorkbook(
+    const QVector<ExportSheet> &sheets, const QString &fileName, const ExportProgress &progress = {});
 
 } // namespace tess

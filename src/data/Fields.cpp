@@ -4,6 +4,8 @@
 #include "DbConn.h"
 #include "TextValue.h"
 
+#include <QSqlQuery>
+
 #include <algorithm>
 
 namespace tess {
@@ -33,14 +35,32 @@ QString readable(const QString &table, const QString &column, const QVariant &va
     case ColumnDef::Codes:
         return c->codes->nameOf(value);
     case ColumnDef::Reference: {
-        if (!conn)
+        if (!conn || textOf(value).isEmpty())
             return textOf(value);
+        if (qstrcmp(c->refersTo, "Employees") == 0) {
+            // The badge and the name, as the lists show an employee.
+            QSqlQuery q = conn->run(
+                QStringLiteral("SELECT BadgeID, EmpName FROM Employees WHERE EmpId = ?"),
+                { textOf(value) });
+            if (!q.next())
+                return textOf(value);
+            return QStringLiteral("%1 %2").arg(textOf(q.value(0)), textOf(q.value(1))).trimmed();
+        }
         const QString name = referenceName(*conn, table, column, value);
         return name.isNull() ? textOf(value) : name;
     }
     case ColumnDef::Picture:
-        return QStringLiteral("%1 字节").arg(value.toByteArray().size());
+        // Stored bytes by their size; the change log's text of a photo (its size and digest)
+        // as it is.
+        if (value.typeId() == QMetaType::QByteArray)
+            return QStringLiteral("%1 字节").arg(value.toByteArray().size());
+        return textOf(value);
     default:
+        if (qstrcmp(t->name, "Users") == 0 && qstrcmp(c->name, "UserPwd") == 0) {
+            // Never a password's stored digest; the log's own words for it stand.
+            const QString text = textOf(value);
+            return text == QStringLiteral("（已更改）") ? text : QStringLiteral("（已设置）");
+        }
         return textOf(value);
     }
 }

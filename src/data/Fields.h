@@ -23,11 +23,12 @@ const ColumnDef &of(const QString &table, const QString &column);
 // when it has none or is unknown.
 QString caption(const QString &table, const QString &column);
 
-// What a clerk reads for a stored value of a column: a code as its name ("试用人员",
-// "惩罚"), a reference as what it names (with `conn`, the department's name or the
-// employee's badge and name, read now; without, or when the row is gone, the identifier), a
-// date as yyyy-mm-dd, a number as plain number text, a photo as its size. NULL reads as
-// empty text.
+// What a clerk reads for a stored value of a column, or for the text the change log kept of
+// it: a code as its name ("试用人员", "惩罚"), a reference as what it names (with `conn`, the
+// department's name or the employee's badge and name as "0007 王五", read now; without, or
+// when the row is gone, the identifier), a date as yyyy-mm-dd, a number as plain number
+// text, a photo's bytes as their size (the log's text of a photo as it is), a password
+// never ("（已设置）", or the log's "（已更改）"). NULL reads as empty text.
 QString readable(const QString &table, const QString &column, const QVariant &value,
     DbConn *conn = nullptr);
 

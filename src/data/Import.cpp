@@ -5,16 +5,22 @@
 #include "Employees.h"
 #include "Error.h"
 #include "Fields.h"
+#include "Photo.h"
 #include "RecordId.h"
+#include "RegisterWorkbook.h"
 #include "RowSet.h"
 #include "TableRecord.h"
 #include "TextValue.h"
 
 #include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
 #include <QSet>
+#include <QSqlQuery>
 
 #include <cmath>
 #include <optional>
@@ -33,6 +39,7 @@ enum class Kind {
     Number,
     Department,
     Upper,
+    Photo, // the name of the photo's file beside a register workbook
     Skipped, // recognised, not imported
 };
 
@@ -66,25 +73,41 @@ Kind kindOf(const ColumnDef &c)
 }
 
 // The export's column names and the editor's captions: every Employees column the catalogue
-// marks as imported or ignored, in the table's order.
-const QVector<Field> &fields()
+// marks as imported or ignored, in the table's order. A register workbook (`whole`) gives
+// every column but the key, the fill-in time and the photo included, under its headings.
+const QVector<Field> &fields(bool whole = false)
 {
-    static const QVector<Field> list = [] {
+    static const QVector<Field> plain = [] {
         QVector<Field> out;
         for (const ColumnDef *c : Fields::importColumns())
             out.push_back({ c, kindOf(*c), QLatin1String(c->name), c->shownCaption(),
                 c->storedLimit(), c->headers() });
         return out;
     }();
-    return list;
+    static const QVector<Field> register_ = [] {
+        QVector<Field> out;
+        for (const ColumnDef &c : Schema::requireTable(QStringLiteral("Employees")).columns) {
+            if (c.key)
+                continue;
+            Kind kind = c.meaning == ColumnDef::Picture ? Kind::Photo
+                : c.import == ColumnDef::Ignored        ? Kind::Text
+                                                        : kindOf(c);
+            QStringList headers { RegisterWorkbook::heading(c) };
+            headers += c.headers();
+            out.push_back({ &c, kind, QLatin1String(c.name), c.shownCaption(), c.storedLimit(),
+                headers });
+        }
+        return out;
+    }();
+    return whole ? register_ : plain;
 }
 
 // Numbers of more digits than a double holds exactly.
 constexpr double kExactLimit = 9007199254740992.0;
 
-const Field *fieldFor(const QString &header)
+const Field *fieldFor(const QString &header, const QVector<Field> &list)
 {
-    for (const Field &f : fields()) {
+    for (const Field &f : list) {
         for (const QString &h : f.headers) {
             if (header.compare(h, Qt::CaseInsensitive) == 0)
                 return &f;
@@ -229,7 +252,7 @@ public:
                 const QString id = m_ids.next();
                 created->push_back({ { QStringLiteral("DepId"), id },
                     { QStringLiteral("DepName"), p }, { QStringLiteral("UpperId"), upper },
-                    { QStringLiteral("Describes"), QString() } });
+                    { QStringLiteral("Describes"), storedText(QString()) } });
                 createdPaths->push_back(sofar);
                 m_byPath.insert(key, id);
                 m_paths.insert(id, sofar);
@@ -375,7 +398,16 @@ bool Result::fileRefused() const
 
 SheetFile readFile(const QString &fileName)
 {
-    return { fileName, readSpreadsheet(fileName) };
+    SheetFile file { fileName, readSpreadsheet(fileName), false, {} };
+    if (file.sheet.format != QLatin1String("xlsx"))
+        return file;
+    const QStringList names = sheetNames(fileName);
+    file.isRegister = RegisterWorkbook::isRegister(names);
+    if (file.isRegister) {
+        for (int i = 1; i < names.size(); ++i)
+            file.otherSheets.push_back({ names.at(i), readSpreadsheet(fileName, names.at(i)) });
+    }
+    return file;
 }
 
 namespace {
@@ -419,8 +451,13 @@ struct HeaderMap
 
 // Reads the header row: each column's field, the columns ignored and the fields given twice
 // (refused), and the required fields missing (refused).
-HeaderMap mapHeaders(const Rows &rows, Result &result)
+HeaderMap mapHeaders(const Rows &rows, Result &result, const QVector<Field> &list = fields(),
+    const QString &sheet = {})
 {
+    // A column of another sheet than the first is named with its sheet.
+    const auto named = [&](const QString &header) {
+        return sheet.isEmpty() ? header : sheet + QStringLiteral("：") + header;
+    };
     HeaderMap map;
     const QVector<ReadCell> &header = rows.first();
     map.ofColumn.resize(header.size());
@@ -430,23 +467,24 @@ HeaderMap mapHeaders(const Rows &rows, Result &result)
         const QString name = cell.kind == ReadCell::Text ? cell.text.trimmed()
             : cell.kind == ReadCell::Number              ? numberText(cell.number)
                                                          : QString();
-        map.headerOf[c] = name.isEmpty() ? columnLetters(c) : name;
+        map.headerOf[c] = named(name.isEmpty() ? columnLetters(c) : name);
         bool hasData = false;
         for (int r = 1; r < rows.size() && !hasData; ++r)
             hasData = rows.at(r).at(c).kind != ReadCell::Blank;
         if (name.isEmpty()) {
             if (hasData)
-                result.problems.push_back({ 1, columnLetters(c),
+                result.problems.push_back({ 1, named(columnLetters(c)),
                     QStringLiteral("第 %1 列没有列名，已忽略").arg(columnLetters(c)), false });
             continue;
         }
-        const Field *f = fieldFor(name);
+        const Field *f = fieldFor(name, list);
         if (!f) {
-            result.problems.push_back({ 1, name, QStringLiteral("无法识别的列，已忽略"), false });
+            result.problems.push_back(
+                { 1, named(name), QStringLiteral("无法识别的列，已忽略"), false });
             continue;
         }
         if (map.columnOf.contains(f)) {
-            result.problems.push_back({ 1, name,
+            result.problems.push_back({ 1, named(name),
                 QStringLiteral("与第 %1 列是同一项，不知道该用哪一列")
                     .arg(columnLetters(map.columnOf.value(f))),
                 true });
@@ -454,23 +492,25 @@ HeaderMap mapHeaders(const Rows &rows, Result &result)
         }
         map.columnOf.insert(f, c);
         if (f->kind == Kind::Skipped) {
-            result.problems.push_back({ 1, name, QString::fromUtf8(f->def->importNote), false });
+            result.problems.push_back(
+                { 1, named(name), QString::fromUtf8(f->def->importNote), false });
             continue;
         }
         map.ofColumn[c] = f;
     }
     // The required fields, the department last.
     QVector<const Field *> required;
-    for (const Field &f : fields()) {
-        if (f.def->required)
+    for (const Field &f : list) {
+        if (f.def->required || (f.column == QLatin1String("EmpId") && f.kind == Kind::Upper))
             required.push_back(&f);
     }
     std::stable_partition(required.begin(), required.end(),
         [](const Field *f) { return f->kind != Kind::Department; });
     for (const Field *f : required) {
         if (!map.columnOf.contains(f))
-            result.problems.push_back({ 1, QString(),
-                QStringLiteral("缺少“%1”列（第一行应当是列名）").arg(f->caption), true });
+            result.problems.push_back({ 1, named(QString()),
+                QStringLiteral("缺少“%1”列（第一行应当是列名）").arg(f->headers.first()),
+                true });
     }
     return map;
 }
@@ -523,6 +563,19 @@ public:
     // The rows of the departments to create, parents first.
     const QVector<ColumnValues> &newDepartments() const { return m_newDepartments; }
 
+    // Gives a department to create its description (one that exists keeps its own).
+    void describe(const QString &depId, const QString &describes)
+    {
+        for (ColumnValues &d : m_newDepartments) {
+            if (d.first().value.toString() != depId)
+                continue;
+            for (ColumnValue &v : d) {
+                if (v.column == QLatin1String("Describes"))
+                    v.value = storedText(describes);
+            }
+        }
+    }
+
 private:
     DepartmentIndex m_index;
     bool m_create;
@@ -538,7 +591,20 @@ struct Pending
     int rowNumber;
     ColumnValues values;
     QString upper; // the 上级员工 text, resolved when every row has its identifier
+    QString photoPath; // the photo's file (a register workbook), read as the row is written
 };
+
+// The bytes of a photo file the checks found; throws Error when it cannot be read now.
+QByteArray photoBytes(const QString &path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > Photo::kMaxBytes)
+        throw Error(QStringLiteral("照片文件 %1 不能读取：%2").arg(path, f.errorString()));
+    const QByteArray bytes = f.readAll();
+    if (bytes.size() != f.size())
+        throw Error(QStringLiteral("照片文件 %1 没有读完：%2").arg(path, f.errorString()));
+    return bytes;
+}
 
 // The employees the database holds now: their badges, names and record identifiers.
 struct StoredEmployees
@@ -562,14 +628,19 @@ struct StoredEmployees
 class RowChecks
 {
 public:
+    // `photoDir`: the folder of a register workbook, whose photo cells name files under it;
+    // empty for a plain file.
     RowChecks(const HeaderMap &map, const StoredEmployees &stored, DepartmentPlan &departments,
-        const Options &options, Checker &ck)
+        const Options &options, Checker &ck, const QVector<Field> &list = fields(),
+        const QString &photoDir = {})
         : m_map(map)
         , m_stored(stored)
         , m_departments(departments)
         , m_options(options)
         , m_ck(ck)
         , m_stamp(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm")))
+        , m_fields(list)
+        , m_photoDir(photoDir)
     {
     }
 
@@ -578,7 +649,7 @@ public:
     {
         m_ck.rowNumber = r + 1;
         m_ck.rowRefused = false;
-        Pending p { r + 1, {}, {} };
+        Pending p { r + 1, {}, {}, {} };
         QSet<QString> given;
         for (int c = 0; c < cells.size(); ++c) {
             const Field *f = m_map.ofColumn.at(c);
@@ -587,17 +658,20 @@ public:
         }
         // What a missing column leaves: the first name of a list, the person importing, the
         // time of the import.
-        for (const Field &f : fields()) {
+        for (const Field &f : m_fields) {
             if (f.kind == Kind::Listed && !given.contains(f.column)
                 && m_map.columnFor(f.column) < 0)
                 p.values.push_back({ f.column, f.def->codes->valueOf(f.def->codes->names.first()) });
         }
-        if (!given.contains(QStringLiteral("Fillin_Person")))
+        // A register workbook gives who filled the record in and when, as it was stored.
+        const bool whole = !m_photoDir.isEmpty();
+        if (!given.contains(QStringLiteral("Fillin_Person")) && !whole)
             p.values.push_back({ QStringLiteral("Fillin_Person"),
                 m_options.fillinPerson.left(
                     Fields::of(QStringLiteral("Employees"), QStringLiteral("Fillin_Person"))
                         .storedLimit()) });
-        p.values.push_back({ QStringLiteral("Fillin_Time"), m_stamp });
+        if (!whole || m_map.columnFor(QStringLiteral("Fillin_Time")) < 0)
+            p.values.push_back({ QStringLiteral("Fillin_Time"), m_stamp });
         if (m_ck.rowRefused)
             return std::nullopt;
         return p;
@@ -645,6 +719,12 @@ private:
         case Kind::Upper:
             p.upper = *t;
             return false;
+        case Kind::Photo:
+            if (t->isEmpty())
+                return false;
+            if (const auto path = photo(*t, h))
+                p.photoPath = *path;
+            return false;
         case Kind::Listed: {
             const CodeList &codes = *f.def->codes;
             QVariant value = codes.valueOf(*t);
@@ -679,11 +759,39 @@ private:
             else
                 m_badgeRow.insert(key, m_ck.rowNumber);
         }
-        // An empty 填表人 names the person importing.
-        if (f.column == QLatin1String("Fillin_Person") && t->isEmpty())
+        // An empty 填表人 names the person importing (a register workbook keeps it empty).
+        if (f.column == QLatin1String("Fillin_Person") && t->isEmpty() && m_photoDir.isEmpty())
             return false;
         v.push_back({ f.column, *t });
         return true;
+    }
+
+    // The photo file a cell names: a path relative to the workbook's folder that stays inside
+    // it, a regular file of at most Photo::kMaxBytes. Read when the row is written.
+    std::optional<QString> photo(const QString &name, const QString &h)
+    {
+        const QStringList parts = QString(name).replace(u'\\', u'/').split(u'/');
+        const bool plain = !QDir::isAbsolutePath(name)
+            && std::none_of(parts.begin(), parts.end(), [](const QString &p) {
+                   return p.isEmpty() || p == QLatin1String(".") || p == QLatin1String("..");
+               });
+        const QString path = QDir(m_photoDir).filePath(parts.join(u'/'));
+        const QFileInfo info(path);
+        const QString root = QFileInfo(m_photoDir).canonicalFilePath() + u'/';
+        if (!plain || (info.exists() && !info.canonicalFilePath().startsWith(root))) {
+            m_ck.refuse(h, QStringLiteral("照片“%1”不在工作簿所在的文件夹里").arg(name));
+            return std::nullopt;
+        }
+        if (!info.isFile()) {
+            m_ck.refuse(h, QStringLiteral("找不到照片文件 %1").arg(path));
+            return std::nullopt;
+        }
+        if (info.size() > Photo::kMaxBytes) {
+            m_ck.refuse(h,
+                QStringLiteral("照片文件 %1 超过了 %2 MB").arg(path).arg(Photo::kMaxBytes >> 20));
+            return std::nullopt;
+        }
+        return path;
     }
 
     const HeaderMap &m_map;
@@ -692,6 +800,8 @@ private:
     const Options &m_options;
     Checker &m_ck;
     const QString m_stamp;
+    const QVector<Field> &m_fields;
+    const QString m_photoDir;
     QHash<QString, int> m_badgeRow; // lower-cased badge → row number in the file
 };
 
@@ -744,9 +854,198 @@ void resolveSuperiors(QVector<Pending> &pending, StoredEmployees &stored, const 
     }
 }
 
-// Writes the new departments and the employees in one transaction.
+// A register workbook's sheet of departments: each row a path (parents are planned where
+// missing) and its description.
+void planDepartments(const ReadSheet &sheet, DepartmentPlan &plan, Checker &ck, Result &result)
+{
+    static const QVector<Field> list = [] {
+        const ColumnDef &name = Fields::of(QStringLiteral("Departments"), QStringLiteral("DepName"));
+        const ColumnDef &describes
+            = Fields::of(QStringLiteral("Departments"), QStringLiteral("Describes"));
+        const QString path = QString::fromUtf8(RegisterWorkbook::kPathHeading);
+        const QString text = QString::fromUtf8(RegisterWorkbook::kDescribesHeading);
+        return QVector<Field> { { &name, Kind::Department, QStringLiteral("DepId"), path, 0, { path } },
+            { &describes, Kind::Text, QStringLiteral("Describes"), text, 0, { text } } };
+    }();
+    const Rows &rows = sheet.rows;
+    if (rows.isEmpty())
+        return;
+    const HeaderMap map
+        = mapHeaders(rows, result, list, QString::fromUtf8(RegisterWorkbook::kDepartmentSheet));
+    if (result.fileRefused())
+        return;
+    for (int r = 1; r < rows.size(); ++r) {
+        ck.rowNumber = r + 1;
+        ck.rowRefused = false;
+        QString depId;
+        QString describes;
+        bool any = false;
+        for (int c = 0; c < rows.at(r).size(); ++c) {
+            const Field *f = map.ofColumn.at(c);
+            if (!f || rows.at(r).at(c).kind == ReadCell::Blank)
+                continue;
+            any = true;
+            const std::optional<QString> t = ck.text(rows.at(r).at(c), *f, map.headerOf.at(c));
+            if (!t)
+                continue;
+            if (f->kind == Kind::Text)
+                describes = *t;
+            else if (const auto id = plan.depIdFor(*t, map.headerOf.at(c), ck))
+                depId = *id;
+        }
+        if (any && depId.isEmpty() && !ck.rowRefused)
+            ck.refuse(QString(), QStringLiteral("部门表第 %1 行没有部门").arg(r + 1));
+        if (!depId.isEmpty())
+            plan.describe(depId, describes);
+        if (ck.rowRefused)
+            ++result.refusedRows;
+    }
+}
+
+// A row of a register workbook's family, transfer, evaluation or reward sheet.
+struct DependentRow
+{
+    QString table;
+    int rowNumber;
+    ColumnValues values;
+};
+
+// The checks of a family, transfer, evaluation or reward sheet, column by column as the
+// catalogue describes the table: the employee by badge, departments by path, codes by name.
+class DependentChecks
+{
+public:
+    // `refusedBadges`: the badges of the employee rows that were refused (lower-cased).
+    DependentChecks(const TableDef &table, const QString &sheet,
+        const QHash<QString, QString> &badgeToId, const QSet<QString> &refusedBadges,
+        DepartmentPlan &departments, Checker &ck)
+        : m_table(QLatin1String(table.name))
+        , m_sheet(sheet)
+        , m_badgeToId(badgeToId)
+        , m_refusedBadges(refusedBadges)
+        , m_departments(departments)
+        , m_ck(ck)
+    {
+        for (const ColumnDef &c : table.columns) {
+            if (!c.key)
+                m_fields.push_back({ &c, kindOf(c), QLatin1String(c.name), c.shownCaption(),
+                    c.storedLimit(), { RegisterWorkbook::heading(c) } });
+        }
+    }
+
+    // Checks every row of the sheet; the rows that passed go to `out`.
+    void checkSheet(const Rows &rows, Result &result, QVector<DependentRow> &out)
+    {
+        if (rows.isEmpty())
+            return;
+        const HeaderMap map = mapHeaders(rows, result, m_fields, m_sheet);
+        if (result.fileRefused())
+            return;
+        for (int r = 1; r < rows.size(); ++r) {
+            const QVector<ReadCell> &cells = rows.at(r);
+            if (std::all_of(cells.begin(), cells.end(),
+                    [](const ReadCell &c) { return c.kind == ReadCell::Blank; }))
+                continue;
+            m_ck.rowNumber = r + 1;
+            m_ck.rowRefused = false;
+            DependentRow row { m_table, r + 1, {} };
+            for (int c = 0; c < cells.size(); ++c) {
+                if (const Field *f = map.ofColumn.at(c))
+                    checkCell(*f, cells.at(c), map.headerOf.at(c), row.values);
+            }
+            if (m_ck.rowRefused)
+                ++result.refusedRows;
+            else
+                out.push_back(std::move(row));
+        }
+    }
+
+private:
+    void checkCell(const Field &f, const ReadCell &cell, const QString &h, ColumnValues &v)
+    {
+        if (f.kind == Kind::Date) {
+            v.push_back({ f.column, m_ck.date(cell, h) });
+            return;
+        }
+        if (f.kind == Kind::Number) {
+            if (cell.kind == ReadCell::Number) {
+                v.push_back({ f.column, cell.number });
+                return;
+            }
+            const auto t = m_ck.text(cell, f, h);
+            if (!t)
+                return;
+            const std::optional<double> n = numberOf(*t);
+            if (!n)
+                m_ck.refuse(h, QStringLiteral("“%1”不是数字").arg(*t));
+            else
+                v.push_back({ f.column,
+                    t->isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(*n) });
+            return;
+        }
+        const std::optional<QString> t = m_ck.text(cell, f, h);
+        if (!t)
+            return;
+        switch (f.kind) {
+        case Kind::Department:
+            if (t->isEmpty())
+                v.push_back({ f.column, QString() });
+            else if (const auto id = m_departments.depIdFor(*t, h, m_ck))
+                v.push_back({ f.column, *id });
+            return;
+        case Kind::Upper: {
+            const QString id = m_badgeToId.value(t->toLower());
+            if (t->isEmpty() && f.column != QLatin1String("EmpId"))
+                v.push_back({ f.column, QString() });
+            else if (t->isEmpty())
+                m_ck.refuse(h, QStringLiteral("请输入员工的工号"));
+            else if (id.isEmpty() && m_refusedBadges.contains(t->toLower()))
+                m_ck.refuse(h, QStringLiteral("工号为“%1”的员工在员工表中被拒绝").arg(*t));
+            else if (id.isEmpty())
+                m_ck.refuse(h, QStringLiteral("找不到工号为“%1”的员工").arg(*t));
+            else
+                v.push_back({ f.column, id });
+            return;
+        }
+        case Kind::Listed: {
+            const CodeList &codes = *f.def->codes;
+            QVariant value = codes.valueOf(*t);
+            if (t->isEmpty() && codes.stored == CodeList::Names)
+                value = QString();
+            else if (t->isEmpty())
+                m_ck.refuse(h, QStringLiteral("请输入%1").arg(f.caption));
+            else if (!value.isValid())
+                m_ck.refuse(h, listRefusal(f, *t));
+            if (value.isValid())
+                v.push_back({ f.column, value });
+            return;
+        }
+        default:
+            break;
+        }
+        if (!m_ck.withinLimit(*t, f.limit, h))
+            return;
+        if (f.kind == Kind::Required && t->isEmpty()) {
+            m_ck.refuse(h, QStringLiteral("请输入%1").arg(f.caption));
+            return;
+        }
+        v.push_back({ f.column, *t });
+    }
+
+    QString m_table;
+    QString m_sheet;
+    const QHash<QString, QString> &m_badgeToId;
+    const QSet<QString> &m_refusedBadges;
+    DepartmentPlan &m_departments;
+    Checker &m_ck;
+    QVector<Field> m_fields;
+};
+
+// Writes the new departments and the employees in one transaction, a register workbook's
+// other rows with them.
 void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
-    const QVector<Pending> &pending, const std::function<void()> &step)
+    const QVector<Pending> &pending, const std::function<void()> &step,
+    const QVector<DependentRow> &dependents = {})
 {
     Transaction tx(conn);
     // The departments the rows go into, and those the new ones go below, are held: a desk
@@ -780,6 +1079,8 @@ void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
     for (const Pending &p : pending) {
         TableRecord row = TableRecord::newRow(conn, QStringLiteral("Employees"));
         row.setValues(p.values);
+        if (!p.photoPath.isEmpty())
+            row.setValues({ { QStringLiteral("Photo"), photoBytes(p.photoPath) } });
         try {
             row.save();
         } catch (const DbError &e) {
@@ -793,6 +1094,50 @@ void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
                 e.code());
         }
         step();
+    }
+    // The departments and employees already in the database that a register workbook's other
+    // rows name are held too, so none of them goes while the rows that name it are written.
+    QSet<QString> newEmployees;
+    for (const Pending &p : pending)
+        newEmployees << textOf(valueOf(p.values, QStringLiteral("EmpId")));
+    QSet<std::pair<QString, QString>> named; // (table, key) of rows already there
+    for (const DependentRow &d : dependents) {
+        for (const ColumnValue &v : d.values) {
+            const ColumnDef &c = Schema::requireColumn(d.table, v.column);
+            const QString key = textOf(v.value);
+            if (c.meaning != ColumnDef::Reference || key.isEmpty())
+                continue;
+            const bool isNew = qstrcmp(c.refersTo, "Employees") == 0 ? newEmployees.contains(key)
+                                                                    : created.contains(key);
+            if (!isNew)
+                named.insert({ QLatin1String(c.refersTo), key });
+        }
+    }
+    for (const auto &[table, key] : named) {
+        if (!TableRecord::forKey(conn, table, key).hold())
+            throw Error(QStringLiteral("文件中的记录所指的%1已不存在（可能已被其他用户删除），"
+                                       "整个导入已撤销，没有保存任何员工。")
+                            .arg(table == QLatin1String("Employees") ? QStringLiteral("员工")
+                                                                     : QStringLiteral("部门")));
+    }
+    QHash<QString, RecordIdBatch> ids;
+    for (const DependentRow &d : dependents) {
+        auto it = ids.find(d.table);
+        if (it == ids.end()) {
+            it = ids.insert(d.table, RecordIdBatch());
+            QSqlQuery q = conn.run(QStringLiteral("SELECT %1 FROM %2")
+                                       .arg(QLatin1String(Schema::keyColumn(
+                                                Schema::requireTable(d.table)).name),
+                                           d.table));
+            while (q.next())
+                it->reserve(q.value(0).toString());
+        }
+        TableRecord row = TableRecord::newRow(conn, d.table);
+        ColumnValues values = Fields::rowOf(d.table, d.values);
+        values.prepend({ QLatin1String(Schema::keyColumn(Schema::requireTable(d.table)).name),
+            it->next() });
+        row.setValues(values);
+        row.save();
     }
     tx.commit();
 }
@@ -810,9 +1155,18 @@ Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options
     if (rows.isEmpty() || rows.first().isEmpty())
         return fileRefusal(QStringLiteral("工作表是空的，没有可导入的内容"));
 
-    const HeaderMap map = mapHeaders(rows, result);
+    const bool whole = file.isRegister;
+    const QVector<Field> &list = fields(whole);
+    const HeaderMap map = mapHeaders(rows, result, list);
     if (result.fileRefused())
         return result;
+    const auto otherSheet = [&](const char *name) -> const ReadSheet * {
+        for (const auto &[sheetName, sheet] : file.otherSheets) {
+            if (sheetName == QString::fromUtf8(name))
+                return &sheet;
+        }
+        return nullptr;
+    };
 
     QVector<int> employeeRows;
     for (int r = 1; r < rows.size(); ++r) {
@@ -826,7 +1180,7 @@ Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options
     result.employees = employeeRows.size();
     if (employeeRows.isEmpty())
         return fileRefusal(QStringLiteral("文件中只有列名，没有员工"));
-    for (const Field &f : fields()) {
+    for (const Field &f : list) {
         if (f.kind == Kind::Listed && !map.columnOf.contains(&f))
             result.problems.push_back({ 1, QString(),
                 QStringLiteral("没有“%1”列：每名员工都按“%2”保存")
@@ -845,7 +1199,14 @@ Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options
 
     StoredEmployees stored(conn);
     DepartmentPlan departments(conn, options.createDepartments, result);
-    RowChecks checks(map, stored, departments, options, ck);
+    if (whole) {
+        if (const ReadSheet *sheet = otherSheet(RegisterWorkbook::kDepartmentSheet))
+            planDepartments(*sheet, departments, ck, result);
+        if (result.fileRefused())
+            return result;
+    }
+    RowChecks checks(map, stored, departments, options, ck, list,
+        whole ? QFileInfo(file.fileName).absolutePath() : QString());
     QVector<Pending> pending;
     pending.reserve(employeeRows.size());
     for (const int r : employeeRows) {
@@ -856,12 +1217,45 @@ Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options
         step();
     }
     resolveSuperiors(pending, stored, map, ck, result);
+    QVector<DependentRow> dependents;
+    if (whole) {
+        // The employees by badge: the file's, then the database's.
+        QHash<QString, QString> badgeToId = stored.badgeToId;
+        for (const Pending &p : pending) {
+            QString id, badge;
+            for (const ColumnValue &cv : p.values) {
+                if (cv.column == QLatin1String("EmpId"))
+                    id = cv.value.toString();
+                else if (cv.column == QLatin1String("BadgeID"))
+                    badge = cv.value.toString();
+            }
+            badgeToId.insert(badge.toLower(), id);
+        }
+        QSet<QString> refusedBadges;
+        const int badgeColumn = map.columnFor(Kind::Badge);
+        for (int r = 1; badgeColumn >= 0 && r < rows.size(); ++r) {
+            const ReadCell &cell = rows.at(r).at(badgeColumn);
+            const QString badge = (cell.kind == ReadCell::Number ? numberText(cell.number)
+                                                                 : cell.text)
+                                      .trimmed()
+                                      .toLower();
+            if (!badgeToId.contains(badge))
+                refusedBadges.insert(badge);
+        }
+        for (const RegisterWorkbook::DependentSheet &d : RegisterWorkbook::dependentSheets()) {
+            if (const ReadSheet *sheet = otherSheet(d.sheet)) {
+                DependentChecks c(Schema::requireTable(QString::fromLatin1(d.table)),
+                    QString::fromUtf8(d.sheet), badgeToId, refusedBadges, departments, ck);
+                c.checkSheet(sheet->rows, result, dependents);
+            }
+        }
+    }
     std::stable_sort(result.problems.begin(), result.problems.end(),
         [](const Problem &a, const Problem &b) { return a.row < b.row; });
 
     if (options.dryRun || result.hasRefusals())
         return result;
-    write(conn, departments.newDepartments(), pending, step);
+    write(conn, departments.newDepartments(), pending, step, dependents);
     result.written = true;
     return result;
 }

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <functional>
+#include <utility>
 
 namespace tess {
 
@@ -54,10 +55,15 @@ struct Result
 };
 
 // The file read and its columns told apart; throws Error when it cannot be read at all.
+// A register workbook (RegisterWorkbook) also gives its other sheets: the departments with
+// their descriptions, family members, transfers, evaluations and rewards, and the photo files
+// beside it; its employees keep their 填表人 and 填表时间.
 struct SheetFile
 {
     QString fileName;
     ReadSheet sheet;
+    bool isRegister = false;
+    QVector<std::pair<QString, ReadSheet>> otherSheets; // a register workbook's, by name
 };
 SheetFile readFile(const QString &fileName);
 

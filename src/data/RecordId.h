@@ -11,7 +11,9 @@ namespace tess {
 
 // A new 20-digit record key: the local date and time to the second (yyyyMMddhhmmss) followed
 // by a random number from 100000 to 999999. Keys made in different seconds sort in the order
-// they were made.
+// they were made. An identifier is never drawn twice by one run of the program: the numbers
+// drawn in the current second are remembered (from threads too), so a row added and deleted
+// again within the second does not have its identifier drawn for another row.
 QString NewRecordId();
 
 // The key for a given moment and a given draw r, 0 <= r < 1 (single precision, as drawn).

@@ -4,6 +4,7 @@
 #include "Dialect.h"
 #include "Error.h"
 
+#include <QDate>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -11,8 +12,10 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
+#include <libpq-fe.h>
 #include <sqlite3.h>
 
+#include <cstdlib>
 #include <cstring>
 
 namespace tess {
@@ -126,6 +129,124 @@ bool readEmbedded(sqlite3_stmt *stmt, const QSqlRecord &rec, QVector<RowSet::Row
     }
 }
 
+// The whole result of an executed query of the server's C client, when the driver holds
+// one; null otherwise (a forward-only query reads row by row, another backend has none).
+const PGresult *serverResult(const QSqlQuery &q)
+{
+    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "PGresult*") != 0)
+        return nullptr;
+    return *static_cast<PGresult *const *>(handle.constData());
+}
+
+// The server's type numbers of the columns read here without the driver.
+enum : Oid {
+    kBoolOid = 16,
+    kInt8Oid = 20,
+    kInt2Oid = 21,
+    kInt4Oid = 23,
+    kFloat4Oid = 700,
+    kFloat8Oid = 701,
+};
+
+// How one column's text from the server becomes the value the driver would give for it.
+enum class ServerKind { Text, Int, Int64, Float, Bool, Date, ByDriver };
+
+ServerKind serverKind(const QSqlField &field, Oid type)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::QString:
+        return ServerKind::Text;
+    case QMetaType::Int:
+        return type == kInt2Oid || type == kInt4Oid ? ServerKind::Int : ServerKind::ByDriver;
+    case QMetaType::LongLong:
+        return type == kInt8Oid ? ServerKind::Int64 : ServerKind::ByDriver;
+    case QMetaType::Double:
+        return type == kFloat4Oid || type == kFloat8Oid ? ServerKind::Float : ServerKind::ByDriver;
+    case QMetaType::Bool:
+        return type == kBoolOid ? ServerKind::Bool : ServerKind::ByDriver;
+    case QMetaType::QDate:
+        return ServerKind::Date;
+    default:
+        return ServerKind::ByDriver;
+    }
+}
+
+// Reads every row of a whole server result straight from the C client's buffers, giving
+// each cell the value (and kind) the driver's own reading gives: texts as UTF-8 (repeated
+// texts of a column share their characters), whole numbers, floating numbers, truth values
+// and dates parsed from the server's text form, NULL of the column's kind. Columns of other
+// kinds (bytes, times) are read through the driver. Returns false when `progress` asked to
+// stop.
+bool readServer(QSqlQuery &q, const PGresult *res, const QSqlRecord &rec,
+    QVector<RowSet::Row> &rows, const RowSet::FetchProgress &progress, int progressStep)
+{
+    const int n = rec.count();
+    const int count = PQntuples(res);
+    QVector<ServerKind> kinds(n);
+    QVector<RecentTexts> recent(n);
+    QVector<QVariant> nulls(n);
+    for (int i = 0; i < n; ++i) {
+        kinds[i] = serverKind(rec.field(i), PQftype(res, i));
+        nulls[i] = QVariant(rec.field(i).metaType());
+    }
+    rows.reserve(count);
+    for (int row = 0; row < count; ++row) {
+        RowSet::Row r(n);
+        bool positioned = false;
+        for (int i = 0; i < n; ++i) {
+            if (PQgetisnull(res, row, i)) {
+                r[i] = nulls.at(i);
+                continue;
+            }
+            const char *v = PQgetvalue(res, row, i);
+            switch (kinds.at(i)) {
+            case ServerKind::Text:
+                r[i] = recent[i].text(QUtf8StringView(v, PQgetlength(res, row, i)));
+                break;
+            case ServerKind::Int:
+                r[i] = int(std::strtol(v, nullptr, 10));
+                break;
+            case ServerKind::Int64:
+                // As the driver gives them: a negative number signed, another unsigned.
+                if (v[0] == '-')
+                    r[i] = qlonglong(std::strtoll(v, nullptr, 10));
+                else
+                    r[i] = qulonglong(std::strtoull(v, nullptr, 10));
+                break;
+            case ServerKind::Float: {
+                bool ok = false;
+                const double d = QByteArrayView(v, PQgetlength(res, row, i)).toDouble(&ok);
+                if (ok) {
+                    r[i] = d;
+                    break;
+                }
+                // NaN and the infinities: as the driver reads them.
+                [[fallthrough]];
+            }
+            case ServerKind::ByDriver:
+                if (!positioned) {
+                    positioned = q.seek(row);
+                    if (!positioned)
+                        throw DbError(QStringLiteral("读取第 %1 行失败").arg(row + 1));
+                }
+                r[i] = q.value(i);
+                break;
+            case ServerKind::Bool:
+                r[i] = v[0] == 't';
+                break;
+            case ServerKind::Date:
+                r[i] = QDate::fromString(QLatin1String(v), Qt::ISODate);
+                break;
+            }
+        }
+        rows.push_back(std::move(r));
+        if (progress && rows.size() % progressStep == 0 && !progress(int(rows.size())))
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 RowSet::RowSet(QObject *parent)
@@ -138,33 +259,46 @@ bool RowSet::open(
 {
     // How many rows are read between two reports.
     constexpr int kProgressStep = 1024;
+    QStringList columns;
+    QVector<Row> rows;
+    bool whole = true;
     // Read as the driver reads fastest: row by row, or the whole result in one reply,
     // which is what a row set keeps anyway.
-    QSqlQuery q = conn.run(sql, params, conn.dialect().readsRowByRow());
-    const QSqlRecord rec = q.record();
-    QStringList columns;
-    columns.reserve(rec.count());
-    for (int i = 0; i < rec.count(); ++i)
-        columns << rec.fieldName(i);
-    QVector<Row> rows;
-    const int n = columns.size();
-    if (q.size() > 0)
-        rows.reserve(q.size());
-    if (sqlite3_stmt *stmt = embeddedStatement(q)) {
-        if (!readEmbedded(stmt, rec, rows, progress, kProgressStep))
-            return false;
-    } else {
-        while (q.next()) {
-            Row r(n);
-            for (int i = 0; i < n; ++i)
-                r[i] = q.value(i);
-            rows.push_back(std::move(r));
-            if (progress && rows.size() % kProgressStep == 0 && !progress(int(rows.size())))
-                return false;
-        }
-        if (q.lastError().isValid())
-            throw conn.dialect().failure(q.lastError());
-    }
+    conn.read(
+        sql, params,
+        [&](QSqlQuery &q) {
+            const QSqlRecord rec = q.record();
+            columns.clear();
+            rows.clear();
+            columns.reserve(rec.count());
+            for (int i = 0; i < rec.count(); ++i)
+                columns << rec.fieldName(i);
+            const int n = columns.size();
+            if (q.size() > 0)
+                rows.reserve(q.size());
+            if (sqlite3_stmt *stmt = embeddedStatement(q)) {
+                whole = readEmbedded(stmt, rec, rows, progress, kProgressStep);
+            } else if (const PGresult *res = serverResult(q)) {
+                whole = readServer(q, res, rec, rows, progress, kProgressStep);
+            } else {
+                while (q.next()) {
+                    Row r(n);
+                    for (int i = 0; i < n; ++i)
+                        r[i] = q.value(i);
+                    rows.push_back(std::move(r));
+                    if (progress && rows.size() % kProgressStep == 0
+                        && !progress(int(rows.size()))) {
+                        whole = false;
+                        return;
+                    }
+                }
+                if (q.lastError().isValid())
+                    throw conn.dialect().failure(q.lastError());
+            }
+        },
+        conn.dialect().readsRowByRow());
+    if (!whole)
+        return false;
 
     Q_EMIT aboutToReset();
     m_conn = &conn;

@@ -308,30 +308,47 @@ bool isDateFormat(int id, const QString &code)
     return plain.contains(u'y') || plain.contains(u'd');
 }
 
-// The relationship target of the first sheet, as a part name inside the archive.
-QString firstSheetPart(zip_t *z, const QString &fileName, bool *system1904)
+// The worksheets of the workbook, in their order: each one's name and relationship id.
+QVector<std::pair<QString, QString>> workbookSheets(
+    zip_t *z, const QString &fileName, bool *system1904)
+{
+    QVector<std::pair<QString, QString>> sheets;
+    QXmlStreamReader xml(readPart(z, fileName, QStringLiteral("xl/workbook.xml")));
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement())
+            continue;
+        if (xml.name() == u"workbookPr") {
+            const QString v = xml.attributes().value(QStringLiteral("date1904")).toString();
+            *system1904 = v == QLatin1String("1") || v == QLatin1String("true");
+        } else if (xml.name() == u"sheet") {
+            QString rid;
+            for (const auto &a : xml.attributes()) {
+                if (a.name() == u"id")
+                    rid = a.value().toString();
+            }
+            sheets.push_back({ xml.attributes().value(QStringLiteral("name")).toString(), rid });
+        }
+    }
+    checkXml(xml, fileName, QStringLiteral("xl/workbook.xml"));
+    return sheets;
+}
+
+// The relationship target of the sheet called `name` (empty: the first sheet), as a part
+// name inside the archive.
+QString sheetPart(zip_t *z, const QString &fileName, const QString &name, bool *system1904)
 {
     QString rid;
-    {
-        QXmlStreamReader xml(readPart(z, fileName, QStringLiteral("xl/workbook.xml")));
-        while (!xml.atEnd()) {
-            xml.readNext();
-            if (!xml.isStartElement())
-                continue;
-            if (xml.name() == u"workbookPr") {
-                const QString v = xml.attributes().value(QStringLiteral("date1904")).toString();
-                *system1904 = v == QLatin1String("1") || v == QLatin1String("true");
-            } else if (xml.name() == u"sheet" && rid.isEmpty()) {
-                for (const auto &a : xml.attributes()) {
-                    if (a.name() == u"id")
-                        rid = a.value().toString();
-                }
-            }
+    for (const auto &[sheetName, id] : workbookSheets(z, fileName, system1904)) {
+        if (name.isEmpty() || sheetName == name) {
+            rid = id;
+            break;
         }
-        checkXml(xml, fileName, QStringLiteral("xl/workbook.xml"));
     }
     if (rid.isEmpty())
-        throw unreadable(fileName, QStringLiteral("工作簿里没有工作表"));
+        throw unreadable(fileName,
+            name.isEmpty() ? QStringLiteral("工作簿里没有工作表")
+                           : QStringLiteral("工作簿里没有工作表“%1”").arg(name));
     QXmlStreamReader xml(readPart(z, fileName, QStringLiteral("xl/_rels/workbook.xml.rels")));
     while (!xml.atEnd()) {
         xml.readNext();
@@ -394,7 +411,7 @@ QVector<bool> dateStyles(zip_t *z, const QString &fileName)
     return dates;
 }
 
-void readXlsx(const QString &fileName, ReadSheet &sheet)
+Zip openXlsx(const QString &fileName)
 {
     int err = 0;
     Zip z(zip_open(QFile::encodeName(fileName).constData(), ZIP_RDONLY, &err));
@@ -407,8 +424,14 @@ void readXlsx(const QString &fileName, ReadSheet &sheet)
     }
     if (!hasPart(z.get(), QStringLiteral("xl/workbook.xml")))
         throw unreadable(fileName, notSpreadsheet());
+    return z;
+}
+
+void readXlsx(const QString &fileName, ReadSheet &sheet, const QString &sheetName = {})
+{
+    Zip z = openXlsx(fileName);
     bool system1904 = false;
-    const QString sheetPart = firstSheetPart(z.get(), fileName, &system1904);
+    const QString sheetPart = tess::sheetPart(z.get(), fileName, sheetName, &system1904);
     const QVector<QString> strings = sharedStrings(z.get(), fileName);
     const QVector<bool> dates = dateStyles(z.get(), fileName);
 
@@ -828,6 +851,33 @@ QString columnLetters(int column)
     for (int c = column + 1; c > 0; c = (c - 1) / 26)
         s.prepend(QChar(u'A' + (c - 1) % 26));
     return s;
+}
+
+QStringList sheetNames(const QString &fileName)
+{
+    QStringList names;
+    QFile f(fileName);
+    if (!QFileInfo(fileName).isFile() || !f.open(QIODevice::ReadOnly))
+        return names;
+    if (!f.read(4).startsWith("PK\x03\x04"))
+        return names;
+    f.close();
+    Zip z = openXlsx(fileName);
+    bool system1904 = false;
+    for (const auto &sheet : workbookSheets(z.get(), fileName, &system1904))
+        names << sheet.first;
+    return names;
+}
+
+ReadSheet readSpreadsheet(const QString &fileName, const QString &sheetName)
+{
+    if (!sheetNames(fileName).contains(sheetName))
+        throw unreadable(fileName, QStringLiteral("工作簿里没有工作表“%1”").arg(sheetName));
+    ReadSheet sheet;
+    sheet.format = QStringLiteral("xlsx");
+    readXlsx(fileName, sheet, sheetName);
+    squareUp(sheet);
+    return sheet;
 }
 
 ReadSheet readSpreadsheet(const QString &fileName)

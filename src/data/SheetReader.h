@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 namespace tess {
@@ -42,6 +43,13 @@ constexpr int kMaxSheetColumns = 16384;
 // of an .xlsx sheet all take the value of their first cell. Throws Error, with a text for
 // the user, for a file that cannot be read, is none of these, or is encrypted.
 ReadSheet readSpreadsheet(const QString &fileName);
+
+// The names of the worksheets of an Excel 2007 workbook, in their order; empty for any
+// other file. Throws Error for a workbook that cannot be read.
+QStringList sheetNames(const QString &fileName);
+// Reads the worksheet called `sheetName` of an Excel 2007 workbook, as readSpreadsheet reads
+// the first one. Throws Error when the file has no such sheet or cannot be read.
+ReadSheet readSpreadsheet(const QString &fileName, const QString &sheetName);
 
 // The column letters of a zero-based column index: 0 is "A", 27 is "AB".
 QString columnLetters(int column);

@@ -36,18 +36,20 @@ TableRecord TableRecord::byKey(
     r.m_isNew = false;
     r.m_keyColumn = r.checkedColumn(keyColumn);
     r.m_key = key;
-    QSqlQuery q = conn.run(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(r.m_table, r.m_keyColumn), { key });
-    const QSqlRecord rec = q.record();
-    for (int i = 0; i < rec.count(); ++i)
-        r.m_columns << r.checkedColumn(rec.fieldName(i));
-    r.m_values.resize(r.m_columns.size());
-    r.m_dirty.fill(false, r.m_columns.size());
-    if (q.next()) {
-        r.m_exists = true;
-        for (int i = 0; i < r.m_columns.size(); ++i)
-            r.m_values[i] = q.value(i);
-    }
+    conn.read(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(r.m_table, r.m_keyColumn),
+        { key }, [&](QSqlQuery &q) {
+            const QSqlRecord rec = q.record();
+            r.m_columns.clear();
+            for (int i = 0; i < rec.count(); ++i)
+                r.m_columns << r.checkedColumn(rec.fieldName(i));
+            r.m_values.fill(QVariant(), r.m_columns.size());
+            r.m_dirty.fill(false, r.m_columns.size());
+            if (q.next()) {
+                r.m_exists = true;
+                for (int i = 0; i < r.m_columns.size(); ++i)
+                    r.m_values[i] = q.value(i);
+            }
+        });
     r.m_old = r.m_values;
     r.m_read = true;
     r.m_loaded = r.m_values;
@@ -323,15 +325,18 @@ QVector<int> TableRecord::comparedColumns() const
 
 bool TableRecord::readNow(QVector<QVariant> *now)
 {
-    QSqlQuery q = m_conn->run(
-        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn), { m_key });
-    if (!q.next())
-        return false;
-    const QSqlRecord rec = q.record();
-    now->resize(m_columns.size());
-    for (int i = 0; i < m_columns.size(); ++i)
-        (*now)[i] = q.value(rec.indexOf(m_columns.at(i)));
-    return true;
+    bool found = false;
+    m_conn->read(QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn),
+        { m_key }, [&](QSqlQuery &q) {
+            found = q.next();
+            if (!found)
+                return;
+            const QSqlRecord rec = q.record();
+            now->resize(m_columns.size());
+            for (int i = 0; i < m_columns.size(); ++i)
+                (*now)[i] = q.value(rec.indexOf(m_columns.at(i)));
+        });
+    return found;
 }
 
 bool TableRecord::reportChange(const QVector<int> &columns, bool deleting)
@@ -371,7 +376,9 @@ bool TableRecord::take(const QStringList &unchanged)
     QVariantList params { m_key };
     const QString sql = QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn)
         + unchangedCondition(columns, params) + m_conn->dialect().lockRowsClause();
-    if (m_conn->run(sql, params).next())
+    bool taken = false;
+    m_conn->read(sql, params, [&](QSqlQuery &q) { taken = q.next(); });
+    if (taken)
         return true;
     return reportChange(columns, true);
 }
@@ -386,7 +393,9 @@ bool TableRecord::hold()
         return false;
     const QString sql = QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn)
         + m_conn->dialect().keepRowsClause();
-    if (m_conn->run(sql, { m_key }).next())
+    bool kept = false;
+    m_conn->read(sql, { m_key }, [&](QSqlQuery &q) { kept = q.next(); });
+    if (kept)
         return true;
     m_exists = false;
     return false;
@@ -437,11 +446,18 @@ bool TableRecord::readOldValues()
         wanted << QStringLiteral("EmpId");
     if (wanted.isEmpty())
         return true;
-    QSqlQuery q = m_conn->run(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
-                                  .arg(wanted.join(QStringLiteral(", ")), m_table, m_keyColumn,
-                                      m_conn->dialect().lockRowsClause()),
-        { m_key });
-    if (!q.next())
+    QVariantList read;
+    m_conn->read(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?%4")
+                     .arg(wanted.join(QStringLiteral(", ")), m_table, m_keyColumn,
+                         m_conn->dialect().changeRowsClause()),
+        { m_key }, [&](QSqlQuery &q) {
+            read.clear();
+            if (!q.next())
+                return;
+            for (int i = 0; i < wanted.size(); ++i)
+                read << q.value(i);
+        });
+    if (read.isEmpty())
         return false;
     m_old.resize(m_columns.size());
     for (int i = 0; i < wanted.size(); ++i) {
@@ -449,13 +465,13 @@ bool TableRecord::readOldValues()
         if (at < 0) {
             // Known from now on, unchanged: the employee column read for the entries.
             m_columns << wanted.at(i);
-            m_values << q.value(i);
-            m_old << q.value(i);
-            m_loaded << q.value(i);
+            m_values << read.at(i);
+            m_old << read.at(i);
+            m_loaded << read.at(i);
             m_dirty << false;
             continue;
         }
-        m_old[at] = q.value(i);
+        m_old[at] = read.at(i);
     }
     return true;
 }
@@ -537,26 +553,28 @@ int TableRecord::removeWhere(
     };
     QVector<Removed> removed;
     {
-        QSqlQuery q = conn.run(
-            conn.dialect().deleteReturningRows(QLatin1String(def.name), condition), params);
-        const QSqlRecord rec = q.record();
-        while (q.next()) {
-            Removed r;
-            for (int i = 0; i < rec.count(); ++i) {
-                const ColumnDef *c = Schema::column(def, rec.fieldName(i));
-                if (!c)
-                    continue;
-                const QVariant v = q.value(i);
-                if (c == &keyDef)
-                    r.key = v;
-                if (qstrcmp(c->name, "EmpId") == 0)
-                    r.emp = v;
-                r.columns.append({ c, v, QVariant() });
-            }
-            if (qstrcmp(def.name, "Employees") == 0)
-                r.emp = r.key;
-            removed.append(r);
-        }
+        conn.read(conn.dialect().deleteReturningRows(QLatin1String(def.name), condition), params,
+            [&](QSqlQuery &q) {
+                removed.clear();
+                const QSqlRecord rec = q.record();
+                while (q.next()) {
+                    Removed r;
+                    for (int i = 0; i < rec.count(); ++i) {
+                        const ColumnDef *c = Schema::column(def, rec.fieldName(i));
+                        if (!c)
+                            continue;
+                        const QVariant v = q.value(i);
+                        if (c == &keyDef)
+                            r.key = v;
+                        if (qstrcmp(c->name, "EmpId") == 0)
+                            r.emp = v;
+                        r.columns.append({ c, v, QVariant() });
+                    }
+                    if (qstrcmp(def.name, "Employees") == 0)
+                        r.emp = r.key;
+                    removed.append(r);
+                }
+            });
     }
     for (const Removed &r : removed)
         ChangeLog::record(conn, def, r.key, r.emp, ChangeLog::Action::Delete, r.columns);

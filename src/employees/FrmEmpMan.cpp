@@ -3,6 +3,7 @@
 
 #include "EmpDetail.h"
 #include "EmpImport.h"
+#include "EmpRegisterExport.h"
 #include "EmpList.h"
 #include "FamilyGrid.h"
 #include "FrmEmpEdit.h"
@@ -48,6 +49,7 @@ FrmEmpMan::FrmEmpMan(const Session &session, QWidget *parent)
         { m_ui->Cmd_Modi, &FrmEmpMan::modifyEmployee },
         { m_ui->Cmd_Del, &FrmEmpMan::deleteEmployee },
         { m_ui->Cmd_Import, &FrmEmpMan::importEmployees },
+        { m_ui->Cmd_ExportRegister, &FrmEmpMan::exportRegister },
         { m_ui->Cmd_FamAdd, &FrmEmpMan::addFamily },
         { m_ui->Cmd_FamModi, &FrmEmpMan::modifyFamily },
         { m_ui->Cmd_FamDel, &FrmEmpMan::deleteFamily },
@@ -345,6 +347,11 @@ void FrmEmpMan::importEmployees()
     if (QTreeWidgetItem *again = DepTree::find(m_ui->TreeView1, key))
         m_ui->TreeView1->setCurrentItem(again);
     loadList();
+}
+
+void FrmEmpMan::exportRegister()
+{
+    EmpRegisterExport::run(this, m_session.db());
 }
 
 void FrmEmpMan::showChangeLog()

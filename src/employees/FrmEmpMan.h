@@ -76,6 +76,7 @@ private:
     void modifyFamily();
     void deleteFamily();
     void importEmployees();
+    void exportRegister();
     // Opens the change log on the shown employee (the administrator's only).
     void showChangeLog();
 

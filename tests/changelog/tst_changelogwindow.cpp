@@ -5,7 +5,9 @@
 #include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/Employees.h"
+#include "data/Employees.h"
 #include "data/RowSet.h"
+#include "data/SheetReader.h"
 #include "data/TableRecord.h"
 #include "employees/EmpFixture.h"
 #include "employees/FrmEmpMan.h"
@@ -22,6 +24,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLineEdit>
@@ -55,7 +58,8 @@ class TestChangeLogWindow : public QObject
 
     FrmChangeLog *open() { return gui.show(new FrmChangeLog(gui.session(), gui.dir())); }
 
-    // The shown entries, one line each: "user table badge action column: old -> new".
+    // The entries, one line each, with what the log stored of each field: "user table badge
+    // action column: old -> new".
     static QStringList shown(const FrmChangeLog *w)
     {
         QStringList out;
@@ -66,9 +70,9 @@ class TestChangeLogWindow : public QObject
                            r.value(i, QStringLiteral("数据表")).toString(),
                            r.value(i, QStringLiteral("工号")).toString(),
                            r.value(i, QStringLiteral("操作")).toString(),
-                           r.value(i, QStringLiteral("字段")).toString(),
-                           r.value(i, QStringLiteral("原值")).toString(),
-                           r.value(i, QStringLiteral("新值")).toString());
+                           r.value(i, QStringLiteral("列名")).toString(),
+                           r.value(i, QStringLiteral("存储的原值")).toString(),
+                           r.value(i, QStringLiteral("存储的新值")).toString());
         }
         return out;
     }
@@ -341,6 +345,89 @@ private Q_SLOTS:
         QVERIFY(TESS_CLICK(w, "Cmd_Query"));
         QVERIFY(TESS_CLICK(w, "Cmd_Export"));
         QCOMPARE(MsgBox::recordedTexts().last(), QStringLiteral("没有可导出的修改记录"));
+    }
+
+    // The grid names each field by its caption and shows codes by their names and references
+    // by what they name; the export keeps the column's name and the stored values beside them.
+    void fieldsReadAsTheClerkKnowsThem()
+    {
+        Seed seed(conn());
+        seed.department(QStringLiteral("Support"), QStringLiteral("0"), {}, Seed::id(2));
+        change(QStringLiteral("clerk"), QStringLiteral("Employees"), Seed::id(10),
+            { { QStringLiteral("State"), 3 }, { QStringLiteral("Position1"), QStringLiteral("经理") },
+                { QStringLiteral("UpperId"), Seed::id(11) } });
+        conn().setActingUser(QStringLiteral("clerk"));
+        const auto add = [&](const QString &table, const ColumnValues &values) {
+            TableRecord r = TableRecord::newRow(conn(), table);
+            r.setValues(values);
+            QVERIFY(r.save());
+        };
+        add(QStringLiteral("DepTrans"),
+            { { QStringLiteral("EmpId"), Seed::id(10) }, { QStringLiteral("OrgDepId"), Seed::id(1) },
+                { QStringLiteral("NewDepId"), Seed::id(2) },
+                { QStringLiteral("TransDate"), QStringLiteral("2026-03-07") } });
+        add(QStringLiteral("Prize"),
+            { { QStringLiteral("EmpId"), Seed::id(11) }, { QStringLiteral("TypeId"), 1 },
+                { QStringLiteral("PReason"), QStringLiteral("迟到") },
+                { QStringLiteral("PDate"), QDate(2026, 3, 7) } });
+        // Wu goes: the entries that name Wu still say who it was, from what the log kept.
+        QVERIFY(Employees::remove(conn(), Seed::id(11)));
+        conn().setActingUser(QString());
+
+        FrmChangeLog *w = open();
+        auto *grid = TESS_CONTROL(QTableView, w, "grdLog");
+        QHash<QString, int> at;
+        for (int c = 0; c < grid->model()->columnCount(); ++c)
+            at.insert(grid->model()->headerData(c, Qt::Horizontal).toString(), c);
+        QStringList lines;
+        for (int r = 0; r < grid->model()->rowCount(); ++r) {
+            QStringList cells;
+            for (const char *c : { "数据表", "字段", "原值", "新值" })
+                cells << grid->model()->index(r, at.value(QString::fromUtf8(c), -1)).data().toString();
+            lines << cells.join(u'|');
+        }
+        const QStringList expected {
+            QStringLiteral("员工|状态|在职人员|试用人员"),
+            QStringLiteral("员工|工作岗位||经理"),
+            QStringLiteral("员工|上级员工||002 Wu"),
+            QStringLiteral("部门调转|员工||001 Li"),
+            QStringLiteral("部门调转|原部门||Sales"),
+            QStringLiteral("部门调转|新部门||Support"),
+            QStringLiteral("部门调转|调转日期||2026-03-07"),
+            QStringLiteral("员工奖罚|奖罚类型||惩罚"),
+            QStringLiteral("员工奖罚|员工||002 Wu"),
+        };
+        for (const QString &line : expected)
+            QVERIFY2(lines.contains(line), qPrintable(line + QStringLiteral(" not in\n") + lines.join(u'\n')));
+        // No column name is left in the field column, and no value is another row's identifier
+        // (a new row's own key is shown as it is).
+        for (const QString &line : lines) {
+            if (line.contains(QStringLiteral("|记录号|")))
+                continue;
+            QVERIFY2(!line.contains(QStringLiteral("Position1")) && !line.contains(Seed::id(2)),
+                qPrintable(line));
+        }
+
+        const QString file = QDir(gui.dir()).filePath(QStringLiteral("readable.xlsx"));
+        FileDialogs::queueFileName(file);
+        QVERIFY(TESS_CLICK(w, "Cmd_Export"));
+        const ReadSheet sheet = readSpreadsheet(file);
+        QStringList header;
+        for (const ReadCell &c : sheet.rows.first())
+            header << c.text;
+        bool found = false;
+        for (int r = 1; r < sheet.rows.size(); ++r) {
+            const auto cell = [&](const char *column) {
+                return sheet.rows.at(r).value(header.indexOf(QString::fromUtf8(column))).text;
+            };
+            if (cell("列名") != QLatin1String("NewDepId"))
+                continue;
+            found = true;
+            QCOMPARE(cell("字段"), QStringLiteral("新部门"));
+            QCOMPARE(cell("新值"), QStringLiteral("Support"));
+            QCOMPARE(cell("存储的新值"), Seed::id(2));
+        }
+        QVERIFY(found);
     }
 };
 

@@ -340,6 +340,39 @@ private Q_SLOTS:
         QVERIFY(!emp.take());
     }
 
+    // A row a transaction only rests on is held shared: on a server another desk resting on
+    // it, or changing its other columns, goes on at once; its delete waits. (On an
+    // embedded file the transaction holds the whole file from its begin.)
+    void sharedHoldLetsOthersRestOnTheRow()
+    {
+        if (db->backend() != Backend::PostgreSql)
+            QSKIP("an embedded file is held whole by the transaction");
+        const QString dep = Seed::id(2);
+        otherWaitsBriefly();
+        Transaction tx(conn);
+        QVERIFY(TableRecord::forKey(conn, QStringLiteral("Departments"), dep).hold());
+        {
+            Transaction theirs(other);
+            QVERIFY(TableRecord::forKey(other, QStringLiteral("Departments"), dep).hold());
+            // A column no unique index covers (a change of the name waits too: the name is
+            // part of the siblings' unique index, which a server counts as a key).
+            TableRecord renamed = TableRecord::forKey(other, QStringLiteral("Departments"), dep);
+            renamed.setValue(QStringLiteral("Describes"), QStringLiteral("新说明"));
+            QVERIFY(renamed.save());
+            theirs.commit();
+        }
+        {
+            // Taken (a delete to follow) it waits, here past its lock timeout.
+            Transaction theirs(other);
+            QVERIFY_THROWS_EXCEPTION(
+                DbError, TableRecord::forKey(other, QStringLiteral("Departments"), dep).take());
+        }
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, TableRecord::forKey(other, QStringLiteral("Departments"), dep).remove());
+        tx.commit();
+        QVERIFY(TableRecord::forKey(other, QStringLiteral("Departments"), dep).remove());
+    }
+
     // An embedded file is held from the start of a transaction, so two desks that both read
     // first and then write never fail half-way: the second waits at its begin.
     void embeddedTransactionHoldsTheFileFromItsBegin()

@@ -5,6 +5,8 @@
 #include <QSet>
 #include <QTest>
 #include <cmath>
+#include <thread>
+#include <vector>
 
 using namespace tess;
 
@@ -50,9 +52,33 @@ private Q_SLOTS:
             QVERIFY(id.left(14) >= before);
             seen.insert(id);
         }
-        // 2000 draws from 900000 numbers within a second or two: a collision or two is
-        // possible by chance, a stuck generator is not.
-        QVERIFY(seen.size() > 1990);
+        QCOMPARE(seen.size(), 2000);
+    }
+
+    // Many threads drawing many identifiers within a few seconds (where chance alone would
+    // repeat thousands) never get one twice: a row added and deleted within the second
+    // would otherwise hand its identifier on to another row.
+    void identifiersAreNeverDrawnTwice()
+    {
+        constexpr int kThreads = 4;
+        constexpr int kEach = 50000;
+        std::vector<QStringList> drawnBy(kThreads);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&drawnBy, t] {
+                drawnBy[t].reserve(kEach);
+                for (int i = 0; i < kEach; ++i)
+                    drawnBy[t] << NewRecordId();
+            });
+        }
+        for (auto &th : threads)
+            th.join();
+        QSet<QString> seen;
+        for (const QStringList &ids : drawnBy) {
+            for (const QString &id : ids)
+                seen.insert(id);
+        }
+        QCOMPARE(seen.size(), kThreads * kEach);
     }
 
     // A batch never hands out an identifier twice nor one it was told is taken, even from a

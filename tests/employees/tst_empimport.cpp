@@ -160,6 +160,45 @@ private Q_SLOTS:
         QVERIFY(TESS_CLICK(man, "Cmd_Import"));
         QVERIFY(MsgBox::recorded().isEmpty());
     }
+
+    // "导出档案..." writes the register workbook (the import knows it) and the photo beside
+    // it; a name that is no .xlsx is refused, and an existing photo folder is asked about.
+    void registerExportGoesThroughTheTargetChooser()
+    {
+        const QByteArray jpeg("\xFF\xD8\xFF\xE0 not much of a picture");
+        TableRecord row = TableRecord::forKey(conn(), QStringLiteral("Employees"), id(10));
+        row.setValues({ { QStringLiteral("Photo"), jpeg } });
+        QVERIFY(row.save());
+        const QString dir = gui.dir();
+
+        FileDialogs::queueFileName(QDir(dir).filePath(QStringLiteral("档案.xls")));
+        QVERIFY(TESS_CLICK(man, "Cmd_ExportRegister"));
+        QCOMPARE(MsgBox::recordedTexts(),
+            QStringList { QStringLiteral("完整档案是 Excel 工作簿，文件名应以 .xlsx 结尾") });
+        QVERIFY(!QFile::exists(QDir(dir).filePath(QStringLiteral("档案.xls"))));
+
+        const QString file = QDir(dir).filePath(QStringLiteral("档案.xlsx"));
+        const QString photos = QDir(dir).filePath(QStringLiteral("档案_照片"));
+        QVERIFY(QDir().mkpath(photos));
+        FileDialogs::queueFileName(file);
+        MsgBox::queueAnswer(false);
+        QVERIFY(TESS_CLICK(man, "Cmd_ExportRegister"));
+        QCOMPARE(MsgBox::recordedTexts().last(),
+            QStringLiteral("照片文件夹 %1 已经存在，其中同名的照片将被替换，要继续吗？").arg(photos));
+        QVERIFY(!QFile::exists(file));
+
+        FileDialogs::queueFileName(file);
+        MsgBox::queueAnswer(true);
+        QVERIFY(TESS_CLICK(man, "Cmd_ExportRegister"));
+        QCOMPARE(MsgBox::recordedTexts().last(),
+            QStringLiteral("已导出 1 名员工、1 个部门、0 名家庭成员、0 条调转记录、0 条考评记录、"
+                           "0 条奖罚记录到 %1，1 张照片在 %2")
+                .arg(file, photos));
+        QCOMPARE(sheetNames(file).first(), QStringLiteral("员工"));
+        QFile photo(QDir(photos).filePath(QStringLiteral("10.jpg")));
+        QVERIFY(photo.open(QIODevice::ReadOnly));
+        QCOMPARE(photo.readAll(), jpeg);
+    }
 };
 
 QTEST_MAIN(TestEmpImport)

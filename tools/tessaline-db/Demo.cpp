@@ -188,7 +188,7 @@ DemoSummary fillDemo(DbConn &conn, const QDate &today, const QString &userPasswo
             const QDate hire = today.addDays(-30 - rng.bounded(365 * 12));
             const QString id = uniqueId(used);
             const int roll = rng.bounded(20);
-            const int state = roll < 14 ? 1 : roll - 12; // mostly on the staff, a few of each other
+            const int state = roll < 14 ? 1 : roll - 13; // mostly on the staff, a few of each other
             const QVariant salary = rng.bounded(12) == 0
                 ? QVariant(QMetaType(QMetaType::Double))
                 : QVariant(double(3000 + rng.bounded(60) * 250));

@@ -4,14 +4,28 @@
 #include "data/EmployeeQuery.h"
 #include "data/Error.h"
 #include "data/ExcelExport.h"
+#include "data/RegisterWorkbook.h"
 #include "data/RowSet.h"
+
+#include <QFileInfo>
 
 #include <QTextStream>
 
 int runExportCommand(tess::DbConn &conn, const QString &file, const ExportCommandOptions &options,
     QTextStream &out, QTextStream &err)
 {
-    const tess::ExportTarget target = tess::checkExportTarget(file, options.programDir, conn);
+    if (options.wholeRegister && !file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+        err << QStringLiteral("导出失败：完整档案是 Excel 工作簿，文件名应以 .xlsx 结尾：%1")
+                   .arg(file)
+            << Qt::endl;
+        return 1;
+    }
+    tess::ExportTarget target = tess::checkExportTarget(file, options.programDir, conn);
+    const QString photos = tess::RegisterWorkbook::photoFolder(file);
+    if (options.wholeRegister && target.verdict == tess::ExportTarget::New
+        && QFileInfo::exists(photos))
+        target = { tess::ExportTarget::Replaces,
+            QStringLiteral("照片文件夹 %1 已经存在").arg(photos) };
     if (target.verdict == tess::ExportTarget::Refused) {
         err << QStringLiteral("导出失败：%1").arg(target.reason) << Qt::endl;
         return 1;
@@ -22,6 +36,11 @@ int runExportCommand(tess::DbConn &conn, const QString &file, const ExportComman
         return 1;
     }
     try {
+        if (options.wholeRegister) {
+            const tess::RegisterWorkbook::Written w = tess::RegisterWorkbook::write(conn, file);
+            out << tess::RegisterWorkbook::summary(w, file) << Qt::endl;
+            return 0;
+        }
         tess::RowSet rows;
         const tess::Statement query = tess::employeeQueryStatement({});
         rows.open(conn, query.sql, query.params);

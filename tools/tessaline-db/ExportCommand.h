@@ -13,12 +13,16 @@ struct ExportCommandOptions
 {
     QString programDir; // whose config.txt and tessaline.ini the export must not replace
     bool force = false; // replace an existing file of the user's
+    bool wholeRegister = false; // the register workbook (RegisterWorkbook) instead of the query's
 };
 
 // `tessaline-db export FILE`: writes every employee with an existing department, ordered by
 // badge number, with the fifteen columns of the employee query, to FILE (.xlsx by that
 // extension, otherwise .xls). FILE must not be the open database, one of the program's own
 // files or anything but a regular file; an existing file is replaced only with `force`.
+// With `wholeRegister`, FILE (which must end in .xlsx) gets the whole register and its
+// photos go to the folder beside it; an existing folder of that name counts as an existing
+// file.
 // Returns 0 only when the file was written whole; otherwise reports why on `err` and
 // returns 1.
 int runExportCommand(tess::DbConn &conn, const QString &file, const ExportCommandOptions &options,

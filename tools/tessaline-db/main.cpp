@@ -8,6 +8,7 @@
 #include "ExportCommand.h"
 #include "ImportCommand.h"
 #include "Password.h"
+#include "core/Allocator.h"
 #include "core/ConfigFile.h"
 #include "core/Passwords.h"
 #include "core/Settings.h"
@@ -28,8 +29,6 @@
 #include <cstdio>
 #include <functional>
 
-#include <malloc.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <cstdint>
@@ -164,12 +163,15 @@ struct ToolOptions
         QStringLiteral("import: check the file, write nothing") };
     QCommandLineOption createDepartments { QStringLiteral("create-departments"),
         QStringLiteral("import: create the departments the file names that do not exist") };
+    QCommandLineOption wholeRegister { QStringLiteral("register"),
+        QStringLiteral("export: the whole register as a workbook (.xlsx) the import reads "
+                       "back, photos in a folder beside it") };
 
     QList<QCommandLineOption> all() const
     {
         return { driver, server, database, user, password, passwordStdin, dir, force, pgDump,
             pgRestore, toDriver, toServer, toDatabase, toUser, toPassword, switchOver, dryRun,
-            createDepartments };
+            createDepartments, wholeRegister };
     }
 };
 
@@ -208,7 +210,9 @@ int exportCommand(const Call &c)
     DbConn conn(QStringLiteral("setup"));
     conn.open(c.o.backend, c.o.settings, c.o.programDir);
     return runExportCommand(
-        conn, c.args.at(1), { c.o.programDir, c.parser.isSet(c.opts.force) }, c.out, c.err);
+        conn, c.args.at(1),
+        { c.o.programDir, c.parser.isSet(c.opts.force), c.parser.isSet(c.opts.wholeRegister) },
+        c.out, c.err);
 }
 
 int importCommand(const Call &c)
@@ -271,9 +275,15 @@ const Command kCommands[] = {
         [](const Call &c) { return demo(c.o, c.out); } },
     { "export", "FILE",
         "  export FILE [--force]\n"
-        "                    write every employee to FILE (.xls or .xlsx); an\n"
+        "                    write every employee to FILE (.xls or .xlsx): the\n"
+        "                    fifteen columns of the employee query; an\n"
         "                    existing FILE is replaced only with --force, and\n"
-        "                    never the database or the program's own files\n",
+        "                    never the database or the program's own files\n"
+        "  export --register FILE.xlsx [--force]\n"
+        "                    write the whole register: departments by path,\n"
+        "                    every employee field, family, transfers,\n"
+        "                    evaluations, rewards; photos in FILE_照片 beside\n"
+        "                    it; import reads it back into an empty database\n",
         exportCommand },
     { "backup", "FILE",
         "  backup FILE [--force]\n"
@@ -381,38 +391,11 @@ bool readOptions(
 }
 
 } // namespace
-// The tool's heap grows in one step and is backed by the kernel's large (2 MB) pages where
-// the system offers them on request: an export of 32,766 employees fills some 60 MB with
-// small blocks, and with ordinary 4 KB pages a fifth of the run went to the kernel handing
-// out and clearing the pages one by one. The reserve is address space only; pages are taken
-// as they are first used.
-void useLargePages()
-{
-    constexpr size_t kReserve = size_t(256) << 20;
-    mallopt(M_MMAP_THRESHOLD, 64 << 20);
-    mallopt(M_TOP_PAD, int(kReserve));
-    mallopt(M_TRIM_THRESHOLD, int(kReserve));
-    // More than the heap has free: the allocator extends it, by the reserve.
-    void *first = malloc(size_t(1) << 20);
-    if (!first)
-        return;
-    const long page = sysconf(_SC_PAGESIZE);
-    const auto start = (reinterpret_cast<uintptr_t>(first) + page - 1) & ~uintptr_t(page - 1);
-    const auto end = reinterpret_cast<uintptr_t>(sbrk(0)) & ~uintptr_t(page - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void *>(start), end - start, MADV_HUGEPAGE);
-    free(first);
-}
-
 int main(int argc, char *argv[])
 {
-    // An export holds every cell of the register as a small block of its own. With the
-    // allocator's fast bins, freeing them all and then one large block (the engine's page
-    // cache, at close) makes the allocator sort through every one of them again; without
-    // fast bins each is merged as it is freed. Measured on 32,766 employees: a sixth of the
-    // whole run.
-    mallopt(M_MXFAST, 0);
-    useLargePages();
+    // An export holds every cell of the register as a small block of its own: measured on
+    // 32,766 employees, the fast bins cost a sixth of the whole run.
+    tuneAllocator();
     // Demo photos are drawn and encoded with QtGui; no window is ever shown.
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
