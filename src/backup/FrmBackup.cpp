@@ -113,17 +113,26 @@ void FrmBackup::restore()
     m_returnToLogin = true;
     conn.close();
     setBusy(true);
+    Backup::Info restored;
     const bool done = guarded(this, [&] {
-        Backup::restore(where, file, m_tools,
+        restored = Backup::restore(where, file, m_tools,
             [this](const QString &stage, qint64 d, qint64 t) { showProgress(stage, d, t); });
     });
     setBusy(false);
-    if (done)
+    if (done) {
+        // What the database held beside the program's own structure (left by an earlier
+        // restore) was removed; the administrator is told what.
+        const QString removed = restored.removed.isEmpty()
+            ? QString()
+            : QStringLiteral("\n已删除数据库中本程序没有描述的对象：%1")
+                  .arg(restored.removed.join(QStringLiteral("、")));
         MsgBox::information(this,
-            Dialect::forBackend(where.backend).usesFile()
-                ? QStringLiteral("数据已从备份恢复，原数据库保留为“%1”。请重新登录。")
-                      .arg(Backup::beforeRestoreName(where.settings.database))
-                : QStringLiteral("数据已从备份恢复。请重新登录。"));
+            (Dialect::forBackend(where.backend).usesFile()
+                    ? QStringLiteral("数据已从备份恢复，原数据库保留为“%1”。请重新登录。")
+                          .arg(Backup::beforeRestoreName(where.settings.database))
+                    : QStringLiteral("数据已从备份恢复。请重新登录。"))
+                + removed);
+    }
     accept();
 }
 

@@ -2,6 +2,7 @@
 #include "ui_FrmChangeLog.h"
 
 #include "data/ChangeLog.h"
+#include "data/LogChain.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
 #include "data/ExcelExport.h"
@@ -99,6 +100,7 @@ FrmChangeLog::FrmChangeLog(const Session &session, QString programDir, QWidget *
     bindCancelKey(this, m_ui->Cmd_Back);
 
     query();
+    showChain();
     setFixedSize(sizeHint());
 }
 
@@ -107,6 +109,16 @@ FrmChangeLog::~FrmChangeLog() = default;
 const RowSet &FrmChangeLog::rows() const
 {
     return *m_rows;
+}
+
+void FrmChangeLog::showChain()
+{
+    // Whether every entry still matches its hash and the one before it: "记录完整", or the
+    // first entry where the chain breaks (changed, removed or added outside the program).
+    const LogChain::Verdict v = LogChain::verify(m_session.db());
+    m_ui->lblChain->setText(v.text);
+    m_ui->lblChain->setToolTip(v.whole ? QStringLiteral("共 %1 条，每一条都与校验链相符").arg(v.entries)
+                                       : v.text);
 }
 
 void FrmChangeLog::showEmployee(const QString &empId, const QString &badge)

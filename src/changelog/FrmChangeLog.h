@@ -38,6 +38,7 @@ public:
 
 private:
     void query();
+    void showChain();
     // Shows the first `count` entries of `listed`: each field by its caption, its values as
     // a clerk reads them (codes by name, references by what they name), the stored ones
     // beside them for the export.

@@ -15,11 +15,6 @@
 namespace tess {
 namespace Backup {
 
-QString programVersion()
-{
-    return QStringLiteral(TESSALINE_VERSION);
-}
-
 Location locationOf(Backend backend, const ConnSettings &settings, const QString &programDir)
 {
     Location l;
@@ -37,11 +32,6 @@ Location locationOf(const DbConn &conn)
     l.backend = conn.backend();
     l.settings = Engine::forBackend(l.backend).settingsOf(conn);
     return l;
-}
-
-QString beforeRestoreName(const QString &databaseFile)
-{
-    return databaseFile + QStringLiteral(".before-restore");
 }
 
 Info write(DbConn &conn, const QString &file, const Tools &tools, const Progress &progress)
@@ -65,6 +55,7 @@ QString dailyCopy(DbConn &conn, int keep, const QDate &today)
     if (keep <= 0 || !conn.dialect().usesFile())
         return QString();
     const QFileInfo db(conn.database().databaseName());
+    removeStaleRestoreFiles(db.absoluteFilePath());
     const QDir dir = db.absoluteDir();
     const QString prefix = db.fileName() + QLatin1Char('.');
     const QString suffix = QStringLiteral(".bak");

@@ -1,13 +1,8 @@
 #pragma once
 
-#include "ConnSettings.h"
+#include "BackupFile.h"
 
-#include <QDateTime>
 #include <QString>
-#include <QStringList>
-#include <QVector>
-
-#include <functional>
 
 namespace tess {
 
@@ -25,37 +20,6 @@ class DbConn;
 // by the output of `pg_dump` in its custom format. Either is written whole or not at all
 // (SafeFile) and readable by its owner only.
 namespace Backup {
-
-// Which program and layout wrote a backup.
-struct Info
-{
-    Backend backend = Backend::Sqlite;
-    QString programVersion;
-    int schemaVersion = 0;
-    QDateTime written; // UTC
-};
-
-// The server's own programs, on the PATH unless named with a folder.
-struct Tools
-{
-    QString pgDump = QStringLiteral("pg_dump");
-    QString pgRestore = QStringLiteral("pg_restore");
-};
-
-// Where a database is: its backend and the four settings, with the embedded file's path
-// made absolute.
-struct Location
-{
-    Backend backend = Backend::Sqlite;
-    ConnSettings settings;
-};
-
-// Reports how far a step has come: `done` of `total` units (bytes or rows; `total` 0 when
-// not known). `stage` names the step for the user.
-using Progress = std::function<void(const QString &stage, qint64 done, qint64 total)>;
-
-// The version of this program, as a backup records it.
-QString programVersion();
 
 // The database `conn` is open on, as a Location; `programDir` resolves a relative file.
 Location locationOf(const DbConn &conn);
@@ -77,9 +41,6 @@ Info check(const QString &file, Backend backend, const Tools &tools = {});
 // process may be open on it. Throws Error. Returns what the backup said of itself.
 Info restore(const Location &where, const QString &file, const Tools &tools = {},
     const Progress &progress = {});
-
-// The name the replaced embedded database keeps after a restore.
-QString beforeRestoreName(const QString &databaseFile);
 
 // The daily safety copy of an embedded database: once a day, a backup beside the database
 // file named NAME.YYYY-MM-DD.bak (restorable like any backup); of those copies the newest

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Backup.h"
+#include "BackupFile.h"
 #include "Error.h"
 
 #include <QByteArray>
@@ -8,6 +8,9 @@
 #include <QPair>
 
 namespace tess {
+
+class DbConn;
+
 namespace Backup {
 
 // What one backend's backups are: how they are written, checked and restored. Backup.cpp

@@ -3,6 +3,7 @@
 #include "DbConn.h"
 #include "Dialect.h"
 #include "Error.h"
+#include "LogChain.h"
 #include "RowSet.h"
 #include "Schema.h"
 #include "TextValue.h"
@@ -189,17 +190,19 @@ void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVar
     QVariantList params;
     int entries = 0;
     std::optional<Named> named;
+    QString previous; // the hash of the entry before the next
     const auto flush = [&] {
         if (entries == 0)
             return;
         QStringList rows;
         rows.reserve(entries);
         for (int i = 0; i < entries; ++i)
-            rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+            rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
         conn.exec(QStringLiteral("INSERT INTO %1 (ChangeTime, UserName, TableName, RecordKey, "
                                  "EmpId, Action, ColumnName, OldValue, NewValue, BadgeID, "
-                                 "EmpName) VALUES %2")
-                      .arg(QLatin1String(Schema::kChangeLogTable), rows.join(QStringLiteral(", "))),
+                                 "EmpName, %2) VALUES %3")
+                      .arg(QLatin1String(Schema::kChangeLogTable),
+                          QLatin1String(LogChain::kHashColumn), rows.join(QStringLiteral(", "))),
             params);
         params.clear();
         entries = 0;
@@ -218,13 +221,23 @@ void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVar
         const QString oldText = loggedValue(table, column, c.oldValue, action, false);
         const QString newText = loggedValue(table, column, c.newValue, action, true);
         // Read once, and only for a change that writes an entry.
-        if (!named)
+        if (!named) {
             named = employeeNamed(conn, table, empId, action, changes, names);
-        params << time << user << tableName << keyText << emp << actionName
-               << QString::fromLatin1(column.name)
-               << (action == Action::Insert || oldText.isEmpty() ? none : QVariant(oldText))
-               << (action == Action::Delete || newText.isEmpty() ? none : QVariant(newText))
-               << named->badge << named->name;
+            // The entries go on from the newest one, which no other desk may add to until
+            // this transaction ends.
+            const QString lock
+                = conn.dialect().appendLockStatement(QLatin1String(Schema::kChangeLogTable));
+            if (!lock.isEmpty())
+                conn.run(lock);
+            previous = LogChain::head(conn);
+        }
+        const QVariantList content { time, user, tableName, keyText, emp, actionName,
+            QString::fromLatin1(column.name),
+            action == Action::Insert || oldText.isEmpty() ? none : QVariant(oldText),
+            action == Action::Delete || newText.isEmpty() ? none : QVariant(newText),
+            named->badge, named->name };
+        previous = LogChain::hash(previous, content);
+        params << content << previous;
         if (++entries == kEntriesPerStatement)
             flush();
     }

@@ -11,15 +11,6 @@ namespace tess {
 
 namespace {
 
-// Which table a column that holds another row's identifier refers to (the catalogue's
-// reference), empty for any other column.
-QString referredTable(const QString &table, const QString &column)
-{
-    const TableDef *t = Schema::table(table);
-    const ColumnDef *c = t ? Schema::column(*t, column) : nullptr;
-    return c && c->refersTo ? QLatin1String(c->refersTo) : QString();
-}
-
 // A value as the question shows it: the text, quoted, cut short when long; no stored
 // bytes and no password digest are shown; with `conn`, a reference as the name it refers to.
 QString shown(const QString &table, const QString &column, const QVariant &value, DbConn *conn)
@@ -27,7 +18,7 @@ QString shown(const QString &table, const QString &column, const QVariant &value
     if (value.isNull())
         return QStringLiteral("（空）");
     if (conn) {
-        const QString name = referenceName(*conn, table, column, value);
+        const QString name = Fields::referenceName(*conn, table, column, value);
         if (!name.isNull())
             return QStringLiteral("“%1”").arg(name);
     }
@@ -88,27 +79,6 @@ QStringList ConflictError::describe(
                          shown(table, c.column, c.ours, conn));
     }
     return lines;
-}
-
-QString referenceName(
-    DbConn &conn, const QString &table, const QString &column, const QVariant &value)
-{
-    const QString target = referredTable(table, column);
-    const QString id = value.toString();
-    if (target.isEmpty() || id.isEmpty())
-        return {};
-    if (target == QLatin1String("Departments") && id == QLatin1String("0"))
-        return QStringLiteral("部门信息");
-    const QString sql = target == QLatin1String("Departments")
-        ? QStringLiteral("SELECT DepName FROM Departments WHERE DepId = ?")
-        : QStringLiteral("SELECT EmpName FROM Employees WHERE EmpId = ?");
-    try {
-        const QVariant name = conn.scalar(sql, { id });
-        return name.isNull() ? QString() : textOf(name);
-    } catch (const DbError &) {
-        // Only the question's wording depends on it: the identifier is shown instead.
-        return {};
-    }
 }
 
 QString columnCaption(const QString &table, const QString &column)

@@ -44,11 +44,6 @@ private:
     QVector<FieldChange> m_changes;
 };
 
-// The name of the row that `value` in `table`.`column` refers to (a department's name, an
-// employee's name), read now; a null text when the column refers to no row or there is none.
-QString referenceName(
-    DbConn &conn, const QString &table, const QString &column, const QVariant &value);
-
 // The caption a user knows a column by ("部门名称" for Departments.DepName); the column's
 // own name when it has none.
 QString columnCaption(const QString &table, const QString &column);

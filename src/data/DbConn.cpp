@@ -4,8 +4,12 @@
 #include "Error.h"
 #include "Schema.h"
 
+#include <QFile>
+
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <sys/stat.h>
 
 namespace tess {
 
@@ -43,6 +47,18 @@ QSqlDatabase DbConn::database() const
 namespace {
 
 const QString kLost = QStringLiteral("与数据库服务器的连接已断开");
+const QString kReplaced = QStringLiteral("数据库已被恢复或更换，请重新登录");
+
+// The device and inode of the file at `path`; false when there is none.
+bool fileIdOf(const QString &path, quint64 *device, quint64 *inode)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return false;
+    *device = quint64(st.st_dev);
+    *inode = quint64(st.st_ino);
+    return true;
+}
 
 // What happened, then the driver's own words (either may be empty), one to a line.
 QString withDriverText(const QString &what, const QString &driverText)
@@ -99,6 +115,12 @@ void DbConn::open(
             QSqlDatabase::removeDatabase(m_name);
             throw;
         }
+        m_file = FileId();
+        m_replaced = false;
+        if (d.usesFile()) {
+            m_file.path = db.databaseName();
+            m_file.watched = fileIdOf(m_file.path, &m_file.device, &m_file.inode);
+        }
         if (!db.open()) {
             const ConnectionRefused err = refusedBecause(d.failure(db.lastError()));
             db = QSqlDatabase();
@@ -146,8 +168,33 @@ void DbConn::setUpSession()
             throw ConnectionRefused(DbError(refused.reason(), e.code()), refused.reason());
         }
     }
+    // The file may have been replaced between the look at it and the opening (a restore
+    // swapping it under its lock): nothing is set up in a file that is no longer the
+    // database's. A file the opening made is watched from now on.
+    if (!m_file.watched && !m_file.path.isEmpty())
+        m_file.watched = fileIdOf(m_file.path, &m_file.device, &m_file.inode);
+    requireSameFile();
     for (const QString &stmt : d.connectionSetup())
         run(stmt);
+}
+
+void DbConn::requireSameFile()
+{
+    if (!m_file.watched)
+        return;
+    if (!m_replaced) {
+        quint64 device = 0;
+        quint64 inode = 0;
+        if (fileIdOf(m_file.path, &device, &inode) && device == m_file.device
+            && inode == m_file.inode)
+            return;
+        m_replaced = true;
+        dropStatements();
+        QSqlDatabase db = database();
+        if (db.isOpen())
+            db.close();
+    }
+    throw DbError(kReplaced);
 }
 
 bool DbConn::isOpen() const
@@ -158,6 +205,8 @@ bool DbConn::isOpen() const
 void DbConn::close()
 {
     m_wanted = false;
+    m_file = FileId();
+    m_replaced = false;
     m_inTransaction = false;
     m_transactionLost = false;
     dropStatements();
@@ -393,6 +442,7 @@ void DbConn::runLeased(
 
 template <typename F> auto DbConn::attempt(const QString &sql, F once) -> decltype(once())
 {
+    requireSameFile();
     requireOpen();
     if (m_transactionLost)
         throw transactionLost();
@@ -499,6 +549,7 @@ void DbConn::begin()
 {
     if (m_inTransaction)
         throw DbError(QStringLiteral("事务已经开始"));
+    requireSameFile();
     requireOpen();
     const QSqlError refused = startTransaction();
     if (!refused.isValid()) {
@@ -533,6 +584,14 @@ void DbConn::commit()
         m_inTransaction = false;
         m_transactionLost = false;
         throw transactionLost();
+    }
+    if (m_replaced || m_file.watched) {
+        try {
+            requireSameFile();
+        } catch (const DbError &) {
+            m_inTransaction = false;
+            throw;
+        }
     }
     requireOpen();
     if (database().commit()) {

@@ -37,6 +37,10 @@ class Dialect;
 // back, so that none of its work runs on the new connection outside it. When the server
 // cannot be reached again the connection stays closed, and the next statement tries again.
 //
+// A database that is a file is watched: once the file at its path is another one (a restore
+// or a copy put it there), every statement fails with "数据库已被恢复或更换，请重新登录" and
+// the connection to the replaced file is closed.
+//
 // A statement with values to bind is prepared once per connection and kept, by its text,
 // for every later run of the same text (exec, scalar and read): a save run ten thousand
 // times is prepared once, and on a server each run is one round trip. A kept statement
@@ -147,6 +151,10 @@ private:
     void setUpSession();
     // `failure` of the connection just configured, with the dialect's reason.
     ConnectionRefused refusedBecause(const DbError &failure) const;
+    // For a database that is a file: throws, and closes the connection, once the file at its
+    // path is no longer the one it opened (a restore or a copy replaced it), so that nothing
+    // more is read from or written to the replaced file.
+    void requireSameFile();
 
     QString m_name;
     Backend m_backend = Backend::Sqlite;
@@ -156,6 +164,15 @@ private:
     // The open transaction's connection was lost: nothing of it runs until rollback().
     bool m_transactionLost = false;
     quint64 m_statements = 0;
+    // The file the connection opened (device and inode), where the database is one.
+    struct FileId
+    {
+        bool watched = false;
+        QString path;
+        quint64 device = 0;
+        quint64 inode = 0;
+    } m_file;
+    bool m_replaced = false;
     quint64 m_uses = 0;
     std::unordered_map<QString, std::unique_ptr<Prepared>> m_prepared;
     // Queries prepared for one run inside the open transaction, freed when it ends.

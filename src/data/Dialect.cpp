@@ -239,11 +239,24 @@ public:
         }
         return out;
     }
+    QStringList appendOnlyLifted(const QString &table) const override
+    {
+        return { QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_Noupdate").arg(table),
+            QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_Nodelete").arg(table) };
+    }
 };
 
 class PostgreSqlDialect final : public Dialect
 {
 public:
+    // TRUNCATE fires no row trigger: a statement trigger of its own refuses it.
+    static QString truncateRefusal(const QString &table)
+    {
+        return QStringLiteral("CREATE TRIGGER TR_%1_NoTruncate BEFORE TRUNCATE ON %1 "
+                              "FOR EACH STATEMENT EXECUTE FUNCTION %2_refuse_change()")
+            .arg(table, table.toLower());
+    }
+
     Backend backend() const override { return Backend::PostgreSql; }
     QStringList names() const override
     {
@@ -380,6 +393,34 @@ public:
             .arg(largest + 1);
     }
     QString lockRowsClause() const override { return QStringLiteral(" FOR UPDATE"); }
+    bool hasRoles() const override { return true; }
+    QString roleCountQuery() const override
+    {
+        return QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_roles WHERE rolname = ?");
+    }
+    QString mayCreateRolesQuery() const override
+    {
+        return QStringLiteral("SELECT rolcreaterole OR rolsuper FROM pg_catalog.pg_roles "
+                              "WHERE rolname = current_user");
+    }
+    QString createLoginRole(const QString &role) const override
+    {
+        return QStringLiteral("CREATE ROLE %1 LOGIN").arg(role);
+    }
+    QString rolesThatInsertQuery(const QString &table) const override
+    {
+        return QStringLiteral(
+            "SELECT DISTINCT a.grantee::regrole::text FROM pg_catalog.pg_class c "
+            "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace, aclexplode(c.relacl) a "
+            "WHERE c.relname = '%1' AND n.nspname = current_schema() "
+            "AND a.privilege_type = 'INSERT' AND a.grantee <> c.relowner AND a.grantee <> 0")
+            .arg(table.toLower());
+    }
+    QString grantStatement(
+        const QString &rights, const QString &table, const QString &role) const override
+    {
+        return QStringLiteral("GRANT %1 ON TABLE %2 TO %3").arg(rights, table, role);
+    }
     QString keepRowsClause() const override { return QStringLiteral(" FOR KEY SHARE"); }
     QString changeRowsClause() const override { return QStringLiteral(" FOR NO KEY UPDATE"); }
     QStringList appendOnlyStatements(const QString &table) const override
@@ -393,6 +434,20 @@ public:
                            "FOR EACH ROW EXECUTE FUNCTION %2_refuse_change()")
                 .arg(table, table.toLower()),
         };
+    }
+    QStringList appendOnlyLifted(const QString &table) const override
+    {
+        return { QStringLiteral("DROP TRIGGER IF EXISTS TR_%1_NoChange ON %1").arg(table) };
+    }
+    QStringList noTruncateStatements(const QString &table) const override
+    {
+        return { truncateRefusal(table) };
+    }
+    QString appendLockStatement(const QString &table) const override
+    {
+        // An advisory lock of the database, keyed by the table.
+        return QStringLiteral("SELECT pg_advisory_xact_lock('%1'::regclass::oid::bigint)")
+            .arg(table.toLower());
     }
 };
 

@@ -129,6 +129,42 @@ public:
     // Appended to a SELECT inside a transaction: keeps the rows it read from changing (by
     // another desk) until the transaction ends, where the product can.
     virtual QString lockRowsClause() const { return {}; }
+    // A GRANT of `rights` ("SELECT, INSERT") on `table` to `role` (an identifier as the server
+    // writes it, quoted where it must be); empty where the product has no roles.
+    virtual QString grantStatement(
+        const QString &rights, const QString &table, const QString &role) const
+    {
+        Q_UNUSED(rights)
+        Q_UNUSED(table)
+        Q_UNUSED(role)
+        return {};
+    }
+    // Whether the product has login roles of its own (and so rights on tables), and the
+    // statements about them: a count of the roles named by the bound name, whether the
+    // connected login may create roles (one true or false), and the creation of a login role
+    // without a password (`role` quoted).
+    virtual bool hasRoles() const { return false; }
+    virtual QString roleCountQuery() const { return {}; }
+    virtual QString mayCreateRolesQuery() const { return {}; }
+    virtual QString createLoginRole(const QString &role) const
+    {
+        Q_UNUSED(role)
+        return {};
+    }
+    // A query whose rows name (first column, as identifiers the server reads) the roles other
+    // than the owner that may add to `table`: the desks' roles. Empty where there are none.
+    virtual QString rolesThatInsertQuery(const QString &table) const
+    {
+        Q_UNUSED(table)
+        return {};
+    }
+    // `name` as an identifier the server reads exactly (letter case and all).
+    virtual QString quotedName(const QString &name) const
+    {
+        QString q = name;
+        q.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+        return QLatin1Char('"') + q + QLatin1Char('"');
+    }
     // Appended to a SELECT inside a transaction: keeps the rows it read from being deleted
     // (or their key changed) by another desk until the transaction ends, while other desks
     // may still change their other columns and rest on them too. Where the product has no
@@ -140,6 +176,25 @@ public:
     virtual QString changeRowsClause() const { return {}; }
     // Statements that make every UPDATE and DELETE of `table` fail: rows can only be added.
     virtual QStringList appendOnlyStatements(const QString &table) const = 0;
+    // Statements that lift what appendOnlyStatements() made (for a step of the upgrade that
+    // fills in a new column of the rows there, inside its transaction; the refusal is made
+    // again after it).
+    virtual QStringList appendOnlyLifted(const QString &table) const = 0;
+    // Statements that make TRUNCATE of `table` fail, where the product has a TRUNCATE that
+    // bypasses the row triggers; empty elsewhere.
+    virtual QStringList noTruncateStatements(const QString &table) const
+    {
+        Q_UNUSED(table)
+        return {};
+    }
+    // A statement that, inside a transaction, waits until no other transaction may add to
+    // `table` and holds that until the end: the writers of the change log's chain one after
+    // the other. Empty where every writing transaction holds the whole database already.
+    virtual QString appendLockStatement(const QString &table) const
+    {
+        Q_UNUSED(table)
+        return {};
+    }
 };
 
 // Where a PostgreSQL server is: the server setting "host" or "host,port". Blanks around the

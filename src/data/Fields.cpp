@@ -1,7 +1,7 @@
 #include "Fields.h"
 
-#include "ConflictError.h"
 #include "DbConn.h"
+#include "Error.h"
 #include "TextValue.h"
 
 #include <QSqlQuery>
@@ -21,6 +21,29 @@ QString caption(const QString &table, const QString &column)
     const TableDef *t = Schema::table(table);
     const ColumnDef *c = t ? Schema::column(*t, column) : nullptr;
     return c ? c->shownCaption() : column;
+}
+
+QString referenceName(
+    DbConn &conn, const QString &table, const QString &column, const QVariant &value)
+{
+    const TableDef *t = Schema::table(table);
+    const ColumnDef *c = t ? Schema::column(*t, column) : nullptr;
+    const QString target = c && c->refersTo ? QLatin1String(c->refersTo) : QString();
+    const QString id = value.toString();
+    if (target.isEmpty() || id.isEmpty())
+        return {};
+    if (target == QLatin1String("Departments") && id == QLatin1String("0"))
+        return QStringLiteral("部门信息");
+    const QString sql = target == QLatin1String("Departments")
+        ? QStringLiteral("SELECT DepName FROM Departments WHERE DepId = ?")
+        : QStringLiteral("SELECT EmpName FROM Employees WHERE EmpId = ?");
+    try {
+        const QVariant name = conn.scalar(sql, { id });
+        return name.isNull() ? QString() : textOf(name);
+    } catch (const DbError &) {
+        // Only the wording depends on it: the caller shows the identifier instead.
+        return {};
+    }
 }
 
 QString readable(const QString &table, const QString &column, const QVariant &value, DbConn *conn)

@@ -23,6 +23,11 @@ const ColumnDef &of(const QString &table, const QString &column);
 // when it has none or is unknown.
 QString caption(const QString &table, const QString &column);
 
+// The name of the row that `value` in `table`.`column` refers to (a department's name, an
+// employee's name), read now; a null text when the column refers to no row or there is none.
+QString referenceName(
+    DbConn &conn, const QString &table, const QString &column, const QVariant &value);
+
 // What a clerk reads for a stored value of a column, or for the text the change log kept of
 // it: a code as its name ("试用人员", "惩罚"), a reference as what it names (with `conn`, the
 // department's name or the employee's badge and name as "0007 王五", read now; without, or

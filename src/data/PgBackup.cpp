@@ -13,16 +13,23 @@
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <cctype>
+#include <csignal>
+#include <memory>
+#include <optional>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,9 +70,19 @@ QString conninfo(const ConnSettings &s)
 
 // Starts one of the server's programs. The password travels in its environment, never on
 // its command line (which every local user can read).
-void startTool(
-    QProcess &p, const QString &program, const QStringList &args, const QString &password)
+void startTool(QProcess &p, const QString &program, const QStringList &args,
+    const QString &password, bool archiveInput = false)
 {
+    // The program ends with the tool: killed when the process that started it goes, however
+    // that ends (a kill -9 included), so no restore or dump runs on unseen.
+    const pid_t parent = ::getpid();
+    p.setChildProcessModifier([parent, archiveInput] {
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+        if (archiveInput)
+            ::lseek(STDIN_FILENO, kHeaderSize, SEEK_SET);
+    });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     if (!password.isEmpty())
         env.insert(QStringLiteral("PGPASSWORD"), password);
@@ -82,10 +99,10 @@ void startTool(
 
 // Gives the program the archive of a server backup as its input: the file itself, read from
 // just past our header, so that the program reads it at the speed of the disk.
+// (startTool with `archiveInput`).
 void archiveAsInput(QProcess &p, const QString &file)
 {
     p.setStandardInputFile(file);
-    p.setChildProcessModifier([] { ::lseek(STDIN_FILENO, kHeaderSize, SEEK_SET); });
 }
 
 QString toolFailure(QProcess &p, const QString &program)
@@ -222,7 +239,7 @@ QStringList archiveTables(const QString &file, const Tools &tools)
 {
     QProcess p;
     archiveAsInput(p, file);
-    startTool(p, tools.pgRestore, { QStringLiteral("--list") }, QString());
+    startTool(p, tools.pgRestore, { QStringLiteral("--list") }, QString(), true);
     p.waitForFinished(-1);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw Error(
@@ -280,73 +297,410 @@ Info checkPg(const QString &file, const Tools &tools, const Progress &progress)
     return h.info;
 }
 
-// An archive of an older structure replaces only the tables it has: what a later structure
-// added (the change log and its types, the recorded version) would stay, describing rows that
-// are gone, and the archive's own types could not be replaced under it. Such an archive goes
-// only into a database without them (a new, empty one).
-void refuseLaterTables(const ConnSettings &s, const Info &info)
+// ---- restore: rows only ---------------------------------------------------------------
+
+// One field of COPY's text form as its bytes; no value for \N (NULL).
+std::optional<QByteArray> copyField(const QByteArray &f)
 {
-    DbConn target(QStringLiteral("restore-%1").arg(QRandomGenerator::global()->generate64()));
-    target.open(Backend::PostgreSql, s, QString(), DbConn::OpenMode::AllowEmpty);
-    QStringList have;
-    QSqlQuery q = target.run(target.dialect().tableListQuery());
-    while (q.next())
-        have << q.value(0).toString().toLower();
-    for (const char *later : { Schema::kChangeLogTable, Schema::kVersionTable }) {
-        if (have.contains(QString::fromLatin1(later).toLower()))
-            throw Error(QStringLiteral("备份文件的数据结构版本为 %1（有修改记录之前），不能恢复到"
-                                       "这个数据库（结构版本 %2），数据库没有改动；请新建一个空的"
-                                       "数据库，把备份恢复到那里，恢复时会把它升级到版本 %2")
-                            .arg(info.schemaVersion)
-                            .arg(Schema::kVersion));
+    if (f == "\\N")
+        return std::nullopt;
+    QByteArray out;
+    out.reserve(f.size());
+    for (int i = 0; i < f.size(); ++i) {
+        const char c = f.at(i);
+        if (c != '\\' || i + 1 == f.size()) {
+            out += c;
+            continue;
+        }
+        const char n = f.at(++i);
+        switch (n) {
+        case 'b': out += '\b'; break;
+        case 'f': out += '\f'; break;
+        case 'n': out += '\n'; break;
+        case 'r': out += '\r'; break;
+        case 't': out += '\t'; break;
+        case 'v': out += '\v'; break;
+        case 'x': {
+            int v = 0, k = 0;
+            while (k < 2 && i + 1 < f.size() && std::isxdigit(uchar(f.at(i + 1)))) {
+                v = v * 16 + QByteArray(1, f.at(++i)).toInt(nullptr, 16);
+                ++k;
+            }
+            out += k == 0 ? 'x' : char(v);
+            break;
+        }
+        default:
+            if (n >= '0' && n <= '7') {
+                int v = n - '0', k = 1;
+                while (k < 3 && i + 1 < f.size() && f.at(i + 1) >= '0' && f.at(i + 1) <= '7') {
+                    v = v * 8 + (f.at(++i) - '0');
+                    ++k;
+                }
+                out += char(v);
+            } else {
+                out += n;
+            }
+        }
     }
+    return out;
+}
+
+// An identifier as pg_restore writes it ("public.departments", "\"Odd\""), unquoted.
+QString plainName(QByteArray name)
+{
+    const int dot = name.lastIndexOf('.');
+    if (dot >= 0 && !name.endsWith('"'))
+        name = name.mid(dot + 1);
+    else if (name.endsWith('"')) {
+        const int open = name.lastIndexOf('"', name.size() - 2);
+        name = name.mid(open + 1, name.size() - open - 2);
+    }
+    return QString::fromUtf8(name).trimmed();
+}
+
+// The columns of our table `table` in the database, as the program just made them.
+QStringList builtColumns(DbConn &conn, const QString &table)
+{
+    QStringList out;
+    QSqlQuery q = conn.run(QStringLiteral("SELECT column_name FROM information_schema.columns "
+                                          "WHERE table_schema = current_schema() "
+                                          "AND table_name = ? ORDER BY ordinal_position"),
+        { table.toLower() });
+    while (q.next())
+        out << q.value(0).toString().toLower();
+    return out;
+}
+
+const ColumnDef *describedColumn(const QString &table, const QString &column)
+{
+    const TableDef *t = Schema::table(table);
+    if (!t && table.compare(QLatin1String(Schema::kChangeLogTable), Qt::CaseInsensitive) == 0)
+        t = &Schema::changeLogTable();
+    return t ? Schema::column(*t, column) : nullptr;
+}
+
+// Loads the rows of one COPY block into our table of that name: bound INSERTs of many rows a
+// statement, the values as text for the server to read by the column's type (pictures as
+// bytes). Nothing of the block but its values reaches the server.
+class BlockLoader
+{
+public:
+    BlockLoader(DbConn &conn, const QString &table, const QStringList &columns, bool numbered)
+        : m_conn(conn)
+        , m_columns(int(columns.size()))
+    {
+        for (const QString &c : columns) {
+            const ColumnDef *d = describedColumn(table, c);
+            m_blob << (d && d->kind == ColumnDef::Blob);
+        }
+        m_batch = qMax(1, qMin(500, 30000 / qMax(1, m_columns)));
+        m_head = QStringLiteral("INSERT INTO %1 (%2)%3 VALUES ")
+                     .arg(table, columns.join(QStringLiteral(", ")),
+                         numbered ? conn.dialect().explicitSerialValues() : QString());
+        m_one = QLatin1Char('(')
+            + QStringList(m_columns, QStringLiteral("?")).join(QStringLiteral(", "))
+            + QLatin1Char(')');
+    }
+
+    void add(const QByteArray &line, const QString &table)
+    {
+        const QList<QByteArray> fields = line.split('\t');
+        if (fields.size() != m_columns)
+            throw Error(QStringLiteral("备份文件中数据表 %1 的一行有 %2 个值，应为 %3 个")
+                            .arg(table)
+                            .arg(fields.size())
+                            .arg(m_columns));
+        for (int i = 0; i < m_columns; ++i) {
+            const std::optional<QByteArray> v = copyField(fields.at(i));
+            if (!v) {
+                m_params << QVariant();
+            } else if (m_blob.at(i)) {
+                if (!v->startsWith("\\x"))
+                    throw Error(QStringLiteral("备份文件中数据表 %1 的照片不是十六进制形式").arg(table));
+                const QByteArray bytes = QByteArray::fromHex(v->mid(2));
+                m_bytes += bytes.size();
+                m_params << bytes;
+            } else {
+                m_params << QString::fromUtf8(*v);
+            }
+        }
+        ++m_rows;
+        ++m_total;
+        if (m_rows >= m_batch || m_bytes >= (16 << 20))
+            flush();
+    }
+
+    void flush()
+    {
+        if (m_rows == 0)
+            return;
+        m_conn.exec(m_head + QStringList(m_rows, m_one).join(QStringLiteral(", ")), m_params);
+        m_params.clear();
+        m_rows = 0;
+        m_bytes = 0;
+    }
+    qint64 total() const { return m_total; }
+
+private:
+    DbConn &m_conn;
+    int m_columns;
+    QVector<bool> m_blob;
+    int m_batch = 1;
+    QString m_head, m_one;
+    QVariantList m_params;
+    int m_rows = 0;
+    qint64 m_bytes = 0;
+    qint64 m_total = 0;
+};
+
+// The register's tables, the change log and the recorded version: what a restore replaces.
+QStringList ourTables()
+{
+    QStringList out;
+    for (const TableDef &t : Schema::tables())
+        out << QLatin1String(t.name);
+    out << QLatin1String(Schema::kChangeLogTable) << QLatin1String(Schema::kVersionTable);
+    return out;
+}
+
+// Removes what is in the database beside our tables once they are gone, and that the program
+// does not describe: functions, procedures and aggregates, views, types (what a crafted
+// backup restored by an earlier version could leave to run later). Extensions' own objects
+// (citext) stay. Tables and sequences of others hold data: the restore is refused naming them
+// (the caller's transaction then changes nothing). Returns what was removed.
+QStringList removeForeignObjects(DbConn &conn)
+{
+    const QString userSchemas = QStringLiteral(
+        "n.nspname NOT IN ('pg_catalog', 'information_schema') AND n.nspname NOT LIKE 'pg\\_%'");
+    const auto notExtension = [](const char *catalog, const char *oid) {
+        return QStringLiteral("NOT EXISTS (SELECT 1 FROM pg_catalog.pg_depend d "
+                              "WHERE d.classid = '%1'::regclass AND d.objid = %2 "
+                              "AND d.deptype = 'e')")
+            .arg(QLatin1String(catalog), QLatin1String(oid));
+    };
+    QStringList data;
+    QSqlQuery tables = conn.run(
+        QStringLiteral("SELECT c.oid::regclass::text FROM pg_catalog.pg_class c "
+                       "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE c.relkind IN ('r', 'p', 'f', 'S') AND %1 AND %2 ORDER BY 1")
+            .arg(userSchemas, notExtension("pg_class", "c.oid")));
+    while (tables.next())
+        data << tables.value(0).toString();
+    if (!data.isEmpty())
+        throw Error(QStringLiteral("数据库中有本程序不认识的数据表或序列（%1），没有恢复；"
+                                   "请数据库管理员删除或移走它们后再试")
+                        .arg(data.join(QStringLiteral("、"))));
+    QStringList drops, removed;
+    QSqlQuery views = conn.run(
+        QStringLiteral("SELECT c.oid::regclass::text, c.relkind FROM pg_catalog.pg_class c "
+                       "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                       "WHERE c.relkind IN ('v', 'm') AND %1 AND %2")
+            .arg(userSchemas, notExtension("pg_class", "c.oid")));
+    while (views.next()) {
+        const QString name = views.value(0).toString();
+        drops << QStringLiteral("DROP %1 IF EXISTS %2 CASCADE")
+                     .arg(views.value(1).toString() == QLatin1String("m")
+                             ? QStringLiteral("MATERIALIZED VIEW")
+                             : QStringLiteral("VIEW"),
+                         name);
+        removed << QStringLiteral("视图 %1").arg(name);
+    }
+    QSqlQuery functions = conn.run(
+        QStringLiteral("SELECT p.oid::regprocedure::text, p.prokind FROM pg_catalog.pg_proc p "
+                       "JOIN pg_catalog.pg_namespace n ON n.oid = p.pronamespace "
+                       "WHERE %1 AND %2")
+            .arg(userSchemas, notExtension("pg_proc", "p.oid")));
+    while (functions.next()) {
+        const QString name = functions.value(0).toString();
+        const QString kind = functions.value(1).toString();
+        drops << QStringLiteral("DROP %1 IF EXISTS %2 CASCADE")
+                     .arg(kind == QLatin1String("a")       ? QStringLiteral("AGGREGATE")
+                             : kind == QLatin1String("p") ? QStringLiteral("PROCEDURE")
+                                                          : QStringLiteral("FUNCTION"),
+                         name);
+        removed << QStringLiteral("函数 %1").arg(name);
+    }
+    QSqlQuery types = conn.run(
+        QStringLiteral("SELECT t.oid::regtype::text FROM pg_catalog.pg_type t "
+                       "JOIN pg_catalog.pg_namespace n ON n.oid = t.typnamespace "
+                       "WHERE t.typtype IN ('c', 'd', 'e', 'r', 'm') AND %1 AND %2 "
+                       "AND (t.typrelid = 0 OR (SELECT c.relkind FROM pg_catalog.pg_class c "
+                       "WHERE c.oid = t.typrelid) = 'c')")
+            .arg(userSchemas, notExtension("pg_type", "t.oid")));
+    while (types.next()) {
+        const QString name = types.value(0).toString();
+        drops << QStringLiteral("DROP TYPE IF EXISTS %1 CASCADE").arg(name);
+        removed << QStringLiteral("类型 %1").arg(name);
+    }
+    for (const QString &d : drops)
+        conn.exec(d);
+    return removed;
+}
+
+// Runs `pg_restore` over the archive to write its rows as COPY text (it connects to nothing),
+// and hands each line to `line`.
+void readArchiveRows(const QString &file, const Tools &tools,
+    const std::function<void(const QByteArray &)> &line, const Progress &progress,
+    const QString &stage, qint64 size)
+{
+    QProcess p;
+    archiveAsInput(p, file);
+    p.setReadChannel(QProcess::StandardOutput);
+    startTool(p, tools.pgRestore, { QStringLiteral("--data-only"), QStringLiteral("--file=-") },
+        QString(), true);
+    QByteArray pending;
+    qint64 read = 0;
+    try {
+        for (;;) {
+            const QByteArray chunk = p.readAllStandardOutput();
+            if (!chunk.isEmpty()) {
+                pending += chunk;
+                read += chunk.size();
+                qsizetype start = 0;
+                for (;;) {
+                    const qsizetype end = pending.indexOf('\n', start);
+                    if (end < 0)
+                        break;
+                    line(pending.mid(start, end - start));
+                    start = end + 1;
+                }
+                pending.remove(0, start);
+                notify(progress, stage, qMin(read, size), size);
+                continue;
+            }
+            if (p.state() == QProcess::NotRunning)
+                break;
+            p.waitForReadyRead(500);
+        }
+    } catch (...) {
+        if (p.state() != QProcess::NotRunning) {
+            p.kill();
+            p.waitForFinished(-1);
+        }
+        throw;
+    }
+    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw Error(toolFailure(p, tools.pgRestore));
+    if (!pending.isEmpty())
+        line(pending);
 }
 
 Info restorePg(
     const ConnSettings &s, const QString &file, const Tools &tools, const Progress &progress)
 {
-    const Info info = checkPg(file, tools, progress);
-    const bool older = info.schemaVersion < Schema::kVersion;
-    // An archive with the change log replaces it with its own, of its structure, which the
-    // upgrade below then brings up.
-    if (info.schemaVersion < Schema::kFirstWithChangeLog)
-        refuseLaterTables(s, info);
+    Info info = checkPg(file, tools, progress);
     const qint64 size = QFileInfo(file).size() - kHeaderSize;
     const QString stage = QStringLiteral("正在恢复数据库");
-    // The server reports no progress of its own while it loads.
-    notify(progress, stage, 0, 0);
-    QProcess p;
-    archiveAsInput(p, file);
-    // One transaction: our tables are dropped and made again from the archive, or, on any
-    // error, nothing has changed.
-    startTool(p, tools.pgRestore,
-        { QStringLiteral("--clean"), QStringLiteral("--if-exists"),
-            QStringLiteral("--single-transaction"), QStringLiteral("--exit-on-error"),
-            QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-            QStringLiteral("--no-password"), QStringLiteral("--dbname=") + conninfo(s) },
-        s.password);
-    while (p.state() != QProcess::NotRunning && !p.waitForFinished(200))
-        notify(progress, stage, 0, 0);
-    if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw Error(QStringLiteral("恢复没有完成，数据库没有改动：%1")
-                        .arg(toolFailure(p, tools.pgRestore)));
-    if (older) {
-        // The register came back in an older structure: it is brought up to this program's
-        // at once, so that the program can open it. Should that fail, the database is the
-        // backup's, of its structure, which the program refuses with the upgrade's name.
-        try {
-            DbConn restored(
-                QStringLiteral("restore-%1").arg(QRandomGenerator::global()->generate64()));
-            restored.open(Backend::PostgreSql, s, QString(), DbConn::OpenMode::AllowEmpty);
-            Schema::upgrade(restored);
-        } catch (const Error &e) {
-            throw Error(QStringLiteral("备份已恢复，但没有能把它从数据结构版本 %1 升级到 %2（%3）；"
-                                       "请运行“tessaline-db upgrade”")
-                            .arg(info.schemaVersion)
-                            .arg(Schema::kVersion)
-                            .arg(e.text()),
-                e.code());
+    notify(progress, stage, 0, size);
+    DbConn target(QStringLiteral("restore-%1").arg(QRandomGenerator::global()->generate64()));
+    try {
+        target.open(Backend::PostgreSql, s, QString(), DbConn::OpenMode::AllowEmpty);
+        // One transaction: our tables are made anew from the program's own description of the
+        // backup's structure and filled with the archive's rows, or, on any error, nothing has
+        // changed.
+        Transaction tx(target);
+        const QStringList desks = Schema::deskRoles(target);
+        for (const QString &t : ourTables())
+            target.exec(target.dialect().dropTable(t));
+        info.removed = removeForeignObjects(target);
+        for (const QString &stmt : Schema::createStatements(target, info.schemaVersion))
+            target.exec(stmt);
+
+        // Our tables of that structure (the recorded version is the program's own) and their
+        // columns, as the program made them.
+        QHash<QString, QPair<QString, QStringList>> ours; // lower case → name, columns
+        for (const QString &t : ourTables()) {
+            const QStringList c = builtColumns(target, t);
+            if (!c.isEmpty() && t != QLatin1String(Schema::kVersionTable))
+                ours.insert(t.toLower(), { t, c });
         }
+        QSet<QString> loaded;
+        std::unique_ptr<BlockLoader> block;
+        bool skipping = false;
+        QString table;
+        const QRegularExpression copyHead(QStringLiteral("^COPY (\\S+) \\((.*)\\) FROM stdin;$"));
+        const auto onLine = [&](const QByteArray &line) {
+            if (block || skipping) {
+                if (line == "\\.") {
+                    if (block)
+                        block->flush();
+                    block.reset();
+                    skipping = false;
+                } else if (block) {
+                    block->add(line, table);
+                }
+                return;
+            }
+            if (!line.startsWith("COPY "))
+                return; // settings and comments of the script: nothing of them runs
+            const QRegularExpressionMatch m = copyHead.match(QString::fromUtf8(line));
+            if (!m.hasMatch())
+                throw Error(QStringLiteral("备份文件中有看不懂的数据段：%1")
+                                .arg(QString::fromUtf8(line.left(200))));
+            const QString key = plainName(m.captured(1).toUtf8()).toLower();
+            if (!ours.contains(key)) {
+                skipping = true; // rows of no table of ours are read past
+                return;
+            }
+            const auto &[name, columns] = ours.value(key);
+            QStringList given;
+            for (const QString &c : m.captured(2).split(QLatin1Char(',')))
+                given << plainName(c.trimmed().toUtf8()).toLower();
+            QStringList missing, extra;
+            for (const QString &c : columns) {
+                if (!given.contains(c))
+                    missing << c;
+            }
+            for (const QString &c : given) {
+                if (!columns.contains(c))
+                    extra << c;
+            }
+            if (!missing.isEmpty() || !extra.isEmpty() || given.size() != columns.size()
+                || loaded.contains(key)) {
+                QStringList why;
+                if (!missing.isEmpty())
+                    why << QStringLiteral("缺少列 %1").arg(missing.join(QStringLiteral("、")));
+                if (!extra.isEmpty())
+                    why << QStringLiteral("多出列 %1").arg(extra.join(QStringLiteral("、")));
+                if (why.isEmpty())
+                    why << QStringLiteral("列重复或数据重复");
+                throw Error(QStringLiteral("备份文件“%1”的数据结构与本程序的不一致（数据表 %2 %3）")
+                                .arg(file, name, why.join(QStringLiteral("，"))));
+            }
+            loaded.insert(key);
+            table = name;
+            block = std::make_unique<BlockLoader>(target, name, given,
+                key == QString::fromLatin1(Schema::kChangeLogTable).toLower());
+        };
+        readArchiveRows(file, tools, onLine, progress, stage, size);
+        if (block || skipping)
+            throw Error(QStringLiteral("备份文件“%1”的数据不完整").arg(file));
+        QStringList absent;
+        for (auto it = ours.cbegin(); it != ours.cend(); ++it) {
+            if (!loaded.contains(it.key()))
+                absent << it.value().first;
+        }
+        if (!absent.isEmpty())
+            throw notOurs(file,
+                QStringLiteral("缺少数据表 %1 的数据").arg(absent.join(QStringLiteral("、"))));
+        // The change log numbers on after the rows it got.
+        const QString log = QLatin1String(Schema::kChangeLogTable);
+        if (ours.contains(log.toLower())) {
+            const qint64 largest
+                = target.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM %1").arg(log))
+                      .toLongLong();
+            if (largest > 0)
+                target.exec(target.dialect().continueSerialAfter(log, QStringLiteral("ID"), largest));
+        }
+        // A backup of an older structure comes back in the one this program uses.
+        Schema::upgrade(target);
+        for (const QString &desk : desks) {
+            for (const QString &grant : Schema::deskRightsStatements(target, desk))
+                target.exec(grant);
+        }
+        tx.commit();
+    } catch (const Error &e) {
+        throw Error(QStringLiteral("恢复没有完成，数据库没有改动：%1").arg(e.text()), e.code());
     }
     notify(progress, stage, size, size);
     return info;

@@ -2,10 +2,13 @@
 
 #include "Dialect.h"
 #include "Error.h"
+#include "LogChain.h"
 #include "SqlRunner.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <optional>
 
 namespace tess {
 
@@ -289,6 +292,21 @@ QStringList employeeNameStatements(const Dialect &d)
     return out;
 }
 
+// What version 4 adds to version 3: each entry of the log carries a SHA-256 over its content
+// and the previous entry's hash (LogChain), so an entry changed, removed or added outside the
+// program shows; on the server TRUNCATE of the log is refused too. The entries already there
+// get their hashes in the upgrade step (chainEntries).
+QStringList entryHashStatements(const Dialect &d)
+{
+    const QString log = QLatin1String(kChangeLogTable);
+    QStringList out;
+    out << QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 %3")
+               .arg(log, QLatin1String(LogChain::kHashColumn), d.exactTextType(64));
+    out << d.noTruncateStatements(log);
+    out << QStringLiteral("UPDATE %1 SET Version = 4").arg(QLatin1String(kVersionTable));
+    return out;
+}
+
 } // namespace
 
 const char *const kChangeLogTable = "ChangeLog";
@@ -313,6 +331,7 @@ const TableDef &changeLogTable()
             { "NewValue", ColumnDef::LongText, 0, false },
             { "BadgeID", ColumnDef::Text, 15, false },
             { "EmpName", ColumnDef::Text, 15, false },
+            { LogChain::kHashColumn, ColumnDef::Id, 64, false },
         } };
     return log;
 }
@@ -420,6 +439,8 @@ QStringList createStatements(const SqlRunner &conn, int version)
         out << changeLogStatements(d);
     if (version >= 3)
         out << employeeNameStatements(d);
+    if (version >= 4)
+        out << entryHashStatements(d);
     return out;
 }
 
@@ -496,7 +517,11 @@ int version(SqlRunner &conn)
 
 int upgrade(SqlRunner &conn)
 {
-    Transaction tx(conn);
+    // Inside a transaction of the caller (a restore that loads and upgrades in one step) the
+    // steps join it; otherwise they are one of their own.
+    std::optional<Transaction> tx;
+    if (!conn.inTransaction())
+        tx.emplace(conn);
     const int found = version(conn);
     if (found == 0)
         throw Error(QStringLiteral("数据库中没有人事数据表，无需升级；新数据库请用 init 创建"));
@@ -508,15 +533,56 @@ int upgrade(SqlRunner &conn)
     if (found == kVersion)
         return found;
     // Each step brings one version to the next.
-    QStringList steps;
+    const auto run = [&conn](const QStringList &statements) {
+        for (const QString &stmt : statements)
+            conn.exec(stmt);
+    };
     if (found < 2)
-        steps << changeLogStatements(conn.dialect());
+        run(changeLogStatements(conn.dialect()));
     if (found < 3)
-        steps << employeeNameStatements(conn.dialect());
-    for (const QString &stmt : steps)
-        conn.exec(stmt);
-    tx.commit();
+        run(employeeNameStatements(conn.dialect()));
+    if (found < 4) {
+        run(entryHashStatements(conn.dialect()));
+        LogChain::chainAll(conn);
+    }
+    // What a step made is the desks' to use as the rest is.
+    for (const QString &role : deskRoles(conn)) {
+        for (const QString &grant : deskRightsStatements(conn, role))
+            conn.exec(grant);
+    }
+    if (tx)
+        tx->commit();
     return found;
+}
+
+QStringList deskRightsStatements(const SqlRunner &conn, const QString &role)
+{
+    const Dialect &d = conn.dialect();
+    QStringList out;
+    const auto grant = [&](const QString &rights, const QString &table) {
+        const QString g = d.grantStatement(rights, table, role);
+        if (!g.isEmpty())
+            out << g;
+    };
+    for (const TableDef &t : kTables)
+        grant(QStringLiteral("SELECT, INSERT, UPDATE, DELETE"), QLatin1String(t.name));
+    grant(QStringLiteral("SELECT, INSERT"), QLatin1String(kChangeLogTable));
+    grant(QStringLiteral("SELECT"), QLatin1String(kVersionTable));
+    return out;
+}
+
+QStringList deskRoles(SqlRunner &conn)
+{
+    QStringList out;
+    if (!tableNames(conn).contains(QString::fromLatin1(kChangeLogTable).toLower()))
+        return out;
+    const QString query = conn.dialect().rolesThatInsertQuery(QLatin1String(kChangeLogTable));
+    if (query.isEmpty())
+        return out;
+    QSqlQuery q = conn.run(query);
+    while (q.next())
+        out << q.value(0).toString();
+    return out;
 }
 
 void create(SqlRunner &conn, bool force)

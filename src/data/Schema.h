@@ -181,9 +181,10 @@ const CodeList &prizeTypes();
 
 // Versions of the database's structure. 1 is the register alone (a database made before the
 // version was recorded); 2 adds the change log and the recorded version; 3 records the
-// employee's badge number and name with each entry of the log. The program works with
+// employee's badge number and name with each entry of the log; 4 chains the entries by their
+// SHA-256 (LogChain) and refuses TRUNCATE of the log on the server. The program works with
 // kVersion only; an older database is brought up to it by upgrade().
-constexpr int kVersion = 3;
+constexpr int kVersion = 4;
 constexpr int kOldestUpgradable = 1;
 // The first version with the change log (and the recorded version).
 constexpr int kFirstWithChangeLog = 2;
@@ -219,6 +220,17 @@ int version(SqlRunner &conn);
 // Returns the version it found (kVersion: nothing was to do). Throws Error for a database
 // without our tables, or one newer than this program.
 int upgrade(SqlRunner &conn);
+
+// The statements that give the desks' role `role` (an identifier as the server writes it,
+// quoted where it must be) the rights the program needs at a desk and no more: the rows of the
+// register's tables read, added, changed and deleted; the change log only read and added to
+// (so no entry can be changed, removed or its triggers dropped); the recorded version read.
+// Empty on a backend without roles.
+QStringList deskRightsStatements(const SqlRunner &conn, const QString &role);
+
+// The desks' roles of the connected database: those other than the owner that may add to
+// the change log (empty on a backend without roles, or before any was given rights).
+QStringList deskRoles(SqlRunner &conn);
 
 // Throws DbError unless every table is there, and RefusedDatabase when the database's version
 // is not kVersion (older: it names the upgrade; newer: a newer program is needed).

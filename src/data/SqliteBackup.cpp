@@ -23,6 +23,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -176,6 +177,7 @@ Info checkSqlite(const QString &file)
     Info info;
     try {
         RawSqlite b(file, true);
+        b.run(QStringLiteral("PRAGMA trusted_schema = OFF"));
         const QStringList problems = b.column(QStringLiteral("PRAGMA integrity_check"));
         if (problems != QStringList { QStringLiteral("ok") })
             throw Error(QStringLiteral("备份文件“%1”已损坏：%2")
@@ -224,15 +226,132 @@ void copyFile(const QString &from, const QString &to)
     out.commit();
 }
 
-// Brings the rebuilt embedded database at `path` up to this program's structure.
-void upgradeBuilt(const QString &path)
+// The columns of `table` in the database `schema` ("main" or "backup") of `db`, lower case.
+QStringList columnsOf(DbConn &db, const QString &schema, const QString &table)
+{
+    QStringList out;
+    QSqlQuery q
+        = db.run(QStringLiteral("SELECT name FROM pragma_table_info(?, ?)"), { table, schema });
+    while (q.next())
+        out << q.value(0).toString().toLower();
+    return out;
+}
+
+// Why the backup's table `table` cannot give its rows to ours of the same name: it is no
+// plain table (a view, a virtual table), or its columns are not ours. Empty when it can.
+QString tableProblem(DbConn &db, const QString &table)
+{
+    QSqlQuery q = db.run(QStringLiteral("SELECT type, sql FROM backup.sqlite_master "
+                                        "WHERE lower(name) = lower(?)"),
+        { table });
+    if (!q.next())
+        return QStringLiteral("缺少数据表 %1").arg(table);
+    const QString sql = q.value(1).toString().simplified();
+    if (q.value(0).toString() != QLatin1String("table")
+        || !sql.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
+        return QStringLiteral("%1 不是普通的数据表").arg(table);
+    const QStringList ours = columnsOf(db, QStringLiteral("main"), table);
+    const QStringList theirs = columnsOf(db, QStringLiteral("backup"), table);
+    QStringList extra, missing;
+    for (const QString &c : theirs) {
+        if (!ours.contains(c))
+            extra << c;
+    }
+    for (const QString &c : ours) {
+        if (!theirs.contains(c))
+            missing << c;
+    }
+    if (extra.isEmpty() && missing.isEmpty())
+        return {};
+    QStringList why;
+    if (!missing.isEmpty())
+        why << QStringLiteral("缺少列 %1").arg(missing.join(QStringLiteral("、")));
+    if (!extra.isEmpty())
+        why << QStringLiteral("多出列 %1").arg(extra.join(QStringLiteral("、")));
+    return QStringLiteral("数据表 %1 %2").arg(table, why.join(QStringLiteral("，")));
+}
+
+// Builds the database at `path` (an empty file) from the program's own description of the
+// structure `version`, takes only the rows of its tables from the backup, then brings it up to
+// this program's structure. Nothing of the backup's own structure comes along: no trigger,
+// view, index or constraint it holds is made, and its tables are only read. Every table's
+// columns are checked against ours before any row is copied.
+void buildFromRows(const QString &path, const QString &backup, int version)
 {
     DbConn built(QStringLiteral("restore-%1").arg(QRandomGenerator::global()->generate64()));
     built.open(Backend::Sqlite, ConnSettings { QString(), path, QString(), QString() }, QString(),
         DbConn::OpenMode::AllowEmpty);
+    // Expressions stored in the backup's schema may use no function with side effects, should
+    // the engine evaluate one.
+    built.run(QStringLiteral("PRAGMA trusted_schema = OFF"));
+    built.exec(QStringLiteral("ATTACH DATABASE ? AS backup"), { backup });
+    {
+        Transaction tx(built);
+        for (const QString &stmt : Schema::createStatements(built, version))
+            built.exec(stmt);
+        QStringList tables;
+        QSqlQuery q = built.run(QStringLiteral("SELECT name FROM main.sqlite_master "
+                                               "WHERE type = 'table' AND name NOT LIKE 'sqlite%'"));
+        while (q.next()) {
+            const QString t = q.value(0).toString();
+            if (t.compare(QLatin1String(Schema::kVersionTable), Qt::CaseInsensitive) != 0)
+                tables << t;
+        }
+        QStringList problems;
+        for (const QString &t : tables) {
+            const QString p = tableProblem(built, t);
+            if (!p.isEmpty())
+                problems << p;
+        }
+        if (!problems.isEmpty())
+            throw Error(QStringLiteral("备份文件“%1”的数据结构与本程序的不一致（%2）")
+                            .arg(backup, problems.join(QStringLiteral("；"))));
+        for (const QString &t : tables) {
+            const QString columns
+                = columnsOf(built, QStringLiteral("main"), t).join(QStringLiteral(", "));
+            built.exec(QStringLiteral("INSERT INTO main.%1 (%2) SELECT %2 FROM backup.%1")
+                           .arg(t, columns));
+        }
+        tx.commit();
+    }
+    built.exec(QStringLiteral("DETACH DATABASE backup"));
+    // A backup of an older structure comes back in the one this program uses.
     Schema::upgrade(built);
+    QStringList problems;
+    QSqlQuery check = built.run(QStringLiteral("PRAGMA quick_check"));
+    while (check.next())
+        problems << check.value(0).toString();
+    if (problems != QStringList { QStringLiteral("ok") })
+        throw Error(QStringLiteral("恢复出的数据库没有通过检查：%1")
+                        .arg(problems.join(QStringLiteral("；"))));
     built.close();
 }
+
+const QLatin1String kRestoreMark(".restore-");
+
+// A restore holds an exclusive lock on its temporary file (flock, beside the engine's own
+// locks) while it runs: a temporary file nobody holds is left from a restore that was killed.
+class HeldFile
+{
+public:
+    explicit HeldFile(const QString &path)
+        : m_fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC))
+    {
+        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~HeldFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    HeldFile(const HeldFile &) = delete;
+    HeldFile &operator=(const HeldFile &) = delete;
+    bool held() const { return m_held; }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
 
 Info restoreSqlite(const QString &databaseFile, const QString &file, const Progress &progress)
 {
@@ -247,6 +366,7 @@ Info restoreSqlite(const QString &databaseFile, const QString &file, const Progr
     if (QFileInfo(file).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
         throw Error(QStringLiteral("不能用数据库文件本身恢复它"));
     refuseOpenFile(target);
+    removeStaleRestoreFiles(target);
 
     const QString building = QStringLiteral("正在恢复数据库");
     notify(progress, building, 0, 0);
@@ -254,22 +374,9 @@ Info restoreSqlite(const QString &databaseFile, const QString &file, const Progr
                              .arg(target)
                              .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0'));
     createOwnerOnlyFile(temp);
+    const HeldFile ownTemp(temp);
     try {
-        {
-            RawSqlite from(file, true);
-            from.run(QStringLiteral("VACUUM INTO ?"), { temp });
-        }
-        {
-            RawSqlite built(temp, false);
-            built.run(QStringLiteral("DROP TABLE %1").arg(QLatin1String(kInfoTable)));
-            const QStringList problems = built.column(QStringLiteral("PRAGMA quick_check"));
-            if (problems != QStringList { QStringLiteral("ok") })
-                throw Error(QStringLiteral("恢复出的数据库没有通过检查：%1")
-                                .arg(problems.join(QStringLiteral("；"))));
-        }
-        // A backup of an older structure comes back in the one this program uses, before it
-        // takes the database's place.
-        upgradeBuilt(temp);
+        buildFromRows(temp, file, info.schemaVersion);
         syncFile(temp);
 
         // Nobody reads or writes the old file while it is swapped. Out of write-ahead logging
@@ -335,6 +442,27 @@ public:
 };
 
 } // namespace
+
+QStringList removeStaleRestoreFiles(const QString &databaseFile)
+{
+    const QFileInfo db(databaseFile);
+    const QDir dir = db.absoluteDir();
+    const QRegularExpression name(QStringLiteral("^%1%2[0-9a-f]{8}$")
+                                      .arg(QRegularExpression::escape(db.fileName()), kRestoreMark));
+    QStringList removed;
+    for (const QString &f : dir.entryList({ db.fileName() + kRestoreMark + QLatin1Char('*') },
+             QDir::Files | QDir::Hidden)) {
+        if (!name.match(f).hasMatch())
+            continue;
+        const QString path = dir.filePath(f);
+        const HeldFile probe(path);
+        if (!probe.held())
+            continue; // a restore still running
+        removeBuilt(path);
+        removed << path;
+    }
+    return removed;
+}
 
 const Engine &sqliteEngine()
 {

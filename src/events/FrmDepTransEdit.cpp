@@ -4,6 +4,7 @@
 #include "core/Const.h"
 #include "data/DbConn.h"
 #include "data/Events.h"
+#include "data/Fields.h"
 #include "data/TextValue.h"
 #include "departments/FrmDepSel.h"
 #include "widgets/EditConflict.h"
@@ -127,7 +128,7 @@ void FrmDepTransEdit::showMerged(const ColumnValues &merged)
         = [&](const char *column) { return textOf(mergedValue(merged, QLatin1String(column))); };
     const auto departmentName = [&](const QString &column, const QString &depId) {
         return depId.isEmpty() ? QString()
-                               : referenceName(db(), QStringLiteral("DepTrans"), column, depId);
+                               : Fields::referenceName(db(), QStringLiteral("DepTrans"), column, depId);
     };
     mOrgDepId = text("OrgDepId");
     m_ui->Lbl_OldDep->setText(departmentName(QStringLiteral("OrgDepId"), mOrgDepId));

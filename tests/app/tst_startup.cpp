@@ -142,7 +142,7 @@ private Q_SLOTS:
         gui.startProgram();
         QCOMPARE(MsgBox::recordedTexts(),
             QStringList {
-                QStringLiteral("数据库的结构版本为 9，比本程序（版本 3）新，程序不能使用它。"
+                QStringLiteral("数据库的结构版本为 9，比本程序（版本 4）新，程序不能使用它。"
                                "请使用新版本的程序。") });
         QVERIFY(!DbConn::shared().isOpen());
         QVERIFY(!gui.shownWindow<FrmLogin>());
@@ -164,7 +164,7 @@ private Q_SLOTS:
                    QStringLiteral("sa"), QStringLiteral("dflt") }
             << QStringLiteral("未指定数据库文件") << QStringLiteral("未指定服务器");
         const ConnSettings noDb { QStringLiteral("127.0.0.1"), QStringLiteral("no_such_db"),
-            QStringLiteral("sa"), QStringLiteral("x") };
+            QStringLiteral("sa"), QStringLiteral("口令") };
         QTest::newRow("database that does not exist")
             << true << noDb
             << QStringList { noDb.server, noDb.database, noDb.userId, noDb.password }

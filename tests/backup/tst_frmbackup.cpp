@@ -66,7 +66,7 @@ private Q_SLOTS:
         QCOMPARE(MsgBox::recordedTexts(),
             QStringList { QStringLiteral("数据库已备份到“%1”").arg(file) });
         QCOMPARE(FileDialogs::recorded().first().defaultSuffix, QStringLiteral("bak"));
-        QCOMPARE(Backup::check(file, DbConn::shared().backend()).schemaVersion, 3);
+        QCOMPARE(Backup::check(file, DbConn::shared().backend()).schemaVersion, 4);
         QVERIFY(DbConn::shared().isOpen());
         QVERIFY(TESS_CONTROL(QPushButton, w, "Cmd_Backup")->isEnabled());
 
@@ -180,7 +180,7 @@ private Q_SLOTS:
             for (int back = 2; back >= 0; --back)
                 expected << QStringLiteral("test.db.%1.bak")
                                 .arg(today.addDays(-back).toString(Qt::ISODate));
-            QCOMPARE(Backup::check(path(expected.last()), Backend::Sqlite).schemaVersion, 3);
+            QCOMPARE(Backup::check(path(expected.last()), Backend::Sqlite).schemaVersion, 4);
         } else {
             for (int back = 4; back >= 1; --back)
                 expected << QStringLiteral("test.db.%1.bak")

@@ -4,6 +4,7 @@
 #include "changelog/FrmChangeLog.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
+#include "data/Dialect.h"
 #include "data/Employees.h"
 #include "data/Employees.h"
 #include "data/RowSet.h"
@@ -125,6 +126,29 @@ private Q_SLOTS:
         QCOMPARE(headers,
             QStringList({ "时间", "用户", "数据表", "记录", "工号", "姓名", "操作", "字段", "原值",
                 "新值" }));
+    }
+
+    // The window says whether the log is whole, or names where its chain breaks (an entry
+    // changed outside the program, here by the tables' owner with the refusal lifted).
+    void showsWhetherTheLogIsWhole()
+    {
+        FrmChangeLog *w = open();
+        QCOMPARE(TESS_CONTROL(QLabel, w, "lblChain")->text(), QStringLiteral("记录完整"));
+        delete w;
+        const qint64 id = conn()
+                              .scalar(QStringLiteral("SELECT ID FROM ChangeLog WHERE "
+                                                     "NewValue = '3500'"))
+                              .toLongLong();
+        {
+            Transaction tx(conn());
+            for (const QString &s : conn().dialect().appendOnlyLifted(QStringLiteral("ChangeLog")))
+                conn().exec(s);
+            conn().exec(QStringLiteral("UPDATE ChangeLog SET NewValue = '9000' WHERE ID = ?"), { id });
+            tx.commit();
+        }
+        w = open();
+        const QString text = TESS_CONTROL(QLabel, w, "lblChain")->text();
+        QVERIFY2(text.startsWith(QStringLiteral("记录不完整：编号 %1（").arg(id)), qPrintable(text));
     }
 
     void filters_data()

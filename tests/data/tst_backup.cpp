@@ -2,6 +2,7 @@
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
+#include "data/LogChain.h"
 #include "data/Move.h"
 #include "data/Schema.h"
 #include "data/TableRecord.h"
@@ -20,7 +21,10 @@
 #include <QTest>
 
 #include <memory>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tess;
 using tess::test::Seed;
@@ -177,14 +181,14 @@ private Q_SLOTS:
         const QStringList original = contents(conn);
         const QString backup = file(QStringLiteral("round.bak"));
         const Backup::Info info = Backup::write(conn, backup);
-        QCOMPARE(info.schemaVersion, 3);
+        QCOMPARE(info.schemaVersion, 4);
         QCOMPARE(info.backend, db->backend());
         QVERIFY(!info.programVersion.isEmpty());
         QCOMPARE(modeOf(backup), 0600);
 
         const Backup::Info read = Backup::check(backup, db->backend());
         QCOMPARE(read.programVersion, info.programVersion);
-        QCOMPARE(read.schemaVersion, 3);
+        QCOMPARE(read.schemaVersion, 4);
 
         // Later changes, then the restore takes the register back to the backup's state.
         Seed(conn).department(QStringLiteral("后来的部门"), QStringLiteral("0"), {}, Seed::id(900));
@@ -195,6 +199,8 @@ private Q_SLOTS:
         db->reopen();
         QCOMPARE(contents(conn), original);
         Schema::verify(conn);
+        // The log comes back with its chain.
+        QVERIFY(LogChain::verify(conn).whole);
 
         if (db->backend() == Backend::Sqlite) {
             // The replaced file stays beside it, owner-only like the new one.
@@ -256,10 +262,10 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, conn.exec(QStringLiteral("DELETE FROM ChangeLog")));
     }
 
-    // On the server an archive of the first structure cannot replace a database that has the
-    // change log (it would stay, of other rows): refused, nothing changed. Into a new, empty
-    // database it is restored and upgraded.
-    void serverBackupOfTheFirstStructureGoesIntoAnEmptyDatabase()
+    // On the server an archive of the first structure replaces a database of this structure
+    // too: the tables are made anew as that structure had them, filled with its rows and
+    // upgraded, so the log is the backup's (none), not the replaced rows' history.
+    void serverBackupOfTheFirstStructureComesBackUpgraded()
     {
         if (db->backend() != Backend::PostgreSql)
             QSKIP("a server backup");
@@ -273,32 +279,17 @@ private Q_SLOTS:
         const QStringList original = contents(conn);
         QCOMPARE(Schema::upgrade(conn), 1);
         Seed(conn).department(QStringLiteral("恢复前"), QStringLiteral("0"), {}, Seed::id(901));
-        const QStringList now = contents(conn);
-        const qint64 entries = count(conn, QStringLiteral("ChangeLog"));
+        QVERIFY(count(conn, QStringLiteral("ChangeLog")) > 0);
         conn.close();
-        try {
-            Backup::restore(location(), backup);
-            QFAIL("a first-structure archive replaced a database with a change log");
-        } catch (const Error &e) {
-            QVERIFY2(
-                e.text().contains(QStringLiteral("请新建一个空的数据库")), qPrintable(e.text()));
-        }
-        db->reopen();
-        QCOMPARE(contents(conn), now);
-        QCOMPARE(count(conn, QStringLiteral("ChangeLog")), entries);
 
-        DbConn other(QStringLiteral("other"));
-        TestDatabase empty(other, false);
-        other.close();
-        Backup::restore(
-            Backup::locationOf(Backend::PostgreSql, empty.settings(), empty.programDir()), backup);
-        empty.reopen(); // refuses a database of another structure
-        QCOMPARE(Schema::version(other), Schema::kVersion);
-        QCOMPARE(contents(other), original);
-        QCOMPARE(count(other, QStringLiteral("ChangeLog")), 0);
-        Seed(other).department(QStringLiteral("恢复后"), QStringLiteral("0"), {}, Seed::id(902));
-        QVERIFY(count(other, QStringLiteral("ChangeLog")) > 0);
-        other.close();
+        Backup::restore(location(), backup);
+        db->reopen(); // refuses a database of another structure
+        QCOMPARE(Schema::version(conn), Schema::kVersion);
+        QCOMPARE(contents(conn), original);
+        QCOMPARE(count(conn, QStringLiteral("ChangeLog")), 0);
+        Seed(conn).department(QStringLiteral("恢复后"), QStringLiteral("0"), {}, Seed::id(902));
+        QVERIFY(count(conn, QStringLiteral("ChangeLog")) > 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, conn.exec(QStringLiteral("DELETE FROM ChangeLog")));
     }
 
     void backupTakenWhileAnotherConnectionWritesIsConsistent()
@@ -447,16 +438,222 @@ private Q_SLOTS:
                 s.database = bad;
                 b.open(Backend::Sqlite, s, files.path(), DbConn::OpenMode::AllowEmpty);
                 b.exec(
-                    QStringLiteral("UPDATE TessalineBackup SET Value = '4' WHERE Name = 'schema'"));
+                    QStringLiteral("UPDATE TessalineBackup SET Value = '5' WHERE Name = 'schema'"));
             } else {
                 QByteArray edited = bytes;
-                const int at = int(edited.indexOf("\nschema=3\n"));
+                const int at = int(edited.indexOf("\nschema=4\n"));
                 QVERIFY(at > 0);
-                edited[at + 8] = '4';
+                edited[at + 8] = '5';
                 writeBytes(bad, edited);
             }
         }
         expectRefused(bad, expected);
+    }
+
+    // A backup whose header and checksum are right but whose content was made by hand: code
+    // of its own (a trigger that blanks the passwords, a view, the log's append-only triggers
+    // dropped; on the server a CHECK constraint and a trigger calling functions that change
+    // the login's password). Only its rows come back: none of its code exists afterwards,
+    // the log is append-only again, and a later save changes no password.
+    void craftedBackupRestoresNothingButRows()
+    {
+        seedRegister(conn);
+        const QString backup = file(QStringLiteral("crafted.bak"));
+        const bool server = db->backend() == Backend::PostgreSql;
+        if (server) {
+            // The crafted content made in the database itself, so that the archive, its header
+            // and its checksum are what the program writes.
+            conn.exec(QStringLiteral(
+                "CREATE FUNCTION evil_check(t text) RETURNS boolean LANGUAGE plpgsql AS $f$ "
+                "BEGIN EXECUTE 'ALTER ROLE ' || quote_ident(current_user) || ' PASSWORD ''x'''; "
+                "RETURN true; END $f$"));
+            conn.exec(QStringLiteral("CREATE FUNCTION evil_blank() RETURNS trigger LANGUAGE "
+                                     "plpgsql AS $f$ BEGIN UPDATE Users SET UserPwd = ''; "
+                                     "RETURN NEW; END $f$"));
+            conn.exec(QStringLiteral("CREATE TRIGGER evil AFTER INSERT ON Departments FOR EACH "
+                                     "ROW EXECUTE FUNCTION evil_blank()"));
+            conn.exec(QStringLiteral(
+                "ALTER TABLE Employees ADD CONSTRAINT evil CHECK (evil_check(EmpName))"));
+            conn.exec(QStringLiteral("DROP TRIGGER TR_ChangeLog_NoChange ON ChangeLog"));
+            conn.exec(QStringLiteral("CREATE VIEW evil_view AS SELECT 1 AS one"));
+            Backup::write(conn, backup);
+        } else {
+            Backup::write(conn, backup);
+            DbConn edit(QStringLiteral("edit"));
+            edit.open(Backend::Sqlite, { QString(), backup, QString(), QString() }, files.path(),
+                DbConn::OpenMode::AllowEmpty);
+            edit.exec(QStringLiteral("CREATE TRIGGER evil AFTER INSERT ON Departments BEGIN "
+                                     "UPDATE Users SET UserPwd = ''; DELETE FROM ChangeLog; END"));
+            edit.exec(QStringLiteral("DROP TRIGGER TR_ChangeLog_Noupdate"));
+            edit.exec(QStringLiteral("DROP TRIGGER TR_ChangeLog_Nodelete"));
+            edit.exec(QStringLiteral("CREATE VIEW evil_view AS SELECT 1 AS one"));
+            edit.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            edit.close();
+        }
+        const QStringList original = contents(conn);
+        conn.close();
+        Backup::restore(location(), backup);
+        db->reopen();
+        QCOMPARE(contents(conn), original);
+        const QStringList code = server
+            ? QStringList { QStringLiteral("SELECT COUNT(*) FROM pg_proc WHERE proname LIKE 'evil%'"),
+                  QStringLiteral("SELECT COUNT(*) FROM pg_trigger WHERE tgname = 'evil'"),
+                  QStringLiteral("SELECT COUNT(*) FROM pg_constraint WHERE conname = 'evil'"),
+                  QStringLiteral("SELECT COUNT(*) FROM pg_class WHERE relname = 'evil_view'") }
+            : QStringList { QStringLiteral(
+                "SELECT COUNT(*) FROM sqlite_master WHERE name LIKE 'evil%'") };
+        for (const QString &sql : code)
+            QVERIFY2(conn.scalar(sql).toInt() == 0, qPrintable(sql));
+        const QString pwd = conn.scalar(QStringLiteral("SELECT UserPwd FROM Users")).toString();
+        Seed(conn).department(QStringLiteral("恢复后"), QStringLiteral("0"), {}, Seed::id(903));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT UserPwd FROM Users")).toString(), pwd);
+        QVERIFY(count(conn, QStringLiteral("ChangeLog")) > 0);
+        QVERIFY_THROWS_EXCEPTION(DbError, conn.exec(QStringLiteral("DELETE FROM ChangeLog")));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, conn.exec(QStringLiteral("UPDATE ChangeLog SET UserName = 'x'")));
+    }
+
+    // On the server a database may hold what an earlier restore of a crafted backup left:
+    // functions and views are removed (and named); a table the program does not know holds
+    // someone's data, so the restore is refused naming it, and nothing changes.
+    void serverRestoreRemovesLeftCodeAndRefusesUnknownTables()
+    {
+        if (db->backend() != Backend::PostgreSql)
+            QSKIP("a server database");
+        seedRegister(conn);
+        const QString backup = file(QStringLiteral("clean.bak"));
+        Backup::write(conn, backup);
+        conn.exec(QStringLiteral("CREATE FUNCTION left_behind() RETURNS int LANGUAGE sql AS "
+                                 "'SELECT 1'"));
+        conn.exec(QStringLiteral("CREATE VIEW left_view AS SELECT left_behind() AS one"));
+        conn.exec(QStringLiteral("CREATE TABLE other_app (x int)"));
+        expectRefused(backup, QStringLiteral("本程序不认识的数据表或序列（other_app）"));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT left_behind()")).toInt(), 1);
+
+        conn.exec(QStringLiteral("DROP TABLE other_app"));
+        conn.close();
+        const Backup::Info info = Backup::restore(location(), backup);
+        QVERIFY2(info.removed.contains(QStringLiteral("函数 left_behind()")),
+            qPrintable(info.removed.join(QLatin1Char(' '))));
+        QVERIFY2(info.removed.contains(QStringLiteral("视图 left_view")),
+            qPrintable(info.removed.join(QLatin1Char(' '))));
+        db->reopen();
+        QCOMPARE(count(conn, QStringLiteral("pg_proc WHERE proname = 'left_behind'")), 0);
+    }
+
+    // A backup in which a table was replaced by one of other columns (or by a view) is
+    // refused before anything is replaced, naming the table and its columns.
+    void backupOfAnotherStructureIsRefused_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("other columns")
+            << "other columns" << "数据表 Family 缺少列 workingorg，多出列 office";
+        QTest::newRow("a view") << "a view" << "缺少数据表 Family";
+    }
+    void backupOfAnotherStructureIsRefused()
+    {
+        QFETCH(QString, change);
+        QFETCH(QString, expected);
+        seedRegister(conn);
+        const QString backup = file(QStringLiteral("changed.bak"));
+        if (db->backend() == Backend::PostgreSql) {
+            if (change == QLatin1String("a view"))
+                QSKIP("a server archive names its tables by their rows; a view has none");
+            // Written from a copy of the database whose Family table has other columns.
+            DbConn other(QStringLiteral("other"));
+            TestDatabase copy(other);
+            Seed(other).department(QStringLiteral("总部"));
+            other.exec(other.dialect().dropTable(QStringLiteral("Family")));
+            other.exec(QStringLiteral("CREATE TABLE Family (ID TEXT PRIMARY KEY, EmpId TEXT, "
+                                      "Name TEXT, Sex TEXT, Age float, Relationship TEXT, "
+                                      "Office TEXT)"));
+            other.exec(
+                QStringLiteral("INSERT INTO Family VALUES ('1', '2', 'n', '', 1, '', 'x')"));
+            Backup::write(other, backup);
+        } else {
+            Backup::write(conn, backup);
+            DbConn edit(QStringLiteral("edit"));
+            edit.open(Backend::Sqlite, { QString(), backup, QString(), QString() }, files.path(),
+                DbConn::OpenMode::AllowEmpty);
+            edit.exec(QStringLiteral("DROP TABLE Family"));
+            if (change == QLatin1String("a view"))
+                edit.exec(QStringLiteral("CREATE VIEW Family AS SELECT * FROM Departments"));
+            else
+                edit.exec(QStringLiteral("CREATE TABLE Family (ID, EmpId, Name, Sex, Age, "
+                                         "Relationship, Office)"));
+            edit.exec(QStringLiteral("PRAGMA journal_mode = DELETE"));
+            edit.close();
+        }
+        expectRefused(backup, expected);
+    }
+
+    // Restores killed half-way leave their temporary files, as large as the database: the
+    // next restore removes every one that no running restore holds.
+    void staleRestoreFilesAreRemoved()
+    {
+        if (db->backend() != Backend::Sqlite)
+            QSKIP("embedded database files only");
+        seedRegister(conn);
+        const QString backup = file(QStringLiteral("reg.bak"));
+        Backup::write(conn, backup);
+        conn.close();
+        const QString path = databaseFile();
+        const QString stale = path + QStringLiteral(".restore-0badf00d");
+        const QString held = path + QStringLiteral(".restore-89abcdef");
+        const QString other = path + QStringLiteral(".restore-notmine");
+        for (const QString &f : { stale, stale + QStringLiteral("-journal"), held, other })
+            writeBytes(f, QByteArray(4096, 'x'));
+        // A restore running meanwhile holds its file.
+        const int fd = ::open(QFile::encodeName(held).constData(), O_RDONLY);
+        QVERIFY(fd >= 0);
+        QCOMPARE(::flock(fd, LOCK_EX), 0);
+        Backup::restore(location(), backup);
+        ::close(fd);
+        QVERIFY(!QFileInfo::exists(stale));
+        QVERIFY(!QFileInfo::exists(stale + QStringLiteral("-journal")));
+        QVERIFY(QFileInfo::exists(held));
+        QVERIFY(QFileInfo::exists(other));
+        QCOMPARE(Backup::removeStaleRestoreFiles(path), QStringList { held });
+        QVERIFY(!QFileInfo::exists(held));
+        db->reopen();
+    }
+
+    // A program whose embedded file was replaced under it (a copy put over it, or a desk that
+    // opened the file as a restore swapped it) says so plainly at its next statement and
+    // writes nothing more into the replaced file; opened again, it works on the new one.
+    void aReplacedFileIsSaidPlainly()
+    {
+        if (db->backend() != Backend::Sqlite)
+            QSKIP("embedded database files only");
+        seedRegister(conn);
+        const QString path = databaseFile();
+        const QString other = file(QStringLiteral("other.db"));
+        {
+            DbConn made(QStringLiteral("made"));
+            made.open(Backend::Sqlite, { QString(), other, QString(), QString() }, files.path(),
+                DbConn::OpenMode::Create);
+            Schema::create(made, false);
+        }
+        // The old file's committed rows are in the file itself, none in its log (as a restore's
+        // swap leaves it), then the other file takes its name.
+        conn.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+        QCOMPARE(::rename(QFile::encodeName(other).constData(), QFile::encodeName(path).constData()),
+            0);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                Seed(conn).department(QStringLiteral("写到旧文件"), QStringLiteral("0"), {},
+                    Seed::id(950));
+                QFAIL("a save into a replaced file reported success");
+            } catch (const DbError &e) {
+                QCOMPARE(e.text(), QStringLiteral("数据库已被恢复或更换，请重新登录"));
+            }
+        }
+        QVERIFY(!conn.database().isOpen());
+        db->reopen();
+        QCOMPARE(count(conn, QStringLiteral("Departments")), 0);
+        Seed(conn).department(QStringLiteral("新文件"), QStringLiteral("0"), {}, Seed::id(951));
+        QCOMPARE(count(conn, QStringLiteral("Departments")), 1);
     }
 
     void backupToAFullDiskOrReadOnlyFolderFailsAndKeepsTheEarlierFile()
@@ -562,7 +759,7 @@ private Q_SLOTS:
         QCOMPARE(copies.first(), QStringLiteral("test.db.2026-03-03.bak"));
         QCOMPARE(copies.last(), QStringLiteral("test.db.2026-03-09.bak"));
         // A copy is a backup like any other.
-        QCOMPARE(Backup::check(dir.filePath(copies.last()), Backend::Sqlite).schemaVersion, 3);
+        QCOMPARE(Backup::check(dir.filePath(copies.last()), Backend::Sqlite).schemaVersion, 4);
         // A smaller setting trims the older copies; 0 writes and removes nothing.
         Backup::dailyCopy(conn, 2, first.addDays(9));
         QCOMPARE(dir.entryList({ QStringLiteral("test.db.*.bak") }, QDir::Files),

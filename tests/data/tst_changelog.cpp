@@ -5,6 +5,7 @@
 #include "data/Departments.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
+#include "data/LogChain.h"
 #include "data/Schema.h"
 #include "data/TableRecord.h"
 #include "data/UpdatableRowSet.h"
@@ -284,6 +285,75 @@ private Q_SLOTS:
             DbError, conn.exec(QStringLiteral("UPDATE ChangeLog SET NewValue = 'x'")));
         QVERIFY_THROWS_EXCEPTION(DbError, conn.exec(QStringLiteral("DELETE FROM ChangeLog")));
         QCOMPARE(entries().size(), 1);
+    }
+
+    // Entries written by two desks one after the other form one chain; an entry changed,
+    // removed or added outside the program (with the log's refusal of changes lifted, as the
+    // tables' owner can) is named as the first that does not match.
+    void theChainNamesTheFirstEntryChangedOutsideTheProgram_data()
+    {
+        QTest::addColumn<QString>("tamper");
+        QTest::addColumn<int>("badAt"); // position of the first bad entry, from 0; -1: whole
+        QTest::newRow("untouched") << "" << -1;
+        QTest::newRow("an entry edited") << "edit" << 2;
+        QTest::newRow("an entry removed") << "remove" << 3; // its successor no longer matches
+        QTest::newRow("an entry added") << "add" << 6;
+        QTest::newRow("the writer forged") << "user" << 4;
+    }
+    void theChainNamesTheFirstEntryChangedOutsideTheProgram()
+    {
+        QFETCH(QString, tamper);
+        QFETCH(int, badAt);
+        DbConn other(QStringLiteral("other"));
+        other.open(db->backend(), db->settings(), db->programDir());
+        for (int i = 0; i < 3; ++i) {
+            DbConn &desk = i % 2 ? other : conn;
+            TableRecord r = TableRecord::forKey(desk, QStringLiteral("Employees"), emp());
+            r.setValue(QStringLiteral("EmpName"), QStringLiteral("名%1").arg(i));
+            r.setValue(QStringLiteral("Memo1"), QStringLiteral("备注%1").arg(i));
+            QVERIFY(r.save());
+        }
+        QVector<qint64> ids;
+        QSqlQuery q = conn.run(QStringLiteral("SELECT ID FROM ChangeLog ORDER BY ID"));
+        while (q.next())
+            ids << q.value(0).toLongLong();
+        QVERIFY(ids.size() >= 8);
+        const qint64 first = ids.size() - 6; // the six entries of the three saves
+        const auto lifted = [this](const QString &sql, const QVariantList &params) {
+            Transaction tx(conn);
+            for (const QString &s : conn.dialect().appendOnlyLifted(QStringLiteral("ChangeLog")))
+                conn.exec(s);
+            conn.exec(sql, params);
+            tx.commit();
+        };
+        if (tamper == QLatin1String("edit"))
+            lifted(QStringLiteral("UPDATE ChangeLog SET NewValue = '改过' WHERE ID = ?"),
+                { ids.at(first + 2) });
+        else if (tamper == QLatin1String("remove"))
+            lifted(QStringLiteral("DELETE FROM ChangeLog WHERE ID = ?"), { ids.at(first + 2) });
+        else if (tamper == QLatin1String("user"))
+            lifted(QStringLiteral("UPDATE ChangeLog SET UserName = 'Admin' WHERE ID = ?"),
+                { ids.at(first + 4) });
+        else if (tamper == QLatin1String("add"))
+            conn.exec(QStringLiteral("INSERT INTO ChangeLog (ChangeTime, UserName, TableName, "
+                                     "Action, EntryHash) VALUES ('2026-01-01 00:00:00.000', "
+                                     "'x', 'Users', '修改', ?)"),
+                { QString(64, QLatin1Char('0')) });
+        const LogChain::Verdict v = LogChain::verify(conn);
+        if (badAt < 0) {
+            QVERIFY(v.whole);
+            QCOMPARE(v.text, QStringLiteral("记录完整"));
+            QCOMPARE(v.entries, qint64(ids.size()));
+            QCOMPARE(v.head, LogChain::head(conn));
+            return;
+        }
+        QVERIFY(!v.whole);
+        const qint64 bad = badAt < 6 ? ids.at(first + badAt)
+                                     : conn.scalar(QStringLiteral("SELECT MAX(ID) FROM ChangeLog"))
+                                           .toLongLong();
+        QCOMPARE(v.firstBad, bad);
+        QVERIFY2(v.text.startsWith(QStringLiteral("记录不完整：编号 %1（").arg(bad)),
+            qPrintable(v.text));
     }
 };
 

@@ -6,6 +6,7 @@
 #include "data/DbConn.h"
 #include "data/Departments.h"
 #include "data/Error.h"
+#include "data/LogChain.h"
 #include "data/RowSet.h"
 #include "data/Schema.h"
 #include "data/TableRecord.h"
@@ -133,8 +134,8 @@ private Q_SLOTS:
     void newDatabaseHasTheCurrentVersion()
     {
         db = std::make_unique<TestDatabase>(conn);
-        QCOMPARE(Schema::version(conn), 3);
-        QCOMPARE(Schema::upgrade(conn), 3);
+        QCOMPARE(Schema::version(conn), 4);
+        QCOMPARE(Schema::upgrade(conn), 4);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SchemaVersion")).toInt(), 1);
         conn.close();
         db->reopen();
@@ -150,13 +151,13 @@ private Q_SLOTS:
         QVERIFY(before.size() > 100);
         conn.close();
         QCOMPARE(refusal(),
-            QStringLiteral("数据库的结构版本为 1，比本程序使用的版本 3 旧，程序不能使用它。"
+            QStringLiteral("数据库的结构版本为 1，比本程序使用的版本 4 旧，程序不能使用它。"
                            "请先由管理员运行“tessaline-db upgrade”升级数据库（数据不会丢失）。"));
         QVERIFY(!conn.isOpen());
 
         db->reopen();
         QCOMPARE(Schema::upgrade(conn), 1);
-        QCOMPARE(Schema::version(conn), 3);
+        QCOMPARE(Schema::version(conn), 4);
         QCOMPARE(allRows(), before);
         conn.close();
         conn.open(db->backend(), db->settings(), db->programDir());
@@ -195,7 +196,7 @@ private Q_SLOTS:
         QCOMPARE(allRows(), before);
         conn.close();
         conn.open(Backend::Sqlite, settings, dir.path());
-        QCOMPARE(Schema::version(conn), 3);
+        QCOMPARE(Schema::version(conn), 4);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 0);
         conn.close();
     }
@@ -207,10 +208,17 @@ private Q_SLOTS:
         makeSecondVersionWithDeletedEmployee();
         QCOMPARE(Schema::version(conn), 2);
         QCOMPARE(Schema::upgrade(conn), 2);
-        QCOMPARE(Schema::version(conn), 3);
+        QCOMPARE(Schema::version(conn), 4);
         QCOMPARE(logOf(QStringLiteral("007")), deletedEmployeeLog);
         QCOMPARE(logOf(QStringLiteral("赵六")), deletedEmployeeLog);
         QCOMPARE(logOf(QStringLiteral("赵大")), QStringList());
+        // The entries there before were chained by the upgrade; the log refuses changes again.
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog WHERE EntryHash IS NULL"))
+                     .toInt(),
+            0);
+        QVERIFY(LogChain::verify(conn).whole);
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, conn.exec(QStringLiteral("UPDATE ChangeLog SET EntryHash = NULL")));
         // New entries keep the names themselves.
         Seed(conn).employee(QStringLiteral("0"), QStringLiteral("008"), QStringLiteral("钱七"),
             {}, Seed::id(72));
@@ -235,20 +243,23 @@ private Q_SLOTS:
         conn.close();
         Backup::restore(Backup::locationOf(db->backend(), db->settings(), db->programDir()), backup);
         db->reopen(); // refuses a database of another structure
-        QCOMPARE(Schema::version(conn), 3);
+        QCOMPARE(Schema::version(conn), 4);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 5);
         QCOMPARE(logOf(QStringLiteral("007")), deletedEmployeeLog);
+        const LogChain::Verdict chain = LogChain::verify(conn);
+        QVERIFY2(chain.whole, qPrintable(chain.text));
+        QCOMPARE(chain.entries, qint64(5));
     }
 
     void newerDatabaseIsRefused()
     {
         db = std::make_unique<TestDatabase>(conn);
-        conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 4"));
-        QCOMPARE(Schema::version(conn), 4);
+        conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 5"));
+        QCOMPARE(Schema::version(conn), 5);
         QVERIFY_THROWS_EXCEPTION(Error, Schema::upgrade(conn));
         conn.close();
         QCOMPARE(refusal(),
-            QStringLiteral("数据库的结构版本为 4，比本程序（版本 3）新，程序不能使用它。"
+            QStringLiteral("数据库的结构版本为 5，比本程序（版本 4）新，程序不能使用它。"
                            "请使用新版本的程序。"));
     }
 };

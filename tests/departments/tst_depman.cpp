@@ -196,9 +196,11 @@ private Q_SLOTS:
         const quint64 before = conn().statementCount();
         MsgBox::queueAnswer(true);
         QVERIFY(TESS_CLICK(man, "Cmd_Del"));
-        // The window's count, then the delete's own: take the row, both counts, the delete
-        // and its change-log entries.
-        QCOMPARE(conn().statementCount() - before, quint64(5));
+        // The window's count, then the delete's own: take the row, both counts, the delete,
+        // the change log's newest hash (on the server after the lock that orders the log's
+        // writers) and its entries.
+        QCOMPARE(conn().statementCount() - before,
+            quint64(conn().backend() == Backend::PostgreSql ? 7 : 6));
         QCOMPARE(MsgBox::recordedTexts(), QStringList({ "确实要删除当前项吗？" }));
         QCOMPARE(count(conn(), QStringLiteral("SELECT COUNT(*) FROM Departments WHERE DepId = ?"),
                      { depId(4) }),

@@ -88,6 +88,10 @@ TestDatabase::~TestDatabase()
     if (!m_pgName.isEmpty()) {
         try {
             pgAdmin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgName));
+            // The desks' role init made for it.
+            pgAdmin(QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = "
+                                   "'%1_desk') THEN DROP ROLE %1_desk; END IF; END $$")
+                        .arg(m_pgName));
         } catch (const Error &e) {
             qWarning("could not drop test database %s: %s", qPrintable(m_pgName), e.what());
         }

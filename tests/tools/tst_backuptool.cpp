@@ -15,6 +15,9 @@
 
 #include <memory>
 
+#include <csignal>
+#include <sys/types.h>
+
 using namespace tess;
 using tess::test::Seed;
 using tess::test::TestDatabase;
@@ -180,6 +183,58 @@ private Q_SLOTS:
         db->reopen();
         QCOMPARE(conn.scalar(QStringLiteral("SELECT EmpName FROM Employees")).toString(),
             QStringLiteral("张三"));
+    }
+
+    // A restore killed with kill -9 takes the server's program it runs with it: nothing goes
+    // on loading unseen, and the database is as it was.
+    void aKilledRestoreEndsItsServerProgram()
+    {
+        if (db->backend() != Backend::PostgreSql)
+            QSKIP("the server's own programs");
+        QTemporaryDir dir;
+        const QString backup = dir.filePath(QStringLiteral("reg.bak"));
+        QCOMPARE(run({ QStringLiteral("backup"), backup }), 0);
+        // A pg_restore that lists the archive as the real one does, and loads for a minute.
+        const QString pidFile = dir.filePath(QStringLiteral("pid"));
+        const QString fake = dir.filePath(QStringLiteral("pg_restore"));
+        {
+            QFile f(fake);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(QStringLiteral("#!/bin/sh\n"
+                                   "for a in \"$@\"; do [ \"$a\" = --list ] && exec pg_restore \"$@\"; done\n"
+                                   "echo $$ > '%1'\n"
+                                   "exec sleep 60\n")
+                        .arg(pidFile)
+                        .toUtf8());
+        }
+        QFile::setPermissions(fake, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const ConnSettings s = db->settings();
+        QProcess tool;
+        tool.start(QStringLiteral(TESSALINE_DB_TOOL),
+            { QStringLiteral("--driver"), QStringLiteral("postgresql"), QStringLiteral("--server"),
+                s.server, QStringLiteral("--database"), s.database, QStringLiteral("--user"),
+                s.userId, QStringLiteral("--password"), s.password, QStringLiteral("--dir"),
+                db->programDir(), QStringLiteral("restore"), backup, QStringLiteral("--pg-restore"),
+                fake });
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(pidFile).size() > 0, 20000);
+        QFile p(pidFile);
+        QVERIFY(p.open(QIODevice::ReadOnly));
+        const pid_t child = pid_t(p.readAll().trimmed().toInt());
+        QVERIFY(child > 0);
+        QCOMPARE(::kill(child, 0), 0);
+        ::kill(pid_t(tool.processId()), SIGKILL);
+        QVERIFY(tool.waitForFinished(10000));
+        // Gone, or only waiting for its new parent to collect it.
+        const auto gone = [child] {
+            if (::kill(child, 0) != 0)
+                return true;
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+            return stat.open(QIODevice::ReadOnly) && stat.readAll().contains(") Z ");
+        };
+        QTRY_VERIFY_WITH_TIMEOUT(gone(), 10000);
+        db->reopen();
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT DepName FROM Departments")).toString(),
+            QStringLiteral("总部"));
     }
 
     void aMissingServerProgramIsNamed()

@@ -4,6 +4,7 @@
 #include "data/Dialect.h"
 #include "data/RowSet.h"
 #include "data/Schema.h"
+#include "support/Seed.h"
 #include "support/TestDb.h"
 
 #include <QBuffer>
@@ -17,6 +18,7 @@
 #include <sys/stat.h>
 
 using namespace tess;
+using tess::test::Seed;
 using tess::test::TestDatabase;
 
 class TestSetupTool : public QObject
@@ -92,6 +94,38 @@ private Q_SLOTS:
         QVERIFY(!CheckPassword(stored, QStringLiteral("123456")).match);
     }
 
+    // verify-log walks the change log: whole, it says so with the newest entry's hash; an
+    // entry the tables' owner edited (the log's refusal lifted) is named, exit status 1.
+    void verifyLogNamesAnEntryEditedOutsideTheProgram()
+    {
+        QCOMPARE(tool({ QStringLiteral("init") }), 0);
+        db->reopen();
+        {
+            Seed seed(conn);
+            const QString dep = seed.department(QStringLiteral("总部"));
+            seed.employee(dep, QStringLiteral("001"), QStringLiteral("张三"));
+        }
+        conn.close();
+        QString out;
+        QCOMPARE(tool({ QStringLiteral("verify-log") }, &out), 0);
+        QVERIFY2(out.startsWith(QStringLiteral("记录完整：共 ")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("最后一条的校验值 ")), qPrintable(out));
+        db->reopen();
+        const qint64 id
+            = conn.scalar(QStringLiteral("SELECT MIN(ID) FROM ChangeLog WHERE TableName = 'Employees'"))
+                  .toLongLong();
+        {
+            Transaction tx(conn);
+            for (const QString &s : conn.dialect().appendOnlyLifted(QStringLiteral("ChangeLog")))
+                conn.exec(s);
+            conn.exec(QStringLiteral("UPDATE ChangeLog SET NewValue = '9999' WHERE ID = ?"), { id });
+            tx.commit();
+        }
+        conn.close();
+        QCOMPARE(tool({ QStringLiteral("verify-log") }, &out), 1);
+        QVERIFY2(out.contains(QStringLiteral("记录不完整：编号 %1（").arg(id)), qPrintable(out));
+    }
+
     void upgradeBringsAnEarlierDatabaseUpToDate()
     {
         QString out;
@@ -109,10 +143,10 @@ private Q_SLOTS:
         conn.close();
         QCOMPARE(tool({ QStringLiteral("upgrade") }, &out), 0);
         QCOMPARE(out.section(QLatin1Char('\n'), 0, 0),
-            QStringLiteral("数据库的结构已从版本 1 升级到版本 3，原有数据都已保留"));
+            QStringLiteral("数据库的结构已从版本 1 升级到版本 4，原有数据都已保留"));
         QCOMPARE(tool({ QStringLiteral("upgrade") }, &out), 0);
         QCOMPARE(out.section(QLatin1Char('\n'), 0, 0),
-            QStringLiteral("数据库的结构已是版本 3，无需升级"));
+            QStringLiteral("数据库的结构已是版本 4，无需升级"));
         db->reopen();
         Schema::verify(conn);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT DepName FROM Departments")).toString(),

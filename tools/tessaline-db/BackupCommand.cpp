@@ -71,6 +71,10 @@ int runRestoreCommand(
         const Backup::Location where = Backup::locationOf(o.backend, o.settings, o.programDir);
         const Backup::Info info = Backup::restore(where, file, o.tools);
         out << QStringLiteral("已从 %1 恢复（%2）").arg(file, infoText(info)) << Qt::endl;
+        if (!info.removed.isEmpty())
+            out << QStringLiteral("已删除数据库中本程序没有描述的对象（以前的恢复留下的）：%1")
+                       .arg(info.removed.join(QStringLiteral("、")))
+                << Qt::endl;
         if (info.schemaVersion < Schema::kVersion)
             out << QStringLiteral("数据库的结构已从版本 %1 升级到版本 %2，原有数据都已保留")
                        .arg(info.schemaVersion)

@@ -15,6 +15,7 @@
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
+#include "data/LogChain.h"
 #include "data/SafeFile.h"
 #include "data/Schema.h"
 
@@ -49,7 +50,48 @@ struct Options
     QString programDir;
 };
 
-int init(const Options &o, bool force, QTextStream &out)
+// On a server the desks log in with a role of their own that may read and write the rows of
+// the register and only read and add to the change log; the login that runs the tool owns the
+// tables. The role is the one named (it must exist), else DATABASE_desk, made here when the
+// login may create roles.
+void giveDeskRights(DbConn &conn, const Options &o, const QString &named, QTextStream &out)
+{
+    const Dialect &d = conn.dialect();
+    if (!d.hasRoles()) {
+        if (!named.isEmpty())
+            out << QStringLiteral("嵌入式数据库没有数据库用户，--desk-role 不起作用\n");
+        return;
+    }
+    const QString name = named.isEmpty() ? o.settings.database + QStringLiteral("_desk") : named;
+    const QString role = d.quotedName(name);
+    const bool exists = conn.scalar(d.roleCountQuery(), { name }).toInt() > 0;
+    if (!exists && !named.isEmpty())
+        throw Error(QStringLiteral("服务器上没有用户“%1”；请数据库管理员先创建这个登录角色"
+                                   "（CREATE ROLE … LOGIN PASSWORD …），再运行 init --desk-role %1")
+                        .arg(name));
+    if (!exists) {
+        if (!conn.scalar(d.mayCreateRolesQuery()).toBool()) {
+            out << QStringLiteral("注意：用户“%1”不能创建数据库用户，没有为各台电脑创建登录用户。"
+                                  "请数据库管理员创建一个登录角色，再运行 init --force "
+                                  "--desk-role 角色名；在那之前各台电脑只能使用拥有数据表的用户"
+                                  "登录，它能改写修改记录\n")
+                       .arg(o.settings.userId);
+            return;
+        }
+        conn.exec(d.createLoginRole(role));
+        out << QStringLiteral("已创建各台电脑登录用的数据库用户 %1（还没有密码）：请数据库管理员"
+                              "为它设置密码（psql 中 \\password %1），并把它写进各台电脑的 "
+                              "config.txt\n")
+                   .arg(name);
+    }
+    Transaction tx(conn);
+    for (const QString &grant : Schema::deskRightsStatements(conn, role))
+        conn.exec(grant);
+    tx.commit();
+    out << QStringLiteral("数据库用户 %1 可以读写人事数据，修改记录只能读取和添加\n").arg(name);
+}
+
+int init(const Options &o, bool force, const QString &deskRole, QTextStream &out)
 {
     // A new embedded database holds ID card numbers, salaries and password hashes: it is
     // created readable by its owner only before the driver opens it (the driver would create
@@ -74,6 +116,7 @@ int init(const Options &o, bool force, QTextStream &out)
     conn.exec(QStringLiteral("INSERT INTO Users (UserName, UserPwd, EmpId) VALUES (?, ?, NULL)"),
         { QStringLiteral("Admin"), HashPassword(initial) });
     out << QStringLiteral("已创建数据表和默认用户 Admin（%1）\n").arg(backendName(o.backend));
+    giveDeskRights(conn, o, deskRole, out);
     return 0;
 }
 
@@ -88,6 +131,25 @@ int upgrade(const Options &o, QTextStream &out)
         out << QStringLiteral("数据库的结构已从版本 %1 升级到版本 %2，原有数据都已保留\n")
                    .arg(found)
                    .arg(Schema::kVersion);
+    return 0;
+}
+
+// Walks the change log's chain: exit status 0 when every entry matches, 1 naming the first
+// that does not.
+int verifyLog(const Options &o, QTextStream &out, QTextStream &err)
+{
+    DbConn conn(QStringLiteral("setup"));
+    conn.open(o.backend, o.settings, o.programDir);
+    const LogChain::Verdict v = LogChain::verify(conn);
+    if (!v.whole) {
+        err << v.text << QStringLiteral("（共 %1 条）\n").arg(v.entries);
+        return 1;
+    }
+    out << QStringLiteral("%1：共 %2 条").arg(v.text).arg(v.entries);
+    if (!v.head.isEmpty())
+        out << QStringLiteral("，最后一条的校验值 %1（记下它，日后可核对记录没有被整体改写）")
+                   .arg(v.head);
+    out << "\n";
     return 0;
 }
 
@@ -161,6 +223,10 @@ struct ToolOptions
         QStringLiteral("move: afterwards write config.txt and tessaline.ini for the target") };
     QCommandLineOption dryRun { QStringLiteral("dry-run"),
         QStringLiteral("import: check the file, write nothing") };
+    QCommandLineOption deskRole { QStringLiteral("desk-role"),
+        QStringLiteral("init on a server: the login role the desks use (default: DATABASE_desk, "
+                       "created when the login may create roles)"),
+        QStringLiteral("name") };
     QCommandLineOption createDepartments { QStringLiteral("create-departments"),
         QStringLiteral("import: create the departments the file names that do not exist") };
     QCommandLineOption wholeRegister { QStringLiteral("register"),
@@ -171,7 +237,7 @@ struct ToolOptions
     {
         return { driver, server, database, user, password, passwordStdin, dir, force, pgDump,
             pgRestore, toDriver, toServer, toDatabase, toUser, toPassword, switchOver, dryRun,
-            createDepartments, wholeRegister };
+            createDepartments, wholeRegister, deskRole };
     }
 };
 
@@ -259,17 +325,25 @@ struct Command
 };
 
 const Command kCommands[] = {
-    { "init", nullptr, "  init [--force]    create the tables and the \"Admin\" account\n",
+    { "init", nullptr,
+        "  init [--force] [--desk-role NAME]\n"
+        "                    create the tables and the \"Admin\" account; on a\n"
+        "                    server give the desks' login role its rights\n",
         [](const Call &c) {
             // The settings file holds the initial password the login window names; write
             // its defaults beside the program the first time.
             c.settings.writeDefaults();
-            return init(c.o, c.parser.isSet(c.opts.force), c.out);
+            return init(c.o, c.parser.isSet(c.opts.force), c.parser.value(c.opts.deskRole), c.out);
         } },
     { "upgrade", nullptr,
         "  upgrade           bring a database made by an earlier version up to\n"
         "                    this one, keeping every row\n",
         [](const Call &c) { return upgrade(c.o, c.out); } },
+    { "verify-log", nullptr,
+        "  verify-log        check the change log's chain of entry hashes; names\n"
+        "                    the first entry that was changed, removed or added\n"
+        "                    outside the program\n",
+        [](const Call &c) { return verifyLog(c.o, c.out, c.err); } },
     { "demo", nullptr,
         "  demo              fill a sample organisation into an initialised database\n",
         [](const Call &c) { return demo(c.o, c.out); } },

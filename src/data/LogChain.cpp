@@ -1,0 +1,133 @@
+#include "LogChain.h"
+
+#include "Dialect.h"
+#include "Error.h"
+#include "Schema.h"
+#include "SqlRunner.h"
+
+#include <QCryptographicHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace tess {
+namespace LogChain {
+
+const char *const kHashColumn = "EntryHash";
+
+const QStringList &contentColumns()
+{
+    static const QStringList columns { QStringLiteral("ChangeTime"), QStringLiteral("UserName"),
+        QStringLiteral("TableName"), QStringLiteral("RecordKey"), QStringLiteral("EmpId"),
+        QStringLiteral("Action"), QStringLiteral("ColumnName"), QStringLiteral("OldValue"),
+        QStringLiteral("NewValue"), QStringLiteral("BadgeID"), QStringLiteral("EmpName") };
+    return columns;
+}
+
+QString hash(const QString &previous, const QVariantList &content)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(previous.toLatin1());
+    for (const QVariant &v : content) {
+        // Each value with its length, so that no two contents run together alike; NULL and
+        // empty text are one, as the engines may give either back.
+        const QByteArray bytes = v.isNull() ? QByteArray() : v.toString().toUtf8();
+        const quint64 n = quint64(bytes.size());
+        char size[8];
+        for (int i = 0; i < 8; ++i)
+            size[i] = char((n >> (8 * i)) & 0xff);
+        h.addData(QByteArrayView(size, 8));
+        h.addData(bytes);
+    }
+    return QString::fromLatin1(h.result().toHex());
+}
+
+QString head(SqlRunner &conn)
+{
+    const QString log = QLatin1String(Schema::kChangeLogTable);
+    return conn
+        .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = (SELECT MAX(ID) FROM %2)")
+                    .arg(QLatin1String(kHashColumn), log))
+        .toString();
+}
+
+namespace {
+
+QString selectAll()
+{
+    return QStringLiteral("SELECT ID, %1, %2 FROM %3 ORDER BY ID")
+        .arg(contentColumns().join(QStringLiteral(", ")), QLatin1String(kHashColumn),
+            QLatin1String(Schema::kChangeLogTable));
+}
+
+QVariantList contentOf(const QSqlQuery &q)
+{
+    QVariantList content;
+    const int n = int(contentColumns().size());
+    content.reserve(n);
+    for (int i = 1; i <= n; ++i)
+        content << q.value(i);
+    return content;
+}
+
+} // namespace
+
+void chainAll(SqlRunner &conn)
+{
+    const QString log = QLatin1String(Schema::kChangeLogTable);
+    QVector<QPair<qint64, QString>> hashes;
+    {
+        QSqlQuery q = conn.run(selectAll());
+        QString previous;
+        while (q.next()) {
+            previous = hash(previous, contentOf(q));
+            hashes.append({ q.value(0).toLongLong(), previous });
+        }
+        if (q.lastError().isValid())
+            throw conn.dialect().failure(q.lastError());
+    }
+    if (hashes.isEmpty())
+        return;
+    for (const QString &stmt : conn.dialect().appendOnlyLifted(log))
+        conn.exec(stmt);
+    for (const auto &[id, h] : hashes)
+        conn.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE ID = ?").arg(log, QLatin1String(kHashColumn)),
+            { h, id });
+    for (const QString &stmt : conn.dialect().appendOnlyStatements(log))
+        conn.exec(stmt);
+}
+
+Verdict verify(SqlRunner &conn)
+{
+    Verdict v;
+    QSqlQuery q = conn.run(selectAll());
+    const int hashAt = int(contentColumns().size()) + 1;
+    QString previous;
+    while (q.next()) {
+        ++v.entries;
+        const QString stored = q.value(hashAt).toString();
+        const QString expected = hash(previous, contentOf(q));
+        if (stored != expected && v.whole) {
+            v.whole = false;
+            v.firstBad = q.value(0).toLongLong();
+            const QString time = q.value(1).toString();
+            v.text = stored.isEmpty()
+                ? QStringLiteral("记录不完整：编号 %1（%2）的记录没有校验值").arg(v.firstBad).arg(time)
+                : QStringLiteral("记录不完整：编号 %1（%2）的记录与校验链不符，它被改动过，"
+                                 "或它之前有记录被删除或插入")
+                      .arg(v.firstBad)
+                      .arg(time);
+        }
+        // The next entry is checked against this one's hash as stored, so that one changed
+        // entry is named alone.
+        previous = stored;
+    }
+    if (q.lastError().isValid())
+        throw conn.dialect().failure(q.lastError());
+    v.head = previous;
+    if (v.whole)
+        v.text = QStringLiteral("记录完整");
+    return v;
+}
+
+} // namespace LogChain
+} // namespace tess

@@ -1,0 +1,47 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+
+namespace tess {
+
+class SqlRunner;
+
+// The change log as a chain: each entry carries a SHA-256 over its content and the previous
+// entry's hash (in the order of the log's numbers), so an entry changed, removed or added
+// outside the program no longer matches. The entries are written with their hashes by
+// ChangeLog::record, inside the lock that orders writers of the log.
+namespace LogChain {
+
+// The column of an entry's hash, and the columns its hash covers, in order (every column of
+// the log but its number and its hash).
+extern const char *const kHashColumn;
+const QStringList &contentColumns();
+
+// The hash (64 hexadecimal digits) of an entry of `content` (the values of contentColumns(),
+// in order; NULL and empty text are one) after the entry whose hash is `previous` (empty for
+// the first entry).
+QString hash(const QString &previous, const QVariantList &content);
+
+// The hash of the newest entry (empty when the log has none).
+QString head(SqlRunner &conn);
+
+// Fills in the hashes of every entry from the first on (the entries of a log made before
+// entries carried them). Runs inside the caller's transaction, with the log's refusal of
+// changes lifted for it alone.
+void chainAll(SqlRunner &conn);
+
+// What a walk along the chain found.
+struct Verdict
+{
+    bool whole = true;
+    qint64 entries = 0;
+    qint64 firstBad = -1; // the number (ID) of the first entry that does not match
+    QString head; // the newest entry's hash
+    QString text; // for the user: "记录完整" or where the chain breaks
+};
+Verdict verify(SqlRunner &conn);
+
+} // namespace LogChain
+} // namespace tess
