@@ -28,6 +28,7 @@
 #include <QImage>
 #include <QRandomGenerator>
 #include <QSqlQuery>
+#include <QTreeView>
 #include <QTreeWidget>
 
 #include <algorithm>
@@ -182,7 +183,7 @@ void benchBackend(const char *backendName, int n, const QByteArray &picture)
     const double listRead = medianOf(7, [&] { Employees::list(conn, kDep, 1); });
     quint64 before = conn.statementCount();
     // The same list widget as the manager's, on its own, so that no detail is shown.
-    QTreeWidget alone;
+    QTreeView alone;
     EmpList::setup(&alone);
     alone.resize(man.list()->size());
     alone.show();
@@ -194,8 +195,8 @@ void benchBackend(const char *backendName, int n, const QByteArray &picture)
         man.states()->setCurrentIndex(0);
     });
     const quint64 relistStatements = (conn.statementCount() - before) / 8;
-    if (man.list()->topLevelItemCount() != n)
-        std::printf("  the list holds %d items\n", man.list()->topLevelItemCount());
+    if (EmpList::count(man.list()) != n)
+        std::printf("  the list holds %d rows\n", EmpList::count(man.list()));
     row("list statement / Employees::list", bareList, listRead, 1);
     row("list statement / fill the list", bareList, fillOnly, 1);
     row("  / relist with first detail+family", bareList, relist, relistStatements);
@@ -214,7 +215,7 @@ void benchBackend(const char *backendName, int n, const QByteArray &picture)
 
     // The editor: its statements (the row by key, the superior's name) against building,
     // loading and closing it.
-    man.list()->setCurrentItem(man.list()->topLevelItem(1));
+    EmpList::setCurrentRow(man.list(), 1);
     const QString second = empId(1);
     const double bareEditor = medianOf(9, [&] {
         TableRecord r = TableRecord::byKey(

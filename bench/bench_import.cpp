@@ -2,7 +2,8 @@
 // to an .xlsx by the export, then read, checked and written by the import into an empty
 // register, next to inserting the same rows with one bare prepared statement in one
 // transaction. Runs on SQLite, and on PostgreSQL when TESS_TEST_PG_SERVER names a server
-// ("host,port"). Usage: bench_import [rows]
+// ("host,port"). Also what reading the file in the reader program costs next to parsing it in
+// this process (the best of five of each). Usage: bench_import [rows]
 
 #include "data/DbConn.h"
 #include "data/EmployeeQuery.h"
@@ -11,6 +12,7 @@
 #include "data/Fields.h"
 #include "data/Import.h"
 #include "data/RowSet.h"
+#include "data/SheetParse.h"
 #include "support/Seed.h"
 #include "support/TestDb.h"
 
@@ -124,6 +126,29 @@ void benchBackend(const char *backend, const QString &file, const RowSet &rows)
         (importMs - readMs) / bareMs);
 }
 
+// The file read through the reader program, and parsed here with the same collecting.
+void benchReader(const QString &file)
+{
+    double child = 1e18;
+    double here = 1e18;
+    for (int i = 0; i < 5; ++i) {
+        QElapsedTimer t;
+        t.start();
+        const ReadSheet a = readSpreadsheet(file);
+        child = std::min(child, double(t.nsecsElapsed()) / 1e6);
+        t.restart();
+        SheetBuilder builder;
+        parseSpreadsheet(file, {}, builder);
+        const ReadSheet b = builder.finish();
+        here = std::min(here, double(t.nsecsElapsed()) / 1e6);
+        if (a.rows.size() != b.rows.size())
+            throw Error(QStringLiteral("the two readings differ"));
+    }
+    std::printf("reading: through the reader program %.1f ms, parsed in this process %.1f ms: "
+                "the reader program costs %.1f ms (%.0f %%)\n",
+        child, here, child - here, 100 * (child - here) / here);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -137,6 +162,7 @@ int main(int argc, char **argv)
         const QString file = dir.filePath(QStringLiteral("register.xlsx"));
         ExportToExcel(rows, file);
         std::printf("%d employees from .xlsx (%lld bytes)\n", n, QFileInfo(file).size());
+        benchReader(file);
         benchBackend("sqlite", file, rows);
         if (!qEnvironmentVariableIsEmpty("TESS_TEST_PG_SERVER"))
             benchBackend("postgresql", file, rows);

@@ -3,8 +3,10 @@
 
 #include "SessionFlow.h"
 #include "core/AppExit.h"
+#include "core/Clock.h"
 #include "core/Passwords.h"
 #include "data/DbConn.h"
+#include "data/LoginFailures.h"
 #include "widgets/DialogKeys.h"
 #include "widgets/Guard.h"
 #include "widgets/MsgBox.h"
@@ -29,6 +31,10 @@ FrmLogin::FrmLogin(const AppSettings &settings, SessionFlow &flow, QWidget *pare
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_DeleteOnClose);
     m_ui->Label3->setText(QStringLiteral("默认用户名:Admin，初始密码:") + settings.initialPassword);
+    // The hint helps only while Admin still has the initial password; once it has been
+    // changed the hint would name a password that no longer works.
+    m_ui->Label3->setVisible(
+        adminHasInitialPassword(m_flow.connection(), settings.initialPassword));
     setTextLimit(m_ui->txtUser, 20);
     setupPasswordBox(m_ui->txtPwd);
     bindDialogKeys(this, m_ui->Cmd_Ok, m_ui->Cmd_Cancel);
@@ -83,16 +89,54 @@ std::optional<LoginUser> FrmLogin::tryLogin()
         return std::nullopt;
     }
     DbConn &conn = m_flow.connection();
+    const LoginPlace place = loginPlace();
     LoginUser user;
     if (!lookUpLoginUser(conn, typedName, &user)) {
-        countFailure(QStringLiteral("用户名不存在"), m_ui->txtUser);
+        const QString reason = QStringLiteral("用户名不存在");
+        LoginFailures::recordFailure(
+            conn, { typedName, QString(), reason, place.computer, place.systemUser },
+            Clock::nowUtc());
+        countFailure(reason, m_ui->txtUser);
+        return std::nullopt;
+    }
+    // The account's failures on every desk: its password is not even checked while it waits
+    // or is locked, and such a try is no attempt of this run.
+    const LoginFailures::State before = LoginFailures::state(conn, user.userName);
+    const LoginFailures::Admission admission = LoginFailures::admit(before, Clock::nowUtc());
+    if (admission.kind == LoginFailures::Admission::Locked) {
+        MsgBox::warning(this,
+            QStringLiteral("用户 %1 连续 %2 次登录失败，已被锁定，请在 %3 之后再试，"
+                           "或请系统管理员在“用户管理”中解除锁定")
+                .arg(typedName)
+                .arg(before.failures)
+                .arg(admission.until.toLocalTime().toString(QStringLiteral("HH:mm:ss"))));
+        m_ui->txtPwd->setFocus();
+        return std::nullopt;
+    }
+    if (admission.kind == LoginFailures::Admission::Wait) {
+        MsgBox::warning(
+            this, QStringLiteral("登录失败次数较多，请等 %1 秒后再试").arg(admission.seconds));
+        m_ui->txtPwd->setFocus();
         return std::nullopt;
     }
     const PasswordCheck check = CheckPassword(user.userPwd, typedPwd);
     if (!check.match) {
-        countFailure(QStringLiteral("密码错误"), m_ui->txtPwd);
+        const QString reason = QStringLiteral("密码错误");
+        const LoginFailures::State after = LoginFailures::recordFailure(conn,
+            { typedName, user.userName, reason, place.computer, place.systemUser },
+            Clock::nowUtc());
+        countFailure(reason, m_ui->txtPwd,
+            after.failures >= LoginFailures::kLockAfter
+                ? QStringLiteral("用户 %1 已连续 %2 次登录失败，已被锁定 %3 分钟")
+                      .arg(typedName)
+                      .arg(after.failures)
+                      .arg(LoginFailures::kLockMinutes)
+                : QString());
         return std::nullopt;
     }
+    // The count starts afresh; a database that cannot forget it now leaves the login as it is.
+    if (before.failures > 0)
+        forgetLoginFailures(conn, user.userName);
     // The password was right, so the user logs in even when its stored form cannot be
     // replaced now; it stays plain until a later login manages it.
     QString why;
@@ -103,9 +147,11 @@ std::optional<LoginUser> FrmLogin::tryLogin()
     return user;
 }
 
-void FrmLogin::countFailure(const QString &message, QWidget *focus)
+void FrmLogin::countFailure(const QString &message, QWidget *focus, const QString &locked)
 {
     MsgBox::warning(this, message);
+    if (!locked.isEmpty())
+        MsgBox::warning(this, locked);
     focus->setFocus();
     ++m_loginTries;
     if (m_loginTries < 3)

@@ -18,7 +18,10 @@ class SessionFlow;
 
 // The login dialog: checks a user name and password against Users on `flow`'s connection,
 // allows three failed attempts in all, and hands the logged-in user to `flow`, which opens
-// the main window. Cancel (or the third failure) ends the program.
+// the main window. Cancel (or the third failure) ends the program. An account's failures are
+// kept in the database (LoginFailures): after each it waits longer before its password is
+// checked again, and after ten in a row it is locked for a while; each failure is an entry of
+// the change log. The hint naming Admin's initial password shows only while Admin has it.
 class FrmLogin : public QDialog
 {
     Q_OBJECT
@@ -41,7 +44,8 @@ private:
     void Cmd_Ok_Click();
     // Checks the typed name and password; the account when they log in.
     std::optional<LoginUser> tryLogin();
-    void countFailure(const QString &message, QWidget *focus);
+    // Shows `message` (and `locked`, when the failure locked the account) and counts it.
+    void countFailure(const QString &message, QWidget *focus, const QString &locked = {});
     void endProgram();
 
     std::unique_ptr<Ui::FrmLogin> m_ui;

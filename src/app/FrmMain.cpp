@@ -213,6 +213,26 @@ void FrmMain::buildStatusBar()
     updateDate();
 }
 
+void FrmMain::showNotice(const QString &text)
+{
+    QLabel *notice = m_panels.value(QStringLiteral("pnlNotice"));
+    if (!notice) {
+        notice = new QLabel(m_ui->StatusBar1);
+        notice->setObjectName(QStringLiteral("pnlNotice"));
+        notice->setFrameShape(QFrame::Panel);
+        notice->setFrameShadow(QFrame::Sunken);
+        // A long reason never widens the window: the panel takes a share of the bar and the
+        // whole text shows as its tool tip.
+        notice->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        notice->setMinimumWidth(160);
+        m_ui->StatusBar1->addWidget(notice, 1);
+        m_panels.insert(QStringLiteral("pnlNotice"), notice);
+    }
+    notice->setText(text);
+    notice->setToolTip(text);
+    notice->show();
+}
+
 void FrmMain::updateKeyPanels()
 {
     // A key that is off shows its name greyed out, as the usual indicator panels do.

@@ -54,6 +54,10 @@ public:
     void ButtonClick(const QString &key);
     void ButtonMenuClick(const QString &key);
 
+    // Tells the user something that went wrong in the background (the daily safety copy) in
+    // a panel of its own at the end of the status bar ("pnlNotice"), shown from then on.
+    void showNotice(const QString &text);
+
 Q_SIGNALS:
     // A dialog closed the connection under the session (a restore): every window has gone
     // and this one is being deleted; the login is to be shown again.

@@ -6,9 +6,10 @@
 #include "core/AppExit.h"
 #include "core/ConfigFile.h"
 #include "core/Const.h"
+#include "core/PrivateFiles.h"
 #include "core/Session.h"
 #include "core/SingleInstance.h"
-#include "data/Backup.h"
+#include "data/DailyCopy.h"
 #include "data/DbConn.h"
 #include "widgets/Guard.h"
 #include "widgets/MsgBox.h"
@@ -67,6 +68,11 @@ FrmMain *SessionController::openMain(const Session &session)
     auto *main = new FrmMain(session, m_settings, m_windows);
     connect(main, &FrmMain::connectionClosed, this, &SessionController::loginAgain);
     main->showMaximized();
+    m_main = main;
+    if (!m_notice.isEmpty()) {
+        main->showNotice(m_notice);
+        m_notice.clear();
+    }
     return main;
 }
 
@@ -90,14 +96,33 @@ void SessionController::connectAtStart()
     // settings dialog.
     ConnSettings conn;
     ConfigFile::LoadConnSettings(m_settings.programDir, &conn);
-    // Once a day, before the login: a safety copy of the embedded database. A copy that
-    // fails is reported and the program carries on.
-    const auto dailyCopy = [this] {
-        guarded(nullptr,
-            [&] { Backup::dailyCopy(m_conn, m_settings.dailyCopies, QDate::currentDate()); });
-    };
-    if (!connectAndShowLogin(nullptr, conn, dailyCopy))
+    if (connectAndShowLogin(nullptr, conn, {}))
+        startDailyCopy();
+    else
         showSettingsDialog();
+}
+
+void SessionController::startDailyCopy()
+{
+    // Once a day, with the login window up: a safety copy of the embedded database, made in
+    // the background while the user logs in and works. The program may end meanwhile; the
+    // unfinished copy is then removed.
+    m_dailyCopy = Backup::DailyCopyRun::start(m_conn, m_settings.dailyCopies, QDate::currentDate());
+    if (!m_dailyCopy)
+        return;
+    connect(m_dailyCopy.get(), &Backup::DailyCopyRun::finished, this,
+        [this](const QString &, const QString &failure) {
+            if (!failure.isEmpty())
+                tellInStatusBar(failure);
+        });
+}
+
+void SessionController::tellInStatusBar(const QString &text)
+{
+    if (m_main)
+        m_main->showNotice(text);
+    else
+        m_notice = text;
 }
 
 std::unique_ptr<SessionController> Main(
@@ -108,9 +133,14 @@ std::unique_ptr<SessionController> Main(
         AppExit::exit(0);
         return nullptr;
     }
-    auto controller
-        = std::make_unique<SessionController>(Settings(programDir).values(), windows, conn);
-    if (!guarded(nullptr, [&] { controller->connectAtStart(); }))
+    // The settings files are owner-only before either is read.
+    tightenPrivateFiles(programDir);
+    std::unique_ptr<SessionController> controller;
+    if (!guarded(nullptr, [&] {
+            controller = std::make_unique<SessionController>(
+                Settings(programDir).values(), windows, conn);
+            controller->connectAtStart();
+        }))
         AppExit::exit(1);
     return controller;
 }

@@ -4,10 +4,15 @@
 #include "data/ChangeLog.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
+#include "data/LoginFailures.h"
 #include "data/TableRecord.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSysInfo>
+
+#include <pwd.h>
+#include <unistd.h>
 
 namespace tess {
 
@@ -45,6 +50,39 @@ bool upgradeLegacyPassword(
         *why = e.text();
     }
     return false;
+}
+
+void forgetLoginFailures(DbConn &conn, const QString &storedName)
+{
+    try {
+        LoginFailures::clear(conn, storedName);
+    } catch (const DbError &) {
+        // The next failure then counts on from there; the user has logged in all the same.
+    }
+}
+
+LoginPlace loginPlace()
+{
+    LoginPlace p;
+    p.computer = QSysInfo::machineHostName();
+    if (const passwd *pw = ::getpwuid(::getuid()))
+        p.systemUser = QString::fromLocal8Bit(pw->pw_name);
+    else
+        p.systemUser = QString::number(::getuid());
+    return p;
+}
+
+bool adminHasInitialPassword(DbConn &conn, const QString &initialPassword)
+{
+    try {
+        LoginUser admin;
+        if (!lookUpLoginUser(conn, QStringLiteral("Admin"), &admin))
+            return false;
+        return CheckPassword(admin.userPwd, initialPassword).match;
+    } catch (const Error &) {
+        // Only the hint depends on it: it is not shown.
+        return false;
+    }
 }
 
 } // namespace tess

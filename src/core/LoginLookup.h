@@ -26,4 +26,21 @@ bool lookUpLoginUser(DbConn &conn, const QString &typedName, LoginUser *out);
 bool upgradeLegacyPassword(
     DbConn &conn, const QString &storedName, const QString &typedPwd, QString *why);
 
+// After a login that succeeded: the account's failed logins are forgotten. A database that
+// does not take it (read-only) leaves the count as it was; the login stands.
+void forgetLoginFailures(DbConn &conn, const QString &storedName);
+
+// Where a login is tried: the computer's name and the operating-system user running the
+// program (for the change log's entry of a failed login).
+struct LoginPlace
+{
+    QString computer;
+    QString systemUser;
+};
+LoginPlace loginPlace();
+
+// Whether the account "Admin" still has `initialPassword` (the login's hint names it only
+// then). False when there is no such account or it cannot be read.
+bool adminHasInitialPassword(DbConn &conn, const QString &initialPassword);
+
 } // namespace tess

@@ -1,5 +1,6 @@
 #include "Settings.h"
 
+#include "data/Dialect.h"
 #include "data/Error.h"
 
 #include <QDir>
@@ -34,6 +35,22 @@ const KeyDef &def(Settings::Key key)
             return k;
     }
     return kKeys[0];
+}
+
+// The backend `name` names; a name no backend has is refused, naming it, rather than
+// taken for the embedded database (which would show an office an empty register of its own).
+// No name at all is the default.
+Backend backendNamed(const QString &file, const QString &name)
+{
+    Backend b = Backend::Sqlite;
+    if (name.trimmed().isEmpty() || backendFromName(name, &b))
+        return b;
+    QStringList known;
+    for (const Backend k : Dialect::backends())
+        known << backendName(k);
+    throw Error(QStringLiteral("设置文件 %1 中 database/backend 的值“%2”不是程序认识的数据库"
+                               "类型（可用的值：%3），程序没有连接任何数据库。请改正这个设置。")
+                    .arg(file, name, known.join(QStringLiteral("、"))));
 }
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
@@ -74,7 +91,7 @@ AppSettings Settings::values() const
     auto text = [&s](Key key) { return s.value(keyName(key), defaultValue(key)).toString(); };
     AppSettings v;
     v.programDir = m_programDir;
-    backendFromName(text(DatabaseBackend), &v.backend);
+    v.backend = backendNamed(m_file, text(DatabaseBackend));
     v.initialPassword = text(InitialPassword);
     v.makerLine = text(MakerLine);
     v.defaultDbPassword = text(DefaultDbPassword);
@@ -112,9 +129,7 @@ void Settings::setValue(Key key, const QVariant &value)
 
 Backend Settings::backend() const
 {
-    Backend b = Backend::Sqlite;
-    backendFromName(text(DatabaseBackend), &b);
-    return b;
+    return backendNamed(m_file, text(DatabaseBackend));
 }
 
 void Settings::writeDefaults()

@@ -38,7 +38,8 @@ public:
 
     static QString fileName(const QString &programDir);
 
-    // Every value the program uses, read in one go.
+    // Every value the program uses, read in one go. Throws tess::Error naming the value when
+    // the backend is one the program does not know.
     AppSettings values() const;
 
     QVariant value(Key key) const;
@@ -46,7 +47,8 @@ public:
     void setValue(Key key, const QVariant &value);
     QString text(Key key) const { return value(key).toString(); }
 
-    // The backend named by the file; the embedded SQLite when the name is unknown.
+    // The backend named by the file (the embedded SQLite when it names none). Throws
+    // tess::Error naming the value when it names a backend the program does not know.
     Backend backend() const;
 
     // Writes every key that the file does not hold yet with its default. Throws like

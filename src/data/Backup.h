@@ -46,6 +46,8 @@ Info restore(const Location &where, const QString &file, const Tools &tools = {}
 // file named NAME.YYYY-MM-DD.bak (restorable like any backup); of those copies the newest
 // `keep` stay and older ones are removed. Nothing when `keep` is 0 or the database is on a
 // server. Returns the copy written, or empty when today's was there already. Throws Error.
+// The copy is made with a connection of its own (see DailyCopyRun, DailyCopy.h, which makes
+// it on a thread of its own).
 QString dailyCopy(DbConn &conn, int keep, const QDate &today);
 
 } // namespace Backup

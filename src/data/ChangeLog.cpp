@@ -244,6 +244,31 @@ void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVar
     flush();
 }
 
+void recordEvent(DbConn &conn, const Event &event)
+{
+    if (!conn.inTransaction())
+        throw DbError(QStringLiteral("修改记录必须与修改在同一事务中写入"));
+    const QVariant none(QMetaType(QMetaType::QString));
+    const auto cut = [&](const QString &text, int width) {
+        return text.isEmpty() ? none : QVariant(text.left(width));
+    };
+    // The entry goes on the chain like every other, from the newest one, which no other desk
+    // may add to until this transaction ends.
+    const QString lock = conn.dialect().appendLockStatement(QLatin1String(Schema::kChangeLogTable));
+    if (!lock.isEmpty())
+        conn.run(lock);
+    const QVariantList content { event.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
+        cut(event.user, 20), event.table, cut(event.key, 20), none, event.action, none, none,
+        event.text.isEmpty() ? none : QVariant(event.text), none, none };
+    QVariantList params = content;
+    params << LogChain::hash(LogChain::head(conn), content);
+    conn.exec(QStringLiteral("INSERT INTO %1 (ChangeTime, UserName, TableName, RecordKey, "
+                             "EmpId, Action, ColumnName, OldValue, NewValue, BadgeID, EmpName, "
+                             "%2) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                  .arg(QLatin1String(Schema::kChangeLogTable), QLatin1String(LogChain::kHashColumn)),
+        params);
+}
+
 void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit)
 {
     QStringList where;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QDateTime>
 #include <QString>
 #include <QVariant>
 #include <QVector>
@@ -75,6 +76,22 @@ struct EmployeeNames
 };
 void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVariant &empId,
     Action action, const QVector<ColumnChange> &changes, const EmployeeNames &names = {});
+
+// An entry that records something done to an account rather than a change of its row: a
+// failed login ("登录失败"), a lock lifted ("解除锁定"). `time` is UTC; `text` goes to the
+// entry's new value and `user` and `key` are cut to the log's widths.
+struct Event
+{
+    QDateTime time;
+    QString user;
+    QString table;
+    QString key;
+    QString action;
+    QString text;
+};
+
+// Writes `event` as one entry. Must run inside a transaction, like record().
+void recordEvent(DbConn &conn, const Event &event);
 
 // Which entries a list shows. Every part is optional (empty text, null date).
 struct Filter

@@ -396,9 +396,9 @@ bool Result::fileRefused() const
     return false;
 }
 
-SheetFile readFile(const QString &fileName)
+SheetFile readFile(const QString &fileName, const ReadOptions &options)
 {
-    SheetFile file { fileName, readSpreadsheet(fileName), false, {} };
+    SheetFile file { fileName, readSpreadsheet(fileName, options), false, {} };
     if (file.sheet.format != QLatin1String("xlsx"))
         return file;
     const QStringList names = sheetNames(fileName);
@@ -408,6 +408,20 @@ SheetFile readFile(const QString &fileName)
             file.otherSheets.push_back({ names.at(i), readSpreadsheet(fileName, names.at(i)) });
     }
     return file;
+}
+
+std::optional<SheetFile> readFileOrStop(
+    const QString &fileName, const ReadOptions &options, ReadStop *stop)
+{
+    *stop = ReadStop::None;
+    try {
+        return readFile(fileName, options);
+    } catch (const EncodingNeeded &) {
+        *stop = ReadStop::EncodingNeeded;
+    } catch (const ReadCancelled &) {
+        *stop = ReadStop::Cancelled;
+    }
+    return std::nullopt;
 }
 
 namespace {
@@ -452,7 +466,7 @@ struct HeaderMap
 // Reads the header row: each column's field, the columns ignored and the fields given twice
 // (refused), and the required fields missing (refused).
 HeaderMap mapHeaders(const Rows &rows, Result &result, const QVector<Field> &list = fields(),
-    const QString &sheet = {})
+    const QString &sheet = {}, const QVector<int> &unnamed = {})
 {
     // A column of another sheet than the first is named with its sheet.
     const auto named = [&](const QString &header) {
@@ -498,6 +512,10 @@ HeaderMap mapHeaders(const Rows &rows, Result &result, const QVector<Field> &lis
         }
         map.ofColumn[c] = f;
     }
+    // Columns right of the last named one were not kept.
+    for (const int c : unnamed)
+        result.problems.push_back({ 1, named(columnLetters(c)),
+            QStringLiteral("第 %1 列没有列名，已忽略").arg(columnLetters(c)), false });
     // The required fields, the department last.
     QVector<const Field *> required;
     for (const Field &f : list) {
@@ -1153,11 +1171,13 @@ Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options
         return result;
     };
     if (rows.isEmpty() || rows.first().isEmpty())
-        return fileRefusal(QStringLiteral("工作表是空的，没有可导入的内容"));
+        return fileRefusal(file.sheet.unnamedColumns.isEmpty()
+                ? QStringLiteral("工作表是空的，没有可导入的内容")
+                : QStringLiteral("工作表的第一行没有列名（第一行应当是列名）"));
 
     const bool whole = file.isRegister;
     const QVector<Field> &list = fields(whole);
-    const HeaderMap map = mapHeaders(rows, result, list);
+    const HeaderMap map = mapHeaders(rows, result, list, {}, file.sheet.unnamedColumns);
     if (result.fileRefused())
         return result;
     const auto otherSheet = [&](const char *name) -> const ReadSheet * {

@@ -7,6 +7,7 @@
 #include <QVector>
 
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace tess {
@@ -65,7 +66,14 @@ struct SheetFile
     bool isRegister = false;
     QVector<std::pair<QString, ReadSheet>> otherSheets; // a register workbook's, by name
 };
-SheetFile readFile(const QString &fileName);
+// The file is read as readSpreadsheet reads it (`options`: a text file's encoding, progress).
+SheetFile readFile(const QString &fileName, const ReadOptions &options = {});
+
+// As readFile, but a text file whose encoding must be named, or a reading that
+// `options.progress` stopped, gives nullopt and says which in `stop`; other failures throw.
+enum class ReadStop { None, EncodingNeeded, Cancelled };
+std::optional<SheetFile> readFileOrStop(
+    const QString &fileName, const ReadOptions &options, ReadStop *stop);
 
 // Checks every row and, unless `options.dryRun` or a row is refused, writes them all in one
 // transaction. Failures of the database throw DbError (the transaction is rolled back).

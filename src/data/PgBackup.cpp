@@ -453,13 +453,15 @@ private:
     qint64 m_total = 0;
 };
 
-// The register's tables, the change log and the recorded version: what a restore replaces.
+// The register's tables, the change log, the recorded version and the accounts' failed logins:
+// what a restore replaces.
 QStringList ourTables()
 {
     QStringList out;
     for (const TableDef &t : Schema::tables())
         out << QLatin1String(t.name);
-    out << QLatin1String(Schema::kChangeLogTable) << QLatin1String(Schema::kVersionTable);
+    out << QLatin1String(Schema::kChangeLogTable) << QLatin1String(Schema::kVersionTable)
+        << QLatin1String(Schema::kLoginFailureTable);
     return out;
 }
 

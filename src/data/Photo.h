@@ -18,6 +18,10 @@ constexpr int kPieceSize = 100;
 // The largest photo file that is stored: a 24-megapixel camera JPEG is well below it, while a
 // file far beyond it is no portrait and would only swell every read of the row.
 constexpr qint64 kMaxBytes = 32 * 1024 * 1024;
+// The most pixels a photo may have: 50 megapixels. A 24-megapixel camera photo (6000 × 4000)
+// is well within it; a picture far beyond it is no portrait, and decoding one that small file
+// sizes allow (65,535 × 65,535 in 16.7 MB) would hold the desk for most of a minute.
+constexpr qint64 kMaxPixels = 50'000'000;
 
 } // namespace Photo
 

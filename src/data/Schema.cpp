@@ -307,12 +307,30 @@ QStringList entryHashStatements(const Dialect &d)
     return out;
 }
 
+// What version 5 adds to version 4: each account's failed logins in a row, the time of the
+// last one and how long the account is locked, so that every desk makes a guesser wait. Rows
+// are kept under the account's name as Users stores it, compared exactly: no column of this
+// table depends on the case-insensitive text type, which a server backup of an older structure
+// replaces.
+QStringList loginFailureStatements(const Dialect &d)
+{
+    QStringList out;
+    out << QStringLiteral("CREATE TABLE %1 (\n  UserName %2 NOT NULL,\n  Failures %3 NOT NULL,\n"
+                          "  LastFailure %4 NOT NULL,\n  LockedUntil %4,\n"
+                          "  PRIMARY KEY (UserName)\n)")
+               .arg(QLatin1String(kLoginFailureTable), d.exactTextType(20), d.smallIntType(),
+                   d.exactTextType(23));
+    out << QStringLiteral("UPDATE %1 SET Version = 5").arg(QLatin1String(kVersionTable));
+    return out;
+}
+
 } // namespace
 
 const char *const kChangeLogTable = "ChangeLog";
 const char *const kVersionTable = "SchemaVersion";
 const char *const kChangeLogNameEntries
     = "TableName = 'Employees' AND ColumnName IN ('BadgeID', 'EmpName')";
+const char *const kLoginFailureTable = "LoginFailures";
 
 const TableDef &changeLogTable()
 {
@@ -441,6 +459,8 @@ QStringList createStatements(const SqlRunner &conn, int version)
         out << employeeNameStatements(d);
     if (version >= 4)
         out << entryHashStatements(d);
+    if (version >= 5)
+        out << loginFailureStatements(d);
     return out;
 }
 
@@ -545,6 +565,8 @@ int upgrade(SqlRunner &conn)
         run(entryHashStatements(conn.dialect()));
         LogChain::chainAll(conn);
     }
+    if (found < 5)
+        run(loginFailureStatements(conn.dialect()));
     // What a step made is the desks' to use as the rest is.
     for (const QString &role : deskRoles(conn)) {
         for (const QString &grant : deskRightsStatements(conn, role))
@@ -568,6 +590,8 @@ QStringList deskRightsStatements(const SqlRunner &conn, const QString &role)
         grant(QStringLiteral("SELECT, INSERT, UPDATE, DELETE"), QLatin1String(t.name));
     grant(QStringLiteral("SELECT, INSERT"), QLatin1String(kChangeLogTable));
     grant(QStringLiteral("SELECT"), QLatin1String(kVersionTable));
+    // Desks count failed logins before anyone has logged in.
+    grant(QStringLiteral("SELECT, INSERT, UPDATE, DELETE"), QLatin1String(kLoginFailureTable));
     return out;
 }
 
@@ -595,7 +619,7 @@ void create(SqlRunner &conn, bool force)
     for (const QString &t : present)
         conn.exec(conn.dialect().dropTable(t));
     const QStringList have = tableNames(conn);
-    for (const char *extra : { kChangeLogTable, kVersionTable }) {
+    for (const char *extra : { kChangeLogTable, kVersionTable, kLoginFailureTable }) {
         if (have.contains(QString::fromLatin1(extra).toLower()))
             conn.exec(conn.dialect().dropTable(QLatin1String(extra)));
     }

@@ -182,9 +182,10 @@ const CodeList &prizeTypes();
 // Versions of the database's structure. 1 is the register alone (a database made before the
 // version was recorded); 2 adds the change log and the recorded version; 3 records the
 // employee's badge number and name with each entry of the log; 4 chains the entries by their
-// SHA-256 (LogChain) and refuses TRUNCATE of the log on the server. The program works with
-// kVersion only; an older database is brought up to it by upgrade().
-constexpr int kVersion = 4;
+// SHA-256 (LogChain) and refuses TRUNCATE of the log on the server; 5 adds the accounts' failed
+// logins (LoginFailures). The program works with kVersion only; an older database is brought
+// up to it by upgrade().
+constexpr int kVersion = 5;
 constexpr int kOldestUpgradable = 1;
 // The first version with the change log (and the recorded version).
 constexpr int kFirstWithChangeLog = 2;
@@ -196,6 +197,8 @@ extern const char *const kVersionTable;
 // (in the employee's own row); indexes on their old and new values serve it, so a statement
 // that searches those values writes exactly this condition.
 extern const char *const kChangeLogNameEntries;
+// Failed logins in a row per account (LoginFailures.h); none of the register's tables.
+extern const char *const kLoginFailureTable;
 
 // The change log's columns, its numbered key ID first (for copying and comparing its rows;
 // the log is none of the register's tables()).

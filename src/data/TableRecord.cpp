@@ -350,7 +350,14 @@ bool TableRecord::reportChange(const QVector<int> &columns, bool deleting)
     for (int i : columns) {
         if (sameStoredValue(m_loaded.at(i), now.at(i)))
             continue;
-        const QVariant ours = deleting || !m_dirty.at(i) ? m_loaded.at(i) : m_values.at(i);
+        const bool written = !deleting && m_dirty.at(i);
+        const QVariant ours = written ? m_values.at(i) : m_loaded.at(i);
+        // Where the other desk wrote what this save writes (the fill-in time of the same
+        // minute), nothing is to be decided: the save sees them as one value, so the
+        // question does not list it.
+        if (written
+            && ChangeLog::sameValue(Schema::requireColumn(*m_def, m_columns.at(i)), now.at(i), ours))
+            continue;
         changes.push_back({ m_columns.at(i), m_loaded.at(i), now.at(i), ours });
     }
     throw ConflictError(m_table, m_key, changes);

@@ -2,6 +2,7 @@
 
 #include "DbConn.h"
 #include "Error.h"
+#include "LoginFailures.h"
 #include "RowSet.h"
 #include "TableRecord.h"
 #include "TextValue.h"
@@ -120,8 +121,13 @@ Saved add(DbConn &conn, const QString &userName, const QString &storedPwd, const
     row.setValue(kUserName, userName);
     row.setValue(QStringLiteral("UserPwd"), storedPwd);
     row.setValue(QStringLiteral("EmpId"), empId);
-    return forEmployee(conn, empId,
-        [&] { return refusable(conn, userName, QString(), [&] { return row.save(); }); });
+    return forEmployee(conn, empId, [&] {
+        const Saved saved = refusable(conn, userName, QString(), [&] { return row.save(); });
+        // A new account starts without failures, whatever an account of that name left.
+        if (saved == Saved::Written)
+            LoginFailures::removed(conn, userName);
+        return saved;
+    });
 }
 
 TableRecord account(DbConn &conn, const QString &userName)
@@ -137,9 +143,15 @@ Saved change(DbConn &conn, TableRecord &account)
     const QVariant empId = account.value(QStringLiteral("EmpId"));
     const bool newEmployee
         = textOf(empId) != textOf(account.loadedValue(QStringLiteral("EmpId")));
+    const QString oldName = account.key().toString();
+    const QString newName = account.value(kUserName).toString();
     return forEmployee(conn, newEmployee ? empId : QVariant(), [&] {
-        return refusable(conn, account.value(kUserName).toString(), account.key().toString(),
-            [&] { return account.save(); });
+        const Saved saved
+            = refusable(conn, newName, oldName, [&] { return account.save(); });
+        // The failed logins follow the account to its new name.
+        if (saved == Saved::Written)
+            LoginFailures::renamed(conn, oldName, newName);
+        return saved;
     });
 }
 
@@ -150,7 +162,10 @@ bool remove(DbConn &conn, const QString &userName, const ColumnValues &shown)
         return false;
     for (const ColumnValue &v : shown)
         row.expect(v.column, v.value);
-    return row.remove();
+    if (!row.remove())
+        return false;
+    LoginFailures::removed(conn, userName);
+    return true;
 }
 
 } // namespace Users

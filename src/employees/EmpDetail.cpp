@@ -12,6 +12,7 @@
 #include "widgets/PhotoView.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
@@ -191,6 +192,17 @@ void EmpDetail::setPhoto()
         QStringLiteral("BMP文件(*.bmp);;JPEG文件(*.jpg);;GIF文件(*.gif)"));
     if (file.isEmpty())
         return;
+    // A picture too large to be a photo is refused before it is stored: its header tells.
+    {
+        QFile picture(file);
+        if (picture.open(QIODevice::ReadOnly)) {
+            const QString why = PhotoView::sizeProblem(&picture);
+            if (!why.isEmpty()) {
+                MsgBox::warning(this, QStringLiteral("%1 不能作为照片：%2").arg(file, why));
+                return;
+            }
+        }
+    }
     TableRecord row = TableRecord::byKey(m_session->db(), kEmployees, QStringLiteral("EmpId"), empId);
     if (!row.exists()) {
         MsgBox::warning(this, Employees::goneText());

@@ -14,10 +14,20 @@
 #include "widgets/Guard.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
+#include "widgets/Progress.h"
 
+#include <QComboBox>
 #include <QCoreApplication>
+#include <QDialogButtonBox>
+#include <QFormLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPlainTextEdit>
 #include <QProgressDialog>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <optional>
 
 namespace tess {
 
@@ -49,6 +59,28 @@ Import::Result runWithProgress(const Session &session, QWidget *parent,
     return Import::run(session.db(), file, options);
 }
 
+// Reads the file in the reader program, with a progress bar while it takes long. A text file
+// that is not UTF-8 is read again in the encoding the user chooses; nullopt when the user
+// cancelled.
+std::optional<Import::SheetFile> readWithProgress(QWidget *parent, const QString &fileName)
+{
+    ReadOptions read;
+    for (;;) {
+        Import::ReadStop stop = Import::ReadStop::None;
+        {
+            Progress progress(parent, QStringLiteral("正在读取文件..."));
+            read.progress = [&progress](qint64) { return progress.step(0, 0); };
+            std::optional<Import::SheetFile> file = Import::readFileOrStop(fileName, read, &stop);
+            if (file || stop == Import::ReadStop::Cancelled)
+                return file;
+        }
+        FrmEncoding dialog(parent, fileName);
+        if (Modal::exec(&dialog) != QDialog::Accepted)
+            return std::nullopt;
+        read.encoding = dialog.encoding();
+    }
+}
+
 } // namespace
 
 bool run(const Session &session, QWidget *parent)
@@ -59,7 +91,10 @@ bool run(const Session &session, QWidget *parent)
         QStringLiteral("电子表格 (*.xlsx *.xls *.csv);;所有文件 (*)"));
     if (fileName.isEmpty())
         return false;
-    const Import::SheetFile file = Import::readFile(fileName);
+    const std::optional<Import::SheetFile> read = readWithProgress(parent, fileName);
+    if (!read)
+        return false;
+    const Import::SheetFile &file = *read;
     Import::Options options;
     options.dryRun = true;
     options.fillinPerson = session.userName();
@@ -96,6 +131,55 @@ bool run(const Session &session, QWidget *parent)
 }
 
 } // namespace EmpImport
+
+FrmEncoding::FrmEncoding(QWidget *parent, const QString &fileName)
+    : QDialog(parent)
+    , m_fileName(fileName)
+{
+    setObjectName(QStringLiteral("FrmEncoding"));
+    setWindowTitle(QStringLiteral("选择文件的编码"));
+    auto *layout = new QVBoxLayout(this);
+    auto *intro = new QLabel(
+        QStringLiteral("这个文件不是 UTF-8 编码的文本。请选择它的编码，看下面的预览是否正确："),
+        this);
+    intro->setWordWrap(true);
+    layout->addWidget(intro);
+    auto *form = new QFormLayout;
+    m_encoding = new QComboBox(this);
+    m_encoding->setObjectName(QStringLiteral("cboEncoding"));
+    m_encoding->setAccessibleName(QStringLiteral("编码"));
+    m_encoding->addItems(textEncodings());
+    form->addRow(QStringLiteral("编码"), m_encoding);
+    layout->addLayout(form);
+    m_preview = new QPlainTextEdit(this);
+    m_preview->setObjectName(QStringLiteral("txtPreview"));
+    m_preview->setAccessibleName(QStringLiteral("预览"));
+    m_preview->setReadOnly(true);
+    m_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(m_preview);
+    auto *buttons = new QDialogButtonBox(this);
+    QPushButton *ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("Cmd_Ok"));
+    QPushButton *cancel
+        = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
+    connect(ok, &QPushButton::clicked, this, &QDialog::accept);
+    connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
+    layout->addWidget(buttons);
+    resize(560, 360);
+    connect(m_encoding, &QComboBox::currentIndexChanged, this, [this] { showPreview(); });
+    showPreview();
+}
+
+QString FrmEncoding::encoding() const
+{
+    return m_encoding->currentText();
+}
+
+void FrmEncoding::showPreview()
+{
+    m_preview->setPlainText(previewText(m_fileName, encoding()).join(u'\n'));
+}
 
 FrmImportReport::FrmImportReport(
     const Session &session, QWidget *parent, const Import::Result &result)

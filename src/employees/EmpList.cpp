@@ -3,11 +3,94 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QMouseEvent>
 #include <QPalette>
-#include <QTreeWidget>
+#include <QTreeView>
 
 namespace tess {
+
+int EmpListModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(m_entries.size());
+}
+
+int EmpListModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : 2;
+}
+
+QVariant EmpListModel::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || index.row() >= m_entries.size())
+        return {};
+    const Employees::ListEntry &e = m_entries.at(index.row());
+    switch (role) {
+    case Qt::DisplayRole:
+        return index.column() == 0 ? e.badge : e.name;
+    case EmpList::KeyRole:
+        return QStringLiteral("b") + e.empId;
+    default:
+        return {};
+    }
+}
+
+QVariant EmpListModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return {};
+    return section == 0 ? QStringLiteral("工号") : QStringLiteral("姓名");
+}
+
+Qt::ItemFlags EmpListModel::flags(const QModelIndex &index) const
+{
+    return index.isValid() ? Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemNeverHasChildren
+                           : Qt::NoItemFlags;
+}
+
+void EmpListModel::setEntries(QVector<Employees::ListEntry> entries)
+{
+    beginResetModel();
+    m_entries = std::move(entries);
+    endResetModel();
+}
+
+int EmpListModel::append(const Employees::ListEntry &entry)
+{
+    const int row = int(m_entries.size());
+    beginInsertRows({}, row, row);
+    m_entries.append(entry);
+    endInsertRows();
+    return row;
+}
+
+void EmpListModel::change(int row, const Employees::ListEntry &entry)
+{
+    if (row < 0 || row >= m_entries.size())
+        return;
+    m_entries[row].badge = entry.badge;
+    m_entries[row].name = entry.name;
+    Q_EMIT dataChanged(index(row, 0), index(row, 1));
+}
+
+void EmpListModel::remove(int row)
+{
+    if (row < 0 || row >= m_entries.size())
+        return;
+    beginRemoveRows({}, row, row);
+    m_entries.removeAt(row);
+    endRemoveRows();
+}
+
+int EmpListModel::rowOf(const QString &empId) const
+{
+    for (int i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).empId == empId)
+            return i;
+    }
+    return -1;
+}
+
 namespace EmpList {
 
 namespace {
@@ -16,7 +99,7 @@ namespace {
 class HalfWidth : public QObject
 {
 public:
-    explicit HalfWidth(QTreeWidget *list)
+    explicit HalfWidth(QTreeView *list)
         : QObject(list)
         , m_list(list)
     {
@@ -30,15 +113,15 @@ public:
     }
 
 private:
-    QTreeWidget *m_list;
+    QTreeView *m_list;
 };
 
 } // namespace
 
-void setup(QTreeWidget *list)
+EmpListModel *setup(QTreeView *list)
 {
-    list->setColumnCount(2);
-    list->setHeaderLabels({ QStringLiteral("工号"), QStringLiteral("姓名") });
+    auto *model = new EmpListModel(list);
+    list->setModel(model);
     list->setRootIsDecorated(false);
     list->setItemsExpandable(false);
     list->setUniformRowHeights(true);
@@ -57,6 +140,12 @@ void setup(QTreeWidget *list)
     p.setColor(QPalette::Inactive, QPalette::HighlightedText,
         p.color(QPalette::Active, QPalette::HighlightedText));
     list->setPalette(p);
+    return model;
+}
+
+EmpListModel *modelOf(const QTreeView *list)
+{
+    return qobject_cast<EmpListModel *>(list->model());
 }
 
 void setupStates(QComboBox *states)
@@ -67,56 +156,70 @@ void setupStates(QComboBox *states)
     states->setCurrentIndex(-1);
 }
 
-QTreeWidgetItem *append(QTreeWidget *list, const Employees::ListEntry &entry)
+void fill(QTreeView *list, QVector<Employees::ListEntry> entries)
 {
-    auto *item = new QTreeWidgetItem(list, { entry.badge, entry.name });
-    item->setData(0, KeyRole, QStringLiteral("b") + entry.empId);
-    return item;
+    modelOf(list)->setEntries(std::move(entries));
+    setCurrentRow(list, count(list) > 0 ? 0 : -1);
 }
 
-void fill(QTreeWidget *list, const QVector<Employees::ListEntry> &entries)
+void append(QTreeView *list, const Employees::ListEntry &entry)
 {
-    list->clear();
-    QList<QTreeWidgetItem *> items;
-    items.reserve(entries.size());
-    for (const Employees::ListEntry &e : entries) {
-        auto *item = new QTreeWidgetItem({ e.badge, e.name });
-        item->setData(0, KeyRole, QStringLiteral("b") + e.empId);
-        items << item;
+    setCurrentRow(list, modelOf(list)->append(entry));
+}
+
+void setCurrentRow(QTreeView *list, int row)
+{
+    if (row < 0 || row >= count(list)) {
+        list->selectionModel()->clear();
+        return;
     }
-    list->addTopLevelItems(items);
-    if (!items.isEmpty())
-        list->setCurrentItem(items.first());
+    list->selectionModel()->setCurrentIndex(list->model()->index(row, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }
 
-QString keyOf(const QTreeWidgetItem *item)
+int count(const QTreeView *list)
 {
-    return item ? item->data(0, KeyRole).toString() : QString();
+    return list->model()->rowCount();
 }
 
-QString empIdOf(const QTreeWidgetItem *item)
+int currentRow(const QTreeView *list)
 {
-    return keyOf(item).mid(1);
+    const QModelIndex current = list->selectionModel()->currentIndex();
+    return current.isValid() ? current.row() : -1;
 }
 
-QTreeWidgetItem *selected(QTreeWidget *list)
+int selectedRow(const QTreeView *list)
 {
-    QTreeWidgetItem *item = list->currentItem();
-    return item && item->isSelected() ? item : nullptr;
+    const QModelIndex current = list->selectionModel()->currentIndex();
+    return current.isValid() && list->selectionModel()->isRowSelected(current.row(), {})
+        ? current.row()
+        : -1;
+}
+
+QString keyAt(const QTreeView *list, int row)
+{
+    if (row < 0 || row >= count(list))
+        return QString();
+    return list->model()->index(row, 0).data(KeyRole).toString();
+}
+
+QString empIdAt(const QTreeView *list, int row)
+{
+    return keyAt(list, row).mid(1);
 }
 
 namespace {
 
-// Remembers, before the tree handles a press, whether the press is on the node that is
+// Remembers, before the view handles a press, whether the press is on the item that is
 // already current: only such a click still needs a relist of its own.
 class PressWatch : public QObject
 {
 public:
-    PressWatch(QTreeWidget *tree)
-        : QObject(tree)
-        , m_tree(tree)
+    PressWatch(QAbstractItemView *view)
+        : QObject(view)
+        , m_view(view)
     {
-        tree->viewport()->installEventFilter(this);
+        view->viewport()->installEventFilter(this);
     }
     bool onCurrent = false;
 
@@ -125,23 +228,29 @@ protected:
     {
         if (event->type() == QEvent::MouseButtonPress) {
             const auto *me = static_cast<QMouseEvent *>(event);
-            QTreeWidgetItem *item = m_tree->itemAt(me->position().toPoint());
-            onCurrent = item && item == m_tree->currentItem();
+            const QModelIndex at = m_view->indexAt(me->position().toPoint());
+            const QModelIndex current = m_view->currentIndex();
+            onCurrent = at.isValid() && current.isValid() && at.row() == current.row()
+                && at.parent() == current.parent();
         }
         return false;
     }
 
 private:
-    QTreeWidget *m_tree;
+    QAbstractItemView *m_view;
 };
 
 } // namespace
 
-void whenItemChosen(QTreeWidget *tree, const std::function<void()> &relist)
+void whenItemChosen(QAbstractItemView *view, const std::function<void()> &relist)
 {
-    auto *watch = new PressWatch(tree);
-    QObject::connect(tree, &QTreeWidget::currentItemChanged, tree, [relist] { relist(); });
-    QObject::connect(tree, &QTreeWidget::itemClicked, tree, [watch, relist] {
+    auto *watch = new PressWatch(view);
+    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
+        [view, relist] {
+            if (!view->signalsBlocked())
+                relist();
+        });
+    QObject::connect(view, &QAbstractItemView::clicked, view, [watch, relist] {
         if (watch->onCurrent) {
             watch->onCurrent = false;
             relist();

@@ -21,6 +21,7 @@
 
 #include <QMenu>
 #include <QSignalBlocker>
+#include <QTreeView>
 
 namespace tess {
 
@@ -40,7 +41,7 @@ FrmEmpMan::FrmEmpMan(const Session &session, QWidget *parent)
     connect(m_ui->ComboState, &QComboBox::currentIndexChanged, this,
         guardedSlot(this, [this] { loadList(); }));
     EmpList::whenItemChosen(m_ui->ListView1, guardedSlot(this, [this] {
-        if (m_ui->ListView1->topLevelItemCount() > 0)
+        if (EmpList::count(m_ui->ListView1) > 0)
             showCurrent();
     }));
 
@@ -96,7 +97,7 @@ QComboBox *FrmEmpMan::states() const
     return m_ui->ComboState;
 }
 
-QTreeWidget *FrmEmpMan::list() const
+QTreeView *FrmEmpMan::list() const
 {
     return m_ui->ListView1;
 }
@@ -134,7 +135,7 @@ QString FrmEmpMan::selectedDepId() const
 
 QString FrmEmpMan::selectedEmpId() const
 {
-    return EmpList::empIdOf(EmpList::selected(m_ui->ListView1));
+    return EmpList::empIdAt(m_ui->ListView1, EmpList::selectedRow(m_ui->ListView1));
 }
 
 QString FrmEmpMan::shownBadge() const
@@ -150,10 +151,9 @@ void FrmEmpMan::loadList()
     const int state = m_ui->ComboState->currentIndex() + 1;
     {
         const QSignalBlocker quiet(m_ui->ListView1);
-        m_ui->ListView1->clear();
-        if (node && state >= 1)
-            EmpList::fill(
-                m_ui->ListView1, Employees::list(m_session.db(), DepTree::depIdOf(node), state));
+        EmpList::fill(m_ui->ListView1,
+            node && state >= 1 ? Employees::list(m_session.db(), DepTree::depIdOf(node), state)
+                               : QVector<Employees::ListEntry>());
     }
     showCurrent();
 }
@@ -178,14 +178,10 @@ void FrmEmpMan::reload()
         entries = Employees::list(m_session.db(), DepTree::depIdOf(node), state);
     {
         const QSignalBlocker quiet(m_ui->ListView1);
-        EmpList::fill(m_ui->ListView1, entries);
-        for (int i = 0; i < m_ui->ListView1->topLevelItemCount(); ++i) {
-            QTreeWidgetItem *item = m_ui->ListView1->topLevelItem(i);
-            if (EmpList::empIdOf(item) == empId) {
-                m_ui->ListView1->setCurrentItem(item);
-                break;
-            }
-        }
+        EmpList::fill(m_ui->ListView1, std::move(entries));
+        const int row = EmpList::modelOf(m_ui->ListView1)->rowOf(empId);
+        if (row >= 0)
+            EmpList::setCurrentRow(m_ui->ListView1, row);
     }
     showCurrent();
     m_ui->DataGrid1->selectMember(memberId);
@@ -193,13 +189,13 @@ void FrmEmpMan::reload()
 
 void FrmEmpMan::showCurrent()
 {
-    QTreeWidgetItem *item = m_ui->ListView1->currentItem();
-    if (!item) {
+    const int row = EmpList::currentRow(m_ui->ListView1);
+    if (row < 0) {
         m_ui->Frame1->ClearEmpDetail();
         ShowFamily(QStringLiteral("0"));
         return;
     }
-    const QString empId = EmpList::empIdOf(item);
+    const QString empId = EmpList::empIdAt(m_ui->ListView1, row);
     ShowEmpDetail(empId);
     ShowFamily(empId);
 }
@@ -218,7 +214,7 @@ void FrmEmpMan::employeeAdded(const Employees::ListEntry &entry)
 {
     {
         const QSignalBlocker quiet(m_ui->ListView1);
-        m_ui->ListView1->setCurrentItem(EmpList::append(m_ui->ListView1, entry));
+        EmpList::append(m_ui->ListView1, entry);
     }
     ShowEmpDetail(entry.empId);
     ShowFamily(entry.empId);
@@ -226,10 +222,7 @@ void FrmEmpMan::employeeAdded(const Employees::ListEntry &entry)
 
 void FrmEmpMan::employeeChanged(const Employees::ListEntry &entry)
 {
-    if (QTreeWidgetItem *item = EmpList::selected(m_ui->ListView1)) {
-        item->setText(0, entry.badge);
-        item->setText(1, entry.name);
-    }
+    EmpList::modelOf(m_ui->ListView1)->change(EmpList::selectedRow(m_ui->ListView1), entry);
     ShowEmpDetail(entry.empId);
 }
 
@@ -246,11 +239,11 @@ void FrmEmpMan::addEmployee()
 
 void FrmEmpMan::modifyEmployee()
 {
-    if (m_ui->ListView1->topLevelItemCount() == 0) {
+    if (EmpList::count(m_ui->ListView1) == 0) {
         MsgBox::warning(this, QStringLiteral("没有可修改的记录"));
         return;
     }
-    if (!EmpList::selected(m_ui->ListView1)) {
+    if (EmpList::selectedRow(m_ui->ListView1) < 0) {
         MsgBox::warning(this, QStringLiteral("请选择要修改的员工"));
         return;
     }
@@ -260,51 +253,52 @@ void FrmEmpMan::modifyEmployee()
 
 void FrmEmpMan::deleteEmployee()
 {
-    QTreeWidget *list = m_ui->ListView1;
-    if (list->topLevelItemCount() == 0) {
+    QTreeView *list = m_ui->ListView1;
+    if (EmpList::count(list) == 0) {
         MsgBox::warning(this, QStringLiteral("没有可删除的记录"));
         return;
     }
-    QTreeWidgetItem *item = EmpList::selected(list);
-    if (!item) {
+    const int at = EmpList::selectedRow(list);
+    if (at < 0) {
         MsgBox::warning(this, QStringLiteral("请选择要删除的员工"));
         return;
     }
-    if (!MsgBox::question(this, QStringLiteral("确实要删除员工 %1 的信息吗？").arg(item->text(1))))
+    EmpListModel *rows = EmpList::modelOf(list);
+    if (!MsgBox::question(
+            this, QStringLiteral("确实要删除员工 %1 的信息吗？").arg(rows->entry(at).name)))
         return;
     // All of the employee's rows go in one transaction; a failure leaves every row and the
     // list as they were. An employee another desk deleted already leaves the list too; one
     // whose badge or name another desk changed since the list showed them is kept, and
     // shown as it is now.
     // (An empty text is not checked: the list shows a NULL as empty too.)
+    const Employees::ListEntry entry = rows->entry(at);
     ColumnValues shown;
-    if (!item->text(0).isEmpty())
-        shown.push_back({ QStringLiteral("BadgeID"), item->text(0) });
-    if (!item->text(1).isEmpty())
-        shown.push_back({ QStringLiteral("EmpName"), item->text(1) });
+    if (!entry.badge.isEmpty())
+        shown.push_back({ QStringLiteral("BadgeID"), entry.badge });
+    if (!entry.name.isEmpty())
+        shown.push_back({ QStringLiteral("EmpName"), entry.name });
     const auto removed = deleteChecked(
         this, m_session.db(),
-        [&] { return Employees::remove(m_session.db(), EmpList::empIdOf(item), shown); },
+        [&] { return Employees::remove(m_session.db(), entry.empId, shown); },
         [this](const ConflictError &) { reload(); });
     if (!removed)
         return;
     {
         const QSignalBlocker quiet(list);
-        const int at = list->indexOfTopLevelItem(item);
-        delete list->takeTopLevelItem(at);
-        if (list->topLevelItemCount() > 0)
-            list->setCurrentItem(list->topLevelItem(qMin(at, list->topLevelItemCount() - 1)));
+        rows->remove(at);
+        EmpList::setCurrentRow(list, qMin(at, EmpList::count(list) - 1));
     }
     showCurrent();
 }
 
 void FrmEmpMan::addFamily()
 {
-    if (m_ui->ListView1->topLevelItemCount() == 0) {
+    if (EmpList::count(m_ui->ListView1) == 0) {
         MsgBox::warning(this, QStringLiteral("没有员工信息"));
         return;
     }
-    if (!EmpList::selected(m_ui->ListView1)) {
+    if (EmpList::selectedRow(m_ui->ListView1) < 0) {
         MsgBox::warning(this, QStringLiteral("请先选择员工"));
         return;
     }

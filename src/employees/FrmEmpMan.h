@@ -12,6 +12,7 @@
 class QComboBox;
 class QMenu;
 class QTableView;
+class QTreeView;
 class QTreeWidget;
 
 namespace Ui {
@@ -39,7 +40,7 @@ public:
 
     QTreeWidget *tree() const;
     QComboBox *states() const;
-    QTreeWidget *list() const;
+    QTreeView *list() const;
     QTableView *familyGrid() const;
     PhotoView *photo() const;
     QWidget *photoMenu() const;

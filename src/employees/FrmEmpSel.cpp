@@ -12,6 +12,7 @@
 #include "widgets/Modal.h"
 
 #include <QSignalBlocker>
+#include <QTreeView>
 
 namespace tess {
 
@@ -62,12 +63,11 @@ void FrmEmpSel::refresh()
 {
     if (!m_loaded)
         return;
-    m_ui->ListView1->clear();
     QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
     const int state = m_ui->ComboState->currentIndex() + 1;
-    if (!node || state < 1)
-        return;
-    EmpList::fill(m_ui->ListView1, Employees::list(m_session.db(), DepTree::depIdOf(node), state));
+    EmpList::fill(m_ui->ListView1,
+        node && state >= 1 ? Employees::list(m_session.db(), DepTree::depIdOf(node), state)
+                           : QVector<Employees::ListEntry>());
 }
 
 std::optional<PickedEmployee> FrmEmpSel::pick(const Session &session, QWidget *parent)
@@ -93,15 +93,17 @@ QComboBox *FrmEmpSel::states() const
     return m_ui->ComboState;
 }
 
-QTreeWidget *FrmEmpSel::list() const
+QTreeView *FrmEmpSel::list() const
 {
     return m_ui->ListView1;
 }
 
 void FrmEmpSel::choose()
 {
-    if (QTreeWidgetItem *item = EmpList::selected(m_ui->ListView1)) {
-        m_picked = PickedEmployee { EmpList::empIdOf(item), item->text(0), item->text(1) };
+    const int row = EmpList::selectedRow(m_ui->ListView1);
+    if (row >= 0) {
+        const Employees::ListEntry &e = EmpList::modelOf(m_ui->ListView1)->entry(row);
+        m_picked = PickedEmployee { e.empId, e.badge, e.name };
         Const::SelEmpId = m_picked->empId;
         Const::SelBadgeID = m_picked->badgeId;
         Const::SelEmpName = m_picked->empName;

@@ -9,6 +9,7 @@
 #include <optional>
 
 class QComboBox;
+class QTreeView;
 class QTreeWidget;
 
 namespace Ui {
@@ -44,7 +45,7 @@ public:
 
     QTreeWidget *tree() const;
     QComboBox *states() const;
-    QTreeWidget *list() const;
+    QTreeView *list() const;
 
 public Q_SLOTS:
     void reject() override;

@@ -2,8 +2,10 @@
 #include "ui_FrmUserMan.h"
 
 #include "FrmUserEdit.h"
+#include "core/Clock.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
+#include "data/LoginFailures.h"
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 #include "data/TextValue.h"
@@ -52,6 +54,8 @@ FrmUserMan::FrmUserMan(const Session &session, QWidget *parent)
         m_ui->Cmd_Modi, &QPushButton::clicked, this, guardedSlot(this, [this] { modifyUser(); }));
     connect(
         m_ui->Cmd_Del, &QPushButton::clicked, this, guardedSlot(this, [this] { deleteUser(); }));
+    connect(m_ui->Cmd_Unlock, &QPushButton::clicked, this,
+        guardedSlot(this, [this] { unlockUser(); }));
     connect(m_ui->Cmd_Back, &QPushButton::clicked, this, guardedSlot(this, [this] { close(); }));
     bindRefresh(this, m_ui->Cmd_Refresh, [this] {
         reloadRows(*m_rows, QStringLiteral("UserName"),
@@ -155,6 +159,26 @@ void FrmUserMan::deleteUser()
     // current, or the new last row when it was the last.
     if (removed)
         m_rows->removeCurrent();
+}
+
+void FrmUserMan::unlockUser()
+{
+    if (m_rows->count() == 0 || m_rows->atEnd()) {
+        MsgBox::warning(this, QStringLiteral("没有可解除锁定的记录"));
+        return;
+    }
+    const QString userName = textOf(m_rows->value(QStringLiteral("UserName")));
+    const QDateTime now = Clock::nowUtc();
+    const LoginFailures::State before = LoginFailures::unlock(m_session.db(), userName, now);
+    if (before.failures == 0)
+        MsgBox::information(this, QStringLiteral("用户 %1 没有被锁定").arg(userName));
+    else if (LoginFailures::isLocked(before, now))
+        MsgBox::information(this, QStringLiteral("已解除用户 %1 的锁定").arg(userName));
+    else
+        MsgBox::information(this,
+            QStringLiteral("用户 %1 没有被锁定，已清除其连续 %2 次登录失败的记录")
+                .arg(userName)
+                .arg(before.failures));
 }
 
 void FrmUserMan::closeEvent(QCloseEvent *event)

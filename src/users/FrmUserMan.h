@@ -19,7 +19,8 @@ class RowSetModel;
 
 // The user manager: every account with its employee and department, read once when the
 // window is made, and adding, modifying (in the user editor, which asks this window to patch
-// its list) and deleting accounts. Accounts changed elsewhere show when it is opened again.
+// its list) and deleting accounts, and lifting an account's login lock ("解除锁定").
+// Accounts changed elsewhere show when it is opened again.
 class FrmUserMan : public QWidget, public UserList
 {
     Q_OBJECT
@@ -43,6 +44,8 @@ private:
     void addUser();
     void modifyUser();
     void deleteUser();
+    // Lifts the current account's login lock and forgets its failed logins.
+    void unlockUser();
     void openEditor(EditMode mode);
     void setRow(int row, const UserAccount &account);
 

@@ -20,6 +20,12 @@ inline QString failureText(const std::exception &e)
     return QString::fromLocal8Bit(e.what());
 }
 
+// What is shown for a failure that carries no text of its own.
+inline QString unknownFailureText()
+{
+    return QStringLiteral("操作没有完成：程序内部出错");
+}
+
 // Runs a guarded command: a failure is shown in a warning box and the window carries on.
 // Returns false when the command failed.
 template <class F> bool guarded(QWidget *parent, F &&command)
@@ -29,6 +35,9 @@ template <class F> bool guarded(QWidget *parent, F &&command)
         return true;
     } catch (const std::exception &e) {
         MsgBox::warning(parent, failureText(e));
+    } catch (...) {
+        // Nothing thrown goes past a guard, whatever threw it.
+        MsgBox::warning(parent, unknownFailureText());
     }
     return false;
 }
@@ -48,7 +57,7 @@ template <class F> bool guardedAs(QWidget *parent, const QString &text, F &&comm
         // The cause, where it is known, on a second line.
         MsgBox::warning(
             parent, e.reason().isEmpty() ? text : text + QLatin1Char('\n') + e.reason());
-    } catch (const std::exception &) {
+    } catch (...) {
         MsgBox::warning(parent, text);
     }
     return false;

@@ -1,5 +1,7 @@
 #include "PhotoView.h"
 
+#include "data/Photo.h"
+
 #include <QBuffer>
 #include <QImageReader>
 #include <QMouseEvent>
@@ -15,12 +17,39 @@ PhotoView::PhotoView(QWidget *parent)
     setLineWidth(1);
 }
 
+namespace {
+
+QString tooLarge(const QSize &size)
+{
+    return QStringLiteral("图片太大：%1 × %2 像素，照片最多 %3 万像素")
+        .arg(size.width())
+        .arg(size.height())
+        .arg(Photo::kMaxPixels / 10000);
+}
+
+} // namespace
+
+QString PhotoView::sizeProblem(QIODevice *device)
+{
+    QImageReader reader(device);
+    const QSize size = reader.size();
+    if (size.isValid() && qint64(size.width()) * size.height() > Photo::kMaxPixels)
+        return tooLarge(size);
+    return {};
+}
+
 QImage PhotoView::decode(const QByteArray &bytes, const QSize &size, QString *error)
 {
     QByteArray data = bytes; // shares the bytes; QBuffer needs a non-const array
     QBuffer buffer(&data);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
+    const QSize full = reader.size();
+    if (full.isValid() && qint64(full.width()) * full.height() > Photo::kMaxPixels) {
+        if (error)
+            *error = tooLarge(full);
+        return {};
+    }
     reader.setAutoTransform(true);
     if (!size.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize))
         reader.setScaledSize(size);

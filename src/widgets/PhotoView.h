@@ -4,6 +4,8 @@
 #include <QFrame>
 #include <QImage>
 
+class QIODevice;
+
 namespace tess {
 
 // A picture box for a stored photo. The stored bytes (BMP, JPEG, GIF or anything else a user
@@ -33,7 +35,13 @@ public:
     // Decodes `bytes` scaled to `size` (ignoring the aspect ratio, as the box stretches).
     // JPEG is scaled while it is decoded, so even a camera's full-size photo costs little.
     // A null image (and `error` set) when the bytes are no readable picture.
+    // A picture of more than Photo::kMaxPixels is not decoded (its dimensions are read from
+    // its header first): a null image, and `error` says why.
     static QImage decode(const QByteArray &bytes, const QSize &size, QString *error = nullptr);
+
+    // Why the picture in `device` is too large to be a photo, from its header alone; empty
+    // when it is not (or its dimensions cannot be told).
+    static QString sizeProblem(QIODevice *device);
 
 Q_SIGNALS:
     // A mouse button went down on the box, at `pos` within it.

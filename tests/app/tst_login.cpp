@@ -3,16 +3,20 @@
 #include "app/FrmMain.h"
 #include "app/SessionController.h"
 #include "core/AppExit.h"
+#include "core/Clock.h"
+#include "core/LoginLookup.h"
 #include "core/Const.h"
 #include "core/Passwords.h"
 #include "core/Settings.h"
 #include "data/DbConn.h"
+#include "data/LoginFailures.h"
 #include "support/Gui.h"
 #include "widgets/MsgBox.h"
 #include "widgets/TextLimit.h"
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QSqlQuery>
 #include <QStyleOptionFrame>
 #include <QTest>
 
@@ -58,11 +62,37 @@ class TestLogin : public QObject
 
     FrmLogin *openLogin() { return gui.show(new FrmLogin(gui.settings(), gui.controller())); }
 
-    static void attempt(FrmLogin *login, const QString &name, const QString &pwd)
+    // The login's clock: a minute passes before each attempt unless a test holds it, so the
+    // waits after failures are over (the tests of the waits move it themselves).
+    QDateTime now = QDateTime(QDate(2026, 12, 1), QTime(9, 0), Qt::UTC);
+    bool clockRuns = true;
+
+    void attempt(FrmLogin *login, const QString &name, const QString &pwd)
     {
+        if (clockRuns)
+            now = now.addSecs(60);
         TESS_TYPE(login, "txtUser", name);
         TESS_TYPE(login, "txtPwd", pwd);
         QVERIFY(TESS_CLICK(login, "Cmd_Ok"));
+    }
+
+    // Entries of failed logins and lifted locks, oldest first: "user|key|action|text".
+    QStringList loginEntries()
+    {
+        QStringList out;
+        QSqlQuery q = conn().run(QStringLiteral(
+            "SELECT UserName, RecordKey, Action, NewValue FROM ChangeLog "
+            "WHERE Action IN ('登录失败', '解除锁定') ORDER BY ID"));
+        while (q.next())
+            out << QStringList { q.value(0).toString(), q.value(1).toString(),
+                       q.value(2).toString(), q.value(3).toString() }
+                       .join(QLatin1Char('|'));
+        return out;
+    }
+
+    int failuresOf(const QString &name)
+    {
+        return LoginFailures::state(conn(), name).failures;
     }
 
 private Q_SLOTS:
@@ -70,6 +100,8 @@ private Q_SLOTS:
     void init()
     {
         gui.init();
+        clockRuns = true;
+        Clock::setForTests([this] { return now; });
         conn().exec(QStringLiteral("INSERT INTO Employees (EmpId, EmpName) VALUES (?, ?)"),
             { QStringLiteral("00000000000000000001"), QStringLiteral("张三") });
         addUser(QStringLiteral("Admin"), HashPassword(QStringLiteral("123456")));
@@ -81,6 +113,8 @@ private Q_SLOTS:
     void dialogShowsItsControls()
     {
         Settings(gui.dir()).setValue(Settings::InitialPassword, QStringLiteral("654321"));
+        conn().exec(QStringLiteral("UPDATE Users SET UserPwd = ? WHERE UserName = 'Admin'"),
+            { HashPassword(QStringLiteral("654321")) });
         FrmLogin *login = openLogin();
         QCOMPARE(login->windowTitle(), QStringLiteral("身份验证"));
         const Qt::WindowFlags flags = login->windowFlags();
@@ -90,6 +124,7 @@ private Q_SLOTS:
         QCOMPARE(TESS_CONTROL(QLabel, login, "Label2")->text(), QStringLiteral("密\u3000码"));
         QCOMPARE(TESS_CONTROL(QLabel, login, "Label3")->text(),
             QStringLiteral("默认用户名:Admin，初始密码:654321"));
+        QVERIFY(TESS_CONTROL(QLabel, login, "Label3")->isVisible());
         auto *user = TESS_CONTROL(QLineEdit, login, "txtUser");
         auto *pwd = TESS_CONTROL(QLineEdit, login, "txtPwd");
         QCOMPARE(user->toolTip(), QStringLiteral("输入用户名，不超过20个字符"));
@@ -104,6 +139,112 @@ private Q_SLOTS:
         // The typed password cannot be copied or dragged out, nor offered a context menu.
         QCOMPARE(pwd->contextMenuPolicy(), Qt::NoContextMenu);
         QVERIFY(!pwd->dragEnabled());
+    }
+
+    // The hint names the initial password only while Admin still has it (hashed, or the
+    // plain value of an older database); once Admin's password has been changed, or there
+    // is no Admin, it is not shown.
+    void initialPasswordHintGoesOnceAdminsPasswordChanged_data()
+    {
+        QTest::addColumn<QVariant>("adminPwd"); // invalid: no Admin account
+        QTest::addColumn<bool>("shown");
+        QTest::newRow("initial, hashed") << QVariant(HashPassword(QStringLiteral("123456")))
+                                         << true;
+        QTest::newRow("initial, plain") << QVariant(QStringLiteral("123456")) << true;
+        QTest::newRow("changed") << QVariant(HashPassword(QStringLiteral("n3w-pass"))) << false;
+        QTest::newRow("changed, plain") << QVariant(QStringLiteral("1234567")) << false;
+        QTest::newRow("no Admin") << QVariant() << false;
+    }
+
+    void initialPasswordHintGoesOnceAdminsPasswordChanged()
+    {
+        QFETCH(QVariant, adminPwd);
+        QFETCH(bool, shown);
+        if (adminPwd.isValid())
+            conn().exec(QStringLiteral("UPDATE Users SET UserPwd = ? WHERE UserName = 'Admin'"),
+                { adminPwd });
+        else
+            conn().exec(QStringLiteral("DELETE FROM Users WHERE UserName = 'Admin'"));
+        FrmLogin *login = openLogin();
+        auto *hint = TESS_CONTROL(QLabel, login, "Label3");
+        QCOMPARE(hint->isVisible(), shown);
+    }
+
+    // After a failed login the account waits 1 s, 2 s, 4 s …: a try in the wait is refused
+    // before its password is checked (the right one too) and counts as no attempt; once the
+    // wait is over the right password logs in and the count starts afresh.
+    void failureMakesTheAccountWait()
+    {
+        clockRuns = false;
+        FrmLogin *login = openLogin();
+        attempt(login, QStringLiteral("Admin"), QStringLiteral("x"));
+        QCOMPARE(failuresOf(QStringLiteral("Admin")), 1);
+        now = now.addMSecs(400);
+        attempt(login, QStringLiteral("Admin"), QStringLiteral("123456"));
+        QCOMPARE(MsgBox::recordedTexts(),
+            (QStringList { kWrongPwd, QStringLiteral("登录失败次数较多，请等 1 秒后再试") }));
+        QCOMPARE(login->loginTries(), 1);
+        QVERIFY(!gui.shownWindow<FrmMain>());
+
+        now = now.addMSecs(600);
+        attempt(login, QStringLiteral("admin"), QStringLiteral("y"));
+        QCOMPARE(failuresOf(QStringLiteral("Admin")), 2);
+        MsgBox::clearRecorded();
+        now = now.addSecs(1);
+        attempt(login, QStringLiteral("Admin"), QStringLiteral("123456"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("登录失败次数较多，请等 1 秒后再试") });
+        now = now.addSecs(1);
+        attempt(login, QStringLiteral("Admin"), QStringLiteral("123456"));
+        QCOMPARE(MsgBox::recordedTexts().size(), 1);
+        QVERIFY(gui.shownWindow<FrmMain>());
+        QCOMPARE(failuresOf(QStringLiteral("Admin")), 0);
+    }
+
+    // Ten failures in a row, on any desks and starts, lock the account for 15 minutes: the
+    // tenth says so; while it lasts even the right password is refused, as no attempt.
+    void tenFailuresInARowLockTheAccount()
+    {
+        for (int n = 0; n < 9; ++n)
+            LoginFailures::recordFailure(conn(),
+                { QStringLiteral("Admin"), QStringLiteral("Admin"), kWrongPwd, QString(), QString() },
+                now.addSecs(n - 100));
+        FrmLogin *login = openLogin();
+        attempt(login, QStringLiteral("Admin"), QStringLiteral("x"));
+        const QDateTime tenth = now;
+        const QString until = tenth.addSecs(15 * 60).toLocalTime().toString(QStringLiteral("HH:mm:ss"));
+        attempt(login, QStringLiteral("Admin"), QStringLiteral("123456"));
+        QCOMPARE(MsgBox::recordedTexts(),
+            (QStringList { kWrongPwd, QStringLiteral("用户 Admin 已连续 10 次登录失败，已被锁定 15 分钟"),
+                QStringLiteral("用户 Admin 连续 10 次登录失败，已被锁定，请在 %1 之后再试，"
+                               "或请系统管理员在“用户管理”中解除锁定")
+                    .arg(until) }));
+        QCOMPARE(login->loginTries(), 1);
+        QVERIFY(!gui.shownWindow<FrmMain>());
+
+        now = tenth.addSecs(15 * 60);
+        attempt(login, QStringLiteral("Admin"), QStringLiteral("123456"));
+        QVERIFY(gui.shownWindow<FrmMain>());
+    }
+
+    // Each failed login is an entry: the name tried, the account, the reason and count, the
+    // computer and the system user; a name that is no account too.
+    void failedLoginsAreLogged()
+    {
+        FrmLogin *login = openLogin();
+        attempt(login, QStringLiteral("nobody"), QStringLiteral("x"));
+        attempt(login, QStringLiteral("ZHANG"), QStringLiteral("x"));
+        const LoginPlace here = loginPlace();
+        QVERIFY(!here.computer.isEmpty());
+        QVERIFY(!here.systemUser.isEmpty());
+        const QString where
+            = QStringLiteral("；计算机：%1；操作系统用户：%2").arg(here.computer, here.systemUser);
+        QCOMPARE(loginEntries(),
+            (QStringList { QStringLiteral("nobody|nobody|登录失败|用户名不存在") + where,
+                QStringLiteral("ZHANG|zhang|登录失败|密码错误（连续第 1 次）") + where }));
+        QCOMPARE(conn()
+                     .scalar(QStringLiteral("SELECT MAX(ChangeTime) FROM ChangeLog"))
+                     .toString(),
+            now.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")));
     }
 
     void passwordIsWipedWhenTheDialogCloses_data()

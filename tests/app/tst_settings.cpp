@@ -1,9 +1,12 @@
 #include "core/Settings.h"
+#include "data/Error.h"
 
 #include <QFile>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <functional>
 
 using namespace tess;
 
@@ -42,11 +45,32 @@ private Q_SLOTS:
         QCOMPARE(set.makerLine, QStringLiteral("某某公司"));
         QCOMPARE(set.defaultDbPassword, QStringLiteral("s e;c"));
 
-        {
-            QSettings ini(Settings::fileName(dir.path()), QSettings::IniFormat);
-            ini.setValue(QStringLiteral("database/backend"), QStringLiteral("oracle"));
+        // A backend the program does not know is refused, naming it, never taken for the
+        // embedded database; a name in other letter case or with blanks is known, an empty
+        // one is the default.
+        const auto backendOf = [&](const QString &value) {
+            {
+                QSettings ini(Settings::fileName(dir.path()), QSettings::IniFormat);
+                ini.setValue(QStringLiteral("database/backend"), value);
+            }
+            return Settings(dir.path()).values().backend;
+        };
+        QCOMPARE(backendOf(QStringLiteral(" PostgreSQL ")), Backend::PostgreSql);
+        QCOMPARE(backendOf(QString()), Backend::Sqlite);
+        const QString refused = QStringLiteral("设置文件 %1 中 database/backend 的值“oracle”不是"
+                                               "程序认识的数据库类型（可用的值：sqlite、"
+                                               "postgresql），程序没有连接任何数据库。请改正这个设置。")
+                                    .arg(Settings::fileName(dir.path()));
+        for (const auto &read : std::initializer_list<std::function<void()>> {
+                 [&] { backendOf(QStringLiteral("oracle")); },
+                 [&] { Settings(dir.path()).backend(); } }) {
+            try {
+                read();
+                QFAIL("an unknown backend was taken");
+            } catch (const Error &e) {
+                QCOMPARE(e.text(), refused);
+            }
         }
-        QCOMPARE(Settings(dir.path()).values().backend, Backend::Sqlite);
     }
 
     void theFileIsOwnerOnlyAfterEveryWrite_data()

@@ -4,6 +4,8 @@
 #include "app/SessionController.h"
 #include "core/AppExit.h"
 #include "core/ConfigFile.h"
+#include "core/PrivateFiles.h"
+#include "core/Settings.h"
 #include "core/SingleInstance.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
@@ -70,13 +72,11 @@ class TestStartup : public QObject
 
     GuiCase gui;
 
-    // Settings that reach the test database; the password is ignored by both test servers,
-    // so it can hold what a typed value may hold.
+    // Settings that reach the test database with a password holding what a typed value may
+    // hold: on the server a login of the test's own, whose password the test cluster checks.
     ConnSettings workingSettings() const
     {
-        ConnSettings s = gui.db().settings();
-        s.password = QStringLiteral(" p,w \"q\"; ");
-        return s;
+        return gui.db().settingsWithPassword(QStringLiteral(" p,w \"q\"; "));
     }
 
     FrmDatabase *openSettingsDialog()
@@ -131,6 +131,52 @@ private Q_SLOTS:
         QCOMPARE(AppExit::recorded().size(), 0);
     }
 
+    // A backend that tessaline.ini names and the program does not know ends the start with
+    // a message naming the value, before any connection: it is not taken for the embedded
+    // database.
+    void unknownBackendEndsTheStartNamingIt()
+    {
+        ConfigFile::SaveConnSettings(gui.dir(), gui.db().settings());
+        Settings(gui.dir()).setValue(Settings::DatabaseBackend, QStringLiteral("mysql"));
+        gui.startProgram();
+        QCOMPARE(MsgBox::recordedTexts(),
+            QStringList { QStringLiteral("设置文件 %1 中 database/backend 的值“mysql”不是程序认识"
+                                         "的数据库类型（可用的值：sqlite、postgresql），程序没有"
+                                         "连接任何数据库。请改正这个设置。")
+                              .arg(Settings::fileName(gui.dir())) });
+        QCOMPARE(MsgBox::recorded().at(0).kind, MsgBox::Kind::Warning);
+        QCOMPARE(AppExit::recorded(), QVector<int> { 1 });
+        QVERIFY(!DbConn::shared().isOpen());
+        QCOMPARE(test::visibleTopLevels(), 0);
+    }
+
+    // config.txt and tessaline.ini found open to others are made owner-only at start, each
+    // with a warning in the log; the start goes on.
+    void filesOpenToOthersAreMadeOwnerOnly()
+    {
+        ConfigFile::SaveConnSettings(gui.dir(), gui.db().settings());
+        Settings(gui.dir()).writeDefaults();
+        const QString ini = Settings::fileName(gui.dir());
+        QFile::setPermissions(gui.configPath(),
+            QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        QFile::setPermissions(ini, QFile::ReadOwner | QFile::WriteOwner | QFile::WriteGroup);
+        QTest::ignoreMessage(QtWarningMsg,
+            qPrintable(QStringLiteral("%1 was open to other users (mode 0644); it is now 0600")
+                           .arg(gui.configPath())));
+        QTest::ignoreMessage(QtWarningMsg,
+            qPrintable(
+                QStringLiteral("%1 was open to other users (mode 0620); it is now 0600").arg(ini)));
+        gui.startProgram();
+        for (const QString &f : { gui.configPath(), ini })
+            QCOMPARE(QFile::permissions(f), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+        QVERIFY(gui.shownWindow<FrmLogin>());
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
+
+        // Owner-only files are left as they are, without a word.
+        const QStringList none = tightenPrivateFiles(gui.dir());
+        QCOMPARE(none, QStringList());
+    }
+
     // A database of another structure version is named as such, before the login, instead of
     // the summary every other connection failure gets.
     void databaseOfAnotherVersionIsRefusedInItsOwnWords()
@@ -142,7 +188,7 @@ private Q_SLOTS:
         gui.startProgram();
         QCOMPARE(MsgBox::recordedTexts(),
             QStringList {
-                QStringLiteral("数据库的结构版本为 9，比本程序（版本 4）新，程序不能使用它。"
+                QStringLiteral("数据库的结构版本为 9，比本程序（版本 5）新，程序不能使用它。"
                                "请使用新版本的程序。") });
         QVERIFY(!DbConn::shared().isOpen());
         QVERIFY(!gui.shownWindow<FrmLogin>());
@@ -315,9 +361,20 @@ private Q_SLOTS:
         QCOMPARE(boxTexts(d), typed);
         QVERIFY(!gui.shownWindow<FrmLogin>());
 
-        // Corrected settings: connected, written exactly as typed, on to the login.
-        MsgBox::clearRecorded();
+        // Corrected settings: connected, written exactly as typed, on to the login. The
+        // password reached the server whole: one character less is refused.
         const ConnSettings good = workingSettings();
+        if (gui.db().checksPassword()) {
+            MsgBox::clearRecorded();
+            ConnSettings cut = good;
+            cut.password.chop(1);
+            typeSettings(d, cut);
+            QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+            requireConnectionFailure(
+                QStringLiteral("用户“%1”的密码不对").arg(good.userId), cut.password);
+            QCOMPARE(gui.configBytes(), before);
+        }
+        MsgBox::clearRecorded();
         typeSettings(d, good);
         QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
         QCOMPARE(MsgBox::recordedTexts(), QStringList());

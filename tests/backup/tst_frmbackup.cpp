@@ -7,7 +7,9 @@
 #include "core/Const.h"
 #include "core/Settings.h"
 #include "data/Backup.h"
+#include "data/DailyCopy.h"
 #include "data/DbConn.h"
+#include "data/Schema.h"
 #include "support/Gui.h"
 #include "support/Seed.h"
 #include "widgets/FileDialogs.h"
@@ -18,6 +20,7 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMdiArea>
 #include <QPointer>
 #include <QPushButton>
@@ -66,7 +69,7 @@ private Q_SLOTS:
         QCOMPARE(MsgBox::recordedTexts(),
             QStringList { QStringLiteral("数据库已备份到“%1”").arg(file) });
         QCOMPARE(FileDialogs::recorded().first().defaultSuffix, QStringLiteral("bak"));
-        QCOMPARE(Backup::check(file, DbConn::shared().backend()).schemaVersion, 4);
+        QCOMPARE(Backup::check(file, DbConn::shared().backend()).schemaVersion, Schema::kVersion);
         QVERIFY(DbConn::shared().isOpen());
         QVERIFY(TESS_CONTROL(QPushButton, w, "Cmd_Backup")->isEnabled());
 
@@ -174,13 +177,16 @@ private Q_SLOTS:
         }
         gui.startProgram();
         QVERIFY(gui.shownWindow<FrmLogin>());
+        // The copy is made in the background once the login window shows.
+        if (Backup::DailyCopyRun *run = gui.controller().dailyCopyRun())
+            QVERIFY(run->wait(30000));
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
         QStringList expected;
         if (gui.db().backend() == Backend::Sqlite) {
             for (int back = 2; back >= 0; --back)
                 expected << QStringLiteral("test.db.%1.bak")
                                 .arg(today.addDays(-back).toString(Qt::ISODate));
-            QCOMPARE(Backup::check(path(expected.last()), Backend::Sqlite).schemaVersion, 4);
+            QCOMPARE(Backup::check(path(expected.last()), Backend::Sqlite).schemaVersion, Schema::kVersion);
         } else {
             for (int back = 4; back >= 1; --back)
                 expected << QStringLiteral("test.db.%1.bak")
@@ -188,6 +194,42 @@ private Q_SLOTS:
         }
         QCOMPARE(QDir(gui.dir()).entryList({ QStringLiteral("*.bak") }, QDir::Files, QDir::Name),
             expected);
+    }
+
+    // A copy that cannot be made is told once, in the status bar of the main window; the
+    // login is not held up and no message box interrupts it.
+    void aFailedDailyCopyIsToldOnceInTheStatusBar()
+    {
+        if (gui.db().backend() != Backend::Sqlite)
+            QSKIP("only an embedded database gets the daily copy");
+        ConfigFile::SaveConnSettings(gui.dir(), gui.db().settings());
+        // Today's name is a link into a folder that is not there.
+        const QString today = QDate::currentDate().toString(Qt::ISODate);
+        QVERIFY(QFile::link(
+            path(QStringLiteral("gone/x")), path(QStringLiteral("test.db.%1.bak").arg(today))));
+        gui.startProgram();
+        QVERIFY(gui.shownWindow<FrmLogin>());
+        Backup::DailyCopyRun *run = gui.controller().dailyCopyRun();
+        QVERIFY(run);
+        QVERIFY(run->wait(30000));
+        QCoreApplication::processEvents(); // its report
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
+        gui.shownWindow<FrmLogin>()->close();
+
+        const auto notice = [](FrmMain *main) {
+            auto *panel = main->findChild<QLabel *>(QStringLiteral("pnlNotice"));
+            return panel && panel->isVisibleTo(main) ? panel->text() : QString();
+        };
+        FrmMain *first = gui.controller().openMain(gui.session());
+        gui.adopt(first);
+        QVERIFY2(notice(first).startsWith(QStringLiteral("今天的自动备份没有完成：")),
+            qPrintable(notice(first)));
+        delete first;
+        FrmMain *second = gui.controller().openMain(gui.session());
+        gui.adopt(second);
+        QCOMPARE(notice(second), QString());
+        delete second;
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
     }
 
     void onlyAdminMayOpenIt()

@@ -254,7 +254,7 @@ private Q_SLOTS:
         auto *man = qobject_cast<FrmEmpMan *>(main->openWindow(WindowId::EmpMan));
         QVERIFY(man);
         emptest::clickItem(man->tree(), emptest::depNode(man->tree(), Seed::id(1)));
-        emptest::clickItem(man->list(), man->list()->topLevelItem(1));
+        emptest::clickRow(man->list(), 1);
         QCOMPARE(man->shownBadge(), QStringLiteral("002"));
         auto *value = TESS_CONTROL(QLabel, man, "Lbl_EmpName");
         QContextMenuEvent click(

@@ -10,6 +10,7 @@ import os
 import subprocess
 import sys
 import tempfile
+import zipfile
 
 import openpyxl
 
@@ -66,6 +67,60 @@ def rows(out, count, bad_last):
     wb.save(out)
 
 
+def far(out):
+    # A value at the last cell a sheet has and a merged block to it, in a file of a few KB.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.append(["工号", "姓名", "所在部门"])
+    ws.append(["F1", "周一", "Sales"])
+    ws.cell(row=1048576, column=16384, value="远处")
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "in.xlsx")
+        wb.save(src)
+        with zipfile.ZipFile(src) as zin, zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as zout:
+            for item in zin.infolist():
+                data = zin.read(item.filename)
+                if item.filename == "xl/worksheets/sheet1.xml":
+                    data = data.replace(b"</sheetData>", b'</sheetData><mergeCells count="1">'
+                                        b'<mergeCell ref="C2:XFD1048576"/></mergeCells>')
+                zout.writestr(item, data)
+
+
+def long_text(out):
+    # A cell of 9 million characters: a few KB packed, 9 MB in the sheet's part.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.append(["工号", "姓名", "所在部门"])
+    ws.append(["L1", "长", "Sales"])
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "in.xlsx")
+        wb.save(src)
+        with zipfile.ZipFile(src) as zin, zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as zout:
+            for item in zin.infolist():
+                data = zin.read(item.filename)
+                if item.filename == "xl/worksheets/sheet1.xml":
+                    data = data.replace(b"<t>L1</t>", b"<t>" + b"x" * 9000000 + b"</t>")
+                zout.writestr(item, data)
+
+
+def patched_xls(out, old, new):
+    # An .xls written by gnumeric with the bytes `old` (once in the file) replaced by `new`.
+    wb = openpyxl.Workbook()
+    ws = wb.active
+    ws.append(["工号", "姓名", "所在部门"])
+    ws.append(["P1", "张三", "Sales"])
+    ws.append(["P2", "李四", "Sales"])
+    ws.append(["P3", "王五", None])
+    ws.merge_cells("C3:C4")
+    with tempfile.TemporaryDirectory() as tmp:
+        xls = os.path.join(tmp, "in.xls")
+        recalculated(wb, xls)
+        data = open(xls, "rb").read()
+    if data.count(old) != 1:
+        sys.exit("patched_xls: %r found %d times" % (old, data.count(old)))
+    open(out, "wb").write(data.replace(old, new))
+
+
 def main():
     kind, out = sys.argv[1], sys.argv[2]
     if kind == "forms":
@@ -74,6 +129,19 @@ def main():
         formulas(out)
     elif kind == "rows70000":
         rows(out, 70000, True)
+    elif kind == "far":
+        far(out)
+    elif kind == "longtext":
+        long_text(out)
+    elif kind == "xls-nul":
+        # 张三 → 张, NUL
+        patched_xls(out, "张三".encode("utf-16-le"), "张".encode("utf-16-le") + b"\0\0")
+    elif kind == "xls-surrogate":
+        patched_xls(out, "张三".encode("utf-16-le"), "张".encode("utf-16-le") + b"\x00\xd8")
+    elif kind == "xls-widemerge":
+        # The merged block C3:C4 (rows 2-3, column 2) made to end at column 20000.
+        patched_xls(out, b"\xe5\x00\x0a\x00\x01\x00\x02\x00\x03\x00\x02\x00\x02\x00",
+                    b"\xe5\x00\x0a\x00\x01\x00\x02\x00\x03\x00\x02\x00\x20\x4e")
     elif kind == "empty":
         openpyxl.Workbook().save(out)
     else:

@@ -1,4 +1,5 @@
 #include "data/Backup.h"
+#include "data/DailyCopy.h"
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
@@ -16,6 +17,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QScopeGuard>
+#include <QSemaphore>
+#include <QSignalSpy>
+#include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -181,14 +186,14 @@ private Q_SLOTS:
         const QStringList original = contents(conn);
         const QString backup = file(QStringLiteral("round.bak"));
         const Backup::Info info = Backup::write(conn, backup);
-        QCOMPARE(info.schemaVersion, 4);
+        QCOMPARE(info.schemaVersion, Schema::kVersion);
         QCOMPARE(info.backend, db->backend());
         QVERIFY(!info.programVersion.isEmpty());
         QCOMPARE(modeOf(backup), 0600);
 
         const Backup::Info read = Backup::check(backup, db->backend());
         QCOMPARE(read.programVersion, info.programVersion);
-        QCOMPARE(read.schemaVersion, 4);
+        QCOMPARE(read.schemaVersion, Schema::kVersion);
 
         // Later changes, then the restore takes the register back to the backup's state.
         Seed(conn).department(QStringLiteral("后来的部门"), QStringLiteral("0"), {}, Seed::id(900));
@@ -272,7 +277,7 @@ private Q_SLOTS:
         const QString backup = file(QStringLiteral("first.bak"));
         // The database under test as the first structure had it, backed up, then upgraded.
         seedRegister(conn);
-        for (const char *later : { "ChangeLog", "SchemaVersion" })
+        for (const char *later : { "ChangeLog", "SchemaVersion", "LoginFailures" })
             conn.exec(conn.dialect().dropTable(QLatin1String(later)));
         conn.exec(QStringLiteral("DROP FUNCTION changelog_refuse_change()"));
         QCOMPARE(Backup::write(conn, backup).schemaVersion, 1);
@@ -438,12 +443,12 @@ private Q_SLOTS:
                 s.database = bad;
                 b.open(Backend::Sqlite, s, files.path(), DbConn::OpenMode::AllowEmpty);
                 b.exec(
-                    QStringLiteral("UPDATE TessalineBackup SET Value = '5' WHERE Name = 'schema'"));
+                    QStringLiteral("UPDATE TessalineBackup SET Value = '9' WHERE Name = 'schema'"));
             } else {
                 QByteArray edited = bytes;
-                const int at = int(edited.indexOf("\nschema=4\n"));
+                const int at = int(edited.indexOf("\nschema=5\n"));
                 QVERIFY(at > 0);
-                edited[at + 8] = '5';
+                edited[at + 8] = '9';
                 writeBytes(bad, edited);
             }
         }
@@ -759,7 +764,7 @@ private Q_SLOTS:
         QCOMPARE(copies.first(), QStringLiteral("test.db.2026-03-03.bak"));
         QCOMPARE(copies.last(), QStringLiteral("test.db.2026-03-09.bak"));
         // A copy is a backup like any other.
-        QCOMPARE(Backup::check(dir.filePath(copies.last()), Backend::Sqlite).schemaVersion, 4);
+        QCOMPARE(Backup::check(dir.filePath(copies.last()), Backend::Sqlite).schemaVersion, Schema::kVersion);
         // A smaller setting trims the older copies; 0 writes and removes nothing.
         Backup::dailyCopy(conn, 2, first.addDays(9));
         QCOMPARE(dir.entryList({ QStringLiteral("test.db.*.bak") }, QDir::Files),
@@ -767,6 +772,92 @@ private Q_SLOTS:
                 QStringLiteral("test.db.2026-03-10.bak") }));
         QCOMPARE(Backup::dailyCopy(conn, 0, first.addDays(10)), QString());
         QCOMPARE(dir.entryList({ QStringLiteral("test.db.*.bak") }, QDir::Files).size(), 2);
+    }
+
+    // The copy in the background: a backup like any other; stopped half-way (the program
+    // ends), nothing of it stays; a copy that cannot be written is reported, not thrown.
+    void dailyCopyRunsOnAThreadOfItsOwn()
+    {
+        if (db->backend() != Backend::Sqlite) {
+            QVERIFY(!Backup::DailyCopyRun::start(conn, 7, QDate(2026, 3, 1)));
+            return;
+        }
+        seedRegister(conn);
+        // Some megabytes, so that a copy of one page a step is still running when stopped.
+        conn.exec(QStringLiteral("UPDATE Employees SET Photo = ?"),
+            { QByteArray(8 << 20, 'x') });
+        QDir dir(db->programDir());
+        const QStringList before = dir.entryList(QDir::Files | QDir::Hidden);
+        const auto newFiles = [&] {
+            QStringList now = dir.entryList(QDir::Files | QDir::Hidden);
+            for (const QString &f : before)
+                now.removeAll(f);
+            return now;
+        };
+        {
+            // The copy waits after its first step (of one page) until the test goes on.
+            QSemaphore reached, gate;
+            auto run = Backup::DailyCopyRun::start(conn, 7, QDate(2026, 3, 1), nullptr, 1, [&] {
+                reached.release();
+                gate.acquire();
+            });
+            QVERIFY(run);
+            // However the case ends, the copy is let go (its end waits for it).
+            const auto letGo = qScopeGuard([&] {
+                run->stop();
+                gate.release(1 << 20);
+            });
+            QVERIFY(reached.tryAcquire(1, 30000));
+            QVERIFY(!newFiles().isEmpty()); // its temporary file
+            // The program's own connection writes meanwhile, not held up by the copy.
+            conn.exec(QStringLiteral("UPDATE Departments SET Describes = 'x'"));
+            QVERIFY(run->isRunning());
+            // The program ends: the run is stopped and goes.
+        }
+        QCOMPARE(newFiles(), QStringList());
+
+        auto run = Backup::DailyCopyRun::start(conn, 7, QDate(2026, 3, 2));
+        QSignalSpy done(run.get(), &Backup::DailyCopyRun::finished);
+        QVERIFY(done.wait(30000));
+        const QString copy = dir.filePath(QStringLiteral("test.db.2026-03-02.bak"));
+        QCOMPARE(done.first(), (QVariantList { copy, QString() }));
+        QCOMPARE(newFiles(), QStringList { QStringLiteral("test.db.2026-03-02.bak") });
+        QCOMPARE(Backup::check(copy, Backend::Sqlite).schemaVersion, 4);
+        // One file in rollback-journal mode (the header's read and write versions 1), not
+        // the write-ahead-log mode of the database it copies.
+        {
+            QFile head(copy);
+            QVERIFY(head.open(QIODevice::ReadOnly));
+            const QByteArray bytes = head.read(20);
+            QCOMPARE(int(bytes.at(18)), 1);
+            QCOMPARE(int(bytes.at(19)), 1);
+        }
+        {
+            // It holds the rows as they were, the department written meanwhile included.
+            QSqlDatabase c = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("copy"));
+            c.setDatabaseName(copy);
+            QVERIFY(c.open());
+            QSqlQuery q(QStringLiteral("SELECT COUNT(*), MIN(LENGTH(Photo)) FROM Employees"), c);
+            QVERIFY(q.next());
+            QCOMPARE(q.value(0).toInt(), 2);
+            QCOMPARE(q.value(1).toInt(), 8 << 20);
+            QSqlQuery d(QStringLiteral("SELECT COUNT(*) FROM Departments WHERE Describes = 'x'"), c);
+            QVERIFY(d.next());
+            QCOMPARE(d.value(0).toInt(), 2);
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("copy"));
+        // Today's copy there already: nothing to run.
+        QVERIFY(!Backup::DailyCopyRun::start(conn, 7, QDate(2026, 3, 2)));
+
+        // Today's name is a link into a folder that is not there: the copy cannot be written.
+        QVERIFY(QFile::link(dir.filePath(QStringLiteral("gone/x")),
+            dir.filePath(QStringLiteral("test.db.2026-03-03.bak"))));
+        run = Backup::DailyCopyRun::start(conn, 7, QDate(2026, 3, 3));
+        QSignalSpy failed(run.get(), &Backup::DailyCopyRun::finished);
+        QVERIFY(failed.wait(30000));
+        QCOMPARE(failed.first().at(0).toString(), QString());
+        QVERIFY2(failed.first().at(1).toString().startsWith(QStringLiteral("今天的自动备份没有完成：")),
+            qPrintable(failed.first().at(1).toString()));
     }
 
     // ---- move: an embedded register into the PostgreSQL database under test ----

@@ -134,6 +134,34 @@ private Q_SLOTS:
         QCOMPARE(stored(QStringLiteral("EmpName")).toString(), QStringLiteral("张三"));
     }
 
+    // Both desks save the employee in the same minute, each writing the fill-in time of its
+    // save: the time holds what this save writes, so the conflict names only the field that
+    // holds something else; a NULL the other desk wrote where this save writes empty text
+    // is one value too, as the log sees it.
+    void conflictListsOnlyFieldsHoldingAnotherValue()
+    {
+        const QString minute = QStringLiteral("2026-12-25 19:10");
+        TableRecord mine = TableRecord::byKey(conn, kEmployees, kEmpId, Seed::id(11));
+        TableRecord theirs = TableRecord::forKey(other, kEmployees, Seed::id(11));
+        theirs.setValue(QStringLiteral("Mobile"), QStringLiteral("13900000000"));
+        theirs.setValue(QStringLiteral("Fillin_Time"), minute);
+        theirs.setValue(QStringLiteral("Hukou"), QVariant(QMetaType(QMetaType::QString)));
+        QVERIFY(theirs.save());
+        // What an editor writes: every field, the untouched ones as they were read.
+        mine.setValue(QStringLiteral("Mobile"), mine.value(QStringLiteral("Mobile")));
+        mine.setValue(QStringLiteral("Memo1"), QStringLiteral("ours"));
+        mine.setValue(QStringLiteral("Fillin_Time"), minute);
+        mine.setValue(QStringLiteral("Hukou"), QString(QLatin1String("")));
+        try {
+            mine.save();
+            QFAIL("the save wrote over the other desk's change");
+        } catch (const ConflictError &e) {
+            QCOMPARE(lines(e), QStringList { QStringLiteral("Mobile:  -> 13900000000 / ") });
+            QCOMPARE(ConflictError::describe(kEmployees, e.changes()),
+                QStringList { QStringLiteral("移动电话：其他用户改为“13900000000”，您的是“”") });
+        }
+    }
+
     // Every register table's editors save through a record they read: on each, another
     // desk's change in between stops the save.
     void everyRegisterTableDetectsAConflictingSave_data()

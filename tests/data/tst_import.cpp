@@ -333,24 +333,39 @@ private Q_SLOTS:
             byBadge(QStringLiteral("B3")).value(QStringLiteral("DepId")).toString(), Seed::id(1));
     }
 
-    // Text files: UTF-8 with and without a byte order mark, GB18030, and quoted fields.
+    // Text files: UTF-8 with and without a byte order mark, UTF-16 with one, GB18030 when
+    // named, and quoted fields.
     void textEncodings_data()
     {
         QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("encoding");
         const QString text = QStringLiteral(
             "工号,姓名,所在部门,备注\r\nT1,\"欧阳, 娜\",Sales,\"说\"\"好\"\"\n两行\"\r\n");
-        QTest::newRow("utf-8") << text.toUtf8();
-        QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF") + text.toUtf8();
+        QTest::newRow("utf-8") << text.toUtf8() << QString();
+        QTest::newRow("utf-8 with bom") << QByteArray("\xEF\xBB\xBF") + text.toUtf8() << QString();
+        QStringEncoder utf16(QStringEncoder::Utf16LE);
+        QString tabbed = text;
+        tabbed.replace(QStringLiteral(",Sales,"), QStringLiteral("\tSales\t"))
+            .replace(QStringLiteral("号,姓名,所在部门,"), QStringLiteral("号\t姓名\t所在部门\t"))
+            .replace(QStringLiteral("T1,"), QStringLiteral("T1\t"));
+        QTest::newRow("utf-16 with bom, tabs")
+            << QByteArray("\xFF\xFE") + QByteArray(utf16.encode(tabbed)) << QString();
         QStringEncoder gb("GB18030");
         QVERIFY(gb.isValid());
         const QByteArray encoded = gb.encode(text);
         QVERIFY(encoded != text.toUtf8());
-        QTest::newRow("gb18030") << encoded;
+        QTest::newRow("gb18030") << encoded << QStringLiteral("GB18030");
     }
     void textEncodings()
     {
         QFETCH(QByteArray, bytes);
-        const Import::Result r = import(writeFile(QStringLiteral("enc.csv"), bytes));
+        QFETCH(QString, encoding);
+        ReadOptions read;
+        read.encoding = encoding;
+        Import::Options o;
+        o.fillinPerson = QStringLiteral("导入员");
+        const Import::Result r
+            = Import::run(conn, Import::readFile(writeFile(QStringLiteral("enc.csv"), bytes), read), o);
         QVERIFY2(r.written, qPrintable(problemLines(r).join(u'\n')));
         const TableRecord t1 = byBadge(QStringLiteral("T1"));
         QCOMPARE(t1.value(QStringLiteral("EmpName")).toString(), QStringLiteral("欧阳, 娜"));
@@ -403,6 +418,52 @@ private Q_SLOTS:
         const QString text = readFailure(writeFile(name, bytes));
         QVERIFY2(text.contains(expected), qPrintable(text));
         QVERIFY2(text.contains(name), qPrintable(text));
+    }
+
+    // Workbooks made to break the reader: a value at the last cell a sheet has with a merged
+    // block to it, a merged block past the last column, a text with NUL inside, a text with a
+    // lone surrogate. Each is read within the budget and imported or refused with a message.
+    void hostileWorkbooks_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("written");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("far cell")
+            << "far" << QStringLiteral("far.xlsx") << 1
+            << QStringLiteral("1|XFD|第 XFD 列没有列名，已忽略|提醒");
+        QTest::newRow("merge past the last column")
+            << "xls-widemerge" << QStringLiteral("wide.xls") << 3 << QString();
+        QTest::newRow("NUL in a text")
+            << "xls-nul" << QStringLiteral("nul.xls") << 0
+            << QStringLiteral("2|姓名|含有空字符（U+0000）|拒绝");
+    }
+    void hostileWorkbooks()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(int, written);
+        QFETCH(QString, problem);
+        const Import::Result r = import(fixture(kind.toLatin1().constData(), name));
+        QCOMPARE(r.written, written > 0);
+        if (written > 0) {
+            QCOMPARE(employees(), 1 + written);
+            QCOMPARE(byBadge(written == 1 ? QStringLiteral("F1") : QStringLiteral("P3"))
+                         .value(QStringLiteral("DepId"))
+                         .toString(),
+                Seed::id(1));
+        }
+        if (!problem.isEmpty())
+            QVERIFY2(problemLines(r).contains(problem), qPrintable(problemLines(r).join(u'\n')));
+    }
+
+    void loneSurrogateInAWorkbook()
+    {
+        const QString text = readFailure(fixture("xls-surrogate", QStringLiteral("s.xls")));
+        QVERIFY2(text.endsWith(QStringLiteral(
+                     "单元格 B2 的文字含有不成对的代理码（U+D800），这不是有效的文字，文件可能已损"
+                     "坏；请在电子表格程序中改正后另存再导入")),
+            qPrintable(text));
     }
 
     void emptySheetAndHeaderOnly()
@@ -521,13 +582,13 @@ private Q_SLOTS:
             = writeFile(QStringLiteral("cmd.csv"), "工号,姓名,所在部门\nX1,甲,新部门\n");
         QString outText, errText;
         QTextStream out(&outText), err(&errText);
-        QCOMPARE(runImportCommand(conn, file, { false, false, QStringLiteral("me") }, out, err), 1);
+        QCOMPARE(runImportCommand(conn, file, { false, false, QStringLiteral("me"), {} }, out, err), 1);
         QVERIFY2(errText.contains(QStringLiteral("拒绝 第 2 行“所在部门”列：部门“新部门”不存在")),
             qPrintable(errText));
         QVERIFY(errText.contains(QStringLiteral("--create-departments")));
-        QCOMPARE(runImportCommand(conn, file, { true, true, QStringLiteral("me") }, out, err), 0);
+        QCOMPARE(runImportCommand(conn, file, { true, true, QStringLiteral("me"), {} }, out, err), 0);
         QCOMPARE(employees(), 1);
-        QCOMPARE(runImportCommand(conn, file, { false, true, QStringLiteral("me") }, out, err), 0);
+        QCOMPARE(runImportCommand(conn, file, { false, true, QStringLiteral("me"), {} }, out, err), 0);
         out.flush();
         QVERIFY2(outText.endsWith(QStringLiteral("已导入 1 名员工，新建部门：新部门\n")),
             qPrintable(outText));
@@ -539,6 +600,21 @@ private Q_SLOTS:
                 .toString(),
             QStringLiteral("me"));
         QCOMPARE(runImportCommand(conn, path(QStringLiteral("none.csv")), {}, out, err), 1);
+
+        // A text file that is not UTF-8: refused with how to name its encoding, then read in it.
+        QStringEncoder gb("GB18030");
+        const QString gbFile = writeFile(QStringLiteral("gb.csv"),
+            gb.encode(QStringLiteral("工号,姓名,所在部门\nX2,乙,新部门\n")));
+        errText.clear();
+        QCOMPARE(runImportCommand(conn, gbFile, { true, true, QStringLiteral("me"), {} }, out, err), 1);
+        err.flush();
+        QVERIFY2(errText.contains(QStringLiteral("不是 UTF-8 编码的文本")), qPrintable(errText));
+        QVERIFY2(errText.contains(QStringLiteral("可用的编码：GB18030、Big5")), qPrintable(errText));
+        QCOMPARE(runImportCommand(
+                     conn, gbFile, { false, true, QStringLiteral("me"), QStringLiteral("GB18030") }, out, err),
+            0);
+        QCOMPARE(byBadge(QStringLiteral("X2")).value(QStringLiteral("EmpName")).toString(),
+            QStringLiteral("乙"));
     }
 };
 

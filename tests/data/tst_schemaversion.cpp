@@ -7,6 +7,7 @@
 #include "data/Departments.h"
 #include "data/Error.h"
 #include "data/LogChain.h"
+#include "data/LoginFailures.h"
 #include "data/RowSet.h"
 #include "data/Schema.h"
 #include "data/TableRecord.h"
@@ -134,8 +135,8 @@ private Q_SLOTS:
     void newDatabaseHasTheCurrentVersion()
     {
         db = std::make_unique<TestDatabase>(conn);
-        QCOMPARE(Schema::version(conn), 4);
-        QCOMPARE(Schema::upgrade(conn), 4);
+        QCOMPARE(Schema::version(conn), 5);
+        QCOMPARE(Schema::upgrade(conn), 5);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SchemaVersion")).toInt(), 1);
         conn.close();
         db->reopen();
@@ -151,13 +152,13 @@ private Q_SLOTS:
         QVERIFY(before.size() > 100);
         conn.close();
         QCOMPARE(refusal(),
-            QStringLiteral("数据库的结构版本为 1，比本程序使用的版本 4 旧，程序不能使用它。"
+            QStringLiteral("数据库的结构版本为 1，比本程序使用的版本 5 旧，程序不能使用它。"
                            "请先由管理员运行“tessaline-db upgrade”升级数据库（数据不会丢失）。"));
         QVERIFY(!conn.isOpen());
 
         db->reopen();
         QCOMPARE(Schema::upgrade(conn), 1);
-        QCOMPARE(Schema::version(conn), 4);
+        QCOMPARE(Schema::version(conn), 5);
         QCOMPARE(allRows(), before);
         conn.close();
         conn.open(db->backend(), db->settings(), db->programDir());
@@ -196,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(allRows(), before);
         conn.close();
         conn.open(Backend::Sqlite, settings, dir.path());
-        QCOMPARE(Schema::version(conn), 4);
+        QCOMPARE(Schema::version(conn), 5);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 0);
         conn.close();
     }
@@ -208,7 +209,7 @@ private Q_SLOTS:
         makeSecondVersionWithDeletedEmployee();
         QCOMPARE(Schema::version(conn), 2);
         QCOMPARE(Schema::upgrade(conn), 2);
-        QCOMPARE(Schema::version(conn), 4);
+        QCOMPARE(Schema::version(conn), Schema::kVersion);
         QCOMPARE(logOf(QStringLiteral("007")), deletedEmployeeLog);
         QCOMPARE(logOf(QStringLiteral("赵六")), deletedEmployeeLog);
         QCOMPARE(logOf(QStringLiteral("赵大")), QStringList());
@@ -243,7 +244,7 @@ private Q_SLOTS:
         conn.close();
         Backup::restore(Backup::locationOf(db->backend(), db->settings(), db->programDir()), backup);
         db->reopen(); // refuses a database of another structure
-        QCOMPARE(Schema::version(conn), 4);
+        QCOMPARE(Schema::version(conn), Schema::kVersion);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 5);
         QCOMPARE(logOf(QStringLiteral("007")), deletedEmployeeLog);
         const LogChain::Verdict chain = LogChain::verify(conn);
@@ -251,15 +252,43 @@ private Q_SLOTS:
         QCOMPARE(chain.entries, qint64(5));
     }
 
+    // The fourth structure gains the accounts' failed logins; its rows and log stay.
+    void fourthVersionGainsTheLoginFailures()
+    {
+        db = std::make_unique<TestDatabase>(conn, false);
+        {
+            Transaction tx(conn);
+            for (const QString &stmt : Schema::createStatements(conn, 4))
+                conn.exec(stmt);
+            tx.commit();
+        }
+        fillDemo(conn, QDate(2026, 3, 1), QStringLiteral("pass"));
+        QCOMPARE(Schema::version(conn), 4);
+        const QStringList before = allRows();
+        const int entries = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt();
+        QCOMPARE(Schema::upgrade(conn), 4);
+        QCOMPARE(Schema::version(conn), 5);
+        QCOMPARE(allRows(), before);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), entries);
+        conn.close();
+        conn.open(db->backend(), db->settings(), db->programDir());
+        const QDateTime now(QDate(2026, 3, 2), QTime(9, 0), Qt::UTC);
+        LoginFailures::recordFailure(conn,
+            { QStringLiteral("admin"), QStringLiteral("Admin"), QStringLiteral("密码错误"),
+                QStringLiteral("desk"), QStringLiteral("li") },
+            now);
+        QCOMPARE(LoginFailures::state(conn, QStringLiteral("Admin")).failures, 1);
+    }
+
     void newerDatabaseIsRefused()
     {
         db = std::make_unique<TestDatabase>(conn);
-        conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 5"));
-        QCOMPARE(Schema::version(conn), 5);
+        conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 6"));
+        QCOMPARE(Schema::version(conn), 6);
         QVERIFY_THROWS_EXCEPTION(Error, Schema::upgrade(conn));
         conn.close();
         QCOMPARE(refusal(),
-            QStringLiteral("数据库的结构版本为 5，比本程序（版本 4）新，程序不能使用它。"
+            QStringLiteral("数据库的结构版本为 6，比本程序（版本 5）新，程序不能使用它。"
                            "请使用新版本的程序。"));
     }
 };

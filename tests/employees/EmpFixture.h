@@ -1,10 +1,12 @@
 #pragma once
 
 #include "employees/EmpList.h"
+#include "support/Gui.h"
 #include "support/Seed.h"
 #include "widgets/DepTree.h"
 
 #include <QStringList>
+#include <QTreeView>
 #include <QTreeWidget>
 
 // What the employee window tests share: naming rows and reading lists back.
@@ -15,14 +17,20 @@ inline QString id(int n)
     return tess::test::Seed::id(n);
 }
 
-// The list as "badge name" lines, "*" on the selected item.
-inline QStringList listLines(QTreeWidget *list)
+// What an employee list shows in one cell (column 0 "工号", 1 "姓名").
+inline QString cellText(const QTreeView *list, int row, int column)
+{
+    return list->model()->index(row, column).data().toString();
+}
+
+// The list's rows as "badge name" lines, "*" on the selected row.
+inline QStringList listLines(const QTreeView *list)
 {
     QStringList lines;
-    for (int i = 0; i < list->topLevelItemCount(); ++i) {
-        QTreeWidgetItem *item = list->topLevelItem(i);
-        QString line = item->text(0) + QLatin1Char(' ') + item->text(1);
-        if (item == tess::EmpList::selected(list))
+    const int selected = tess::EmpList::selectedRow(list);
+    for (int i = 0; i < list->model()->rowCount(); ++i) {
+        QString line = cellText(list, i, 0) + QLatin1Char(' ') + cellText(list, i, 1);
+        if (i == selected)
             line += QStringLiteral(" *");
         lines << line;
     }
@@ -34,7 +42,8 @@ inline QTreeWidgetItem *depNode(QTreeWidget *tree, const QString &depId)
     return tess::DepTree::find(tree, QLatin1Char('a') + depId);
 }
 
-// Clicks a tree node or list item as the user does.
+// Clicks a tree node, or a row of an employee list, as the user does.
 void clickItem(QTreeWidget *view, QTreeWidgetItem *item);
+using tess::test::clickRow;
 
 } // namespace emptest

@@ -48,7 +48,7 @@ class TestEmpEdit : public QObject
     {
         man = gui.show(new FrmEmpMan(gui.session(QStringLiteral("clerk"))));
         clickItem(man->tree(), depNode(man->tree(), id(1)));
-        clickItem(man->list(), man->list()->topLevelItem(item));
+        clickRow(man->list(), item);
     }
     // Runs `inside` in the editor that `button` of the manager opens.
     void inEditor(const char *button, const std::function<void(QDialog *)> &inside)
@@ -152,8 +152,8 @@ private Q_SLOTS:
                 QCOMPARE(picker->windowTitle(), QStringLiteral("员工选择"));
                 auto *tree = TESS_CONTROL(QTreeWidget, picker, "TreeView1");
                 clickItem(tree, depNode(tree, id(1)));
-                auto *list = TESS_CONTROL(QTreeWidget, picker, "ListView1");
-                clickItem(list, list->topLevelItem(1)); // "9" 乙
+                auto *list = TESS_CONTROL(QTreeView, picker, "ListView1");
+                clickRow(list, 1); // "9" 乙
                 TESS_CLICK(picker, "Cmd_OK");
             });
             QVERIFY(TESS_CLICK(d, "Cmd_Upper"));
@@ -169,7 +169,7 @@ private Q_SLOTS:
         QCOMPARE(label("Lbl_Upper"), QStringLiteral("乙"));
         QCOMPARE(man->familyGrid()->model()->rowCount(), 0);
 
-        const QString empId = EmpList::empIdOf(man->list()->topLevelItem(3));
+        const QString empId = EmpList::empIdAt(man->list(), 3);
         QCOMPARE(empId.size(), 20);
         TableRecord r = row(empId);
         QCOMPARE(r.value(QStringLiteral("DepId")).toString(), id(1));
@@ -314,7 +314,7 @@ private Q_SLOTS:
         QFETCH(QString, badge);
         QFETCH(QString, message);
         openSales(item);
-        const QString empId = EmpList::empIdOf(man->list()->topLevelItem(item));
+        const QString empId = EmpList::empIdAt(man->list(), item);
         inEditor("Cmd_Modi", [&](QDialog *d) {
             TESS_TYPE(d, "txtBadgeID", badge);
             QVERIFY(TESS_CLICK(d, "Cmd_OK"));
@@ -324,7 +324,7 @@ private Q_SLOTS:
         QCOMPARE(
             MsgBox::recordedTexts(), message.isEmpty() ? QStringList {} : QStringList { message });
         QCOMPARE(row(empId).value(QStringLiteral("BadgeID")).toString(),
-            message.isEmpty() ? badge : man->list()->topLevelItem(item)->text(0));
+            message.isEmpty() ? badge : cellText(man->list(), item, 0));
     }
 
     void choosingOneselfAsSuperiorIsAllowed()
@@ -334,8 +334,8 @@ private Q_SLOTS:
             Modal::queueHandler([&](QDialog *picker) {
                 auto *tree = TESS_CONTROL(QTreeWidget, picker, "TreeView1");
                 clickItem(tree, depNode(tree, id(1)));
-                auto *list = TESS_CONTROL(QTreeWidget, picker, "ListView1");
-                clickItem(list, list->topLevelItem(1));
+                auto *list = TESS_CONTROL(QTreeView, picker, "ListView1");
+                clickRow(list, 1);
                 TESS_CLICK(picker, "Cmd_OK");
             });
             QVERIFY(TESS_CLICK(d, "Cmd_Upper"));
@@ -416,7 +416,7 @@ private Q_SLOTS:
                          { id(10) })
                      .toInt(),
             0);
-        QCOMPARE(man->list()->topLevelItem(0)->text(1), QStringLiteral("新名"));
+        QCOMPARE(cellText(man->list(), 0, 1), QStringLiteral("新名"));
         QCOMPARE(label("Lbl_BadgeID"), QString());
         // Before it opens: it does not open.
         MsgBox::clearRecorded();

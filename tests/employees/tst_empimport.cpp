@@ -12,12 +12,15 @@
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 
+#include <QComboBox>
 #include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStringEncoder>
 #include <QTableView>
 #include <QTest>
 
@@ -104,6 +107,65 @@ private Q_SLOTS:
         const TableRecord row = TableRecord::byKey(
             conn(), QStringLiteral("Employees"), QStringLiteral("BadgeID"), QStringLiteral("12"));
         QCOMPARE(row.value(QStringLiteral("Fillin_Person")).toString(), QStringLiteral("Clerk"));
+    }
+
+    // A text file that is not UTF-8: the encoding is chosen in a dialog whose preview shows the
+    // file's first lines in the encoding chosen; cancelling it imports nothing.
+    void encodingIsChosenWithAPreview()
+    {
+        QStringEncoder gb("GB18030");
+        QFile f(QDir(gui.dir()).filePath(QStringLiteral("gb.csv")));
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(gb.encode(
+            QStringLiteral("工号,姓名,性别,所在部门,状态\n20,欧阳娜,女,Sales,在职人员\n")));
+        f.close();
+        QStringList shown;
+        FileDialogs::queueFileNames({ f.fileName(), f.fileName() });
+        Modal::queueHandler([&](QDialog *d) {
+            QCOMPARE(d->objectName(), QStringLiteral("FrmEncoding"));
+            auto *box = TESS_CONTROL(QComboBox, d, "cboEncoding");
+            auto *preview = TESS_CONTROL(QPlainTextEdit, d, "txtPreview");
+            QCOMPARE(box->accessibleName(), QStringLiteral("编码"));
+            box->setCurrentIndex(box->findText(QStringLiteral("Big5")));
+            shown << preview->toPlainText().split(u'\n').value(1);
+            box->setCurrentIndex(box->findText(QStringLiteral("GB18030")));
+            shown << preview->toPlainText().split(u'\n').value(1);
+            QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+        });
+        Modal::queueHandler([&](QDialog *d) { QVERIFY(TESS_CLICK(d, "Cmd_Cancel")); });
+        QVERIFY(TESS_CLICK(man, "Cmd_Import"));
+        QCOMPARE(shown.value(1), QStringLiteral("20,欧阳娜,女,Sales,在职人员"));
+        QVERIFY(shown.value(0) != shown.value(1));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("已导入 1 名员工") });
+        QCOMPARE(TableRecord::byKey(conn(), QStringLiteral("Employees"), QStringLiteral("BadgeID"),
+                     QStringLiteral("20"))
+                     .value(QStringLiteral("EmpName"))
+                     .toString(),
+            QStringLiteral("欧阳娜"));
+        // Cancelled: nothing more.
+        MsgBox::clearRecorded();
+        QVERIFY(TESS_CLICK(man, "Cmd_Import"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList {});
+        QCOMPARE(employees(), 2);
+    }
+
+    // A workbook that crashes the reader: the window says so and carries on; the next file
+    // imports.
+    void readerCrashLeavesTheWindowRunning()
+    {
+        FileDialogs::queueFileName(QStringLiteral(TESS_DATA_FIXTURES "/freexl-crash.xls"));
+        QVERIFY(TESS_CLICK(man, "Cmd_Import"));
+        QCOMPARE(MsgBox::recordedTexts().size(), 1);
+        QVERIFY2(MsgBox::recordedTexts().first()
+                    == QStringLiteral("这个文件无法读取（读取程序异常退出）")
+                || MsgBox::recordedTexts().first().startsWith(QStringLiteral("无法读取文件")),
+            qPrintable(MsgBox::recordedTexts().first()));
+        QVERIFY(man && man->isVisible());
+        MsgBox::clearRecorded();
+        FileDialogs::queueFileName(writeCsv("after.csv",
+            QStringLiteral("工号,姓名,性别,所在部门,状态\n30,丁,男,Sales,在职人员\n")));
+        QVERIFY(TESS_CLICK(man, "Cmd_Import"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("已导入 1 名员工") });
     }
 
     // Refused rows: no question is answered yes, nothing is written, and the report lists

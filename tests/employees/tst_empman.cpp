@@ -13,6 +13,7 @@
 #include "widgets/MsgBox.h"
 #include "widgets/PhotoView.h"
 
+#include <QAbstractItemModelTester>
 #include <QBuffer>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -232,13 +233,13 @@ private Q_SLOTS:
         QCOMPARE(TESS_CONTROL(QLabel, man, "Lbl_Position")->textFormat(), Qt::PlainText);
         QCOMPARE(family(), (QStringList { "母亲 60 *", "父亲 62", "儿子 " }));
 
-        clickItem(man->list(), man->list()->topLevelItem(2));
+        clickRow(man->list(), 2);
         QCOMPARE(label("Lbl_EmpName"), QStringLiteral("乙"));
         QCOMPARE(label("Lbl_Upper"), QStringLiteral("甲"));
         QCOMPARE(label("Lbl_Birth"), QString());
         QCOMPARE(label("Lbl_Salary"), QString());
         QCOMPARE(family(), QStringList {});
-        clickItem(man->list(), man->list()->topLevelItem(1));
+        clickRow(man->list(), 1);
         QCOMPARE(label("Lbl_EmpName"), QStringLiteral("丙"));
         QCOMPARE(label("Lbl_Upper"), QString()); // the superior is gone
 
@@ -264,8 +265,8 @@ private Q_SLOTS:
         QFETCH(bool, byKey);
         openSales();
         QCOMPARE(TESS_CONTROL(QPushButton, man, "Cmd_Refresh")->text(), QStringLiteral("刷 新"));
-        clickItem(man->list(), man->list()->topLevelItem(1)); // 丙
-        clickItem(man->list(), man->list()->topLevelItem(0)); // 甲
+        clickRow(man->list(), 1); // 丙
+        clickRow(man->list(), 0); // 甲
         man->familyGrid()->selectRow(1);
         QCOMPARE(family(), (QStringList { "母亲 60", "父亲 62 *", "儿子 " }));
 
@@ -288,7 +289,7 @@ private Q_SLOTS:
         QVERIFY(MsgBox::recorded().isEmpty());
 
         // The employee shown was deleted meanwhile: the first one is shown instead.
-        clickItem(man->list(), man->list()->topLevelItem(3)); // 乙
+        clickRow(man->list(), 3); // 乙
         other.exec(QStringLiteral("DELETE FROM Employees WHERE EmpId = ?"), { id(11) });
         QVERIFY(tess::test::refreshWindow(man, man->list(), byKey));
         QCOMPARE(listLines(man->list()), (QStringList { "10 甲 *", "11 戊", "8 丙" }));
@@ -299,7 +300,7 @@ private Q_SLOTS:
     {
         openSales();
         conn().exec(QStringLiteral("DELETE FROM Employees WHERE EmpId = ?"), { id(11) });
-        clickItem(man->list(), man->list()->topLevelItem(2));
+        clickRow(man->list(), 2);
         QCOMPARE(label("Lbl_BadgeID"), QString());
         QCOMPARE(label("Lbl_EmpName"), QString());
         QCOMPARE(MsgBox::recordedTexts(), QStringList {});
@@ -308,6 +309,11 @@ private Q_SLOTS:
     void deleteEmployee()
     {
         openSales();
+        // The list's model stays consistent through every removal and relist below.
+        QAbstractItemModelTester tester(
+            man->list()->model(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+        // Each row carries "b" + EmpId as its key.
+        QCOMPARE(EmpList::keyAt(man->list(), 0), QStringLiteral("b") + id(10));
         MsgBox::queueAnswer(false);
         QVERIFY(TESS_CLICK(man, "Cmd_Del"));
         QCOMPARE(MsgBox::recordedTexts(), QStringList { "确实要删除员工 甲 的信息吗？" });
@@ -323,7 +329,7 @@ private Q_SLOTS:
         QCOMPARE(label("Lbl_EmpName"), QStringLiteral("丙"));
 
         // The last item: the new last one is selected.
-        clickItem(man->list(), man->list()->topLevelItem(1));
+        clickRow(man->list(), 1);
         MsgBox::queueAnswer(true);
         QVERIFY(TESS_CLICK(man, "Cmd_Del"));
         QCOMPARE(listLines(man->list()), QStringList { "8 丙 *" });
@@ -332,6 +338,8 @@ private Q_SLOTS:
         QCOMPARE(listLines(man->list()), QStringList {});
         QCOMPARE(label("Lbl_BadgeID"), QString());
         QCOMPARE(man->familyGrid()->model()->rowCount(), 0);
+        man->states()->setCurrentIndex(3);
+        QCOMPARE(listLines(man->list()), QStringList { "7 丁 *" });
     }
 
     void deleteThatFailsHalfWayChangesNothing()
@@ -427,7 +435,7 @@ private Q_SLOTS:
     {
         openSales();
         QApplication::processEvents();
-        QTreeWidget *list = man->list();
+        QTreeView *list = man->list();
         const int width = list->viewport()->width();
         QVERIFY(width > 150);
         QVERIFY(qAbs(list->header()->sectionSize(0) - width / 2) <= 1);
@@ -494,9 +502,9 @@ private Q_SLOTS:
             bytes);
         QVERIFY(man->photo()->hasPicture());
         // Shown again after another employee: decoded from the stored bytes, no file left.
-        clickItem(man->list(), man->list()->topLevelItem(1));
+        clickRow(man->list(), 1);
         QVERIFY(!man->photo()->hasPicture());
-        clickItem(man->list(), man->list()->topLevelItem(0));
+        clickRow(man->list(), 0);
         QVERIFY(man->photo()->hasPicture());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "face.jpg" });
 
@@ -544,8 +552,8 @@ private Q_SLOTS:
         QVERIFY(!man->photo()->hasPicture());
         // Showing it again is no failure: an empty box, the window carries on.
         MsgBox::clearRecorded();
-        clickItem(man->list(), man->list()->topLevelItem(1));
-        clickItem(man->list(), man->list()->topLevelItem(0));
+        clickRow(man->list(), 1);
+        clickRow(man->list(), 0);
         QVERIFY(!man->photo()->hasPicture());
         QCOMPARE(label("Lbl_EmpName"), QStringLiteral("甲"));
         QCOMPARE(MsgBox::recordedTexts(), QStringList {});
@@ -560,6 +568,45 @@ private Q_SLOTS:
                 .scalar(QStringLiteral("SELECT Photo FROM Employees WHERE EmpId = ?"), { id(10) })
                 .toByteArray(),
             QByteArray("not a picture at all"));
+    }
+
+    // A picture of too many pixels is refused before it is stored, and one stored before
+    // (another program) is shown as an empty box that says why.
+    void pictureOfTooManyPixels()
+    {
+        QTemporaryDir dir;
+        const QString file = dir.filePath(QStringLiteral("huge.png"));
+        // A PNG of 30000 × 30000 pixels: its header chunk, an empty data chunk and the end.
+        const QByteArray header = QByteArray::fromHex(
+            "89504e470d0a1a0a0000000d4948445200007530000075300802000000e9456fed"
+            "000000004944415435af061e0000000049454e44ae426082");
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write(header);
+        }
+        openSales();
+        auto *set = TESS_CONTROL(QLabel, man, "Lbl_SetPhoto");
+        rightClickPhoto();
+        FileDialogs::queueFileName(file);
+        QTest::mouseClick(set, Qt::LeftButton);
+        QCOMPARE(MsgBox::recordedTexts(),
+            QStringList { file
+                + QStringLiteral(" 不能作为照片：图片太大：30000 × 30000 像素，照片最多 5000 万像素") });
+        QVERIFY(
+            conn()
+                .scalar(QStringLiteral("SELECT Photo FROM Employees WHERE EmpId = ?"), { id(10) })
+                .isNull());
+
+        conn().exec(QStringLiteral("UPDATE Employees SET Photo = ? WHERE EmpId = ?"),
+            { header, id(10) });
+        MsgBox::clearRecorded();
+        clickItem(man->list(), man->list()->topLevelItem(1));
+        clickItem(man->list(), man->list()->topLevelItem(0));
+        QVERIFY(!man->photo()->hasPicture());
+        QCOMPARE(man->photo()->toolTip(),
+            QStringLiteral("照片不能显示：图片太大：30000 × 30000 像素，照片最多 5000 万像素"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList {});
     }
 
     void menuLeftOverAfterTheListEmptiedDoesNothing()

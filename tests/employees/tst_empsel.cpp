@@ -91,7 +91,7 @@ private Q_SLOTS:
                 clickItem(picker->tree(), depNode(picker->tree(), id(dep)));
             picker->states()->setCurrentIndex(state);
             if (row >= 0)
-                clickItem(picker->list(), picker->list()->topLevelItem(row));
+                clickRow(picker->list(), row);
             QCOMPARE(listLines(picker->list()), lines);
             TESS_CLICK(d, button.constData());
             QVERIFY(!d->isVisible());
@@ -134,7 +134,7 @@ private Q_SLOTS:
         Modal::queueHandler([](QDialog *d) {
             auto *picker = static_cast<FrmEmpSel *>(d);
             QApplication::processEvents();
-            QTreeWidget *list = picker->list();
+            QTreeView *list = picker->list();
             const int width = list->viewport()->width();
             QVERIFY(width > 150);
             QVERIFY(qAbs(list->header()->sectionSize(0) - width / 2) <= 1);
@@ -159,8 +159,8 @@ private Q_SLOTS:
             QCOMPARE(states,
                 (QStringList {
                     "在职人员", "兼职人员", "试用人员", "离职人员", "返聘人员", "退休人员" }));
-            QCOMPARE(picker->list()->headerItem()->text(0), QStringLiteral("工号"));
-            QCOMPARE(picker->list()->headerItem()->text(1), QStringLiteral("姓名"));
+            QCOMPARE(picker->list()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("工号"));
+            QCOMPARE(picker->list()->model()->headerData(1, Qt::Horizontal).toString(), QStringLiteral("姓名"));
             clickItem(picker->tree(), depNode(picker->tree(), id(2)));
             QTest::keyClick(picker->list(), Qt::Key_Escape);
             QVERIFY(d->isVisible());

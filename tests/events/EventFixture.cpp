@@ -66,10 +66,9 @@ void queueEmployee(const QString &depId, const QString &badge)
             return;
         }
         clickItem(picker->tree(), tess::DepTree::find(picker->tree(), QLatin1Char('a') + depId));
-        const QList<QTreeWidgetItem *> found
-            = picker->list()->findItems(badge, Qt::MatchExactly, 0);
-        QCOMPARE(found.size(), 1);
-        clickItem(picker->list(), found.first());
+        const int row = tess::test::rowShowing(picker->list(), badge);
+        QVERIFY2(row >= 0, qPrintable(badge));
+        tess::test::clickRow(picker->list(), row);
         TESS_CLICK(d, "Cmd_OK");
     });
 }

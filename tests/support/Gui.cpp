@@ -3,6 +3,7 @@
 #include "Windows.h"
 #include "app/SessionController.h"
 #include "core/AppExit.h"
+#include "core/Clock.h"
 #include "core/ConfigFile.h"
 #include "core/Const.h"
 #include "core/SingleInstance.h"
@@ -47,6 +48,7 @@ void resetSeams()
     FileDialogs::reset();
     AppExit::reset();
     Const::reset();
+    Clock::setForTests({});
 }
 
 QString describe(const QWidget *w)
@@ -221,6 +223,24 @@ bool refreshWindow(QWidget *window, QWidget *focus, bool byKey)
     focus->setFocus();
     QTest::keyClick(focus, Qt::Key_F5);
     return true;
+}
+
+int rowShowing(const QAbstractItemView *view, const QString &text)
+{
+    const QAbstractItemModel *model = view->model();
+    for (int i = 0; i < model->rowCount(); ++i) {
+        if (model->index(i, 0).data().toString() == text)
+            return i;
+    }
+    return -1;
+}
+
+void clickRow(QAbstractItemView *view, int row)
+{
+    const QModelIndex index = view->model()->index(row, 0);
+    QVERIFY2(index.isValid(), qPrintable(QStringLiteral("no row %1").arg(row)));
+    view->scrollTo(index);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(index).center());
 }
 
 } // namespace test

@@ -5,6 +5,7 @@
 #include "support/TestDb.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QLineEdit>
 #include <QPointer>
@@ -118,6 +119,11 @@ bool clickAt(QWidget *root, const char *name, const char *file, int line);
 // `window` (byKey), or a click on its "Cmd_Refresh". False when the window could not be
 // made active or has no such button.
 bool refreshWindow(QWidget *window, QWidget *focus, bool byKey);
+
+// The row of `view` whose first column shows `text`, or -1.
+int rowShowing(const QAbstractItemView *view, const QString &text);
+// Clicks a row of a list view (its first column) as the user does.
+void clickRow(QAbstractItemView *view, int row);
 
 } // namespace test
 } // namespace tess

@@ -47,16 +47,29 @@ ConnSettings pgServerSettings(const QString &database)
 
 namespace {
 
-// Runs one statement on the server's maintenance database, outside any transaction.
-void pgAdmin(const QString &sql)
+// Runs statements on the server's maintenance database (or `database`), outside any
+// transaction.
+void pgAdmin(const QStringList &sql, const QString &database = QStringLiteral("postgres"))
 {
     const QString name = QStringLiteral("tess_test_admin");
     {
         DbConn admin(name);
-        admin.open(Backend::PostgreSql, pgServerSettings(QStringLiteral("postgres")), QString(),
+        admin.open(Backend::PostgreSql, pgServerSettings(database), QString(),
             DbConn::OpenMode::AllowEmpty);
-        admin.exec(sql);
+        for (const QString &s : sql)
+            admin.exec(s);
     }
+}
+
+void pgAdmin(const QString &sql)
+{
+    pgAdmin(QStringList { sql });
+}
+
+QString quotedLiteral(QString text)
+{
+    return QLatin1Char('\'') + text.replace(QLatin1Char('\''), QLatin1String("''"))
+        + QLatin1Char('\'');
 }
 
 } // namespace
@@ -92,10 +105,58 @@ TestDatabase::~TestDatabase()
             pgAdmin(QStringLiteral("DO $$ BEGIN IF EXISTS (SELECT FROM pg_roles WHERE rolname = "
                                    "'%1_desk') THEN DROP ROLE %1_desk; END IF; END $$")
                         .arg(m_pgName));
+            if (!m_pwLogin.isEmpty())
+                pgAdmin(QStringLiteral("DROP ROLE IF EXISTS %1").arg(m_pwLogin));
         } catch (const Error &e) {
             qWarning("could not drop test database %s: %s", qPrintable(m_pgName), e.what());
         }
     }
+}
+
+ConnSettings TestDatabase::settingsWithPassword(const QString &password)
+{
+    ConnSettings s = m_settings;
+    s.password = password;
+    if (m_backend == Backend::Sqlite)
+        return s;
+    if (m_pwLogin.isEmpty()) {
+        // 20 characters, like the database's name, so it fits the settings dialog's box.
+        m_pwLogin = QStringLiteral("tess_p_") + m_pgName.mid(7);
+        pgAdmin(QStringLiteral("CREATE ROLE %1 LOGIN PASSWORD %2")
+                    .arg(m_pwLogin, quotedLiteral(password)));
+        DbConn probe(QStringLiteral("tess_test_pw_probe"));
+        probe.open(Backend::PostgreSql, pgServerSettings(QStringLiteral("postgres")), QString(),
+            DbConn::OpenMode::AllowEmpty);
+        const bool group = probe
+                               .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_roles "
+                                                      "WHERE rolname = 'tess_pw_checked'"))
+                               .toInt()
+            > 0;
+        probe.close();
+        if (group)
+            pgAdmin(QStringLiteral("GRANT tess_pw_checked TO %1").arg(m_pwLogin));
+        pgAdmin(
+            QStringList {
+                QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA "
+                               "public TO %1")
+                    .arg(m_pwLogin),
+                QStringLiteral("GRANT USAGE ON ALL SEQUENCES IN SCHEMA public TO %1")
+                    .arg(m_pwLogin) },
+            m_pgName);
+        // Whether the server checks it: a wrong password is refused.
+        ConnSettings wrong = s;
+        wrong.userId = m_pwLogin;
+        wrong.password = password + QStringLiteral("-wrong");
+        DbConn check(QStringLiteral("tess_test_pw_check"));
+        try {
+            check.open(Backend::PostgreSql, wrong, QString(), DbConn::OpenMode::AllowEmpty);
+            check.close();
+        } catch (const DbError &) {
+            m_pwChecked = true;
+        }
+    }
+    s.userId = m_pwLogin;
+    return s;
 }
 
 void TestDatabase::reopen()

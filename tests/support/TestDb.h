@@ -42,6 +42,15 @@ public:
     void reopen();
     // Settings for the same server that cannot log in (for failure paths).
     ConnSettings refusedSettings() const;
+    // Settings that reach this database with `password`, as a desk's do: on the server a
+    // login of this database's own with that password and rights on its tables, checked by
+    // scram where the test cluster checks the group tess_pw_checked
+    // (scripts/pg-test-server.sh); the embedded database ignores the password. At most one
+    // such login per database; it is dropped with the database.
+    ConnSettings settingsWithPassword(const QString &password);
+    // Whether the server refuses that login a wrong password (false on the embedded database
+    // and on a server that trusts the login).
+    bool checksPassword() const { return m_pwChecked; }
 
 private:
     DbConn &m_conn;
@@ -49,6 +58,8 @@ private:
     QTemporaryDir m_dir;
     ConnSettings m_settings;
     QString m_pgName;
+    QString m_pwLogin;
+    bool m_pwChecked = false;
 };
 
 // Settings for the PostgreSQL maintenance database of the test server.

@@ -1,6 +1,7 @@
 #include "UserFixture.h"
 
 #include "employees/FrmEmpSel.h"
+#include "support/Gui.h"
 #include "support/TestDb.h"
 #include "widgets/DepTree.h"
 #include "widgets/Modal.h"
@@ -86,15 +87,9 @@ void queuePick(const QString &depId, const QString &badge)
         tree->scrollToItem(node);
         QTest::mouseClick(
             tree->viewport(), Qt::LeftButton, {}, tree->visualItemRect(node).center());
-        QTreeWidget *list = picker->list();
-        QTreeWidgetItem *row = nullptr;
-        for (int i = 0; i < list->topLevelItemCount(); ++i) {
-            if (list->topLevelItem(i)->text(0) == badge)
-                row = list->topLevelItem(i);
-        }
-        QVERIFY2(row, qPrintable(badge));
-        list->scrollToItem(row);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(row).center());
+        const int row = tess::test::rowShowing(picker->list(), badge);
+        QVERIFY2(row >= 0, qPrintable(badge));
+        tess::test::clickRow(picker->list(), row);
         picker->findChild<QPushButton *>(QStringLiteral("Cmd_OK"))->click();
     });
 }

@@ -4,6 +4,7 @@
 #include "app/FrmLogin.h"
 #include "app/FrmMain.h"
 #include "app/SessionController.h"
+#include "core/Clock.h"
 #include "core/Const.h"
 #include "core/Passwords.h"
 #include "data/DbConn.h"
@@ -275,7 +276,11 @@ private Q_SLOTS:
         QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
         Const::reset();
         auto *login = gui.show(new FrmLogin(gui.settings(), gui.controller()));
+        // A minute between the tries: the wait after each failure is over.
+        QDateTime now = QDateTime::currentDateTimeUtc();
+        Clock::setForTests([&now] { return now; });
         for (const char *pwd : { "b", "n3w", "N3w" }) {
+            now = now.addSecs(60);
             TESS_TYPE(login, "txtUser", QStringLiteral("bob"));
             TESS_TYPE(login, "txtPwd", QLatin1String(pwd));
             QVERIFY(TESS_CLICK(login, "Cmd_Ok"));

@@ -4,6 +4,7 @@
 #include "app/FrmMain.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
+#include "data/LoginFailures.h"
 #include "data/RowSet.h"
 #include "support/Gui.h"
 #include "support/TestDb.h"
@@ -68,11 +69,11 @@ private Q_SLOTS:
                 QStringLiteral("bob|张三|Sales"), QStringLiteral("carl|王五|Support"),
                 QStringLiteral("zed||") }));
         QStringList buttons;
-        for (const char *b : { "Cmd_Add", "Cmd_Modi", "Cmd_Del", "Cmd_Back" })
+        for (const char *b : { "Cmd_Add", "Cmd_Modi", "Cmd_Del", "Cmd_Unlock", "Cmd_Back" })
             buttons << TESS_CONTROL(QPushButton, w, b)->text();
         QCOMPARE(buttons,
             QStringList({ QStringLiteral("添加用户"), QStringLiteral("修改用户"),
-                QStringLiteral("删除用户"), QStringLiteral("返 回") }));
+                QStringLiteral("删除用户"), QStringLiteral("解除锁定"), QStringLiteral("返 回") }));
     }
 
     void emptyListHasNothingToModifyOrDelete()
@@ -81,10 +82,49 @@ private Q_SLOTS:
         FrmUserMan *w = openMan();
         QVERIFY(TESS_CLICK(w, "Cmd_Modi"));
         QVERIFY(TESS_CLICK(w, "Cmd_Del"));
+        QVERIFY(TESS_CLICK(w, "Cmd_Unlock"));
         QCOMPARE(MsgBox::recordedTexts(),
-            QStringList(
-                { QStringLiteral("没有可修改的记录"), QStringLiteral("没有可删除的记录") }));
+            QStringList({ QStringLiteral("没有可修改的记录"), QStringLiteral("没有可删除的记录"),
+                QStringLiteral("没有可解除锁定的记录") }));
         QCOMPARE(Modal::recorded(), QStringList());
+    }
+
+    // 解除锁定 lifts the selected account's lock at once and forgets its failed logins, with
+    // an entry naming Admin; an account with a few failures has them forgotten; one without
+    // any is said to be not locked, and nothing is written. The login then checks its password.
+    void unlockLiftsTheSelectedAccountsLock()
+    {
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        const auto fail = [&](const QString &name, int times) {
+            for (int n = 0; n < times; ++n)
+                LoginFailures::recordFailure(conn(),
+                    { name, name, QStringLiteral("密码错误"), QString(), QString() },
+                    now.addSecs(n - times));
+        };
+        fail(QStringLiteral("bob"), 10);
+        fail(QStringLiteral("carl"), 2);
+        FrmUserMan *w = gui.show(new FrmUserMan(gui.session(QStringLiteral("Admin"))));
+        select(w, 1); // bob
+        QVERIFY(TESS_CLICK(w, "Cmd_Unlock"));
+        select(w, 2); // carl
+        QVERIFY(TESS_CLICK(w, "Cmd_Unlock"));
+        select(w, 0); // Admin
+        QVERIFY(TESS_CLICK(w, "Cmd_Unlock"));
+        QCOMPARE(MsgBox::recordedTexts(),
+            QStringList({ QStringLiteral("已解除用户 bob 的锁定"),
+                QStringLiteral("用户 carl 没有被锁定，已清除其连续 2 次登录失败的记录"),
+                QStringLiteral("用户 Admin 没有被锁定") }));
+        for (const MsgBox::Shown &m : MsgBox::recorded())
+            QCOMPARE(m.kind, MsgBox::Kind::Information);
+        QCOMPARE(LoginFailures::state(conn(), QStringLiteral("bob")).failures, 0);
+        QCOMPARE(LoginFailures::state(conn(), QStringLiteral("carl")).failures, 0);
+        QCOMPARE(conn()
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog WHERE Action = ? "
+                                            "AND UserName = ?"),
+                         { QStringLiteral("解除锁定"), QStringLiteral("Admin") })
+                     .toInt(),
+            2);
+        QCOMPARE(gridLines(grid(w)).size(), 3);
     }
 
     void adminIsNeverDeleted_data()

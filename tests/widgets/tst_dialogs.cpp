@@ -331,11 +331,12 @@ private Q_SLOTS:
     void storedSettingsRoundTripWhole()
     {
         // Values longer than the boxes' typing limit: the embedded database ignores the
-        // server, and neither test server checks the password.
-        ConnSettings stored = gui.db().settings();
+        // server; on the server the password is a login's real one, which the test cluster
+        // checks.
+        ConnSettings stored
+            = gui.db().settingsWithPassword(QStringLiteral("a-password-of-thirty-two-chars!"));
         if (gui.db().backend() == Backend::Sqlite)
             stored.server = QStringLiteral("database.example.org,5432");
-        stored.password = QStringLiteral("a-password-of-thirty-two-chars!");
         conn().close();
         ConfigFile::SaveConnSettings(gui.dir(), stored);
         const QByteArray before = gui.configBytes();

@@ -32,6 +32,31 @@ QByteArray tinyGif()
                                "0000010001000002024401003b");
 }
 
+// A PNG of `width` × `height` pixels with no pixels: its dimensions alone are in its header
+// chunk, and a reader that decoded it would take gigabytes.
+QByteArray pngHeader(quint32 width, quint32 height)
+{
+    QByteArray chunk("IHDR");
+    for (const quint32 v : { width, height })
+        for (int i = 3; i >= 0; --i)
+            chunk.append(char(v >> (8 * i)));
+    chunk.append("\x08\x02\x00\x00\x00", 5);
+    quint32 crc = 0xFFFFFFFF;
+    for (const char ch : chunk) {
+        crc ^= quint8(ch);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc >> 1) ^ (0xEDB88320 & (0 - (crc & 1)));
+    }
+    crc = ~crc;
+    QByteArray png("\x89PNG\r\n\x1a\n\x00\x00\x00\x0d", 12);
+    png.append(chunk);
+    for (int i = 3; i >= 0; --i)
+        png.append(char(crc >> (8 * i)));
+    // An empty data chunk and the end chunk: a reader reads the header up to the data.
+    png.append(QByteArray::fromHex("0000000049444154" "35af061e" "0000000049454e44" "ae426082"));
+    return png;
+}
+
 } // namespace
 
 class TestPhotoView : public QObject
@@ -92,6 +117,24 @@ private Q_SLOTS:
         // No file was written anywhere near the working directory.
         QCOMPARE(
             QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList {});
+    }
+
+    // A picture of more pixels than a photo has is told from its header and never decoded;
+    // one just within the limit is shown.
+    void aPictureOfTooManyPixelsIsNeverDecoded()
+    {
+        PhotoView view;
+        view.resize(98, 118);
+        QVERIFY(!view.setPhoto(pngHeader(65535, 65535)));
+        QVERIFY(!view.hasPicture());
+        QCOMPARE(view.errorText(), QStringLiteral("图片太大：65535 × 65535 像素，照片最多 5000 万像素"));
+        QByteArray header = pngHeader(10000, 5001);
+        QBuffer buffer(&header);
+        QVERIFY(buffer.open(QIODevice::ReadOnly));
+        QCOMPARE(PhotoView::sizeProblem(&buffer),
+            QStringLiteral("图片太大：10000 × 5001 像素，照片最多 5000 万像素"));
+        QVERIFY(view.setPhoto(encoded({ 10000, 5000 }, "JPG")));
+        QVERIFY(view.hasPicture());
     }
 
     void aResizedBoxDecodesAgainAtItsNewSize()

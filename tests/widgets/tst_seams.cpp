@@ -2,7 +2,9 @@
 // whatever the test gave no answer for is listed as unexpected.
 
 #include "core/AppExit.h"
+#include "data/Error.h"
 #include "widgets/FileDialogs.h"
+#include "widgets/Guard.h"
 #include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 
@@ -29,6 +31,20 @@ private Q_SLOTS:
         Modal::reset();
         FileDialogs::reset();
         AppExit::reset();
+    }
+
+    // Whatever a command throws stops at its guard: an Error shows its text, anything else a
+    // text of the guard's own, and the program carries on.
+    void nothingThrownGoesPastAGuard()
+    {
+        QWidget parent;
+        QVERIFY(!guarded(&parent, [] { throw Error(QStringLiteral("文件坏了")); }));
+        QVERIFY(!guarded(&parent, [] { throw 42; }));
+        QVERIFY(!guardedAs(&parent, QStringLiteral("不能保存"), [] { throw 42; }));
+        QVERIFY(guarded(&parent, [] {}));
+        QCOMPARE(MsgBox::recordedTexts(),
+            QStringList({ QStringLiteral("文件坏了"), QStringLiteral("操作没有完成：程序内部出错"),
+                QStringLiteral("不能保存") }));
     }
 
     void modalDialogWithoutHandlerIsRejectedWithoutALoop()

@@ -12,7 +12,9 @@ int runImportCommand(tess::DbConn &conn, const QString &file, const ImportComman
     try {
         // The change log names whoever imported, as it names the logged-in user in the program.
         const tess::ChangeLog::ScopedUser as(conn, options.fillinPerson);
-        const tess::Import::SheetFile sheet = tess::Import::readFile(file);
+        tess::ReadOptions read;
+        read.encoding = options.encoding;
+        const tess::Import::SheetFile sheet = tess::Import::readFile(file, read);
         tess::Import::Options o;
         o.dryRun = options.dryRun;
         o.createDepartments = options.createDepartments;
@@ -26,6 +28,11 @@ int runImportCommand(tess::DbConn &conn, const QString &file, const ImportComman
                 << Qt::endl;
         (result.hasRefusals() ? err : out) << tess::Import::summary(result) << Qt::endl;
         return result.hasRefusals() ? 1 : 0;
+    } catch (const tess::EncodingNeeded &e) {
+        err << QStringLiteral("导入失败：%1").arg(e.text()) << Qt::endl;
+        err << QStringLiteral("可用的编码：%1").arg(tess::textEncodings().join(QStringLiteral("、")))
+            << Qt::endl;
+        return 1;
     } catch (const tess::Error &e) {
         err << QStringLiteral("导入失败：%1").arg(e.text()) << Qt::endl;
         return 1;

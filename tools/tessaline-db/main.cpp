@@ -229,6 +229,10 @@ struct ToolOptions
         QStringLiteral("name") };
     QCommandLineOption createDepartments { QStringLiteral("create-departments"),
         QStringLiteral("import: create the departments the file names that do not exist") };
+    QCommandLineOption encoding { QStringLiteral("encoding"),
+        QStringLiteral("import: the encoding of a text file that is not UTF-8 (GB18030, Big5, "
+                       "Shift_JIS, Windows-1252, ...)"),
+        QStringLiteral("name") };
     QCommandLineOption wholeRegister { QStringLiteral("register"),
         QStringLiteral("export: the whole register as a workbook (.xlsx) the import reads "
                        "back, photos in a folder beside it") };
@@ -237,7 +241,7 @@ struct ToolOptions
     {
         return { driver, server, database, user, password, passwordStdin, dir, force, pgDump,
             pgRestore, toDriver, toServer, toDatabase, toUser, toPassword, switchOver, dryRun,
-            createDepartments, wholeRegister, deskRole };
+            createDepartments, encoding, wholeRegister, deskRole };
     }
 };
 
@@ -288,6 +292,7 @@ int importCommand(const Call &c)
     ImportCommandOptions io;
     io.dryRun = c.parser.isSet(c.opts.dryRun);
     io.createDepartments = c.parser.isSet(c.opts.createDepartments);
+    io.encoding = c.parser.value(c.opts.encoding);
     // 填表人 of the imported rows: the account of whoever runs the tool.
     io.fillinPerson = qEnvironmentVariable("USER", QStringLiteral("tessaline-db"));
     return runImportCommand(conn, c.args.at(1), io, c.out, c.err);
@@ -382,12 +387,14 @@ const Command kCommands[] = {
         "                    --to-password, else the password sources below)\n",
         moveCommand },
     { "import", "FILE",
-        "  import FILE [--dry-run] [--create-departments]\n"
+        "  import FILE [--dry-run] [--create-departments] [--encoding NAME]\n"
         "                    add the employees of FILE (.xlsx, .xls or .csv) in\n"
         "                    one transaction, only when no row is refused;\n"
         "                    --dry-run only checks; departments the file names\n"
         "                    that do not exist are created with\n"
-        "                    --create-departments\n",
+        "                    --create-departments; a text file that is not\n"
+        "                    UTF-8 (or UTF-16 with a byte order mark) is read\n"
+        "                    in the --encoding named\n",
         importCommand },
 };
 
@@ -438,11 +445,15 @@ bool readOptions(
 {
     o->programDir = parser.isSet(opts.dir) ? QDir(parser.value(opts.dir)).absolutePath()
                                            : QCoreApplication::applicationDirPath();
-    o->backend = Settings(o->programDir).backend();
-    if (parser.isSet(opts.driver) && !backendFromName(parser.value(opts.driver), &o->backend)) {
-        *why = QStringLiteral("unknown driver %1 (sqlite or postgresql)")
-                   .arg(parser.value(opts.driver));
-        return false;
+    // --driver stands for the settings file's backend, which is read only without it.
+    if (parser.isSet(opts.driver)) {
+        if (!backendFromName(parser.value(opts.driver), &o->backend)) {
+            *why = QStringLiteral("unknown driver %1 (sqlite or postgresql)")
+                       .arg(parser.value(opts.driver));
+            return false;
+        }
+    } else {
+        o->backend = Settings(o->programDir).backend();
     }
     if (parser.isSet(opts.passwordStdin))
         in.open(stdin, QIODevice::ReadOnly);
