@@ -32,6 +32,7 @@
 #include "users/FrmUserMan.h"
 #include "widgets/DateBox.h"
 #include "widgets/DepTree.h"
+#include "widgets/FileDialogs.h"
 #include "widgets/Modal.h"
 
 #include <QAbstractItemView>
@@ -43,6 +44,8 @@
 #include <QDate>
 #include <QDateEdit>
 #include <QDialog>
+#include <QDir>
+#include <QFile>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHash>
@@ -50,6 +53,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QStringEncoder>
 #include <QTableView>
 #include <QTest>
 #include <QTextEdit>
@@ -369,6 +373,13 @@ private Q_SLOTS:
             [&] { FrmFamilyEdit::edit(s, empMan, *empMan, EditMode::Add); });
         walk("employee picker", [&] { FrmEmpSel::pick(s, empMan); });
         walk("import report", [&] { FrmImportReport::show(s, empMan, Import::Result {}); });
+        // The import asks for the encoding of a text file that is not UTF-8.
+        QFile gb(QDir(gui.dir()).filePath(QStringLiteral("gb.csv")));
+        QVERIFY(gb.open(QIODevice::WriteOnly));
+        gb.write(QStringEncoder("GB18030").encode(QStringLiteral("工号,姓名\n20,欧阳娜\n")));
+        gb.close();
+        FileDialogs::queueFileName(gb.fileName());
+        walk("import encoding", [&] { EmpImport::run(s, empMan); });
 
         const struct
         {
@@ -389,7 +400,7 @@ private Q_SLOTS:
         auto *userMan = listWindow<FrmUserMan>(main, WindowId::UserMan);
         QVERIFY(userMan);
         walk("user editor", [&] { FrmUserEdit::edit(s, userMan, *userMan, EditMode::Add); });
-        QCOMPARE(dialogs, 10);
+        QCOMPARE(dialogs, 11);
 
         auto *login = gui.show(new FrmLogin(gui.settings(), gui.controller()));
         faults << namingFaults(login, QStringLiteral("FrmLogin"));
