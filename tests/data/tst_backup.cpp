@@ -822,7 +822,7 @@ private Q_SLOTS:
         const QString copy = dir.filePath(QStringLiteral("test.db.2026-03-02.bak"));
         QCOMPARE(done.first(), (QVariantList { copy, QString() }));
         QCOMPARE(newFiles(), QStringList { QStringLiteral("test.db.2026-03-02.bak") });
-        QCOMPARE(Backup::check(copy, Backend::Sqlite).schemaVersion, 4);
+        QCOMPARE(Backup::check(copy, Backend::Sqlite).schemaVersion, Schema::kVersion);
         // One file in rollback-journal mode (the header's read and write versions 1), not
         // the write-ahead-log mode of the database it copies.
         {
