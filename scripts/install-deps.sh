@@ -23,8 +23,9 @@ packages=(
   postgresql-client sqlite3
   # independent spreadsheet readers and a reference writer for tests and benchmarks
   python3 python3-xlrd python3-xlwt python3-openpyxl python3-olefile python3-psycopg2 gnumeric
-  # a virtual display, key presses and screenshots for trying the windows by hand
-  xvfb xdotool x11-apps netpbm
+  # a virtual display, a window manager, key presses and screenshots for trying the windows
+  # by hand
+  xvfb openbox xdotool x11-apps netpbm
   # the Debian package and its checks (scripts/package.sh)
   dpkg-dev fakeroot lintian desktop-file-utils appstream
 )

@@ -4,6 +4,8 @@ namespace tess {
 
 void WindowRegistry::add(WindowId id, WindowKind kind, Factory factory)
 {
+    if (!m_entries.contains(int(id)))
+        m_ids.append(id);
     m_entries.insert(int(id), { kind, std::move(factory) });
 }
 

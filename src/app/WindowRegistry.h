@@ -3,6 +3,7 @@
 #include "widgets/WindowHost.h"
 
 #include <QHash>
+#include <QVector>
 
 #include <functional>
 
@@ -31,6 +32,8 @@ public:
 
     void add(WindowId id, WindowKind kind, Factory factory);
     bool has(WindowId id) const;
+    // Every registered id, in the order they were added.
+    QVector<WindowId> ids() const { return m_ids; }
     // The kind `id` was registered with; FrameChild for an unregistered id.
     WindowKind kind(WindowId id) const;
     // A new window for `id` in `session`, or null when it is not registered.
@@ -43,6 +46,7 @@ private:
         Factory factory;
     };
     QHash<int, Entry> m_entries;
+    QVector<WindowId> m_ids;
 };
 
 } // namespace tess

@@ -1,8 +1,11 @@
 #include "DateBox.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDateEdit>
+#include <QEvent>
 #include <QHBoxLayout>
+#include <QLabel>
 
 namespace tess {
 
@@ -50,6 +53,35 @@ bool DateBox::hasDate() const
 void DateBox::setHasDate(bool on)
 {
     m_check->setChecked(on);
+}
+
+bool DateBox::event(QEvent *event)
+{
+    // Polished when first shown: by then the form has set the captions and their buddies.
+    if (event->type() == QEvent::Polish)
+        nameParts();
+    return QWidget::event(event);
+}
+
+void DateBox::nameParts()
+{
+    QString caption = accessibleName();
+    if (caption.isEmpty() && parentWidget()) {
+        const auto labels
+            = parentWidget()->findChildren<QLabel *>(QString(), Qt::FindDirectChildrenOnly);
+        for (QLabel *label : labels) {
+            if (label->buddy() == this) {
+                // The label's text as a screen reader says it (without its "&").
+                QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(label);
+                caption = iface ? iface->text(QAccessible::Name) : label->text();
+                break;
+            }
+        }
+    }
+    if (caption.isEmpty())
+        return;
+    m_edit->setAccessibleName(caption);
+    m_check->setAccessibleName(QStringLiteral("填写") + caption);
 }
 
 Field DateBox::field(const QString &column)

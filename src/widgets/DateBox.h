@@ -13,6 +13,10 @@ namespace tess {
 // A date box with a tick box in front of it: ticked, it holds a date; unticked, it holds no
 // date (NULL) and the date part is greyed out. The date shows as yyyy-mm-dd and a calendar
 // drops down. The employee editor, the event editors and the query use it.
+//
+// Its caption is its accessible name, else the label whose buddy it is: when it is first
+// shown, the date takes the caption as its accessible name and the tick box "填写" and the
+// caption, so that a screen reader names both parts.
 class DateBox : public QWidget
 {
     Q_OBJECT
@@ -36,7 +40,12 @@ public:
 Q_SIGNALS:
     void changed();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    void nameParts();
+
     QCheckBox *m_check;
     QDateEdit *m_edit;
 };

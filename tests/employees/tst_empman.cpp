@@ -601,8 +601,8 @@ private Q_SLOTS:
         conn().exec(QStringLiteral("UPDATE Employees SET Photo = ? WHERE EmpId = ?"),
             { header, id(10) });
         MsgBox::clearRecorded();
-        clickRow(man->list(), 1);
-        clickRow(man->list(), 0);
+        test::clickRow(man->list(), 1);
+        test::clickRow(man->list(), 0);
         QVERIFY(!man->photo()->hasPicture());
         QCOMPARE(man->photo()->toolTip(),
             QStringLiteral("照片不能显示：图片太大：30000 × 30000 像素，照片最多 5000 万像素"));
