@@ -29,7 +29,7 @@ bool LoadConnSettings(const QString &programDir, ConnSettings *out);
 // kMaxSize; an earlier file then stays as it was.
 void SaveConnSettings(const QString &programDir, const ConnSettings &settings);
 
-// The OLE DB provider string the original server's client took:
+// The OLE DB provider string a SQL Server client takes:
 // "Provider=SQLOLEDB.1; Password = …; User ID = …; Initial Catalog = …; Data Source = …".
 QString BuildConnString(const ConnSettings &settings);
 

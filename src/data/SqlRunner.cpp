@@ -15,7 +15,7 @@ Transaction::~Transaction()
     try {
         m_conn.rollback();
     } catch (...) {
-        // The original failure is what the caller reports; a failed rollback adds nothing.
+        // The first failure is what the caller reports; a failed rollback adds nothing.
     }
 }
 
