@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Schema.h"
-#include "TableRecord.h"
+#include "ColumnValues.h"
 
 #include <QString>
 #include <QVariant>

@@ -2,7 +2,6 @@
 
 #include "Dialect.h"
 #include "Error.h"
-#include "Schema.h"
 #include "SqlRunner.h"
 
 #include <QCryptographicHash>
@@ -43,7 +42,7 @@ QString hash(const QString &previous, const QVariantList &content)
 
 QString head(SqlRunner &conn)
 {
-    const QString log = QLatin1String(Schema::kChangeLogTable);
+    const QString log = QLatin1String(kLogTable);
     return conn
         .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = (SELECT MAX(ID) FROM %2)")
                     .arg(QLatin1String(kHashColumn), log))
@@ -56,7 +55,7 @@ QString selectAll()
 {
     return QStringLiteral("SELECT ID, %1, %2 FROM %3 ORDER BY ID")
         .arg(contentColumns().join(QStringLiteral(", ")), QLatin1String(kHashColumn),
-            QLatin1String(Schema::kChangeLogTable));
+            QLatin1String(kLogTable));
 }
 
 QVariantList contentOf(const QSqlQuery &q)
@@ -73,7 +72,7 @@ QVariantList contentOf(const QSqlQuery &q)
 
 void chainAll(SqlRunner &conn)
 {
-    const QString log = QLatin1String(Schema::kChangeLogTable);
+    const QString log = QLatin1String(kLogTable);
     QVector<QPair<qint64, QString>> hashes;
     {
         QSqlQuery q = conn.run(selectAll());

@@ -17,6 +17,8 @@ namespace LogChain {
 // The column of an entry's hash, and the columns its hash covers, in order (every column of
 // the log but its number and its hash).
 extern const char *const kHashColumn;
+// The log's table, whose name the schema takes from here.
+inline constexpr char kLogTable[] = "ChangeLog";
 const QStringList &contentColumns();
 
 // The hash (64 hexadecimal digits) of an entry of `content` (the values of contentColumns(),

@@ -326,7 +326,7 @@ QStringList loginFailureStatements(const Dialect &d)
 
 } // namespace
 
-const char *const kChangeLogTable = "ChangeLog";
+const char *const kChangeLogTable = LogChain::kLogTable;
 const char *const kVersionTable = "SchemaVersion";
 const char *const kChangeLogNameEntries
     = "TableName = 'Employees' AND ColumnName IN ('BadgeID', 'EmpName')";

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SheetReader.h"
+#include "SheetTypes.h"
 
 #include <QBitArray>
 

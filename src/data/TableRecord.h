@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ColumnValues.h"
+
 #include <QStringList>
 #include <QVariant>
 #include <QVector>
@@ -8,14 +10,6 @@ namespace tess {
 
 class DbConn;
 struct TableDef;
-
-// A value for one named column (a form's fields, a seed row).
-struct ColumnValue
-{
-    QString column;
-    QVariant value;
-};
-using ColumnValues = QVector<ColumnValue>;
 
 // One row of one table, written at once when saved: either a new row (inserted) or the row
 // that a key selects (updated, only the columns that were set). Table and column names are

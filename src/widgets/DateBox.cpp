@@ -84,9 +84,4 @@ void DateBox::nameParts()
     m_check->setAccessibleName(QStringLiteral("填写") + caption);
 }
 
-Field DateBox::field(const QString &column)
-{
-    return { m_edit, column, FieldKind::Date, m_check };
-}
-
 } // namespace tess

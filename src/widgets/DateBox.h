@@ -1,7 +1,5 @@
 #pragma once
 
-#include "FieldTable.h"
-
 #include <QDate>
 #include <QWidget>
 
@@ -33,9 +31,6 @@ public:
 
     QCheckBox *checkBox() const { return m_check; }
     QDateEdit *dateEdit() const { return m_edit; }
-
-    // The field of a FieldTable that loads and saves this box (FieldKind::Date).
-    Field field(const QString &column);
 
 Q_SIGNALS:
     void changed();

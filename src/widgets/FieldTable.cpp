@@ -130,6 +130,11 @@ FieldTable::FieldTable(std::initializer_list<Field> fields)
         add(f);
 }
 
+Field FieldTable::dateField(DateBox *box, const QString &column)
+{
+    return { box->dateEdit(), column, FieldKind::Date, box->checkBox() };
+}
+
 FieldTable FieldTable::fromForm(QWidget *form, const QString &table)
 {
     FieldTable out;
@@ -143,7 +148,7 @@ FieldTable FieldTable::fromForm(QWidget *form, const QString &table)
         const int limit = c.inputLimit() > 0 ? c.inputLimit() : NoTextLimit;
         Field f { w, column };
         if (auto *date = qobject_cast<DateBox *>(w)) {
-            f = date->field(column);
+            f = dateField(date, column);
         } else if (auto *label = qobject_cast<QLabel *>(w)) {
             label->setTextFormat(Qt::PlainText);
             if (c.shownAs && (c.meaning == ColumnDef::Reference || c.meaning == ColumnDef::Codes))

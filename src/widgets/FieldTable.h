@@ -13,6 +13,7 @@ class QWidget;
 
 namespace tess {
 
+class DateBox;
 class RowSet;
 
 // How a control shows a column's value and what it gives back.
@@ -64,6 +65,8 @@ public:
     // statement gives under the column's shownAs (UpperEmpName, StateName), as plain text.
     // Throws Error for a column the table does not have, naming it.
     static FieldTable fromForm(QWidget *form, const QString &table);
+    // The field that loads and saves a date box (FieldKind::Date) for `column`.
+    static Field dateField(DateBox *box, const QString &column);
     void add(const Field &field);
     const QVector<Field> &fields() const { return m_fields; }
 

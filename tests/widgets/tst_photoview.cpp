@@ -170,7 +170,7 @@ private Q_SLOTS:
     void dateBoxLoadsAndSavesThroughAFieldTable()
     {
         DateBox box;
-        FieldTable form { box.field(QStringLiteral("Birth")) };
+        FieldTable form { FieldTable::dateField(&box, QStringLiteral("Birth")) };
         form.load([](const QString &) { return QVariant(QStringLiteral("1980-12-31")); });
         QVERIFY(box.hasDate());
         QCOMPARE(form.values().first().value.toDate(), QDate(1980, 12, 31));
