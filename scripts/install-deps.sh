@@ -8,6 +8,9 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   # Qt 6 Widgets/Sql/Test, its SQLite and PostgreSQL drivers, Chinese translations
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n libgl-dev
+  # printing and PDF come with Qt's base; charts for the statistics; lupdate/lrelease for the
+  # interface's translations
+  qt6-charts-dev qt6-l10n-tools
   # password hashing, spreadsheet writers
   libsodium-dev libgsf-1-dev libxlsxwriter-dev
   # the embedded engine's own interface (rows read straight from it), the server's C client
@@ -23,6 +26,8 @@ packages=(
   postgresql-client sqlite3
   # independent spreadsheet readers and a reference writer for tests and benchmarks
   python3 python3-xlrd python3-xlwt python3-openpyxl python3-olefile python3-psycopg2 gnumeric
+  # reading the text back out of printed PDFs in tests
+  poppler-utils
   # a virtual display, a window manager, key presses and screenshots for trying the windows
   # by hand
   xvfb openbox xdotool x11-apps netpbm
