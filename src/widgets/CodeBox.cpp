@@ -10,7 +10,7 @@ namespace CodeBox {
 
 QString shown(const QString &name)
 {
-    return QCoreApplication::translate("tess::CodeList", name.toUtf8().constData());
+    return QCoreApplication::translate("Catalogue", name.toUtf8().constData());
 }
 
 void add(QComboBox *box, const QStringList &names)
