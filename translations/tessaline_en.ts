@@ -1625,7 +1625,7 @@
     </message>
     <message>
         <source>语言 / Language</source>
-        <translation type="unfinished"></translation>
+        <translation>Language</translation>
     </message>
 </context>
 <context>
