@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n libgl-dev
   # printing and PDF come with Qt's base; charts for the statistics; lupdate/lrelease for the
   # interface's translations
-  qt6-charts-dev qt6-l10n-tools
+  qt6-charts-dev qt6-l10n-tools qt6-tools-dev
   # password hashing, spreadsheet writers
   libsodium-dev libgsf-1-dev libxlsxwriter-dev
   # the embedded engine's own interface (rows read straight from it), the server's C client

@@ -4,6 +4,7 @@
 #include "SessionFlow.h"
 #include "core/AppExit.h"
 #include "core/Clock.h"
+#include "core/Language.h"
 #include "core/Passwords.h"
 #include "data/DbConn.h"
 #include "data/LoginFailures.h"
@@ -13,6 +14,7 @@
 #include "widgets/PasswordBox.h"
 #include "widgets/TextLimit.h"
 
+#include <QComboBox>
 #include <QPushButton>
 #include <QTimer>
 
@@ -39,7 +41,7 @@ FrmLogin::FrmLogin(const AppSettings &settings, SessionFlow &flow, QWidget *pare
     // No system menu and no close box: the user leaves through the two buttons.
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setAttribute(Qt::WA_DeleteOnClose);
-    m_ui->Label3->setText(tr("默认用户名:Admin，初始密码:%1").arg(settings.initialPassword));
+    showTexts();
     // The hint helps only while Admin still has the initial password; once it has been
     // changed the hint would name a password that no longer works.
     m_ui->Label3->setVisible(
@@ -49,6 +51,43 @@ FrmLogin::FrmLogin(const AppSettings &settings, SessionFlow &flow, QWidget *pare
     bindDialogKeys(this, m_ui->Cmd_Ok, m_ui->Cmd_Cancel);
     connect(m_ui->Cmd_Ok, &QPushButton::clicked, this, &FrmLogin::Cmd_Ok_Click);
     connect(m_ui->Cmd_Cancel, &QPushButton::clicked, this, &FrmLogin::reject);
+    // Each language by its own name, so that whoever reads one of them finds it.
+    m_ui->ComboLanguage->addItem(QStringLiteral("中文（简体）"), QStringLiteral("zh_CN"));
+    m_ui->ComboLanguage->addItem(QStringLiteral("English"), QStringLiteral("en"));
+    m_ui->ComboLanguage->setCurrentIndex(
+        qMax(0, m_ui->ComboLanguage->findData(Language::current())));
+    m_ui->ComboLanguage->setAccessibleName(m_ui->LblLanguage->text());
+    connect(m_ui->ComboLanguage, &QComboBox::activated, this, [this](int index) {
+        chooseLanguage(m_ui->ComboLanguage->itemData(index).toString());
+    });
+    setFixedSize(sizeHint());
+}
+
+void FrmLogin::showTexts()
+{
+    m_ui->Label3->setText(tr("默认用户名:Admin，初始密码:%1").arg(m_settings.initialPassword));
+}
+
+void FrmLogin::chooseLanguage(const QString &name)
+{
+    if (name == Language::current())
+        return;
+    bool saved = false;
+    guarded(this, [&] {
+        Settings(m_settings.programDir).setValue(Settings::UiLanguage, name);
+        saved = true;
+    });
+    if (!saved) {
+        m_ui->ComboLanguage->setCurrentIndex(
+            qMax(0, m_ui->ComboLanguage->findData(Language::current())));
+        return;
+    }
+    // At once: this window is shown again in the new language, and every window opened after
+    // it is made in it. The next start reads it from the settings.
+    Language::install(name);
+    m_ui->retranslateUi(this);
+    showTexts();
+    m_ui->ComboLanguage->setAccessibleName(m_ui->LblLanguage->text());
     setFixedSize(sizeHint());
 }
 

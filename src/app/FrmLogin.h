@@ -22,6 +22,8 @@ class SessionFlow;
 // kept in the database (LoginFailures): after each it waits longer before its password is
 // checked again, and after ten in a row it is locked for a while; each failure is an entry of
 // the change log. The hint naming Admin's initial password shows only while Admin has it.
+// The language box saves the interface's language (ui/language) and shows the window in it at
+// once; the windows opened after it follow.
 class FrmLogin : public QDialog
 {
     Q_OBJECT
@@ -42,6 +44,10 @@ protected:
 
 private:
     void Cmd_Ok_Click();
+    // The texts the window sets itself (beside those of its form).
+    void showTexts();
+    // Saves the interface's language `name` in the settings and shows it at once.
+    void chooseLanguage(const QString &name);
     // Checks the typed name and password; the account when they log in.
     std::optional<LoginUser> tryLogin();
     // Shows `message` (and `locked`, when the failure locked the account) and counts it.

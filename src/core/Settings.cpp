@@ -1,6 +1,7 @@
 #include "Settings.h"
 
 #include "FileLocations.h"
+#include "Language.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
 
@@ -33,6 +34,7 @@ const KeyDef kKeys[] = {
     { Settings::MakerLine, "mainwindow/makerLine", QString::fromUtf8(kDefaultMakerLine) },
     { Settings::DefaultDbPassword, "connection/defaultPassword", QString() },
     { Settings::DailyCopies, "backup/dailyCopies", 7 },
+    { Settings::UiLanguage, "ui/language", QStringLiteral("zh_CN") },
 };
 
 const KeyDef &def(Settings::Key key)
@@ -60,6 +62,15 @@ Backend backendNamed(const QString &file, const QString &name)
             "设置文件 %1 中 database/backend 的值“%2”不是程序认识的数据库"
             "类型（可用的值：%3），程序没有连接任何数据库。请改正这个设置。")
             .arg(file, name, known.join(QCoreApplication::translate("tess::Settings", "、"))));
+}
+
+// The language `value` names; a value the program has no language for (a typing mistake, a
+// language not translated yet) gives the default, since a program that will not start over
+// its language helps nobody.
+QString languageNamed(const QString &value)
+{
+    const QString name = Language::normalized(value);
+    return name.isEmpty() ? Language::defaultName() : name;
 }
 
 constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
@@ -129,6 +140,7 @@ AppSettings Settings::values() const
     bool ok = false;
     const int copies = text(DailyCopies).toInt(&ok);
     v.dailyCopies = ok ? qMax(0, copies) : defaultValue(DailyCopies).toInt();
+    v.language = languageNamed(text(UiLanguage));
     return v;
 }
 
@@ -163,6 +175,11 @@ QVariant Settings::value(Key key) const
 void Settings::setValue(Key key, const QVariant &value)
 {
     writeOwnerOnly(writeFile(), [&](QSettings &s) { s.setValue(keyName(key), value); });
+}
+
+QString Settings::language() const
+{
+    return languageNamed(text(UiLanguage));
 }
 
 Backend Settings::backend() const

@@ -22,6 +22,8 @@ struct AppSettings
     QString makerLine;
     QString defaultDbPassword;
     int dailyCopies = 7;
+    // The interface's language (Language): "zh_CN" or "en".
+    QString language = QStringLiteral("zh_CN");
 };
 
 // tessaline.ini (where FileLocations puts it): what the office may set that config.txt does not
@@ -36,6 +38,7 @@ public:
         MakerLine, // the maker's line of the main window's status bar
         DefaultDbPassword, // the password box's text in the connection settings dialog
         DailyCopies, // how many daily safety copies of the embedded database stay (0: none)
+        UiLanguage, // the interface's language: "zh_CN" or "en" (Language)
     };
 
     explicit Settings(const QString &programDir);
@@ -59,6 +62,10 @@ public:
     // Writes every key that the file does not hold yet with its default. Throws like
     // setValue().
     void writeDefaults();
+
+    // The interface's language the file names; the default when it names none or one the
+    // program does not have.
+    QString language() const;
 
     static QString keyName(Key key);
     static QVariant defaultValue(Key key);

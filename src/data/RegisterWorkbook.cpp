@@ -42,8 +42,8 @@ QString heading(const ColumnDef &column)
 {
     if (column.meaning == ColumnDef::Reference && qstrcmp(column.refersTo, "Employees") == 0
         && qstrcmp(column.name, "UpperId") != 0)
-        return column.shownCaption() + QStringLiteral("工号");
-    return column.shownCaption();
+        return column.writtenCaption() + QStringLiteral("工号");
+    return column.writtenCaption();
 }
 
 bool isRegister(const QStringList &sheetNames)

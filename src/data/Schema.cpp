@@ -5,7 +5,10 @@
 #include "LogChain.h"
 #include "SqlRunner.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QSqlError>
+#include <QTranslator>
 #include <QSqlQuery>
 
 #include <optional>
@@ -56,22 +59,62 @@ int ColumnDef::storedLimit() const
 
 QString ColumnDef::shownCaption() const
 {
+    return caption ? QCoreApplication::translate("Catalogue", caption) : QString::fromUtf8(name);
+}
+
+QString ColumnDef::writtenCaption() const
+{
     return QString::fromUtf8(caption ? caption : name);
 }
 
 QString ColumnDef::exportHeading() const
 {
-    return key ? QString::fromLatin1(name) : shownCaption();
+    return key ? QString::fromLatin1(name) : writtenCaption();
 }
+
+namespace {
+
+// Every translation of the program, loaded once whatever language the interface speaks: the
+// import knows a column by its caption in any of them.
+const QList<QTranslator *> &allTranslations()
+{
+    static const QList<QTranslator *> list = [] {
+        QList<QTranslator *> out;
+        const QDir dir(QStringLiteral(":/i18n"));
+        for (const QString &file :
+            dir.entryList({ QStringLiteral("tessaline_*.qm") }, QDir::Files, QDir::Name)) {
+            auto *t = new QTranslator;
+            if (t->load(dir.filePath(file)))
+                out << t;
+            else
+                delete t;
+        }
+        return out;
+    }();
+    return list;
+}
+
+} // namespace
 
 QStringList ColumnDef::headers() const
 {
     QStringList out;
-    if (caption)
+    if (caption) {
         out << QString::fromUtf8(caption);
+        for (const QTranslator *t : allTranslations()) {
+            const QString translated = t->translate("Catalogue", caption);
+            if (!translated.isEmpty() && !out.contains(translated, Qt::CaseInsensitive))
+                out << translated;
+        }
+    }
     if (importHeaders)
         out += QString::fromUtf8(importHeaders).split(QLatin1Char('|'));
     return out;
+}
+
+QString CodeList::shownName(const QString &name)
+{
+    return QCoreApplication::translate("Catalogue", name.toUtf8().constData());
 }
 
 namespace Schema {
@@ -81,17 +124,17 @@ namespace {
 using K = ColumnDef::Kind;
 
 const CodeList kStates { CodeList::Codes, 1,
-    { QStringLiteral("在职人员"), QStringLiteral("兼职人员"), QStringLiteral("试用人员"),
-        QStringLiteral("离职人员"), QStringLiteral("返聘人员"), QStringLiteral("退休人员") },
-    true, "员工状态" };
-const CodeList kSexes { CodeList::Names, 0, { QStringLiteral("男"), QStringLiteral("女") }, true,
+    { QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "在职人员")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "兼职人员")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "试用人员")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "离职人员")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "返聘人员")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "退休人员")) },
+    true, QT_TRANSLATE_NOOP("Catalogue", "员工状态") };
+const CodeList kSexes { CodeList::Names, 0, { QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "男")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "女")) }, true,
     nullptr };
 const CodeList kMarital { CodeList::Names, 0,
-    { QStringLiteral("未婚"), QStringLiteral("已婚"), QStringLiteral("离异"),
-        QStringLiteral("丧偶") },
+    { QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "未婚")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "已婚")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "离异")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "丧偶")) },
     false, nullptr };
-const CodeList kPrizeTypes { CodeList::Codes, 0, { QStringLiteral("奖励"), QStringLiteral("惩罚") },
-    true, "奖罚类型" };
+const CodeList kPrizeTypes { CodeList::Codes, 0, { QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "奖励")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "惩罚")) },
+    true, QT_TRANSLATE_NOOP("Catalogue", "奖罚类型") };
 
 ColumnDef key(const char *name, K kind, int width)
 {
@@ -116,75 +159,75 @@ ColumnDef col(const char *name, K kind, int width = 0)
 // clang-format off
 const QVector<TableDef> kTables = {
     { "Departments",
-      { key("DepId", K::Id, 20).as("记录号"),
-        col("DepName", K::Text, 20).as("部门名称").needed(),
-        col("UpperId", K::Id, 20).as("上级部门").refers("Departments"),
-        col("Describes", K::LongText).as("描述") } },
+      { key("DepId", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "记录号")),
+        col("DepName", K::Text, 20).as(QT_TRANSLATE_NOOP("Catalogue", "部门名称")).needed(),
+        col("UpperId", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "上级部门")).refers("Departments"),
+        col("Describes", K::LongText).as(QT_TRANSLATE_NOOP("Catalogue", "描述")) } },
     { "Employees",
-      { key("EmpId", K::Id, 20).as("记录号").ignored("不导入：每名员工都得到新的记录号", "EmpId").exported(1),
-        col("DepId", K::Id, 20).as("所在部门").refers("Departments", "DepName").needed().imported("部门").exported(14),
-        col("BadgeID", K::Text, 15).as("工号").needed().unrepeated().imported().exported(2),
-        col("EmpName", K::Text, 15).as("姓名").needed().imported("员工姓名").exported(3),
-        col("Sex", K::Text, 10).as("性别").coded(kSexes).imported().exported(4),
-        col("State", K::SmallInt).as("状态").coded(kStates).shown("StateName").imported().exported(15),
-        col("Nationality", K::Text, 15).as("民族").imported().exported(7),
-        col("Birth", K::Text, 10).as("出生日期").date().imported().exported(5),
-        col("Political_Party", K::Text, 15).as("政治面貌").imported().exported(6),
-        col("Culture_Level", K::Text, 15).as("文化程度").imported().exported(8),
-        col("Graduate_Academy", K::Text, 15).as("毕业院校").imported(),
-        col("Marital_Condition", K::Text, 20).as("婚姻状况").coded(kMarital).imported(),
-        col("Family_Place", K::Text, 15).as("籍贯").imported(),
-        col("Id_Card", K::Text, 20).as("身份证号").imported(),
-        col("Office_phone", K::Text, 15).as("办公电话").imported(),
-        col("Mobile", K::Text, 15).as("移动电话").imported(),
-        col("Files_Keep_Org", K::Text, 15).as("档案所在地").imported(),
-        col("Hukou", K::Text, 15).as("户口所在地").imported(),
-        col("HireDate", K::Text, 10).as("到岗日期").date().imported().exported(9),
-        col("Position1", K::Text, 15).as("工作岗位").imported().exported(10),
-        col("Title", K::LongText).as("职务", 15).imported().exported(11),
-        col("UpperId", K::Id, 20).as("上级员工").refers("Employees", "UpperEmpName").imported(),
-        col("BankName", K::Text, 15).as("开户银行").imported(),
-        col("AccountNo", K::Text, 50).as("银行帐号").imported("银行账户"),
-        col("Salary", K::Float).as("基本工资", 15).number().imported().exported(12),
-        col("Memo1", K::Text, 100).as("备注").imported().exported(13),
-        col("Fillin_Person", K::Text, 20).as("填表人").imported(),
-        col("Fillin_Time", K::Text, 16).as("填表时间").ignored("不导入：填表时间是导入的时间"),
-        col("Photo", K::Blob).as("照片").picture() } },
+      { key("EmpId", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "记录号")).ignored(QT_TRANSLATE_NOOP("Catalogue", "不导入：每名员工都得到新的记录号"), "EmpId").exported(1),
+        col("DepId", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "所在部门")).refers("Departments", "DepName").needed().imported("部门").exported(14),
+        col("BadgeID", K::Text, 15).as(QT_TRANSLATE_NOOP("Catalogue", "工号")).needed().unrepeated().imported().exported(2),
+        col("EmpName", K::Text, 15).as(QT_TRANSLATE_NOOP("Catalogue", "姓名")).needed().imported("员工姓名").exported(3),
+        col("Sex", K::Text, 10).as(QT_TRANSLATE_NOOP("Catalogue", "性别")).coded(kSexes).imported().exported(4),
+        col("State", K::SmallInt).as(QT_TRANSLATE_NOOP("Catalogue", "状态")).coded(kStates).shown("StateName").imported().exported(15),
+        col("Nationality", K::Text, 15).as(QT_TRANSLATE_NOOP("Catalogue", "民族")).imported().exported(7),
+        col("Birth", K::Text, 10).as(QT_TRANSLATE_NOOP("Catalogue", "出生日期")).date().imported().exported(5),
+        col("Political_Party", K::Text, 15).as(QT_TRANSLATE_NOOP("Catalogue", "政治面貌")).imported().exported(6),
+        col("Culture_Level", K::Text, 15).as(QT_TRANSLATE_NOOP("Catalogue", "文化程度")).imported().exported(8),
+        col("Graduate_Academy", K::Text, 15).as(QT_TRANSLATE_NOOP("Catalogue", "毕业院校")).imported(),
+        col("Marital_Condition", K::Text, 20).as(QT_TRANSLATE_NOOP("Catalogue", "婚姻状况")).coded(kMarital).imported(),
+        col("Family_Place", K::Text, 15).as(QT_TRANSLATE_NOOP("Catalogue", "籍贯")).imported(),
+        col("Id_Card", K::Text, 20).as(QT_TRANSLATE_NOOP("Catalogue", "身份证号")).imported(),
+        col("Office_phone", K::Text, 15).as(QT_TRANSLATE_NOOP("Catalogue", "办公电话")).imported(),
+        col("Mobile", K::Text, 15).as(QT_TRANSLATE_NOOP("Catalogue", "移动电话")).imported(),
+        col("Files_Keep_Org", K::Text, 15).as(QT_TRANSLATE_NOOP("Catalogue", "档案所在地")).imported(),
+        col("Hukou", K::Text, 15).as(QT_TRANSLATE_NOOP("Catalogue", "户口所在地")).imported(),
+        col("HireDate", K::Text, 10).as(QT_TRANSLATE_NOOP("Catalogue", "到岗日期")).date().imported().exported(9),
+        col("Position1", K::Text, 15).as(QT_TRANSLATE_NOOP("Catalogue", "工作岗位")).imported().exported(10),
+        col("Title", K::LongText).as(QT_TRANSLATE_NOOP("Catalogue", "职务"), 15).imported().exported(11),
+        col("UpperId", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "上级员工")).refers("Employees", "UpperEmpName").imported(),
+        col("BankName", K::Text, 15).as(QT_TRANSLATE_NOOP("Catalogue", "开户银行")).imported(),
+        col("AccountNo", K::Text, 50).as(QT_TRANSLATE_NOOP("Catalogue", "银行帐号")).imported("银行账户"),
+        col("Salary", K::Float).as(QT_TRANSLATE_NOOP("Catalogue", "基本工资"), 15).number().imported().exported(12),
+        col("Memo1", K::Text, 100).as(QT_TRANSLATE_NOOP("Catalogue", "备注")).imported().exported(13),
+        col("Fillin_Person", K::Text, 20).as(QT_TRANSLATE_NOOP("Catalogue", "填表人")).imported(),
+        col("Fillin_Time", K::Text, 16).as(QT_TRANSLATE_NOOP("Catalogue", "填表时间")).ignored(QT_TRANSLATE_NOOP("Catalogue", "不导入：填表时间是导入的时间")),
+        col("Photo", K::Blob).as(QT_TRANSLATE_NOOP("Catalogue", "照片")).picture() } },
     { "Family",
-      { key("ID", K::Id, 20).as("记录号"),
-        col("EmpId", K::Id, 20).as("员工").refers("Employees"),
-        col("Name", K::Text, 100).as("姓名").needed(),
-        col("Sex", K::Text, 10).as("性别").coded(kSexes),
-        col("Age", K::Float).as("年龄", 50).number(),
-        col("Relationship", K::Text, 20).as("与本人关系"),
-        col("WorkingOrg", K::Text, 100).as("工作单位") } },
+      { key("ID", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "记录号")),
+        col("EmpId", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "员工")).refers("Employees"),
+        col("Name", K::Text, 100).as(QT_TRANSLATE_NOOP("Catalogue", "姓名")).needed(),
+        col("Sex", K::Text, 10).as(QT_TRANSLATE_NOOP("Catalogue", "性别")).coded(kSexes),
+        col("Age", K::Float).as(QT_TRANSLATE_NOOP("Catalogue", "年龄"), 50).number(),
+        col("Relationship", K::Text, 20).as(QT_TRANSLATE_NOOP("Catalogue", "与本人关系")),
+        col("WorkingOrg", K::Text, 100).as(QT_TRANSLATE_NOOP("Catalogue", "工作单位")) } },
     { "DepTrans",
-      { key("ID", K::Id, 20).as("记录号"),
-        col("EmpId", K::Id, 20).as("员工").refers("Employees"),
-        col("OrgDepId", K::Id, 20).as("原部门").refers("Departments"),
-        col("NewDepId", K::Id, 20).as("新部门").refers("Departments"),
-        col("Title", K::LongText).as("新职位"),
-        col("Reason", K::LongText).as("调转原因"),
-        col("TransDate", K::Text, 10).as("调转日期").date() } },
+      { key("ID", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "记录号")),
+        col("EmpId", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "员工")).refers("Employees"),
+        col("OrgDepId", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "原部门")).refers("Departments"),
+        col("NewDepId", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "新部门")).refers("Departments"),
+        col("Title", K::LongText).as(QT_TRANSLATE_NOOP("Catalogue", "新职位")),
+        col("Reason", K::LongText).as(QT_TRANSLATE_NOOP("Catalogue", "调转原因")),
+        col("TransDate", K::Text, 10).as(QT_TRANSLATE_NOOP("Catalogue", "调转日期")).date() } },
     { "Evaluation",
-      { key("ID", K::Id, 20).as("记录号"),
-        col("EmpId", K::Id, 20).as("员工").refers("Employees"),
-        col("EvaDate", K::Date).as("考评日期").date(),
-        col("Subject", K::Text, 200).as("考评主题").needed(),
-        col("Result", K::Text, 200).as("总体评价"),
-        col("Score", K::Float).as("考评分数").number(),
-        col("EvaEmpId", K::Id, 20).as("考评人").refers("Employees") } },
+      { key("ID", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "记录号")),
+        col("EmpId", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "员工")).refers("Employees"),
+        col("EvaDate", K::Date).as(QT_TRANSLATE_NOOP("Catalogue", "考评日期")).date(),
+        col("Subject", K::Text, 200).as(QT_TRANSLATE_NOOP("Catalogue", "考评主题")).needed(),
+        col("Result", K::Text, 200).as(QT_TRANSLATE_NOOP("Catalogue", "总体评价")),
+        col("Score", K::Float).as(QT_TRANSLATE_NOOP("Catalogue", "考评分数")).number(),
+        col("EvaEmpId", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "考评人")).refers("Employees") } },
     { "Prize",
-      { key("ID", K::Id, 20).as("记录号"),
-        col("EmpId", K::Id, 20).as("员工").refers("Employees"),
-        col("PDate", K::Date).as("奖罚日期").date(),
-        col("TypeId", K::SmallInt).as("奖罚类型").coded(kPrizeTypes),
-        col("PReason", K::Text, 200).as("奖罚原因").needed(),
-        col("PDetail", K::Text, 15).as("详细说明") } },
+      { key("ID", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "记录号")),
+        col("EmpId", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "员工")).refers("Employees"),
+        col("PDate", K::Date).as(QT_TRANSLATE_NOOP("Catalogue", "奖罚日期")).date(),
+        col("TypeId", K::SmallInt).as(QT_TRANSLATE_NOOP("Catalogue", "奖罚类型")).coded(kPrizeTypes),
+        col("PReason", K::Text, 200).as(QT_TRANSLATE_NOOP("Catalogue", "奖罚原因")).needed(),
+        col("PDetail", K::Text, 15).as(QT_TRANSLATE_NOOP("Catalogue", "详细说明")) } },
     { "Users",
-      { key("UserName", K::Text, 20).as("用户名"),
-        col("UserPwd", K::Text, 255).as("密码", 20),
-        col("EmpId", K::Id, 20).as("对应员工").refers("Employees") } },
+      { key("UserName", K::Text, 20).as(QT_TRANSLATE_NOOP("Catalogue", "用户名")),
+        col("UserPwd", K::Text, 255).as(QT_TRANSLATE_NOOP("Catalogue", "密码"), 20),
+        col("EmpId", K::Id, 20).as(QT_TRANSLATE_NOOP("Catalogue", "对应员工")).refers("Employees") } },
 };
 // clang-format on
 

@@ -32,6 +32,9 @@ struct CodeList
     // The SQL expression that turns `column` (qualified as the statement needs it) into its
     // name, for statements that list names.
     QString nameExpression(const QString &column) const;
+    // A name of a list (as nameOf() gives it and a column of names stores it) in the
+    // interface's language, for showing only: what is stored and compared stays the name.
+    static QString shownName(const QString &name);
 };
 
 // The seven tables of the personnel database, described once: the setup tool creates them
@@ -56,7 +59,8 @@ struct ColumnDef
     int width; // characters, for Text and Id
     bool key;
 
-    const char *caption = nullptr; // "工号"; null: a column no user reads by itself
+    // "工号" (translated in the context "Catalogue"); null: a column no user reads by itself
+    const char *caption = nullptr;
     int limit = -1; // characters a user may type; -1: the stored width, 0: no limit
     Meaning meaning = Plain;
     const CodeList *codes = nullptr; // Codes
@@ -75,12 +79,16 @@ struct ColumnDef
     int inputLimit() const;
     // The characters the column holds (0: no limit, or not text).
     int storedLimit() const;
-    // The caption, or the column's own name where it has none.
+    // The caption in the interface's language, or the column's own name where it has none.
     QString shownCaption() const;
-    // The caption and the further header names.
+    // The caption as files and statements carry it whatever the interface's language (the
+    // Chinese one), or the column's own name.
+    QString writtenCaption() const;
+    // The headers the import knows the column by: the caption, its translation into every
+    // language the program has, and the further header names.
     QStringList headers() const;
-    // The export's column heading: the caption; a record identifier under its column name,
-    // as auditors and the import know it.
+    // The export's column heading: the written caption; a record identifier under its column
+    // name, as auditors and the import know it. The query's result columns carry it too.
     QString exportHeading() const;
 
     // The catalogue entries, written one column a line in the schema's table.

@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QLocale>
 #include <QProcess>
 #include <QStringDecoder>
 
@@ -41,7 +42,9 @@ SheetWire::Reader runReader(const QStringList &arguments, SheetSink &sink,
         throw Error(QStringLiteral("找不到读取电子表格的程序 %1").arg(QDir::toNativeSeparators(program)));
     QProcess p;
     p.setProgram(program);
-    p.setArguments(arguments);
+    // The reader writes its refusals in the language of the interface, whose locale is the
+    // default one.
+    p.setArguments(QStringList { QStringLiteral("--language"), QLocale().name() } + arguments);
     p.setStandardInputFile(QProcess::nullDevice());
     p.setStandardErrorFile(QProcess::nullDevice());
     const rlim_t memoryBytes = rlim_t(readerSetup().memoryBytes);

@@ -3,14 +3,13 @@
 #include "data/Schema.h"
 
 #include <QComboBox>
-#include <QCoreApplication>
 
 namespace tess {
 namespace CodeBox {
 
 QString shown(const QString &name)
 {
-    return QCoreApplication::translate("Catalogue", name.toUtf8().constData());
+    return CodeList::shownName(name);
 }
 
 void add(QComboBox *box, const QStringList &names)

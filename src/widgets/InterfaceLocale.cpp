@@ -1,8 +1,9 @@
 #include "InterfaceLocale.h"
 
-#include <QCoreApplication>
-#include <QLibraryInfo>
-#include <QTranslator>
+#include "core/Language.h"
+
+#include <QByteArray>
+#include <QList>
 
 #include <clocale>
 
@@ -31,43 +32,28 @@ void setVariable(const char *name, const QByteArray &value)
     qputenv(name, value);
 }
 
-// Qt's Chinese translations still hold the file dialogs' words for the kinds of entries
-// ("文件夹", "驱动器") under the dialog's old name; Qt asks for them under
-// QAbstractFileIconProvider. This finds them there.
-class MovedQtTexts : public QTranslator
+// The language prepare() was given, which install() installs.
+QString &chosen()
 {
-public:
-    MovedQtTexts(const QTranslator *qtTexts, QObject *parent)
-        : QTranslator(parent)
-        , m_qtTexts(qtTexts)
-    {
-    }
-
-    QString translate(const char *context, const char *sourceText, const char *disambiguation,
-        int n) const override
-    {
-        if (qstrcmp(context, "QAbstractFileIconProvider") != 0)
-            return {};
-        return m_qtTexts->translate("QFileDialog", sourceText, disambiguation, n);
-    }
-
-    bool isEmpty() const override { return false; }
-
-private:
-    const QTranslator *m_qtTexts;
-};
+    static QString name = Language::defaultName();
+    return name;
+}
 
 } // namespace
 
 QLocale locale()
 {
-    return QLocale(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+    return Language::locale(Language::current());
 }
 
-void prepare()
+void prepare(const QString &language)
 {
     if (!saved().isEmpty())
         return;
+    chosen() = Language::normalized(language).isEmpty() ? Language::defaultName()
+                                                        : Language::normalized(language);
+    // The locale the system is told for that one reading: the language's own, in UTF-8.
+    const QByteArray systemName = Language::locale(chosen()).name().toLatin1() + ".UTF-8";
     // LC_ALL would win over the two below: its value goes to each category it stood for.
     if (qEnvironmentVariableIsSet("LC_ALL")) {
         const QByteArray all = qgetenv("LC_ALL");
@@ -79,13 +65,13 @@ void prepare()
         saved().append({ "LC_ALL", all, true });
         qunsetenv("LC_ALL");
     }
-    setVariable("LC_TIME", "zh_CN.UTF-8");
-    setVariable("LC_MESSAGES", "zh_CN.UTF-8");
+    setVariable("LC_TIME", systemName);
+    setVariable("LC_MESSAGES", systemName);
 }
 
 void install()
 {
-    // Qt reads the system's settings now, while the environment says Chinese.
+    // Qt reads the system's settings now, while the environment says the chosen language.
     (void)QLocale::system().name();
     QList<Saved> &s = saved();
     const bool restore = !s.isEmpty();
@@ -99,17 +85,7 @@ void install()
     if (restore)
         std::setlocale(LC_ALL, "");
 
-    QLocale::setDefault(locale());
-    static QTranslator *qtTexts = nullptr;
-    if (!qtTexts) {
-        qtTexts = new QTranslator(QCoreApplication::instance());
-        if (qtTexts->load(locale(), QStringLiteral("qtbase"), QStringLiteral("_"),
-                QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-            QCoreApplication::installTranslator(qtTexts);
-            QCoreApplication::installTranslator(
-                new MovedQtTexts(qtTexts, QCoreApplication::instance()));
-        }
-    }
+    Language::install(chosen());
 }
 
 } // namespace InterfaceLocale

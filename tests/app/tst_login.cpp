@@ -4,6 +4,7 @@
 #include "app/SessionController.h"
 #include "core/AppExit.h"
 #include "core/Clock.h"
+#include "core/Language.h"
 #include "core/LoginLookup.h"
 #include "core/Const.h"
 #include "core/Passwords.h"
@@ -14,6 +15,7 @@
 #include "widgets/MsgBox.h"
 #include "widgets/TextLimit.h"
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSqlQuery>
@@ -139,6 +141,38 @@ private Q_SLOTS:
         // The typed password cannot be copied or dragged out, nor offered a context menu.
         QCOMPARE(pwd->contextMenuPolicy(), Qt::NoContextMenu);
         QVERIFY(!pwd->dragEnabled());
+    }
+
+    // The language box saves ui/language and shows the window in the language at once; the
+    // windows made after it follow the installed language.
+    void languageChoiceIsSavedAndShownAtOnce()
+    {
+        FrmLogin *login = openLogin();
+        auto *box = TESS_CONTROL(QComboBox, login, "ComboLanguage");
+        auto *caption = TESS_CONTROL(QLabel, login, "LblLanguage");
+        QCOMPARE(box->currentData().toString(), QStringLiteral("zh_CN"));
+        QCOMPARE(caption->text(), QStringLiteral("语言 / Language"));
+        QCOMPARE(box->accessibleName(), caption->text());
+
+        const int english = box->findData(QStringLiteral("en"));
+        QVERIFY(english >= 0);
+        box->setCurrentIndex(english);
+        Q_EMIT box->activated(english);
+        QCOMPARE(Settings(gui.dir()).language(), QStringLiteral("en"));
+        QCOMPARE(Language::current(), QStringLiteral("en"));
+        QCOMPARE(caption->text(), QStringLiteral("Language"));
+        QCOMPARE(box->accessibleName(), QStringLiteral("Language"));
+        QCOMPARE(QLocale().language(), QLocale::English);
+        // Fits its texts in the new language.
+        QVERIFY(login->width() >= login->sizeHint().width());
+
+        const int chinese = box->findData(QStringLiteral("zh_CN"));
+        box->setCurrentIndex(chinese);
+        Q_EMIT box->activated(chinese);
+        QCOMPARE(Settings(gui.dir()).language(), QStringLiteral("zh_CN"));
+        QCOMPARE(caption->text(), QStringLiteral("语言 / Language"));
+        QCOMPARE(TESS_CONTROL(QLabel, login, "Label2")->text(), QStringLiteral("密\u3000码"));
+        QCOMPARE(QLocale().name(), QStringLiteral("zh_CN"));
     }
 
     // The hint names the initial password only while Admin still has it (hashed, or the

@@ -73,6 +73,39 @@ private Q_SLOTS:
         }
     }
 
+    // ui/language: Chinese when the file names no language or one the program does not have
+    // (a typing mistake must not keep the program from starting); a locale-style name is
+    // taken for its language.
+    void languageIsReadAndDefaulted_data()
+    {
+        QTest::addColumn<QString>("written"); // null: no key in the file
+        QTest::addColumn<QString>("language");
+        QTest::newRow("no key") << QString() << QStringLiteral("zh_CN");
+        QTest::newRow("en") << QStringLiteral("en") << QStringLiteral("en");
+        QTest::newRow("zh_CN") << QStringLiteral("zh_CN") << QStringLiteral("zh_CN");
+        QTest::newRow("en_GB.UTF-8") << QStringLiteral("en_GB.UTF-8") << QStringLiteral("en");
+        QTest::newRow("blank") << QStringLiteral("  ") << QStringLiteral("zh_CN");
+        QTest::newRow("unknown") << QStringLiteral("klingon") << QStringLiteral("zh_CN");
+    }
+
+    void languageIsReadAndDefaulted()
+    {
+        QFETCH(QString, written);
+        QFETCH(QString, language);
+        QTemporaryDir dir;
+        if (!written.isNull()) {
+            QSettings ini(Settings::fileName(dir.path()), QSettings::IniFormat);
+            ini.setValue(QStringLiteral("ui/language"), written);
+        }
+        QCOMPARE(Settings(dir.path()).values().language, language);
+        QCOMPARE(Settings(dir.path()).language(), language);
+        // The defaults the program writes name the language too.
+        Settings(dir.path()).writeDefaults();
+        const QSettings ini(Settings::fileName(dir.path()), QSettings::IniFormat);
+        QCOMPARE(ini.value(QStringLiteral("ui/language")).toString(),
+            written.isNull() ? QStringLiteral("zh_CN") : written);
+    }
+
     void theFileIsOwnerOnlyAfterEveryWrite_data()
     {
         QTest::addColumn<bool>("existing"); // a file from before, readable by all

@@ -6,6 +6,7 @@
 #include "core/Clock.h"
 #include "core/ConfigFile.h"
 #include "core/Const.h"
+#include "core/Language.h"
 #include "core/SingleInstance.h"
 #include "data/DbConn.h"
 #include "widgets/FileDialogs.h"
@@ -43,6 +44,9 @@ void startSeams()
 
 void resetSeams()
 {
+    // A case that switched the interface's language leaves the next one in Chinese.
+    if (Language::current() != Language::defaultName())
+        Language::install(Language::defaultName());
     MsgBox::reset();
     Modal::reset();
     FileDialogs::reset();
@@ -64,6 +68,11 @@ QString describe(const QWidget *w)
 } // namespace
 
 Q_COREAPP_STARTUP_FUNCTION(installLocale)
+
+void useLanguage(const QString &name)
+{
+    Language::install(name);
+}
 
 GuiCase::GuiCase() = default;
 GuiCase::~GuiCase() = default;

@@ -22,6 +22,11 @@ class SessionController;
 
 namespace test {
 
+// Installs the interface's language `name` ("en", "zh_CN"): the program's and Qt's texts and
+// the default locale of the windows made after it (make the window after the call).
+// GuiCase::cleanup() puts Chinese back.
+void useLanguage(const QString &name);
+
 // The fixture of every window test: call init() from the test's init() and cleanup() from
 // its cleanup().
 //

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QTest>
 
@@ -31,22 +32,32 @@ class TestSetupTool : public QObject
     // Runs the tool on the test database; returns its exit status, output in *out. The
     // password goes on the command line unless `password` says otherwise: "stdin" feeds it
     // to --password-stdin, "env" puts it in the environment.
-    int tool(const QStringList &command, QString *out = nullptr, const QString &password = {})
+    // `locale` replaces the locale variables of the run ("LC_ALL=C.UTF-8 LANG=zh_CN.UTF-8";
+    // empty: the test's own, Chinese messages).
+    int tool(const QStringList &command, QString *out = nullptr, const QString &password = {},
+        const QString &locale = {})
     {
         const ConnSettings s = db->settings();
         QStringList args = { QStringLiteral("--driver"), backendName(db->backend()),
             QStringLiteral("--server"), s.server, QStringLiteral("--database"), s.database,
             QStringLiteral("--user"), s.userId, QStringLiteral("--dir"), db->programDir() };
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        if (!locale.isNull()) {
+            for (const char *v : { "LC_ALL", "LC_MESSAGES", "LANG" })
+                env.remove(QLatin1String(v));
+            for (const QString &assignment : locale.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                env.insert(assignment.section(QLatin1Char('='), 0, 0),
+                    assignment.section(QLatin1Char('='), 1));
+        }
         if (password == QLatin1String("stdin")) {
             args << QStringLiteral("--password-stdin");
         } else if (password == QLatin1String("env")) {
-            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QLatin1String(kPasswordVariable), s.password);
-            p.setProcessEnvironment(env);
         } else {
             args << QStringLiteral("--password") << s.password;
         }
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(TESSALINE_DB_TOOL), args + command);
         if (password == QLatin1String("stdin"))
             p.write(s.password.toUtf8() + "\n");
@@ -251,16 +262,71 @@ private Q_SLOTS:
         QVERIFY(out.contains(QStringLiteral("tessaline-db")));
     }
 
-    void helpNamesThePasswordSourcesAndTheUsageStatus()
+    // The tool speaks the shell's language: the first of LC_ALL, LC_MESSAGES and LANG that is
+    // set decides, Chinese for a Chinese locale, English otherwise. Its help, its own
+    // refusals and the core's messages all follow.
+    void speaksTheShellsLanguage_data()
     {
-        QProcess p;
-        p.start(QStringLiteral(TESSALINE_DB_TOOL), { QStringLiteral("--help") });
-        QVERIFY(p.waitForFinished(60000));
-        QCOMPARE(p.exitCode(), 0);
-        const QString help = QString::fromUtf8(p.readAllStandardOutput());
-        for (const QString &needle : { QStringLiteral("--password-stdin"),
-                 QString::fromLatin1(kPasswordVariable), QStringLiteral("2 for a usage error") })
-            QVERIFY2(help.contains(needle), qPrintable(needle));
+        QTest::addColumn<QString>("locale");
+        QTest::addColumn<QStringList>("command");
+        QTest::addColumn<int>("status");
+        QTest::addColumn<QStringList>("expected");
+        const QString english = QStringLiteral("English");
+        const QStringList help { QStringLiteral("--help") };
+        const QStringList bad { QStringLiteral("frobnicate") };
+        const QStringList upgrade { QStringLiteral("upgrade") };
+        const QStringList helpEnglish { QStringLiteral("--password-stdin"),
+            QString::fromLatin1(kPasswordVariable), QStringLiteral("2 for a usage error"),
+            QStringLiteral("Creates and fills Tessaline databases."), english };
+        QTest::newRow("help, no locale") << QString() << help << 0 << helpEnglish;
+        QTest::newRow("help, LC_ALL=C over LANG=zh_CN")
+            << QStringLiteral("LC_ALL=C.UTF-8 LANG=zh_CN.UTF-8") << help << 0 << helpEnglish;
+        QTest::newRow("help, LANG=en_GB") << QStringLiteral("LANG=en_GB.UTF-8") << help << 0
+                                          << helpEnglish;
+        QTest::newRow("help, LANG=zh_CN")
+            << QStringLiteral("LANG=zh_CN.UTF-8") << help << 0
+            << QStringList { QStringLiteral("--password-stdin"),
+                   QString::fromLatin1(kPasswordVariable), QStringLiteral("用法错误"),
+                   QStringLiteral("创建和填充 Tessaline 数据库。") };
+        QTest::newRow("usage error, LC_MESSAGES=zh_CN over LANG=en_US")
+            << QStringLiteral("LC_MESSAGES=zh_CN.UTF-8 LANG=en_US.UTF-8") << bad << 2
+            << QStringList { QStringLiteral("tessaline-db：未知的命令或参数不对：frobnicate；"
+                                            "见 --help") };
+        QTest::newRow("usage error, LC_ALL=en_US over LC_MESSAGES=zh_CN")
+            << QStringLiteral("LC_ALL=en_US.UTF-8 LC_MESSAGES=zh_CN.UTF-8") << bad << 2
+            << QStringList { QStringLiteral("tessaline-db: unknown command or wrong arguments: "
+                                            "frobnicate; see --help"),
+                   english };
+        QTest::newRow("the core's refusal, English")
+            << QStringLiteral("LANG=C") << upgrade << 1
+            << QStringList { QStringLiteral("tessaline-db: The database holds no personnel "
+                                            "tables, so there is nothing to upgrade; create a "
+                                            "new database with init"),
+                   english };
+        QTest::newRow("the core's refusal, Chinese")
+            << QStringLiteral("LANG=zh_CN.GB18030 LC_MESSAGES=") << upgrade << 1
+            << QStringList { QStringLiteral("tessaline-db：数据库中没有人事数据表，无需升级；"
+                                            "新数据库请用 init 创建") };
+    }
+
+    void speaksTheShellsLanguage()
+    {
+        QFETCH(QString, locale);
+        QFETCH(QStringList, command);
+        QFETCH(int, status);
+        QFETCH(QStringList, expected);
+        QString out;
+        QCOMPARE(tool(command, &out, {}, locale.isNull() ? QStringLiteral("") : locale), status);
+        for (const QString &needle : expected) {
+            // "English": nothing of what it said is Chinese but the name of the register's
+            // photo folder, which is the same in every language.
+            if (needle == QLatin1String("English")) {
+                static const QRegularExpression han(QStringLiteral("\\p{Han}"));
+                QVERIFY2(!QString(out).remove(QStringLiteral("_照片")).contains(han), qPrintable(out));
+                continue;
+            }
+            QVERIFY2(out.contains(needle), qPrintable(QStringLiteral("%1\n---\n%2").arg(needle, out)));
+        }
     }
 
     void passwordFromStdinOrTheEnvironmentWorks_data()

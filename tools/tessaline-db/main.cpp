@@ -8,9 +8,11 @@
 #include "ExportCommand.h"
 #include "ImportCommand.h"
 #include "Password.h"
+#include "ToolText.h"
 #include "core/Allocator.h"
 #include "core/ConfigFile.h"
 #include "core/FileLocations.h"
+#include "core/Language.h"
 #include "core/NewRegister.h"
 #include "core/Settings.h"
 #include "core/Version.h"
@@ -62,36 +64,38 @@ void giveDeskRights(DbConn &conn, const Options &o, const QString &named, QTextS
     const Dialect &d = conn.dialect();
     if (!d.hasRoles()) {
         if (!named.isEmpty())
-            out << QStringLiteral("嵌入式数据库没有数据库用户，--desk-role 不起作用\n");
+            out << SetupTool::tr("嵌入式数据库没有数据库用户，--desk-role 不起作用") << "\n";
         return;
     }
     const QString name = named.isEmpty() ? o.settings.database + QStringLiteral("_desk") : named;
     const QString role = d.quotedName(name);
     const bool exists = conn.scalar(d.roleCountQuery(), { name }).toInt() > 0;
     if (!exists && !named.isEmpty())
-        throw Error(QStringLiteral("服务器上没有用户“%1”；请数据库管理员先创建这个登录角色"
+        throw Error(SetupTool::tr("服务器上没有用户“%1”；请数据库管理员先创建这个登录角色"
                                    "（CREATE ROLE … LOGIN PASSWORD …），再运行 init --desk-role %1")
                         .arg(name));
     if (!exists) {
         if (!conn.scalar(d.mayCreateRolesQuery()).toBool()) {
-            out << QStringLiteral("注意：用户“%1”不能创建数据库用户，没有为各台电脑创建登录用户。"
+            out << SetupTool::tr("注意：用户“%1”不能创建数据库用户，没有为各台电脑创建登录用户。"
                                   "请数据库管理员创建一个登录角色，再运行 init --force "
                                   "--desk-role 角色名；在那之前各台电脑只能使用拥有数据表的用户"
-                                  "登录，它能改写修改记录\n")
-                       .arg(o.settings.userId);
+                                  "登录，它能改写修改记录")
+                       .arg(o.settings.userId)
+                << "\n";
             return;
         }
         conn.exec(d.createLoginRole(role));
-        out << QStringLiteral("已创建各台电脑登录用的数据库用户 %1（还没有密码）：请数据库管理员"
+        out << SetupTool::tr("已创建各台电脑登录用的数据库用户 %1（还没有密码）：请数据库管理员"
                               "为它设置密码（psql 中 \\password %1），并把它写进各台电脑的 "
-                              "config.txt\n")
-                   .arg(name);
+                              "config.txt")
+                   .arg(name)
+            << "\n";
     }
     Transaction tx(conn);
     for (const QString &grant : Schema::deskRightsStatements(conn, role))
         conn.exec(grant);
     tx.commit();
-    out << QStringLiteral("数据库用户 %1 可以读写人事数据，修改记录只能读取和添加\n").arg(name);
+    out << SetupTool::tr("数据库用户 %1 可以读写人事数据，修改记录只能读取和添加").arg(name) << "\n";
 }
 
 int init(const Options &o, bool force, const QString &deskRole, QTextStream &out)
@@ -119,7 +123,7 @@ int init(const Options &o, bool force, const QString &deskRole, QTextStream &out
             throw;
         throw Error(e.text() + QLatin1Char('\n') + reason, e.code());
     }
-    out << QStringLiteral("已创建数据表和默认用户 Admin（%1）\n").arg(backendName(o.backend));
+    out << SetupTool::tr("已创建数据表和默认用户 Admin（%1）").arg(backendName(o.backend)) << "\n";
     giveDeskRights(conn, o, deskRole, out);
     return 0;
 }
@@ -130,11 +134,12 @@ int upgrade(const Options &o, QTextStream &out)
     conn.open(o.backend, o.settings, o.dataDir, DbConn::OpenMode::AllowEmpty);
     const int found = Schema::upgrade(conn);
     if (found == Schema::kVersion)
-        out << QStringLiteral("数据库的结构已是版本 %1，无需升级\n").arg(Schema::kVersion);
+        out << SetupTool::tr("数据库的结构已是版本 %1，无需升级").arg(Schema::kVersion) << "\n";
     else
-        out << QStringLiteral("数据库的结构已从版本 %1 升级到版本 %2，原有数据都已保留\n")
+        out << SetupTool::tr("数据库的结构已从版本 %1 升级到版本 %2，原有数据都已保留")
                    .arg(found)
-                   .arg(Schema::kVersion);
+                   .arg(Schema::kVersion)
+            << "\n";
     return 0;
 }
 
@@ -146,12 +151,16 @@ int verifyLog(const Options &o, QTextStream &out, QTextStream &err)
     conn.open(o.backend, o.settings, o.programDir);
     const LogChain::Verdict v = LogChain::verify(conn);
     if (!v.whole) {
-        err << v.text << QStringLiteral("（共 %1 条）\n").arg(v.entries);
+        err << SetupTool::tr("%1（共 %2 条）").arg(v.text).arg(v.entries) << "\n";
         return 1;
     }
-    out << QStringLiteral("%1：共 %2 条").arg(v.text).arg(v.entries);
-    if (!v.head.isEmpty())
-        out << QStringLiteral("，最后一条的校验值 %1（记下它，日后可核对记录没有被整体改写）")
+    if (v.head.isEmpty())
+        out << SetupTool::tr("%1：共 %2 条").arg(v.text).arg(v.entries);
+    else
+        out << SetupTool::tr("%1：共 %2 条，最后一条的校验值 %3（记下它，日后可核对记录没有被整体"
+                             "改写）")
+                   .arg(v.text)
+                   .arg(v.entries)
                    .arg(v.head);
     out << "\n";
     return 0;
@@ -163,15 +172,16 @@ int demo(const Options &o, QTextStream &out)
     conn.open(o.backend, o.settings, o.dataDir);
     const QString password = Settings(o.programDir).text(Settings::InitialPassword);
     const DemoSummary s = fillDemo(conn, QDate::currentDate(), password);
-    out << QStringLiteral("示例数据：%1 个部门，%2 名员工，%3 位家庭成员，%4 条调转，%5 条考评，"
-                          "%6 条奖罚，%7 个用户\n")
+    out << SetupTool::tr("示例数据：%1 个部门，%2 名员工，%3 位家庭成员，%4 条调转，%5 条考评，"
+                          "%6 条奖罚，%7 个用户")
                .arg(s.departments)
                .arg(s.employees)
                .arg(s.family)
                .arg(s.transfers)
                .arg(s.evaluations)
                .arg(s.prizes)
-               .arg(s.users);
+               .arg(s.users)
+        << "\n";
     return 0;
 }
 
@@ -179,73 +189,70 @@ int demo(const Options &o, QTextStream &out)
 
 namespace {
 
-// The tool's options, made once and shared by the commands that read them.
+// The tool's options, made once (after the language is installed) and shared by the commands
+// that read them.
 struct ToolOptions
 {
     QCommandLineOption driver { QStringLiteral("driver"),
-        QStringLiteral("sqlite or postgresql (default: tessaline.ini)"), QStringLiteral("name") };
+        SetupTool::tr("sqlite 或 postgresql（默认：tessaline.ini）"), SetupTool::tr("名称") };
     QCommandLineOption server { QStringLiteral("server"),
-        QStringLiteral("server, host or host,port (default: config.txt)"),
-        QStringLiteral("server") };
+        SetupTool::tr("服务器：主机，或 主机,端口（默认：config.txt）"), SetupTool::tr("服务器") };
     QCommandLineOption database { QStringLiteral("database"),
-        QStringLiteral("database name, or the SQLite file (default: config.txt)"),
-        QStringLiteral("name") };
-    QCommandLineOption user { QStringLiteral("user"),
-        QStringLiteral("user id (default: config.txt)"), QStringLiteral("id") };
+        SetupTool::tr("数据库名，或 SQLite 文件（默认：config.txt）"), SetupTool::tr("名称") };
+    QCommandLineOption user { QStringLiteral("user"), SetupTool::tr("用户名（默认：config.txt）"),
+        SetupTool::tr("用户名") };
     QCommandLineOption password { QStringLiteral("password"),
-        QStringLiteral("password (visible in the process list; default: %1, then "
-                       "config.txt)")
+        SetupTool::tr("密码（在进程列表中人人可见；默认：%1，其次 config.txt）")
             .arg(QLatin1String(kPasswordVariable)),
-        QStringLiteral("password") };
+        SetupTool::tr("密码") };
     QCommandLineOption passwordStdin { QStringLiteral("password-stdin"),
-        QStringLiteral("read the password from the first line of standard input") };
+        SetupTool::tr("从标准输入的第一行读取密码") };
     QCommandLineOption dir { QStringLiteral("dir"),
-        QStringLiteral("folder of config.txt, tessaline.ini and the SQLite file "
-                       "(default: see Files above)"),
-        QStringLiteral("folder") };
+        SetupTool::tr("config.txt、tessaline.ini 和 SQLite 文件所在的文件夹（默认：见上文“文件”）"),
+        SetupTool::tr("文件夹") };
     QCommandLineOption force { QStringLiteral("force"),
-        QStringLiteral("init: drop and recreate existing tables; export, backup: replace an "
-                       "existing file; restore, move: even while the program runs") };
+        SetupTool::tr("init：删除并重建已有的数据表；export、backup：替换已有的文件；"
+                      "restore、move：即使程序正在运行") };
     QCommandLineOption pgDump { QStringLiteral("pg-dump"),
-        QStringLiteral("the pg_dump program (default: pg_dump on the PATH)"),
-        QStringLiteral("program") };
+        SetupTool::tr("pg_dump 程序（默认：PATH 中的 pg_dump）"), SetupTool::tr("程序") };
     QCommandLineOption pgRestore { QStringLiteral("pg-restore"),
-        QStringLiteral("the pg_restore program (default: pg_restore on the PATH)"),
-        QStringLiteral("program") };
+        SetupTool::tr("pg_restore 程序（默认：PATH 中的 pg_restore）"), SetupTool::tr("程序") };
     QCommandLineOption toDriver { QStringLiteral("to-driver"),
-        QStringLiteral("move: the target's driver (postgresql)"), QStringLiteral("name") };
+        SetupTool::tr("move：目标的驱动（postgresql）"), SetupTool::tr("名称") };
     QCommandLineOption toServer { QStringLiteral("to-server"),
-        QStringLiteral("move: the target server, host or host,port"), QStringLiteral("server") };
+        SetupTool::tr("move：目标服务器，主机或 主机,端口"), SetupTool::tr("服务器") };
     QCommandLineOption toDatabase { QStringLiteral("to-database"),
-        QStringLiteral("move: the target database"), QStringLiteral("name") };
-    QCommandLineOption toUser { QStringLiteral("to-user"),
-        QStringLiteral("move: the target's user id"), QStringLiteral("id") };
+        SetupTool::tr("move：目标数据库"), SetupTool::tr("名称") };
+    QCommandLineOption toUser { QStringLiteral("to-user"), SetupTool::tr("move：目标的用户名"),
+        SetupTool::tr("用户名") };
     QCommandLineOption toPassword { QStringLiteral("to-password"),
-        QStringLiteral("move: the target's password (visible in the process list)"),
-        QStringLiteral("password") };
+        SetupTool::tr("move：目标的密码（在进程列表中可见）"), SetupTool::tr("密码") };
     QCommandLineOption switchOver { QStringLiteral("switch"),
-        QStringLiteral("move: afterwards write config.txt and tessaline.ini for the target") };
+        SetupTool::tr("move：完成后让 config.txt 和 tessaline.ini 使用目标") };
     QCommandLineOption dryRun { QStringLiteral("dry-run"),
-        QStringLiteral("import: check the file, write nothing") };
+        SetupTool::tr("import：只检查文件，不写入任何内容") };
     QCommandLineOption deskRole { QStringLiteral("desk-role"),
-        QStringLiteral("init on a server: the login role the desks use (default: DATABASE_desk, "
-                       "created when the login may create roles)"),
-        QStringLiteral("name") };
+        SetupTool::tr("在服务器上 init：各台电脑登录用的角色（默认：DATABASE_desk，登录用户能"
+                      "创建角色时由本工具创建）"),
+        SetupTool::tr("名称") };
     QCommandLineOption createDepartments { QStringLiteral("create-departments"),
-        QStringLiteral("import: create the departments the file names that do not exist") };
+        SetupTool::tr("import：创建文件中提到而还不存在的部门") };
     QCommandLineOption encoding { QStringLiteral("encoding"),
-        QStringLiteral("import: the encoding of a text file that is not UTF-8 (GB18030, Big5, "
-                       "Shift_JIS, Windows-1252, ...)"),
-        QStringLiteral("name") };
+        SetupTool::tr("import：不是 UTF-8 的文本文件的编码（GB18030、Big5、Shift_JIS、"
+                      "Windows-1252 等）"),
+        SetupTool::tr("名称") };
     QCommandLineOption wholeRegister { QStringLiteral("register"),
-        QStringLiteral("export: the whole register as a workbook (.xlsx) the import reads "
-                       "back, photos in a folder beside it") };
+        SetupTool::tr("export：把整个档案写成导入能读回的工作簿（.xlsx），照片放在它旁边的"
+                      "文件夹中") };
+    QCommandLineOption headers { QStringLiteral("headers"),
+        SetupTool::tr("export：表头的语言，zh_CN 或 en（默认：zh_CN，导入和以往的文件都认得）"),
+        SetupTool::tr("语言") };
 
     QList<QCommandLineOption> all() const
     {
         return { driver, server, database, user, password, passwordStdin, dir, force, pgDump,
             pgRestore, toDriver, toServer, toDatabase, toUser, toPassword, switchOver, dryRun,
-            createDepartments, encoding, wholeRegister, deskRole };
+            createDepartments, encoding, wholeRegister, headers, deskRole };
     }
 };
 
@@ -308,11 +315,11 @@ int moveCommand(const Call &c)
     Backend to = Backend::Sqlite;
     if (!c.parser.isSet(c.opts.toDriver) || !backendFromName(c.parser.value(c.opts.toDriver), &to)
         || Dialect::forBackend(to).usesFile())
-        return c.usage(QStringLiteral("move needs --to-driver postgresql"));
+        return c.usage(SetupTool::tr("move 需要 --to-driver postgresql"));
     for (const QCommandLineOption *needed :
         { &c.opts.toServer, &c.opts.toDatabase, &c.opts.toUser }) {
         if (!c.parser.isSet(*needed))
-            return c.usage(QStringLiteral("move needs --%1").arg(needed->names().first()));
+            return c.usage(SetupTool::tr("move 需要 --%1").arg(needed->names().first()));
     }
     ConnSettings target;
     target.server = c.parser.value(c.opts.toServer);
@@ -329,7 +336,7 @@ struct Command
 {
     const char *name;
     const char *argument; // shown after the name, or null for none
-    const char *help;
+    const char *help; // in the context SetupTool
     int (*run)(const Call &);
 };
 
@@ -337,23 +344,24 @@ struct Command
 int paths(const Call &c)
 {
     const FileLocations where = FileLocations::forProgram(c.o.programDir);
-    const auto line = [&](const char *what, const QString &name) {
-        c.out << what << where.readPath(name);
-        if (where.readsSystemFile(name))
-            c.out << " (system-wide; saved to " << where.writePath(name) << ")";
-        c.out << "\n";
+    const auto file = [&](const QString &name) {
+        return where.readsSystemFile(name)
+            ? SetupTool::tr("%1（系统范围的文件；保存到 %2）")
+                  .arg(where.readPath(name), where.writePath(name))
+            : where.readPath(name);
     };
-    line("connection settings: ", QStringLiteral("config.txt"));
-    line("program settings:    ", QStringLiteral("tessaline.ini"));
-    c.out << "database folder:     " << where.dataDir << "\n";
+    c.out << SetupTool::tr("连接设置：%1").arg(file(QStringLiteral("config.txt"))) << "\n";
+    c.out << SetupTool::tr("程序设置：%1").arg(file(QStringLiteral("tessaline.ini"))) << "\n";
+    c.out << SetupTool::tr("数据库文件夹：%1").arg(where.dataDir) << "\n";
     return 0;
 }
 
 const Command kCommands[] = {
     { "init", nullptr,
-        "  init [--force] [--desk-role NAME]\n"
-        "                    create the tables and the \"Admin\" account; on a\n"
-        "                    server give the desks' login role its rights\n",
+        QT_TRANSLATE_NOOP("SetupTool",
+            "  init [--force] [--desk-role 名称]\n"
+            "                    创建数据表和“Admin”账户；在服务器上还给各台电脑\n"
+            "                    登录用的角色授予权限\n"),
         [](const Call &c) {
             // The settings file holds the initial password the login window names; write
             // its defaults beside the program the first time.
@@ -361,62 +369,64 @@ const Command kCommands[] = {
             return init(c.o, c.parser.isSet(c.opts.force), c.parser.value(c.opts.deskRole), c.out);
         } },
     { "upgrade", nullptr,
-        "  upgrade           bring a database made by an earlier version up to\n"
-        "                    this one, keeping every row\n",
+        QT_TRANSLATE_NOOP("SetupTool",
+            "  upgrade           把旧版本建立的数据库升级到本版本，保留所有数据\n"),
         [](const Call &c) { return upgrade(c.o, c.out); } },
     { "verify-log", nullptr,
-        "  verify-log        check the change log's chain of entry hashes; names\n"
-        "                    the first entry that was changed, removed or added\n"
-        "                    outside the program\n",
+        QT_TRANSLATE_NOOP("SetupTool",
+            "  verify-log        核对修改记录的校验链，指出第一条在程序之外被改动、\n"
+            "                    删除或添加的记录\n"),
         [](const Call &c) { return verifyLog(c.o, c.out, c.err); } },
     { "demo", nullptr,
-        "  demo              fill a sample organisation into an initialised database\n",
+        QT_TRANSLATE_NOOP("SetupTool",
+            "  demo              在已初始化的数据库中填入一个示例单位\n"),
         [](const Call &c) { return demo(c.o, c.out); } },
     { "export", "FILE",
-        "  export FILE [--force]\n"
-        "                    write every employee to FILE (.xls or .xlsx): the\n"
-        "                    fifteen columns of the employee query; an\n"
-        "                    existing FILE is replaced only with --force, and\n"
-        "                    never the database or the program's own files\n"
-        "  export --register FILE.xlsx [--force]\n"
-        "                    write the whole register: departments by path,\n"
-        "                    every employee field, family, transfers,\n"
-        "                    evaluations, rewards; photos in FILE_照片 beside\n"
-        "                    it; import reads it back into an empty database\n",
+        QT_TRANSLATE_NOOP("SetupTool",
+            "  export 文件 [--force] [--headers 语言]\n"
+            "                    把所有员工写入文件（.xls 或 .xlsx）：员工查询的十五列；\n"
+            "                    已有的文件只在加 --force 时替换，数据库和程序自己的\n"
+            "                    文件从不替换；表头默认是中文\n"
+            "  export --register 文件.xlsx [--force]\n"
+            "                    写出整个档案：按路径的部门、员工的每一项、家庭成员、\n"
+            "                    调转、考评、奖罚；照片放在旁边的“文件_照片”中；\n"
+            "                    import 能把它读回一个空数据库\n"),
         exportCommand },
     { "backup", "FILE",
-        "  backup FILE [--force]\n"
-        "                    write a backup of the database to FILE\n",
+        QT_TRANSLATE_NOOP("SetupTool",
+            "  backup 文件 [--force]\n"
+            "                    把数据库备份到文件\n"),
         [](const Call &c) {
             return runBackupCommand(backupOptions(c), c.args.at(1), c.out, c.err);
         } },
     { "restore", "FILE",
-        "  restore FILE [--force]\n"
-        "                    replace the database's data by the backup FILE;\n"
-        "                    refused while the program runs here unless --force\n",
+        QT_TRANSLATE_NOOP("SetupTool",
+            "  restore 文件 [--force]\n"
+            "                    用备份文件替换数据库中的数据；程序在本机运行时\n"
+            "                    除非加 --force，否则拒绝\n"),
         [](const Call &c) {
             return runRestoreCommand(backupOptions(c), c.args.at(1), c.out, c.err);
         } },
     { "move", nullptr,
-        "  move --to-driver postgresql --to-server S --to-database D --to-user U\n"
-        "       [--to-password P] [--switch]\n"
-        "                    copy the embedded database into a freshly\n"
-        "                    initialised PostgreSQL database and compare it;\n"
-        "                    --switch then makes config.txt and tessaline.ini\n"
-        "                    name the server (the target's password is\n"
-        "                    --to-password, else the password sources below)\n",
+        QT_TRANSLATE_NOOP("SetupTool",
+            "  move --to-driver postgresql --to-server 服务器 --to-database 数据库\n"
+            "       --to-user 用户名 [--to-password 密码] [--switch]\n"
+            "                    把嵌入式数据库复制到一个新初始化的 PostgreSQL 数据库\n"
+            "                    并加以比较；加 --switch 时再让 config.txt 和\n"
+            "                    tessaline.ini 使用该服务器（目标的密码取自\n"
+            "                    --to-password，否则取自下文所说的密码来源）\n"),
         moveCommand },
     { "import", "FILE",
-        "  import FILE [--dry-run] [--create-departments] [--encoding NAME]\n"
-        "                    add the employees of FILE (.xlsx, .xls or .csv) in\n"
-        "                    one transaction, only when no row is refused;\n"
-        "                    --dry-run only checks; departments the file names\n"
-        "                    that do not exist are created with\n"
-        "                    --create-departments; a text file that is not\n"
-        "                    UTF-8 (or UTF-16 with a byte order mark) is read\n"
-        "                    in the --encoding named\n",
+        QT_TRANSLATE_NOOP("SetupTool",
+            "  import 文件 [--dry-run] [--create-departments] [--encoding 名称]\n"
+            "                    在一个事务中添加文件（.xlsx、.xls 或 .csv）中的员工，\n"
+            "                    只在没有一行被拒绝时写入；--dry-run 只检查；加\n"
+            "                    --create-departments 时创建文件中提到而不存在的部门；\n"
+            "                    不是 UTF-8（或带字节顺序标记的 UTF-16）的文本文件\n"
+            "                    按 --encoding 所说的编码读取；中文或英文的表头都认得\n"),
         importCommand },
-    { "paths", nullptr, "  paths             show the files this copy reads and writes\n", paths },
+    { "paths", nullptr,
+        QT_TRANSLATE_NOOP("SetupTool", "  paths             显示本程序读写的文件\n"), paths },
 };
 
 // "init, upgrade, …, move or import FILE"
@@ -428,7 +438,7 @@ QString commandList()
                 ? QStringLiteral("%1 %2").arg(QLatin1String(c.name), QLatin1String(c.argument))
                 : QLatin1String(c.name));
     const QString last = names.takeLast();
-    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+    return SetupTool::tr("%1 或 %2").arg(names.join(SetupTool::tr("、")), last);
 }
 
 // The files of the copy that runs, as --help lists them.
@@ -444,27 +454,32 @@ QString description()
 {
     QString commands;
     for (const Command &c : kCommands)
-        commands += QString::fromUtf8(c.help);
-    return QStringLiteral("Creates and fills Tessaline databases.\n\nCommands:\n") + commands
-        + QStringLiteral(
-            "\n"
-            "The database password is taken from --password or --password-stdin (the\n"
-            "first line of standard input), else from the environment variable\n"
-            "%1, else from config.txt. --password is visible\n"
-            "to every local user in the process list: prefer the other ways.\n\n"
-            "Files: a copy whose folder is writable keeps config.txt, tessaline.ini\n"
-            "and the SQLite file beside the program. An installed copy keeps them in\n"
-            "the user's folders: config.txt and tessaline.ini in\n"
-            "$XDG_CONFIG_HOME/tessaline (~/.config/tessaline), the SQLite file and its\n"
-            "daily copies in $XDG_DATA_HOME/tessaline (~/.local/share/tessaline); a\n"
-            "file the user does not have is read from %3. --dir\n"
-            "names another folder; \"paths\" shows the files in use. This copy:\n"
-            "%4\n\n"
-            "Exit status: 0 on success, 1 when the command fails, %2 for a usage error\n"
-            "(unknown option or command, missing or extra argument).")
-              .arg(QLatin1String(kPasswordVariable))
-              .arg(kUsageError)
-              .arg(FileLocations::systemConfigDir(), thisCopy());
+        commands += QCoreApplication::translate("SetupTool", c.help);
+    return SetupTool::tr(
+        "创建和填充 Tessaline 数据库。\n"
+        "\n"
+        "命令：\n"
+        "%1\n"
+        "数据库密码取自 --password 或 --password-stdin（标准输入的第一行），\n"
+        "否则取自环境变量 %2，再否则取自 config.txt。--password 在进程列表中\n"
+        "本机的每个用户都能看到：请尽量使用其他方式。\n"
+        "\n"
+        "文件：所在文件夹可写的副本把 config.txt、tessaline.ini 和 SQLite 文件放在\n"
+        "程序旁边。安装的副本把它们放在用户自己的文件夹中：config.txt 和\n"
+        "tessaline.ini 在 $XDG_CONFIG_HOME/tessaline（~/.config/tessaline），\n"
+        "SQLite 文件和它的每日副本在 $XDG_DATA_HOME/tessaline\n"
+        "（~/.local/share/tessaline）；用户没有的文件从 %3 读取。--dir 指定\n"
+        "另一个文件夹；“paths”显示正在使用的文件。本副本：\n"
+        "%4\n"
+        "\n"
+        "语言：LC_ALL、LC_MESSAGES、LANG 中第一个设置了的变量为中文（zh_CN 等）时\n"
+        "使用中文，否则使用英文。\n"
+        "\n"
+        "退出状态：成功为 0，命令失败为 1，用法错误（未知的选项或命令、缺少或多余的\n"
+        "参数）为 %5。")
+        .arg(commands, QLatin1String(kPasswordVariable), FileLocations::systemConfigDir(),
+            thisCopy())
+        .arg(kUsageError);
 }
 
 const Command *findCommand(const QStringList &args)
@@ -488,7 +503,7 @@ bool readOptions(
     // --driver stands for the settings file's backend, which is read only without it.
     if (parser.isSet(opts.driver)) {
         if (!backendFromName(parser.value(opts.driver), &o->backend)) {
-            *why = QStringLiteral("unknown driver %1 (sqlite or postgresql)")
+            *why = SetupTool::tr("未知的驱动 %1（可用 sqlite 或 postgresql）")
                        .arg(parser.value(opts.driver));
             return false;
         }
@@ -527,6 +542,9 @@ int main(int argc, char *argv[])
     QGuiApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tessaline-db"));
     QCoreApplication::setApplicationVersion(programVersion());
+    // The shell's language, English unless it names Chinese; the databases it makes are the
+    // same either way.
+    Language::install(Language::fromEnvironment());
     QTextStream out(stdout);
     QTextStream err(stderr);
 
@@ -540,7 +558,7 @@ int main(int argc, char *argv[])
     const auto usage = [&err](QString what) {
         if (what.endsWith(QLatin1Char('.')))
             what.chop(1);
-        err << "tessaline-db: " << what << "; see --help\n";
+        err << SetupTool::tr("tessaline-db：%1；见 --help").arg(what) << "\n";
         return kUsageError;
     };
     if (!parser.parse(app.arguments()))
@@ -552,7 +570,7 @@ int main(int argc, char *argv[])
 
     const QStringList args = parser.positionalArguments();
     if (args.value(0).isEmpty())
-        return usage(QStringLiteral("no command given (%1)").arg(commandList()));
+        return usage(SetupTool::tr("没有给出命令（%1）").arg(commandList()));
 
     try {
         Options o;
@@ -562,12 +580,12 @@ int main(int argc, char *argv[])
             return usage(why);
         const Command *command = findCommand(args);
         if (!command)
-            return usage(QStringLiteral("unknown command or wrong arguments: %1")
+            return usage(SetupTool::tr("未知的命令或参数不对：%1")
                              .arg(args.join(QLatin1Char(' '))));
         Settings settings(o.programDir);
         return command->run({ parser, opts, args, o, settings, out, err, usage });
     } catch (const Error &e) {
-        err << "tessaline-db: " << e.text() << "\n";
+        err << SetupTool::tr("tessaline-db：%1").arg(e.text()) << "\n";
         return 1;
     }
 }

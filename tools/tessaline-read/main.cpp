@@ -2,9 +2,12 @@
 // back over standard output (see SheetWire). It runs in a process of its own, with the limits
 // its starter set, so that a file that crashes or exhausts a reader ends this program only.
 //
-//   tessaline-read [--encoding NAME] [--preview LINES | --sheet NAME | --sheets] -- FILE
+//   tessaline-read [--language NAME] [--encoding NAME] [--preview LINES | --sheet NAME | --sheets] -- FILE
 
+#include "core/Language.h"
 #include "data/SheetParse.h"
+
+#include <QCoreApplication>
 
 #include <QString>
 #include <QStringList>
@@ -22,9 +25,12 @@ int main(int argc, char *argv[])
     QString sheet;
     bool sheets = false;
     QString file;
+    QString language = Language::defaultName();
     for (int i = 1; i < argc; ++i) {
         const QString a = QString::fromLocal8Bit(argv[i]);
-        if (a == QLatin1String("--encoding") && i + 1 < argc)
+        if (a == QLatin1String("--language") && i + 1 < argc)
+            language = Language::normalized(QString::fromLatin1(argv[++i]));
+        else if (a == QLatin1String("--encoding") && i + 1 < argc)
             encoding = QString::fromLocal8Bit(argv[++i]);
         else if (a == QLatin1String("--preview") && i + 1 < argc)
             preview = QString::fromLocal8Bit(argv[++i]).toInt();
@@ -39,6 +45,10 @@ int main(int argc, char *argv[])
     }
     if (file.isEmpty())
         return 2;
+    // The translations need an application; it reads nothing of the command line.
+    int appArgc = 1;
+    QCoreApplication app(appArgc, argv);
+    Language::install(language);
     SheetWire::Writer out(STDOUT_FILENO);
     try {
         if (preview >= 0)
