@@ -20,7 +20,7 @@ const EventListDescription &description()
             { QStringLiteral(QT_TRANSLATE_NOOP("tess::EventListWindow", "奖罚日期")),
                 QStringLiteral("PDate") },
             { QStringLiteral(QT_TRANSLATE_NOOP("tess::EventListWindow", "奖罚类型")),
-                QStringLiteral("PTypeName") },
+                QStringLiteral("PTypeName"), true },
             { QStringLiteral(QT_TRANSLATE_NOOP("tess::EventListWindow", "奖罚原因")),
                 QStringLiteral("PReason") },
             { QStringLiteral(QT_TRANSLATE_NOOP("tess::EventListWindow", "详细说明")),

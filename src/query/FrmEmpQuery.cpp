@@ -43,9 +43,16 @@ const char *const kNobody = "0";
 QVector<GridColumn> columns(std::initializer_list<const char *> pairs)
 {
     QVector<GridColumn> out;
-    for (auto it = pairs.begin(); it != pairs.end(); it += 2)
-        out << GridColumn { QCoreApplication::translate("tess::FrmEmpQuery", *it),
-            QString::fromUtf8(*(it + 1)) };
+    for (auto it = pairs.begin(); it != pairs.end(); it += 2) {
+        const QString column = QString::fromUtf8(*(it + 1));
+        // The names of a code list: the state and the reward type, which the statements make
+        // from codes, and the sex.
+        const bool codeNames = column == QStringLiteral("状态")
+            || column == QStringLiteral("TypeName") || column == QStringLiteral("性别")
+            || column == QStringLiteral("Sex");
+        out << GridColumn { QCoreApplication::translate("tess::FrmEmpQuery", *it), column,
+            codeNames };
+    }
     return out;
 }
 

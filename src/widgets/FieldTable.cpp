@@ -64,7 +64,7 @@ void show(const Field &f, const QVariant &value)
         else if (auto *rich = qobject_cast<QTextEdit *>(f.control))
             rich->setPlainText(text);
         else if (auto *label = qobject_cast<QLabel *>(f.control))
-            label->setText(text);
+            label->setText(f.codeName ? CodeList::shownName(text) : text);
         return;
     }
     case FieldKind::ComboText: {
@@ -155,6 +155,7 @@ FieldTable FieldTable::fromForm(QWidget *form, const QString &table)
             label->setTextFormat(Qt::PlainText);
             if (c.shownAs && (c.meaning == ColumnDef::Reference || c.meaning == ColumnDef::Codes))
                 f.column = QLatin1String(c.shownAs);
+            f.codeName = c.codes != nullptr;
         } else if (auto *box = qobject_cast<QComboBox *>(w)) {
             if (c.codes) {
                 if (box->count() == 0)
