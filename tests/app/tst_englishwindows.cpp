@@ -225,6 +225,16 @@ QStringList englishFaults(QWidget *root, const QString &what)
                                                         : static_cast<QAbstractButton *>(w)->text())
                           .arg(w->width());
     }
+    for (QTableView *grid : root->findChildren<QTableView *>()) {
+        QHeaderView *header = grid->horizontalHeader();
+        for (int c = 0; c < header->count(); ++c) {
+            if (!header->isSectionHidden(c) && header->sectionSize(c) < header->sectionSizeHint(c))
+                faults << QStringLiteral("%1: %2 column %3 is cut: \"%4\"")
+                              .arg(what, describe(grid))
+                              .arg(c)
+                              .arg(grid->model()->headerData(c, Qt::Horizontal).toString());
+        }
+    }
     const QSize size = root->size();
     if (size.width() > 1024 || size.height() > 768)
         faults << QStringLiteral("%1: %2×%3 does not fit 1024×768")
