@@ -2,6 +2,236 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="en" sourcelanguage="zh_CN">
 <context>
+    <name>Backup</name>
+    <message>
+        <source>无法运行 %1（%2）：请安装 postgresql-client，或用选项指明它的位置</source>
+        <translation>Cannot run %1 (%2): install postgresql-client, or name its place with the option</translation>
+    </message>
+    <message>
+        <source>%1 意外结束 %2</source>
+        <translation>%1 ended unexpectedly %2</translation>
+    </message>
+    <message>
+        <source>%1 失败（退出码 %2）</source>
+        <translation>%1 failed (exit code %2)</translation>
+    </message>
+    <message>
+        <source>%1 失败：%2</source>
+        <translation>%1 failed: %2</translation>
+    </message>
+    <message>
+        <source>“%1”是嵌入式数据库（SQLite）的备份，不能恢复到服务器数据库；要把它搬到服务器上，请先恢复到嵌入式数据库，再用 move</source>
+        <translation>&quot;%1&quot; is a backup of an embedded (SQLite) database and cannot be restored to a server database; to bring it to the server, restore it to the embedded database first, then use move</translation>
+    </message>
+    <message>
+        <source>记录的数据库种类不对</source>
+        <translation>the recorded kind of database is wrong</translation>
+    </message>
+    <message>
+        <source>正在导出数据库</source>
+        <translation>Exporting the database</translation>
+    </message>
+    <message>
+        <source>%1 的输出不是它的存档格式</source>
+        <translation>the output of %1 is not in its archive format</translation>
+    </message>
+    <message>
+        <source>备份没有完成：%1</source>
+        <translation>The backup was not completed: %1</translation>
+    </message>
+    <message>
+        <source>备份文件“%1”不能使用：%2</source>
+        <translation>The backup file &quot;%1&quot; cannot be used: %2</translation>
+    </message>
+    <message>
+        <source>备份文件“%1”不完整（长度不对，可能被截断）</source>
+        <translation>The backup file &quot;%1&quot; is incomplete (its length is wrong; it may have been cut short)</translation>
+    </message>
+    <message>
+        <source>正在检查备份文件</source>
+        <translation>Checking the backup file</translation>
+    </message>
+    <message>
+        <source>无法读取备份文件“%1”：%2</source>
+        <translation>Cannot read the backup file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>备份文件“%1”已损坏（校验和不符）</source>
+        <translation>The backup file &quot;%1&quot; is damaged (its checksum does not match)</translation>
+    </message>
+    <message>
+        <source>缺少数据表 %1</source>
+        <translation>missing tables %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>备份文件中数据表 %1 的一行有 %2 个值，应为 %3 个</source>
+        <translation>A row of table %1 in the backup file has %2 values; it should have %3</translation>
+    </message>
+    <message>
+        <source>备份文件中数据表 %1 的照片不是十六进制形式</source>
+        <translation>A photo of table %1 in the backup file is not in hexadecimal form</translation>
+    </message>
+    <message>
+        <source>数据库中有本程序不认识的数据表或序列（%1），没有恢复；请数据库管理员删除或移走它们后再试</source>
+        <translation>The database holds tables or sequences this program does not know (%1), so nothing was restored; ask the database administrator to drop or move them, then try again</translation>
+    </message>
+    <message>
+        <source>视图 %1</source>
+        <translation>view %1</translation>
+    </message>
+    <message>
+        <source>函数 %1</source>
+        <translation>function %1</translation>
+    </message>
+    <message>
+        <source>类型 %1</source>
+        <translation>type %1</translation>
+    </message>
+    <message>
+        <source>正在恢复数据库</source>
+        <translation>Restoring the database</translation>
+    </message>
+    <message>
+        <source>备份文件中有看不懂的数据段：%1</source>
+        <translation>The backup file holds a data section that cannot be understood: %1</translation>
+    </message>
+    <message>
+        <source>缺少列 %1</source>
+        <translation>missing columns %1</translation>
+    </message>
+    <message>
+        <source>多出列 %1</source>
+        <translation>extra columns %1</translation>
+    </message>
+    <message>
+        <source>列重复或数据重复</source>
+        <translation>repeated columns or repeated data</translation>
+    </message>
+    <message>
+        <source>备份文件“%1”的数据结构与本程序的不一致（数据表 %2 %3）</source>
+        <translation>The structure of the backup file &quot;%1&quot; does not match this program&apos;s (table %2: %3)</translation>
+    </message>
+    <message>
+        <source>，</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>备份文件“%1”的数据不完整</source>
+        <translation>The data of the backup file &quot;%1&quot; is incomplete</translation>
+    </message>
+    <message>
+        <source>缺少数据表 %1 的数据</source>
+        <translation>the data of tables %1 is missing</translation>
+    </message>
+    <message>
+        <source>恢复没有完成，数据库没有改动：%1</source>
+        <translation>The restore was not completed and the database was left unchanged: %1</translation>
+    </message>
+    <message>
+        <source>数据库文件“%1”正在被其他程序使用（有 %2 文件），没有恢复；请关闭使用它的程序后再试</source>
+        <translation>The database file &quot;%1&quot; is in use by another program (there is a %2 file), so nothing was restored; close the program that uses it and try again</translation>
+    </message>
+    <message>
+        <source>正在复制数据库</source>
+        <translation>Copying the database</translation>
+    </message>
+    <message>
+        <source>“%1”是服务器数据库（PostgreSQL）的备份，不能恢复到嵌入式数据库</source>
+        <translation>&quot;%1&quot; is a backup of a server (PostgreSQL) database and cannot be restored to the embedded database</translation>
+    </message>
+    <message>
+        <source>这不是一个数据库文件</source>
+        <translation>this is not a database file</translation>
+    </message>
+    <message>
+        <source>备份文件“%1”已损坏：%2</source>
+        <translation>The backup file &quot;%1&quot; is damaged: %2</translation>
+    </message>
+    <message>
+        <source>没有备份记录</source>
+        <translation>there is no backup record</translation>
+    </message>
+    <message>
+        <source>无法读取文件“%1”：%2</source>
+        <translation>Cannot read the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>%1 不是普通的数据表</source>
+        <translation>%1 is not an ordinary table</translation>
+    </message>
+    <message>
+        <source>数据表 %1 %2</source>
+        <translation>table %1: %2</translation>
+    </message>
+    <message>
+        <source>备份文件“%1”的数据结构与本程序的不一致（%2）</source>
+        <translation>The structure of the backup file &quot;%1&quot; does not match this program&apos;s (%2)</translation>
+    </message>
+    <message>
+        <source>恢复出的数据库没有通过检查：%1</source>
+        <translation>The restored database did not pass the check: %1</translation>
+    </message>
+    <message>
+        <source>数据库文件不存在：%1</source>
+        <translation>The database file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>不能用数据库文件本身恢复它</source>
+        <translation>A database cannot be restored from its own file</translation>
+    </message>
+    <message>
+        <source>另一个程序打开着它</source>
+        <translation>another program has it open</translation>
+    </message>
+    <message>
+        <source>数据库文件“%1”正被另一个程序使用，没有恢复：%2</source>
+        <translation>The database file &quot;%1&quot; is in use by another program, so nothing was restored: %2</translation>
+    </message>
+    <message>
+        <source>无法替换数据库文件“%1”：%2</source>
+        <translation>Cannot replace the database file &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>BackupEngine</name>
+    <message>
+        <source>无法读取备份文件“%1”：%2</source>
+        <translation>Cannot read the backup file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>备份文件“%1”不存在</source>
+        <translation>The backup file &quot;%1&quot; does not exist</translation>
+    </message>
+    <message>
+        <source>“%1”不是普通文件，不能作为备份文件</source>
+        <translation>&quot;%1&quot; is not an ordinary file and cannot be a backup file</translation>
+    </message>
+    <message>
+        <source>“%1”不是本程序的备份文件</source>
+        <translation>&quot;%1&quot; is not a backup file of this program</translation>
+    </message>
+    <message>
+        <source>“%1”不是本程序的备份文件：%2</source>
+        <translation>&quot;%1&quot; is not a backup file of this program: %2</translation>
+    </message>
+    <message>
+        <source>备份文件“%1”由较新的程序（版本 %2，数据结构版本 %3）写成，本程序（数据结构版本 %4）不能恢复它；请先升级程序</source>
+        <translation>The backup file &quot;%1&quot; was written by a newer program (version %2, data structure version %3), which this program (data structure version %4) cannot restore; upgrade the program first</translation>
+    </message>
+    <message>
+        <source>没有记录数据结构版本</source>
+        <translation>no data structure version is recorded</translation>
+    </message>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
     <name>Catalogue</name>
     <message>
         <source>在职人员</source>
@@ -282,6 +512,301 @@
     <message>
         <source>对应员工</source>
         <translation>Employee</translation>
+    </message>
+</context>
+<context>
+    <name>ChangeLog</name>
+    <message>
+        <source>新增</source>
+        <translation>Added</translation>
+    </message>
+    <message>
+        <source>修改</source>
+        <translation>Changed</translation>
+    </message>
+    <message>
+        <source>删除</source>
+        <translation>Deleted</translation>
+    </message>
+    <message>
+        <source>登录失败</source>
+        <translation>Failed login</translation>
+    </message>
+    <message>
+        <source>解除锁定</source>
+        <translation>Unlocked</translation>
+    </message>
+    <message>
+        <source>（已设置）</source>
+        <translation>(set)</translation>
+    </message>
+    <message>
+        <source>（已更改）</source>
+        <translation>(changed)</translation>
+    </message>
+    <message>
+        <source>修改记录必须与修改在同一事务中写入</source>
+        <translation>A change log entry must be written in the same transaction as the change</translation>
+    </message>
+</context>
+<context>
+    <name>ConflictError</name>
+    <message>
+        <source>（空）</source>
+        <translation>(empty)</translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>（图片数据）</source>
+        <translation>(picture data)</translation>
+    </message>
+    <message>
+        <source>（已更改）</source>
+        <translation>(changed)</translation>
+    </message>
+    <message>
+        <source>该记录已被其他用户修改，本次修改没有保存。</source>
+        <translation>Another user has changed this record meanwhile; your changes were not saved.</translation>
+    </message>
+    <message>
+        <source>%1：其他用户改为%2，您的是%3</source>
+        <translation>%1: the other user changed it to %2, yours is %3</translation>
+    </message>
+</context>
+<context>
+    <name>DailyCopy</name>
+    <message>
+        <source>今天的自动备份没有完成：%1</source>
+        <translation>Today&apos;s automatic backup was not completed: %1</translation>
+    </message>
+</context>
+<context>
+    <name>DbConn</name>
+    <message>
+        <source>数据库已被恢复或更换，请重新登录</source>
+        <translation>The database has been restored or replaced; please log in again</translation>
+    </message>
+    <message>
+        <source>与数据库服务器的连接已断开，重新连接也没有成功，请稍后再试。</source>
+        <translation>The connection to the database server was lost and could not be restored; please try again later.</translation>
+    </message>
+    <message>
+        <source>与数据库服务器的连接已断开，这一组修改都没有保存（未提交的修改由服务器撤销）。请再试一次。</source>
+        <translation>The connection to the database server was lost; none of these changes were saved (the server undid the uncommitted changes). Please try again.</translation>
+    </message>
+    <message>
+        <source>文本中含有空字符（U+0000），数据库不能保存或查找这样的文本；请删去它再试</source>
+        <translation>The text holds a null character (U+0000), which the database cannot store or search for; remove it and try again</translation>
+    </message>
+    <message>
+        <source>数据库驱动 %1 不可用</source>
+        <translation>The database driver %1 is not available</translation>
+    </message>
+    <message>
+        <source>数据库连接已关闭</source>
+        <translation>The database connection is closed</translation>
+    </message>
+    <message>
+        <source>与数据库服务器的连接已断开，刚才的修改可能没有完成，程序没有重做它。连接已恢复，请核对后再试一次。</source>
+        <translation>The connection to the database server was lost, and the change just made may not have been completed; the program did not repeat it. The connection is back: please check, then try again.</translation>
+    </message>
+    <message>
+        <source>与数据库服务器的连接已断开，重新连接后再次断开，请稍后再试。</source>
+        <translation>The connection to the database server was lost, and lost again after reconnecting; please try again later.</translation>
+    </message>
+    <message>
+        <source>事务已经开始</source>
+        <translation>A transaction has already begun</translation>
+    </message>
+    <message>
+        <source>与数据库服务器的连接已断开，不能确定这一组修改是否已经保存，重新连接也没有成功。请稍后核对。</source>
+        <translation>The connection to the database server was lost; it is not certain whether these changes were saved, and the connection could not be restored. Please check later.</translation>
+    </message>
+    <message>
+        <source>与数据库服务器的连接已断开，不能确定这一组修改是否已经保存。连接已恢复，请核对后再试。</source>
+        <translation>The connection to the database server was lost; it is not certain whether these changes were saved. The connection is back: please check, then try again.</translation>
+    </message>
+</context>
+<context>
+    <name>Dialect</name>
+    <message>
+        <source>服务器端口无效：%1</source>
+        <translation>Invalid server port: %1</translation>
+    </message>
+    <message>
+        <source>未指定服务器</source>
+        <translation>No server given</translation>
+    </message>
+    <message>
+        <source>未指定数据库文件</source>
+        <translation>No database file given</translation>
+    </message>
+    <message>
+        <source>数据库文件不存在：%1</source>
+        <translation>The database file does not exist: %1</translation>
+    </message>
+    <message>
+        <source>被另一个程序锁定，等待超时</source>
+        <translation>locked by another program; gave up waiting</translation>
+    </message>
+    <message>
+        <source>文件已损坏</source>
+        <translation>the file is damaged</translation>
+    </message>
+    <message>
+        <source>无法打开文件</source>
+        <translation>the file cannot be opened</translation>
+    </message>
+    <message>
+        <source>这不是一个数据库文件</source>
+        <translation>this is not a database file</translation>
+    </message>
+    <message>
+        <source>数据库文件 %1 不能使用：%2</source>
+        <translation>The database file %1 cannot be used: %2</translation>
+    </message>
+    <message>
+        <source>数据库文件 %1 不能使用：%2（%3）</source>
+        <translation>The database file %1 cannot be used: %2 (%3)</translation>
+    </message>
+    <message>
+        <source>未指定数据库</source>
+        <translation>No database given</translation>
+    </message>
+    <message>
+        <source>数据库“%1”不能使用 citext 扩展（没有创建它的权限，或服务器上没有安装它）：请数据库管理员在该数据库中执行 CREATE EXTENSION citext</source>
+        <translation>The database &quot;%1&quot; cannot use the citext extension (no right to create it, or it is not installed on the server): ask the database administrator to run CREATE EXTENSION citext in that database</translation>
+    </message>
+    <message>
+        <source>用户“%1”的密码不对</source>
+        <translation>Wrong password for user &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>服务器上没有用户“%1”</source>
+        <translation>The server has no user &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>服务器上没有数据库“%1”</source>
+        <translation>The server has no database &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>服务器不接受这台电脑以用户“%1”连接数据库“%2”（服务器的 pg_hba.conf 中没有相应的记录）</source>
+        <translation>The server does not accept this computer connecting to database &quot;%2&quot; as user &quot;%1&quot; (the server&apos;s pg_hba.conf has no entry for it)</translation>
+    </message>
+    <message>
+        <source>用户“%1”没有连接数据库“%2”的权限</source>
+        <translation>User &quot;%1&quot; has no right to connect to database &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>在 %1:%2 没有找到数据库服务器（服务器没有运行，或地址、端口不对）</source>
+        <translation>No database server found at %1:%2 (the server is not running, or the address or port is wrong)</translation>
+    </message>
+</context>
+<context>
+    <name>Employees</name>
+    <message>
+        <source>所选上级员工已不存在（可能已被其他用户删除），没有保存；请重新选择上级员工</source>
+        <translation>The chosen supervisor no longer exists (another user may have deleted them); nothing was saved. Please choose the supervisor again</translation>
+    </message>
+    <message>
+        <source>所属部门已不存在（可能已被其他用户删除），员工没有保存</source>
+        <translation>The department no longer exists (another user may have deleted it); the employee was not saved</translation>
+    </message>
+    <message>
+        <source>该员工的记录已不存在（可能已被其他用户删除），没有保存任何修改</source>
+        <translation>This employee&apos;s record no longer exists (another user may have deleted it); no changes were saved</translation>
+    </message>
+</context>
+<context>
+    <name>Events</name>
+    <message>
+        <source>要修改的记录已不存在（可能已被其他用户删除），没有保存</source>
+        <translation>The record to change no longer exists (another user may have deleted it); nothing was saved</translation>
+    </message>
+    <message>
+        <source>所选员工已不存在（可能已被其他用户删除），请重新选择员工</source>
+        <translation>The chosen employee no longer exists (another user may have deleted them); please choose the employee again</translation>
+    </message>
+    <message>
+        <source>所选员工已被其他用户调到其他部门，本次调转没有保存；请重新选择员工</source>
+        <translation>Another user has meanwhile moved the chosen employee to another department; this transfer was not saved. Please choose the employee again</translation>
+    </message>
+    <message>
+        <source>所选考评人已不存在（可能已被其他用户删除），请重新选择考评人</source>
+        <translation>The chosen evaluator no longer exists (another user may have deleted them); please choose the evaluator again</translation>
+    </message>
+    <message>
+        <source>调往部门已不存在（可能已被其他用户删除），请重新选择调往部门</source>
+        <translation>The department to transfer to no longer exists (another user may have deleted it); please choose it again</translation>
+    </message>
+    <message>
+        <source>这次调转的原部门已不存在（可能已被其他用户删除），不能把员工调回原部门，没有删除</source>
+        <translation>This transfer&apos;s previous department no longer exists (another user may have deleted it), so the employee cannot be moved back; nothing was deleted</translation>
+    </message>
+</context>
+<context>
+    <name>ExcelExport</name>
+    <message>
+        <source>生成 Excel 文件失败：%1</source>
+        <translation>Creating the Excel file failed: %1</translation>
+    </message>
+    <message>
+        <source>未知错误</source>
+        <translation>unknown error</translation>
+    </message>
+    <message>
+        <source>写入的文件不完整</source>
+        <translation>the file written is incomplete</translation>
+    </message>
+    <message>
+        <source>无法创建 Excel 2007 工作簿</source>
+        <translation>cannot create an Excel 2007 workbook</translation>
+    </message>
+    <message>
+        <source>无法添加工作表“%1”</source>
+        <translation>cannot add the worksheet &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>工作表“%1”：%2</source>
+        <translation>Worksheet &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿（.xlsx）</source>
+        <translation>an Excel workbook (.xlsx)</translation>
+    </message>
+    <message>
+        <source>Excel 97-2003 工作簿（.xls）</source>
+        <translation>an Excel 97-2003 workbook (.xls)</translation>
+    </message>
+    <message>
+        <source>；请改存为 Excel 工作簿（.xlsx），它最多可容纳 %1 条记录</source>
+        <translation>; save it as an Excel workbook (.xlsx) instead, which holds up to %1 records</translation>
+    </message>
+    <message>
+        <source>要导出的记录有 %1 条，超过了%2一个工作表最多 %3 条记录的限制，未导出任何内容%4</source>
+        <translation>There are %1 records to export, more than the %3 records a worksheet of %2 can hold; nothing was exported%4</translation>
+    </message>
+    <message>
+        <source>要导出的数据有 %1 列，超过了%2一个工作表最多 %3 列的限制，未导出任何内容</source>
+        <translation>The data to export has %1 columns, more than the %3 columns a worksheet of %2 can hold; nothing was exported</translation>
+    </message>
+    <message>
+        <source>表头有 %1 个，而数据有 %2 列</source>
+        <translation>there are %1 headings for %2 columns of data</translation>
+    </message>
+</context>
+<context>
+    <name>Fields</name>
+    <message>
+        <source>部门信息</source>
+        <translation>All departments</translation>
+    </message>
+    <message>
+        <source>%1 字节</source>
+        <translation>%1 bytes</translation>
     </message>
 </context>
 <context>
@@ -1546,6 +2071,463 @@
     </message>
 </context>
 <context>
+    <name>Import</name>
+    <message>
+        <source>“%1”不是%2（应为 %3 之一）</source>
+        <translation>&quot;%1&quot; is not a valid value for %2 (one of %3 is expected)</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>“%1”</source>
+        <translation>&quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>“%1”不是%2</source>
+        <translation>&quot;%1&quot; is not %2</translation>
+    </message>
+    <message>
+        <source>或</source>
+        <translation> or </translation>
+    </message>
+    <message>
+        <source>部门路径“%1”中有空的部门名</source>
+        <translation>The department path &quot;%1&quot; holds an empty department name</translation>
+    </message>
+    <message>
+        <source>部门名“%1”超过了 %2 个字符</source>
+        <translation>The department name &quot;%1&quot; is longer than %2 characters</translation>
+    </message>
+    <message>
+        <source>有 %1 个部门都叫“%2”，请写出它的路径，例如“%3”</source>
+        <translation>%1 departments are called &quot;%2&quot;; write out its path, for example &quot;%3&quot;</translation>
+    </message>
+    <message>
+        <source>单元格是公式的错误值 %1</source>
+        <translation>The cell holds the formula error %1</translation>
+    </message>
+    <message>
+        <source>单元格是数字 %1，位数太多，已无法还原原来的文字；请把该列设为文本后重新输入</source>
+        <translation>The cell is the number %1, which has too many digits to recover the text typed; format the column as text and enter it again</translation>
+    </message>
+    <message>
+        <source>工号存成了数字，读作“%1”；如果原来有前导零，已经丢失，请核对</source>
+        <translation>The staff number was stored as a number and reads &quot;%1&quot;; any leading zeros are lost, please check</translation>
+    </message>
+    <message>
+        <source>去掉了首尾的空格：“%1”</source>
+        <translation>Leading and trailing blanks removed: &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>含有空字符（U+0000）</source>
+        <translation>holds a null character (U+0000)</translation>
+    </message>
+    <message>
+        <source>有 %1 个字符，超过了 %2 个字符</source>
+        <translation>has %1 characters, more than %2</translation>
+    </message>
+    <message>
+        <source>%1 不是有效的日期</source>
+        <translation>%1 is not a valid date</translation>
+    </message>
+    <message>
+        <source>“%1”不是有效的日期（可写作 2006-3-7、2006/03/07 或 20060307）</source>
+        <translation>&quot;%1&quot; is not a valid date (write it as 2006-3-7, 2006/03/07 or 20060307)</translation>
+    </message>
+    <message>
+        <source>：</source>
+        <translation>: </translation>
+    </message>
+    <message>
+        <source>第 %1 列没有列名，已忽略</source>
+        <translation>Column %1 has no header and was ignored</translation>
+    </message>
+    <message>
+        <source>无法识别的列，已忽略</source>
+        <translation>Unknown column, ignored</translation>
+    </message>
+    <message>
+        <source>与第 %1 列是同一项，不知道该用哪一列</source>
+        <translation>Holds the same field as column %1; it is unclear which to use</translation>
+    </message>
+    <message>
+        <source>缺少“%1”列（第一行应当是列名）</source>
+        <translation>The &quot;%1&quot; column is missing (the first row must hold the headers)</translation>
+    </message>
+    <message>
+        <source>请指定所在部门</source>
+        <translation>A department is required</translation>
+    </message>
+    <message>
+        <source>部门“%1”不存在</source>
+        <translation>The department &quot;%1&quot; does not exist</translation>
+    </message>
+    <message>
+        <source>照片文件 %1 不能读取：%2</source>
+        <translation>The photo file %1 cannot be read: %2</translation>
+    </message>
+    <message>
+        <source>照片文件 %1 没有读完：%2</source>
+        <translation>The photo file %1 could not be read to the end: %2</translation>
+    </message>
+    <message>
+        <source>“%1”不是数字（可写作 12500 或 12,500）</source>
+        <translation>&quot;%1&quot; is not a number (write it as 12500 or 12,500)</translation>
+    </message>
+    <message>
+        <source>%1为空，按“%2”保存</source>
+        <translation>%1 is empty; saved as &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>请输入%1</source>
+        <translation>%1 is required</translation>
+    </message>
+    <message>
+        <source>工号 %1 已经存在</source>
+        <translation>Staff No. %1 already exists</translation>
+    </message>
+    <message>
+        <source>工号 %1 与第 %2 行重复</source>
+        <translation>Staff No. %1 also appears in row %2</translation>
+    </message>
+    <message>
+        <source>照片“%1”不在工作簿所在的文件夹里</source>
+        <translation>The photo &quot;%1&quot; is not in the workbook&apos;s folder</translation>
+    </message>
+    <message>
+        <source>找不到照片文件 %1</source>
+        <translation>The photo file %1 was not found</translation>
+    </message>
+    <message>
+        <source>照片文件 %1 超过了 %2 MB</source>
+        <translation>The photo file %1 is larger than %2 MB</translation>
+    </message>
+    <message>
+        <source>找不到工号或姓名为“%1”的员工</source>
+        <translation>No employee has the staff number or name &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>有 %1 名员工叫“%2”，请写上级员工的工号</source>
+        <translation>%1 employees are called &quot;%2&quot;; give the supervisor&apos;s staff number</translation>
+    </message>
+    <message>
+        <source>部门表第 %1 行没有部门</source>
+        <translation>Row %1 of the department sheet names no department</translation>
+    </message>
+    <message>
+        <source>“%1”不是数字</source>
+        <translation>&quot;%1&quot; is not a number</translation>
+    </message>
+    <message>
+        <source>请输入员工的工号</source>
+        <translation>The employee&apos;s staff number is required</translation>
+    </message>
+    <message>
+        <source>工号为“%1”的员工在员工表中被拒绝</source>
+        <translation>The employee with staff number &quot;%1&quot; was refused in the employee sheet</translation>
+    </message>
+    <message>
+        <source>找不到工号为“%1”的员工</source>
+        <translation>No employee has the staff number &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>第 %1 行的部门已不存在（可能已被其他用户删除），整个导入已撤销，没有保存任何员工。</source>
+        <translation>The department of row %1 no longer exists (another user may have deleted it); the whole import was undone and no employee was saved.</translation>
+    </message>
+    <message>
+        <source>新部门的上级部门已不存在（可能已被其他用户删除），整个导入已撤销，没有保存任何员工。</source>
+        <translation>A new department&apos;s parent department no longer exists (another user may have deleted it); the whole import was undone and no employee was saved.</translation>
+    </message>
+    <message>
+        <source>第 %1 行的工号或记录号已被占用（可能是另一台电脑刚刚写入了它），整个导入已撤销，没有保存任何员工。
+%2</source>
+        <translation>The staff number or record ID of row %1 is already taken (another desk may just have written it); the whole import was undone and no employee was saved.
+%2</translation>
+    </message>
+    <message>
+        <source>文件中的记录所指的员工已不存在（可能已被其他用户删除），整个导入已撤销，没有保存任何员工。</source>
+        <translation>An employee the file refers to no longer exists (another user may have deleted them); the whole import was undone and no employee was saved.</translation>
+    </message>
+    <message>
+        <source>文件中的记录所指的部门已不存在（可能已被其他用户删除），整个导入已撤销，没有保存任何员工。</source>
+        <translation>A department the file refers to no longer exists (another user may have deleted it); the whole import was undone and no employee was saved.</translation>
+    </message>
+    <message>
+        <source>工作表是空的，没有可导入的内容</source>
+        <translation>The worksheet is empty; there is nothing to import</translation>
+    </message>
+    <message>
+        <source>工作表的第一行没有列名（第一行应当是列名）</source>
+        <translation>The first row of the worksheet holds no headers (the first row must hold the headers)</translation>
+    </message>
+    <message>
+        <source>文件中只有列名，没有员工</source>
+        <translation>The file holds only headers, no employees</translation>
+    </message>
+    <message>
+        <source>没有“%1”列：每名员工都按“%2”保存</source>
+        <translation>No &quot;%1&quot; column: every employee is saved as &quot;%2&quot;</translation>
+    </message>
+    <message>
+        <source>拒绝此行</source>
+        <translation>Row refused</translation>
+    </message>
+    <message>
+        <source>拒绝文件</source>
+        <translation>File refused</translation>
+    </message>
+    <message>
+        <source>提醒</source>
+        <translation>Note</translation>
+    </message>
+    <message>
+        <source>第 %1 行</source>
+        <translation>row %1</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>“%1”列</source>
+        <translation>, column &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>%1%2：%3</source>
+        <translation>%1%2: %3</translation>
+    </message>
+    <message>
+        <source>拒绝 </source>
+        <translation>Refused </translation>
+    </message>
+    <message>
+        <source>提醒 </source>
+        <translation>Note </translation>
+    </message>
+    <message>
+        <source>导入已取消，没有保存任何员工</source>
+        <translation>The import was cancelled; no employee was saved</translation>
+    </message>
+    <message>
+        <source>文件不能导入，没有保存任何员工</source>
+        <translation>The file cannot be imported; no employee was saved</translation>
+    </message>
+    <message>
+        <source>%1 名员工中有 %2 行被拒绝，没有保存任何员工；请改正后重新导入</source>
+        <translation>%2 rows of %1 employees were refused and no employee was saved; correct them and import again</translation>
+    </message>
+    <message>
+        <source>已导入 %1 名员工</source>
+        <translation>Imported %1 employees</translation>
+    </message>
+    <message>
+        <source>检查通过：%1 名员工可以导入（没有写入）</source>
+        <translation>Check passed: %1 employees can be imported (nothing was written)</translation>
+    </message>
+    <message>
+        <source>%1，新建部门：%2</source>
+        <translation>%1; new departments: %2</translation>
+    </message>
+    <message>
+        <source>%1，将新建部门：%2</source>
+        <translation>%1; departments to be created: %2</translation>
+    </message>
+</context>
+<context>
+    <name>LogChain</name>
+    <message>
+        <source>记录不完整：编号 %1（%2）的记录没有校验值</source>
+        <translation>Log not intact: entry No. %1 (%2) has no hash</translation>
+    </message>
+    <message>
+        <source>记录不完整：编号 %1（%2）的记录与校验链不符，它被改动过，或它之前有记录被删除或插入</source>
+        <translation>Log not intact: entry No. %1 (%2) does not match the hash chain; it was changed, or an entry before it was deleted or inserted</translation>
+    </message>
+    <message>
+        <source>记录完整</source>
+        <translation>Log intact</translation>
+    </message>
+</context>
+<context>
+    <name>Move</name>
+    <message>
+        <source>目标数据库还没有初始化（%1）；请先对它运行 init</source>
+        <translation>The target database is not initialised yet (%1); run init on it first</translation>
+    </message>
+    <message>
+        <source>目标数据库中已有数据（%1），没有搬迁；只能搬到一个刚初始化的空数据库</source>
+        <translation>The target database already holds data (%1), so nothing was moved; the target must be a freshly initialised, empty database</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>正在搬迁数据</source>
+        <translation>Moving the data</translation>
+    </message>
+    <message>
+        <source>只能从嵌入式数据库（SQLite）搬迁</source>
+        <translation>Only the embedded database (SQLite) can be moved</translation>
+    </message>
+    <message>
+        <source>只能搬迁到 PostgreSQL 服务器</source>
+        <translation>The data can only be moved to a PostgreSQL server</translation>
+    </message>
+    <message>
+        <source>源数据库不能搬迁：%1</source>
+        <translation>The source database cannot be moved: %1</translation>
+    </message>
+    <message>
+        <source>正在核对</source>
+        <translation>Comparing</translation>
+    </message>
+    <message>
+        <source>%1（源 %2 行，目标 %3 行）</source>
+        <translation>%1 (source %2 rows, target %3 rows)</translation>
+    </message>
+    <message>
+        <source>搬迁后的数据与原数据不一致，没有保存：%1</source>
+        <translation>The moved data differs from the original, so it was not kept: %1</translation>
+    </message>
+</context>
+<context>
+    <name>Photo</name>
+    <message>
+        <source>%1 不是一个普通文件，不能作为照片保存</source>
+        <translation>%1 is not an ordinary file and cannot be saved as a photo</translation>
+    </message>
+    <message>
+        <source>不能打开文件 %1：%2</source>
+        <translation>Cannot open the file %1: %2</translation>
+    </message>
+    <message>
+        <source>照片文件 %1 有 %2 MB，大于 %3 MB，不能保存</source>
+        <translation>The photo file %1 is %2 MB, larger than %3 MB, and cannot be saved</translation>
+    </message>
+    <message>
+        <source>读取文件 %1 时出错：%2</source>
+        <translation>Error reading the file %1: %2</translation>
+    </message>
+</context>
+<context>
+    <name>RecordId</name>
+    <message>
+        <source>无法生成新的记录号：连续 %1 次都与已有的记录号相同</source>
+        <translation>Cannot make a new record ID: %1 attempts in a row matched existing ones</translation>
+    </message>
+</context>
+<context>
+    <name>RegisterWorkbook</name>
+    <message>
+        <source>照片文件夹 %1 已经存在，但不是文件夹</source>
+        <translation>The photo folder %1 exists but is not a folder</translation>
+    </message>
+    <message>
+        <source>无法创建照片文件夹 %1</source>
+        <translation>Cannot create the photo folder %1</translation>
+    </message>
+    <message>
+        <source>已导出 %1 名员工、%2 个部门、%3 名家庭成员、%4 条调转记录、%5 条考评记录、%6 条奖罚记录到 %7</source>
+        <translation>Exported %1 employees, %2 departments, %3 family members, %4 transfers, %5 evaluations and %6 rewards and penalties to %7</translation>
+    </message>
+    <message>
+        <source>，%1 张照片在 %2</source>
+        <translation>, %1 photos in %2</translation>
+    </message>
+    <message>
+        <source>。其中 %1 名员工的所在部门已不存在，导入时这些行会被拒绝，请先在员工管理中为他们指定部门</source>
+        <translation>. The department of %1 of these employees no longer exists; the import will refuse those rows, so first give them a department in Employees</translation>
+    </message>
+</context>
+<context>
+    <name>RowSet</name>
+    <message>
+        <source>读取第 %1 行失败</source>
+        <translation>Reading row %1 failed</translation>
+    </message>
+    <message>
+        <source>记录集尚未打开</source>
+        <translation>The record set is not open</translation>
+    </message>
+    <message>
+        <source>记录集中没有列 %1</source>
+        <translation>The record set has no column %1</translation>
+    </message>
+    <message>
+        <source>当前没有记录</source>
+        <translation>There is no current record</translation>
+    </message>
+</context>
+<context>
+    <name>SafeFile</name>
+    <message>
+        <source>无法写入文件“%1”：%2</source>
+        <translation>Cannot write the file &quot;%1&quot;: %2</translation>
+    </message>
+    <message>
+        <source>链接指向的文件不存在</source>
+        <translation>the link points to a file that does not exist</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>not an ordinary file</translation>
+    </message>
+    <message>
+        <source>无法创建文件“%1”：%2</source>
+        <translation>Cannot create the file &quot;%1&quot;: %2</translation>
+    </message>
+</context>
+<context>
+    <name>Schema</name>
+    <message>
+        <source>没有数据表 %1</source>
+        <translation>There is no table %1</translation>
+    </message>
+    <message>
+        <source>数据表 %1 中没有列 %2</source>
+        <translation>Table %1 has no column %2</translation>
+    </message>
+    <message>
+        <source>数据表 %1 没有主键</source>
+        <translation>Table %1 has no primary key</translation>
+    </message>
+    <message>
+        <source>数据库的结构版本为 %1，比本程序使用的版本 %2 旧，程序不能使用它。请先由管理员运行“tessaline-db upgrade”升级数据库（数据不会丢失）。</source>
+        <translation>The database structure is version %1, older than the version %2 this program uses, so the program cannot use it. Ask the administrator to run &quot;tessaline-db upgrade&quot; first to upgrade the database (no data is lost).</translation>
+    </message>
+    <message>
+        <source>数据库的结构版本为 %1，比本程序（版本 %2）新，程序不能使用它。请使用新版本的程序。</source>
+        <translation>The database structure is version %1, newer than this program&apos;s (version %2), so the program cannot use it. Please use a newer version of the program.</translation>
+    </message>
+    <message>
+        <source>数据库文件已损坏（database disk image is malformed）：%1</source>
+        <translation>The database file is damaged (database disk image is malformed): %1</translation>
+    </message>
+    <message>
+        <source>数据库中缺少数据表：%1</source>
+        <translation>The database is missing tables: %1</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>数据库中没有人事数据表，无需升级；新数据库请用 init 创建</source>
+        <translation>The database holds no personnel tables, so there is nothing to upgrade; create a new database with init</translation>
+    </message>
+    <message>
+        <source>数据库的结构版本为 %1，比本程序（版本 %2）新，不能升级；请使用新版本的程序</source>
+        <translation>The database structure is version %1, newer than this program&apos;s (version %2), and cannot be upgraded; please use a newer version of the program</translation>
+    </message>
+    <message>
+        <source>数据库中已有数据表（%1），未做任何改动；要重建请加 --force</source>
+        <translation>The database already has tables (%1); nothing was changed. To recreate them, add --force</translation>
+    </message>
+</context>
+<context>
     <name>SetupTool</name>
     <message>
         <source>嵌入式数据库没有数据库用户，--desk-role 不起作用</source>
@@ -1923,6 +2905,386 @@ Exit status: 0 on success, 1 when the command fails, %5 for a usage error
     <message>
         <source>tessaline-db：%1</source>
         <translation>tessaline-db: %1</translation>
+    </message>
+    <message>
+        <source>%1：程序 Tessaline 正在本机运行并打开着数据库；请先退出它，或加 --force</source>
+        <translation>%1: Tessaline is running on this computer with the database open; quit it first, or add --force</translation>
+    </message>
+    <message>
+        <source>程序版本 %1，数据结构版本 %2，写于 %3</source>
+        <translation>program version %1, data structure version %2, written %3</translation>
+    </message>
+    <message>
+        <source>备份失败：%1</source>
+        <translation>Backup failed: %1</translation>
+    </message>
+    <message>
+        <source>备份失败：%1；要替换它，请加 --force</source>
+        <translation>Backup failed: %1; to replace it, add --force</translation>
+    </message>
+    <message>
+        <source>已备份到 %1（%2）</source>
+        <translation>Backed up to %1 (%2)</translation>
+    </message>
+    <message>
+        <source>恢复失败</source>
+        <translation>Restore failed</translation>
+    </message>
+    <message>
+        <source>已从 %1 恢复（%2）</source>
+        <translation>Restored from %1 (%2)</translation>
+    </message>
+    <message>
+        <source>已删除数据库中本程序没有描述的对象（以前的恢复留下的）：%1</source>
+        <translation>Removed objects from the database that this program does not describe (left by an earlier restore): %1</translation>
+    </message>
+    <message>
+        <source>原数据库保留为 %1</source>
+        <translation>The previous database was kept as %1</translation>
+    </message>
+    <message>
+        <source>恢复失败：%1</source>
+        <translation>Restore failed: %1</translation>
+    </message>
+    <message>
+        <source>搬迁失败</source>
+        <translation>Move failed</translation>
+    </message>
+    <message>
+        <source>当前数据库不是嵌入式数据库（SQLite），没有可搬迁的文件</source>
+        <translation>The current database is not the embedded database (SQLite); there is no file to move</translation>
+    </message>
+    <message>
+        <source>%1：%2 行，校验和 %3 一致</source>
+        <translation>%1: %2 rows, checksum %3 matches</translation>
+    </message>
+    <message>
+        <source>已搬迁到 PostgreSQL 数据库 %1（%2）</source>
+        <translation>Moved to the PostgreSQL database %1 (%2)</translation>
+    </message>
+    <message>
+        <source>config.txt 和 tessaline.ini 已改为使用该服务器</source>
+        <translation>config.txt and tessaline.ini now name that server</translation>
+    </message>
+    <message>
+        <source>搬迁失败：%1</source>
+        <translation>Move failed: %1</translation>
+    </message>
+    <message>
+        <source>数据库中已有部门或员工数据，未填入示例数据</source>
+        <translation>The database already holds departments or employees; no sample data was added</translation>
+    </message>
+    <message>
+        <source>导出失败：完整档案是 Excel 工作簿，文件名应以 .xlsx 结尾：%1</source>
+        <translation>Export failed: the whole register is an Excel workbook, so the file name must end in .xlsx: %1</translation>
+    </message>
+    <message>
+        <source>照片文件夹 %1 已经存在</source>
+        <translation>the photo folder %1 already exists</translation>
+    </message>
+    <message>
+        <source>导出失败：%1</source>
+        <translation>Export failed: %1</translation>
+    </message>
+    <message>
+        <source>导出失败：%1；要替换它，请加 --force</source>
+        <translation>Export failed: %1; to replace it, add --force</translation>
+    </message>
+    <message>
+        <source>已导出 %1 名员工到 %2</source>
+        <translation>Exported %1 employees to %2</translation>
+    </message>
+    <message>
+        <source>要创建缺少的部门，请加 --create-departments：%1</source>
+        <translation>To create the missing departments, add --create-departments: %1</translation>
+    </message>
+    <message>
+        <source>导入失败：%1</source>
+        <translation>Import failed: %1</translation>
+    </message>
+    <message>
+        <source>可用的编码：%1</source>
+        <translation>Encodings available: %1</translation>
+    </message>
+    <message>
+        <source>未知的表头语言 %1（可用 %2）</source>
+        <translation>unknown header language %1 (%2)</translation>
+    </message>
+    <message>
+        <source>--password 和 --password-stdin 不能同时使用</source>
+        <translation>--password and --password-stdin exclude each other</translation>
+    </message>
+    <message>
+        <source>--password-stdin：无法读取标准输入</source>
+        <translation>--password-stdin: standard input cannot be read</translation>
+    </message>
+</context>
+<context>
+    <name>SheetCell</name>
+    <message>
+        <source>第 %1 行“%2”列的文本有 %3 个字符，超过了电子表格单元格最多 %4 个字符的限制，无法导出</source>
+        <translation>The text in row %1, column &quot;%2&quot; has %3 characters, more than the %4 a spreadsheet cell can hold; it cannot be exported</translation>
+    </message>
+</context>
+<context>
+    <name>SheetParse</name>
+    <message>
+        <source>无法读取文件 %1：%2</source>
+        <translation>Cannot read the file %1: %2</translation>
+    </message>
+    <message>
+        <source>这不是电子表格文件（只能导入 .xlsx、.xls 或 .csv 文件）</source>
+        <translation>This is not a spreadsheet file (only .xlsx, .xls or .csv files can be imported)</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏：文件不完整或内容有误，不能作为 Excel 工作簿（.xlsx）读取</source>
+        <translation>The workbook is damaged: the file is incomplete or wrong and cannot be read as an Excel workbook (.xlsx)</translation>
+    </message>
+    <message>
+        <source>工作簿使用了本程序不支持的压缩方式，请在电子表格程序中另存后再导入</source>
+        <translation>The workbook uses a compression method this program does not support; save it again in your spreadsheet program, then import it</translation>
+    </message>
+    <message>
+        <source>不能读取分卷压缩的文件</source>
+        <translation>Files compressed in several volumes cannot be read</translation>
+    </message>
+    <message>
+        <source>内存不足</source>
+        <translation>out of memory</translation>
+    </message>
+    <message>
+        <source>读取文件时出错</source>
+        <translation>error reading the file</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏</source>
+        <translation>the workbook is damaged</translation>
+    </message>
+    <message>
+        <source>%1（%2）</source>
+        <translation>%1 (%2)</translation>
+    </message>
+    <message>
+        <source>文件不存在或不能打开</source>
+        <translation>the file does not exist or cannot be opened</translation>
+    </message>
+    <message>
+        <source>工作簿中文字的编码无法识别</source>
+        <translation>the encoding of the workbook&apos;s text is not recognised</translation>
+    </message>
+    <message>
+        <source>工作簿严重损坏，为安全起见不读取它</source>
+        <translation>the workbook is badly damaged and, to be safe, is not read</translation>
+    </message>
+    <message>
+        <source>工作簿已损坏或不完整，不能作为 Excel 97-2003 工作簿（.xls）读取</source>
+        <translation>The workbook is damaged or incomplete and cannot be read as an Excel 97-2003 workbook (.xls)</translation>
+    </message>
+    <message>
+        <source>%1（FreeXL 错误 %2）</source>
+        <translation>%1 (FreeXL error %2)</translation>
+    </message>
+    <message>
+        <source>工作簿已加密或设置了打开密码，请先在电子表格程序中取消密码，另存后再导入</source>
+        <translation>The workbook is encrypted or has an opening password; remove the password in your spreadsheet program and save it again, then import it</translation>
+    </message>
+    <message>
+        <source>文件太大：%1 行 × %2 列，超过导入的上限（%3 个单元格）</source>
+        <translation>The file is too large: %1 rows × %2 columns, more than the import takes (%3 cells)</translation>
+    </message>
+    <message>
+        <source>工作表超出了 %1 行、%2 列的范围</source>
+        <translation>The worksheet goes beyond %1 rows and %2 columns</translation>
+    </message>
+    <message>
+        <source>工作簿缺少 %1</source>
+        <translation>the workbook lacks %1</translation>
+    </message>
+    <message>
+        <source>工作簿的 %1 过大</source>
+        <translation>the workbook&apos;s %1 is too large</translation>
+    </message>
+    <message>
+        <source>文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限</source>
+        <translation>The file is too large: a cell holds more than %1 characters, more than the import takes</translation>
+    </message>
+    <message>
+        <source>工作簿的 %1 已损坏（%2）</source>
+        <translation>the workbook&apos;s %1 is damaged (%2)</translation>
+    </message>
+    <message>
+        <source>工作簿里没有工作表</source>
+        <translation>The workbook has no worksheet</translation>
+    </message>
+    <message>
+        <source>工作簿里没有工作表“%1”</source>
+        <translation>The workbook has no worksheet &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>找不到第一个工作表</source>
+        <translation>the first worksheet was not found</translation>
+    </message>
+    <message>
+        <source>文件太大：工作簿中的文字超过导入的上限（%1 MB）</source>
+        <translation>The file is too large: the text in the workbook is more than the import takes (%1 MB)</translation>
+    </message>
+    <message>
+        <source>工作表超过 %1 行</source>
+        <translation>the worksheet has more than %1 rows</translation>
+    </message>
+    <message>
+        <source>单元格位置“%1”无效</source>
+        <translation>invalid cell position &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>共享字符串表已损坏</source>
+        <translation>the shared string table is damaged</translation>
+    </message>
+    <message>
+        <source>单元格 %1%2 的数值无效</source>
+        <translation>the value of cell %1%2 is invalid</translation>
+    </message>
+    <message>
+        <source>含有不成对的代理码（U+%1），这不是有效的文字，文件可能已损坏；请在电子表格程序中改正后另存再导入</source>
+        <translation> holds an unpaired surrogate (U+%1), which is not valid text; the file may be damaged. Correct it in your spreadsheet program, save it again and import it</translation>
+    </message>
+    <message>
+        <source>工作表的名称</source>
+        <translation>The worksheet&apos;s name</translation>
+    </message>
+    <message>
+        <source>单元格 %1%2 的文字</source>
+        <translation>The text of cell %1%2</translation>
+    </message>
+    <message>
+        <source>工作簿中的文字</source>
+        <translation>The text in the workbook</translation>
+    </message>
+    <message>
+        <source>工作表已损坏</source>
+        <translation>the worksheet is damaged</translation>
+    </message>
+    <message>
+        <source>单元格 %1%2 无法读取：%3</source>
+        <translation>cell %1%2 cannot be read: %3</translation>
+    </message>
+    <message>
+        <source>有 %1 个无法识别的字符</source>
+        <translation>%1 characters are not recognised</translation>
+    </message>
+    <message>
+        <source>%1 个汉字中有 %2 个是少见字</source>
+        <translation>%2 of %1 Chinese characters are rare ones</translation>
+    </message>
+    <message>
+        <source>请选择文件的编码：命令行用 --encoding（如 --encoding GB18030），导入窗口里在“编码”中选择；或在电子表格程序中把文件另存为 UTF-8 编码的 CSV</source>
+        <translation>Choose the encoding of the file: --encoding on the command line (such as --encoding GB18030), &quot;Encoding&quot; in the import window; or save the file as UTF-8 CSV in your spreadsheet program</translation>
+    </message>
+    <message>
+        <source>文件太大：超过导入的上限（%1 MB）</source>
+        <translation>The file is too large: more than the import takes (%1 MB)</translation>
+    </message>
+    <message>
+        <source>本机不能解读“%1”编码</source>
+        <translation>This computer cannot decode the &quot;%1&quot; encoding</translation>
+    </message>
+    <message>
+        <source>文件 %1 不是 UTF-8 编码的文本。%2</source>
+        <translation>The file %1 is not UTF-8 text. %2</translation>
+    </message>
+    <message>
+        <source>文件中有不是 %1 编码的字节。%2</source>
+        <translation>The file holds bytes that are not %1. %2</translation>
+    </message>
+    <message>
+        <source>按“%1”编码读出的文字不像正常的文字（%2），文件大概是别的编码。%3</source>
+        <translation>Read as &quot;%1&quot;, the text does not look like ordinary text (%2); the file probably has another encoding. %3</translation>
+    </message>
+    <message>
+        <source>第 %1 行的引号没有结束</source>
+        <translation>The quote in line %1 is not closed</translation>
+    </message>
+    <message>
+        <source>文件不存在</source>
+        <translation>the file does not exist</translation>
+    </message>
+    <message>
+        <source>这不是一个普通文件</source>
+        <translation>this is not an ordinary file</translation>
+    </message>
+    <message>
+        <source>文件太大：单元格中的文字超过导入的上限（%1 MB）</source>
+        <translation>The file is too large: the text in the cells is more than the import takes (%1 MB)</translation>
+    </message>
+    <message>
+        <source>文件太大：合并单元格超过导入的上限（%1 个单元格）</source>
+        <translation>The file is too large: merged cells are more than the import takes (%1 cells)</translation>
+    </message>
+</context>
+<context>
+    <name>SheetReader</name>
+    <message>
+        <source>这个文件无法读取（读取程序异常退出）</source>
+        <translation>This file cannot be read (the reader ended abnormally)</translation>
+    </message>
+    <message>
+        <source>找不到读取电子表格的程序 %1</source>
+        <translation>The spreadsheet reader program %1 was not found</translation>
+    </message>
+    <message>
+        <source>不能启动读取电子表格的程序 %1：%2</source>
+        <translation>Cannot start the spreadsheet reader program %1: %2</translation>
+    </message>
+    <message>
+        <source>读取已取消</source>
+        <translation>Reading was cancelled</translation>
+    </message>
+</context>
+<context>
+    <name>SheetWire</name>
+    <message>
+        <source>这个文件无法读取（读取程序送回的数据不完整）</source>
+        <translation>This file cannot be read (the reader sent back incomplete data)</translation>
+    </message>
+</context>
+<context>
+    <name>SqlDate</name>
+    <message>
+        <source>从字符串转换日期时失败：“%1”不是有效的日期</source>
+        <translation>Converting a text to a date failed: &quot;%1&quot; is not a valid date</translation>
+    </message>
+</context>
+<context>
+    <name>TableRecord</name>
+    <message>
+        <source>数据表 %1 的记录缺少主键 %2</source>
+        <translation>A record of table %1 lacks its key %2</translation>
+    </message>
+    <message>
+        <source>新记录没有任何字段值</source>
+        <translation>The new record has no field values</translation>
+    </message>
+    <message>
+        <source>只能在事务中锁定记录</source>
+        <translation>A record can only be locked inside a transaction</translation>
+    </message>
+</context>
+<context>
+    <name>UpdatableRowSet</name>
+    <message>
+        <source>记录集尚未打开</source>
+        <translation>The record set is not open</translation>
+    </message>
+    <message>
+        <source>当前没有记录</source>
+        <translation>There is no current record</translation>
+    </message>
+</context>
+<context>
+    <name>Users</name>
+    <message>
+        <source>所选使用人已不存在（可能已被其他用户删除），没有保存；请重新选择员工</source>
+        <translation>The chosen employee no longer exists (another user may have deleted them); nothing was saved. Please choose the employee again</translation>
     </message>
 </context>
 <context>

@@ -6,6 +6,7 @@
 #include "SafeFile.h"
 #include "Schema.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -50,7 +51,7 @@ QByteArray readHead(const QString &file, qint64 size)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("无法读取备份文件“%1”：%2").arg(file, f.errorString()));
+        throw Error(QCoreApplication::translate("BackupEngine", "无法读取备份文件“%1”：%2").arg(file, f.errorString()));
     return f.read(size);
 }
 
@@ -58,27 +59,27 @@ void requireRegularFile(const QString &file)
 {
     const QFileInfo fi(file);
     if (!fi.exists())
-        throw Error(QStringLiteral("备份文件“%1”不存在").arg(file));
+        throw Error(QCoreApplication::translate("BackupEngine", "备份文件“%1”不存在").arg(file));
     if (!fi.isFile())
-        throw Error(QStringLiteral("“%1”不是普通文件，不能作为备份文件").arg(file));
+        throw Error(QCoreApplication::translate("BackupEngine", "“%1”不是普通文件，不能作为备份文件").arg(file));
 }
 
 Error notOurs(const QString &file, const QString &why)
 {
-    return Error(why.isEmpty() ? QStringLiteral("“%1”不是本程序的备份文件").arg(file)
-                               : QStringLiteral("“%1”不是本程序的备份文件：%2").arg(file, why));
+    return Error(why.isEmpty() ? QCoreApplication::translate("BackupEngine", "“%1”不是本程序的备份文件").arg(file)
+                               : QCoreApplication::translate("BackupEngine", "“%1”不是本程序的备份文件：%2").arg(file, why));
 }
 
 void refuseNewer(const QString &file, const Info &info)
 {
     if (info.schemaVersion > Schema::kVersion)
-        throw Error(QStringLiteral("备份文件“%1”由较新的程序（版本 %2，数据结构版本 %3）写成，"
+        throw Error(QCoreApplication::translate("BackupEngine", "备份文件“%1”由较新的程序（版本 %2，数据结构版本 %3）写成，"
                                    "本程序（数据结构版本 %4）不能恢复它；请先升级程序")
                         .arg(file, info.programVersion)
                         .arg(info.schemaVersion)
                         .arg(Schema::kVersion));
     if (info.schemaVersion < 1)
-        throw notOurs(file, QStringLiteral("没有记录数据结构版本"));
+        throw notOurs(file, QCoreApplication::translate("BackupEngine", "没有记录数据结构版本"));
 }
 
 QList<QPair<QString, QString>> infoPairs(const Info &info)
@@ -122,7 +123,7 @@ void syncFile(const QString &path)
         if (fd >= 0)
             ::close(fd);
         throw Error(
-            QStringLiteral("无法写入文件“%1”：%2").arg(path, errnoText(err)), QString::number(err));
+            QCoreApplication::translate("BackupEngine", "无法写入文件“%1”：%2").arg(path, errnoText(err)), QString::number(err));
     }
     ::close(fd);
 }

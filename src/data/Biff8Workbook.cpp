@@ -320,11 +320,12 @@ quint16 cellXf(SheetCell::Kind kind)
 
 } // namespace
 
-qint64 writeWorkbook(const RowSet &rows, const Sink &sink, const Tick &tick)
+qint64 writeWorkbook(
+    const RowSet &rows, const Sink &sink, const Tick &tick, const QStringList &headings)
 {
     const int nRows = rows.count();
     const int nCols = rows.columnCount();
-    const QStringList &names = rows.columns();
+    const QStringList &names = headings.isEmpty() ? rows.columns() : headings;
     Q_ASSERT(nRows < kMaxRows && nCols <= kMaxColumns);
 
     // First pass: the string table, and each text cell's entry in it in cell order.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include <functional>
@@ -28,7 +29,9 @@ using Tick = std::function<void(int done, int total)>;
 // shared string table; only that table and the workbook globals are held in memory, the cells
 // go to `sink` in pieces as they are made. Returns the stream's size. Throws Error for a value
 // that no cell can hold, and passes on whatever `sink` and `tick` throw.
-qint64 writeWorkbook(const RowSet &rows, const Sink &sink, const Tick &tick = {});
+// `headings`, when given, is the header row in place of the column names.
+qint64 writeWorkbook(const RowSet &rows, const Sink &sink, const Tick &tick = {},
+    const QStringList &headings = {});
 
 } // namespace biff8
 } // namespace tess

@@ -8,6 +8,7 @@
 #include "Schema.h"
 #include "TextValue.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QSqlQuery>
@@ -120,6 +121,24 @@ QString actionText(Action action)
     return {};
 }
 
+QString shownText(const QString &stored)
+{
+    static const char *const kWords[] = {
+        QT_TRANSLATE_NOOP("ChangeLog", "新增"),
+        QT_TRANSLATE_NOOP("ChangeLog", "修改"),
+        QT_TRANSLATE_NOOP("ChangeLog", "删除"),
+        QT_TRANSLATE_NOOP("ChangeLog", "登录失败"),
+        QT_TRANSLATE_NOOP("ChangeLog", "解除锁定"),
+        QT_TRANSLATE_NOOP("ChangeLog", "（已设置）"),
+        QT_TRANSLATE_NOOP("ChangeLog", "（已更改）"),
+    };
+    for (const char *word : kWords) {
+        if (stored == QString::fromUtf8(word))
+            return QCoreApplication::translate("ChangeLog", word);
+    }
+    return stored;
+}
+
 ScopedUser::ScopedUser(DbConn &conn, const QString &name)
     : m_conn(conn)
     , m_before(conn.actingUser())
@@ -177,7 +196,7 @@ void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVar
     Action action, const QVector<ColumnChange> &changes, const EmployeeNames &names)
 {
     if (!conn.inTransaction())
-        throw DbError(QStringLiteral("修改记录必须与修改在同一事务中写入"));
+        throw DbError(QCoreApplication::translate("ChangeLog", "修改记录必须与修改在同一事务中写入"));
     const QString time
         = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     const QString user = conn.actingUser();
@@ -247,7 +266,7 @@ void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVar
 void recordEvent(DbConn &conn, const Event &event)
 {
     if (!conn.inTransaction())
-        throw DbError(QStringLiteral("修改记录必须与修改在同一事务中写入"));
+        throw DbError(QCoreApplication::translate("ChangeLog", "修改记录必须与修改在同一事务中写入"));
     const QVariant none(QMetaType(QMetaType::QString));
     const auto cut = [&](const QString &text, int width) {
         return text.isEmpty() ? none : QVariant(text.left(width));

@@ -25,6 +25,11 @@ enum class Action { Insert, Update, Delete };
 // How an action is stored and shown: "新增", "修改", "删除".
 QString actionText(Action action);
 
+// A word the log stores as it is written in any language (an action such as "新增" or
+// "登录失败", a secret's "（已设置）"), in the interface's language for showing; any other
+// text as it is. What is stored never changes.
+QString shownText(const QString &stored);
+
 // One column of one change, as the row held it before and after (NULL for a column of an
 // inserted or deleted row that has no value on that side).
 struct ColumnChange

@@ -5,6 +5,7 @@
 #include "Schema.h"
 #include "TextValue.h"
 
+#include <QCoreApplication>
 #include <QDate>
 
 namespace tess {
@@ -16,28 +17,28 @@ namespace {
 QString shown(const QString &table, const QString &column, const QVariant &value, DbConn *conn)
 {
     if (value.isNull())
-        return QStringLiteral("（空）");
+        return QCoreApplication::translate("ConflictError", "（空）");
     if (conn) {
         const QString name = Fields::referenceName(*conn, table, column, value);
         if (!name.isNull())
-            return QStringLiteral("“%1”").arg(name);
+            return QCoreApplication::translate("ConflictError", "“%1”").arg(name);
     }
     if (value.typeId() == QMetaType::QByteArray)
-        return QStringLiteral("（图片数据）");
+        return QCoreApplication::translate("ConflictError", "（图片数据）");
     if (table.compare(QLatin1String("Users"), Qt::CaseInsensitive) == 0
         && column.compare(QLatin1String("UserPwd"), Qt::CaseInsensitive) == 0)
-        return QStringLiteral("（已更改）");
+        return QCoreApplication::translate("ConflictError", "（已更改）");
     constexpr int kShownLength = 40;
     QString text = textOf(value);
     text.replace(QLatin1Char('\n'), QLatin1Char(' '));
     if (text.size() > kShownLength)
         text = text.left(kShownLength) + QStringLiteral("…");
-    return QStringLiteral("“%1”").arg(text);
+    return QCoreApplication::translate("ConflictError", "“%1”").arg(text);
 }
 
 QString conflictText(const QString &table, const QVector<FieldChange> &changes)
 {
-    QStringList lines { QStringLiteral("该记录已被其他用户修改，本次修改没有保存。") };
+    QStringList lines { QCoreApplication::translate("ConflictError", "该记录已被其他用户修改，本次修改没有保存。") };
     lines += ConflictError::describe(table, changes);
     return lines.join(QLatin1Char('\n'));
 }
@@ -74,7 +75,7 @@ QStringList ConflictError::describe(
 {
     QStringList lines;
     for (const FieldChange &c : changes) {
-        lines << QStringLiteral("%1：其他用户改为%2，您的是%3")
+        lines << QCoreApplication::translate("ConflictError", "%1：其他用户改为%2，您的是%3")
                      .arg(columnCaption(table, c.column), shown(table, c.column, c.theirs, conn),
                          shown(table, c.column, c.ours, conn));
     }

@@ -6,6 +6,7 @@
 #include "Error.h"
 #include "SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -178,7 +179,7 @@ Outcome copyOnline(const QString &source, const QString &target, const Info &inf
         out.commit();
     } catch (const Error &e) {
         removeJournal();
-        throw Error(QStringLiteral("今天的自动备份没有完成：%1").arg(e.text()), e.code());
+        throw Error(QCoreApplication::translate("DailyCopy", "今天的自动备份没有完成：%1").arg(e.text()), e.code());
     }
     return Outcome::Written;
 }
@@ -227,7 +228,7 @@ std::unique_ptr<DailyCopyRun> DailyCopyRun::start(
     try {
         info = newInfo(conn);
     } catch (const Error &e) {
-        const QString failure = QStringLiteral("今天的自动备份没有完成：%1").arg(e.text());
+        const QString failure = QCoreApplication::translate("DailyCopy", "今天的自动备份没有完成：%1").arg(e.text());
         QMetaObject::invokeMethod(
             self, [self, failure] { Q_EMIT self->finished(QString(), failure); },
             Qt::QueuedConnection);
@@ -250,7 +251,7 @@ std::unique_ptr<DailyCopyRun> DailyCopyRun::start(
         } catch (const Error &e) {
             failure = e.text();
         } catch (const std::exception &e) {
-            failure = QStringLiteral("今天的自动备份没有完成：%1").arg(QString::fromLocal8Bit(e.what()));
+            failure = QCoreApplication::translate("DailyCopy", "今天的自动备份没有完成：%1").arg(QString::fromLocal8Bit(e.what()));
         }
         // Dropped with the run when it goes first.
         QMetaObject::invokeMethod(

@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "Schema.h"
 
+#include <QCoreApplication>
 #include <QFile>
 
 #include <QSqlError>
@@ -46,8 +47,11 @@ QSqlDatabase DbConn::database() const
 
 namespace {
 
-const QString kLost = QStringLiteral("与数据库服务器的连接已断开");
-const QString kReplaced = QStringLiteral("数据库已被恢复或更换，请重新登录");
+// Read when it is said, in the language of the moment.
+QString replacedText()
+{
+    return QCoreApplication::translate("DbConn", "数据库已被恢复或更换，请重新登录");
+}
 
 // The device and inode of the file at `path`; false when there is none.
 bool fileIdOf(const QString &path, quint64 *device, quint64 *inode)
@@ -70,7 +74,7 @@ QString withDriverText(const QString &what, const QString &driverText)
 
 DbError lostAndNotBack(const DbError &failure, const QString &why)
 {
-    return DbError(withDriverText(kLost + QStringLiteral("，重新连接也没有成功，请稍后再试。"),
+    return DbError(withDriverText(QCoreApplication::translate("DbConn", "与数据库服务器的连接已断开，重新连接也没有成功，请稍后再试。"),
                        withDriverText(failure.text(), why)),
         failure.code());
 }
@@ -78,7 +82,7 @@ DbError lostAndNotBack(const DbError &failure, const QString &why)
 DbError transactionLost()
 {
     return DbError(
-        kLost + QStringLiteral("，这一组修改都没有保存（未提交的修改由服务器撤销）。请再试一次。"));
+        QCoreApplication::translate("DbConn", "与数据库服务器的连接已断开，这一组修改都没有保存（未提交的修改由服务器撤销）。请再试一次。"));
 }
 
 // A statement that only reads: running it again changes nothing.
@@ -91,7 +95,7 @@ void refuseNul(const QVariantList &params)
 {
     for (const QVariant &p : params) {
         if (p.typeId() == QMetaType::QString && p.toString().contains(QChar(0)))
-            throw DbError(QStringLiteral("文本中含有空字符（U+0000），数据库不能保存或查找这样的"
+            throw DbError(QCoreApplication::translate("DbConn", "文本中含有空字符（U+0000），数据库不能保存或查找这样的"
                                          "文本；请删去它再试"));
     }
 }
@@ -107,7 +111,7 @@ void DbConn::open(
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(d.qtDriver(), m_name);
         if (!db.isValid())
-            throw DbError(QStringLiteral("数据库驱动 %1 不可用").arg(d.qtDriver()));
+            throw DbError(QCoreApplication::translate("DbConn", "数据库驱动 %1 不可用").arg(d.qtDriver()));
         try {
             d.configure(db, settings, programDir, mode == OpenMode::Create);
         } catch (...) {
@@ -194,7 +198,7 @@ void DbConn::requireSameFile()
         if (db.isOpen())
             db.close();
     }
-    throw DbError(kReplaced);
+    throw DbError(replacedText());
 }
 
 bool DbConn::isOpen() const
@@ -250,7 +254,7 @@ void DbConn::requireOpen()
     if (isOpen())
         return;
     if (!m_wanted)
-        throw DbError(QStringLiteral("数据库连接已关闭"));
+        throw DbError(QCoreApplication::translate("DbConn", "数据库连接已关闭"));
     // Lost before, and making it again failed then: try once more now. A transaction that
     // was open did not survive.
     if (m_inTransaction)
@@ -460,8 +464,7 @@ template <typename F> auto DbConn::attempt(const QString &sql, F once) -> declty
         if (inTransaction)
             throw DbError(withDriverText(transactionLost().text(), failure.text()), failure.code());
         if (!onlyReads(sql))
-            throw DbError(withDriverText(kLost
-                                  + QStringLiteral("，刚才的修改可能没有完成，程序没有重做它。"
+            throw DbError(withDriverText(QCoreApplication::translate("DbConn", "与数据库服务器的连接已断开，刚才的修改可能没有完成，程序没有重做它。"
                                                    "连接已恢复，请核对后再试一次。"),
                               failure.text()),
                 failure.code());
@@ -472,7 +475,7 @@ template <typename F> auto DbConn::attempt(const QString &sql, F once) -> declty
     } catch (const DbError &again) {
         if (!isLost(again))
             throw;
-        throw DbError(withDriverText(kLost + QStringLiteral("，重新连接后再次断开，请稍后再试。"),
+        throw DbError(withDriverText(QCoreApplication::translate("DbConn", "与数据库服务器的连接已断开，重新连接后再次断开，请稍后再试。"),
                           again.text()),
             again.code());
     }
@@ -548,7 +551,7 @@ QVariant DbConn::scalar(const QString &sql, const QVariantList &params)
 void DbConn::begin()
 {
     if (m_inTransaction)
-        throw DbError(QStringLiteral("事务已经开始"));
+        throw DbError(QCoreApplication::translate("DbConn", "事务已经开始"));
     requireSameFile();
     requireOpen();
     const QSqlError refused = startTransaction();
@@ -606,13 +609,11 @@ void DbConn::commit()
     m_inTransaction = false;
     QString why;
     if (!reconnect(&why))
-        throw DbError(withDriverText(kLost
-                              + QStringLiteral("，不能确定这一组修改是否已经保存，"
+        throw DbError(withDriverText(QCoreApplication::translate("DbConn", "与数据库服务器的连接已断开，不能确定这一组修改是否已经保存，"
                                                "重新连接也没有成功。请稍后核对。"),
                           withDriverText(failure.text(), why)),
             failure.code());
-    throw DbError(withDriverText(kLost
-                          + QStringLiteral("，不能确定这一组修改是否已经保存。"
+    throw DbError(withDriverText(QCoreApplication::translate("DbConn", "与数据库服务器的连接已断开，不能确定这一组修改是否已经保存。"
                                            "连接已恢复，请核对后再试。"),
                       failure.text()),
         failure.code());

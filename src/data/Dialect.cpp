@@ -2,6 +2,7 @@
 
 #include "Error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -82,13 +83,13 @@ ServerAddress parseServerAddress(const QString &server)
         bool ok = false;
         const int port = portText.toInt(&ok);
         if (!ok || port <= 0 || port > 65535)
-            throw DbError(QStringLiteral("服务器端口无效：%1").arg(portText));
+            throw DbError(QCoreApplication::translate("Dialect", "服务器端口无效：%1").arg(portText));
         a.port = port;
         a.host = server.left(comma);
     }
     a.host = a.host.trimmed();
     if (a.host.isEmpty())
-        throw DbError(QStringLiteral("未指定服务器"));
+        throw DbError(QCoreApplication::translate("Dialect", "未指定服务器"));
     return a;
 }
 
@@ -114,10 +115,10 @@ public:
         // embedded database. A missing file is a failed connection: opening it would quietly
         // create an empty database.
         if (s.database.isEmpty())
-            throw refused(QStringLiteral("未指定数据库文件"));
+            throw refused(QCoreApplication::translate("Dialect", "未指定数据库文件"));
         const QString path = databaseFile(s, programDir);
         if (!mayCreate && !QFileInfo(path).isFile())
-            throw refused(QStringLiteral("数据库文件不存在：%1").arg(path));
+            throw refused(QCoreApplication::translate("Dialect", "数据库文件不存在：%1").arg(path));
         db.setDatabaseName(path);
         db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
     }
@@ -160,24 +161,24 @@ public:
         switch (e.code().toInt()) {
         case 5: // SQLITE_BUSY
         case 6: // SQLITE_LOCKED
-            problem = QStringLiteral("被另一个程序锁定，等待超时");
+            problem = QCoreApplication::translate("Dialect", "被另一个程序锁定，等待超时");
             break;
         case 11: // SQLITE_CORRUPT
-            problem = QStringLiteral("文件已损坏");
+            problem = QCoreApplication::translate("Dialect", "文件已损坏");
             break;
         case 14: // SQLITE_CANTOPEN
-            problem = QStringLiteral("无法打开文件");
+            problem = QCoreApplication::translate("Dialect", "无法打开文件");
             break;
         case 26: // SQLITE_NOTADB
-            problem = QStringLiteral("这不是一个数据库文件");
+            problem = QCoreApplication::translate("Dialect", "这不是一个数据库文件");
             break;
         default:
             break;
         }
         const QString file = db.databaseName();
         return problem.isEmpty()
-            ? QStringLiteral("数据库文件 %1 不能使用：%2").arg(file, e.text())
-            : QStringLiteral("数据库文件 %1 不能使用：%2（%3）").arg(file, problem, e.text());
+            ? QCoreApplication::translate("Dialect", "数据库文件 %1 不能使用：%2").arg(file, e.text())
+            : QCoreApplication::translate("Dialect", "数据库文件 %1 不能使用：%2（%3）").arg(file, problem, e.text());
     }
     DbError::Cause classify(const QString &code, const QString &text) const override
     {
@@ -273,7 +274,7 @@ public:
             throw refused(e.text());
         }
         if (s.database.isEmpty())
-            throw refused(QStringLiteral("未指定数据库"));
+            throw refused(QCoreApplication::translate("Dialect", "未指定数据库"));
         db.setHostName(address.host);
         db.setPort(address.port);
         db.setDatabaseName(s.database);
@@ -293,27 +294,26 @@ public:
         const QString user = db.userName();
         const QString database = db.databaseName();
         if (says("citext"))
-            return QStringLiteral("数据库“%1”不能使用 citext 扩展（没有创建它的权限，或服务器上"
+            return QCoreApplication::translate("Dialect", "数据库“%1”不能使用 citext 扩展（没有创建它的权限，或服务器上"
                                   "没有安装它）：请数据库管理员在该数据库中执行 CREATE EXTENSION "
                                   "citext")
                 .arg(database);
         if (says("password authentication failed|Password 认证失败|no password supplied"))
-            return QStringLiteral("用户“%1”的密码不对").arg(user);
+            return QCoreApplication::translate("Dialect", "用户“%1”的密码不对").arg(user);
         if (says("role \".*\" does not exist|角色 \".*\" 不存在"))
-            return QStringLiteral("服务器上没有用户“%1”").arg(user);
+            return QCoreApplication::translate("Dialect", "服务器上没有用户“%1”").arg(user);
         if (says("database \".*\" does not exist|数据库 \".*\" 不存在"))
-            return QStringLiteral("服务器上没有数据库“%1”").arg(database);
+            return QCoreApplication::translate("Dialect", "服务器上没有数据库“%1”").arg(database);
         if (says("pg_hba\\.conf"))
-            return QStringLiteral("服务器不接受这台电脑以用户“%1”连接数据库“%2”"
+            return QCoreApplication::translate("Dialect", "服务器不接受这台电脑以用户“%1”连接数据库“%2”"
                                   "（服务器的 pg_hba.conf 中没有相应的记录）")
                 .arg(user, database);
         if (says("permission denied for database|对数据库 .* 权限不够"))
-            return QStringLiteral("用户“%1”没有连接数据库“%2”的权限").arg(user, database);
+            return QCoreApplication::translate("Dialect", "用户“%1”没有连接数据库“%2”的权限").arg(user, database);
         if (says("Is the server running|服务器是否|could not translate host name|无法解释主机名|"
                  "timeout expired|超时满|could not connect|Connection refused|No route to host|"
                  "Network is unreachable"))
-            return QStringLiteral(
-                "在 %1:%2 没有找到数据库服务器（服务器没有运行，或地址、端口不对）")
+            return QCoreApplication::translate("Dialect", "在 %1:%2 没有找到数据库服务器（服务器没有运行，或地址、端口不对）")
                 .arg(db.hostName())
                 .arg(db.port() > 0 ? db.port() : 5432);
         return {};

@@ -98,6 +98,14 @@ QStringList employeeQueryColumns()
     return names;
 }
 
+QStringList employeeQueryHeadings(const QString &language)
+{
+    QStringList names;
+    for (const ColumnDef *c : Fields::exportColumns())
+        names << (c->key ? c->exportHeading() : c->captionIn(language));
+    return names;
+}
+
 Statement employeeQueryStatement(const EmployeeCriteria &criteria)
 {
     const Statement w = where(criteria);

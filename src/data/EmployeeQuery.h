@@ -31,6 +31,10 @@ struct Statement
 
 // The fifteen result columns, in order: "EmpId", "工号", ..., "状态".
 QStringList employeeQueryColumns();
+// The same columns headed in `language` ("en": "EmpId", "Staff No.", ..., "Status"), for an
+// export whose user chose headers in that language; the language the program is written in
+// gives employeeQueryColumns().
+QStringList employeeQueryHeadings(const QString &language);
 
 // The employees that meet the criteria and belong to an existing department, with the
 // fifteen columns, ordered by badge number.

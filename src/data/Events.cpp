@@ -9,6 +9,7 @@
 #include "SqlDate.h"
 #include "TextValue.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 namespace tess {
@@ -20,14 +21,14 @@ const QString kEvaluations = QStringLiteral("Evaluation");
 const QString kRewards = QStringLiteral("Prize");
 const QString kEmployees = QStringLiteral("Employees");
 
-const char *const kRecordGone = "要修改的记录已不存在（可能已被其他用户删除），没有保存";
-const char *const kEmployeeGone = "所选员工已不存在（可能已被其他用户删除），请重新选择员工";
+const char *const kRecordGone = QT_TRANSLATE_NOOP("Events", "要修改的记录已不存在（可能已被其他用户删除），没有保存");
+const char *const kEmployeeGone = QT_TRANSLATE_NOOP("Events", "所选员工已不存在（可能已被其他用户删除），请重新选择员工");
 const char *const kEmployeeMoved
-    = "所选员工已被其他用户调到其他部门，本次调转没有保存；请重新选择员工";
-const char *const kEvaluatorGone = "所选考评人已不存在（可能已被其他用户删除），请重新选择考评人";
-const char *const kTargetGone = "调往部门已不存在（可能已被其他用户删除），请重新选择调往部门";
+    = QT_TRANSLATE_NOOP("Events", "所选员工已被其他用户调到其他部门，本次调转没有保存；请重新选择员工");
+const char *const kEvaluatorGone = QT_TRANSLATE_NOOP("Events", "所选考评人已不存在（可能已被其他用户删除），请重新选择考评人");
+const char *const kTargetGone = QT_TRANSLATE_NOOP("Events", "调往部门已不存在（可能已被其他用户删除），请重新选择调往部门");
 const char *const kOriginGone
-    = "这次调转的原部门已不存在（可能已被其他用户删除），不能把员工调回原部门，没有删除";
+    = QT_TRANSLATE_NOOP("Events", "这次调转的原部门已不存在（可能已被其他用户删除），不能把员工调回原部门，没有删除");
 
 // Inside a transaction: holds the employee an event rests on (see TableRecord::hold), so
 // that a desk deleting the employee meanwhile either waits for the event and deletes it too,
@@ -135,15 +136,15 @@ void save(DbConn &conn, TableRecord &row, const Values &values)
     // department is taken, so a desk deleting it waits for this transfer and then finds the
     // employee there.
     if (!holdDepartment(conn, values.newDepId))
-        throw Error(QString::fromUtf8(kTargetGone));
+        throw Error(QCoreApplication::translate("Events", kTargetGone));
     // A new transfer leaves the department the editor showed: an employee another desk moved
     // meanwhile is refused, and nothing of the transfer is written.
     const QString from = row.exists() ? QString() : values.orgDepId;
     try {
         if (!moveEmployee(conn, values.empId, values.newDepId, values.title, from))
-            throw Error(QString::fromUtf8(kEmployeeGone));
+            throw Error(QCoreApplication::translate("Events", kEmployeeGone));
     } catch (const ConflictError &) {
-        throw Error(QString::fromUtf8(kEmployeeMoved));
+        throw Error(QCoreApplication::translate("Events", kEmployeeMoved));
     }
     row.setValue(QStringLiteral("EmpId"), values.empId);
     row.setValue(QStringLiteral("OrgDepId"), values.orgDepId);
@@ -153,7 +154,7 @@ void save(DbConn &conn, TableRecord &row, const Values &values)
     // The date only, "yyyy-mm-dd": the date box's time of day is never stored.
     row.setValue(QStringLiteral("TransDate"), values.transDate);
     if (!row.save())
-        throw Error(QString::fromUtf8(kRecordGone));
+        throw Error(QCoreApplication::translate("Events", kRecordGone));
     tx.commit();
 }
 
@@ -161,7 +162,7 @@ Removal remove(DbConn &conn, const QString &id, const QString &empId, const QStr
 {
     Transaction tx(conn);
     if (!holdDepartment(conn, orgDepId))
-        throw Error(QString::fromUtf8(kOriginGone));
+        throw Error(QCoreApplication::translate("Events", kOriginGone));
     // The employee may be gone; the transfer goes all the same.
     moveEmployee(conn, empId, orgDepId, QString());
     TableRecord row = TableRecord::forKey(conn, kTransfers, id);
@@ -205,9 +206,9 @@ void save(DbConn &conn, TableRecord &row, const Values &values)
     const QDate date = parseSqlDate(values.evaDate);
     Transaction tx(conn);
     if (!holdEmployee(conn, values.empId))
-        throw Error(QString::fromUtf8(kEmployeeGone));
+        throw Error(QCoreApplication::translate("Events", kEmployeeGone));
     if (!holdEmployee(conn, values.evaEmpId))
-        throw Error(QString::fromUtf8(kEvaluatorGone));
+        throw Error(QCoreApplication::translate("Events", kEvaluatorGone));
     row.setValue(QStringLiteral("EmpId"), values.empId);
     row.setValue(QStringLiteral("EvaDate"), date);
     row.setValue(QStringLiteral("Subject"), values.subject);
@@ -215,7 +216,7 @@ void save(DbConn &conn, TableRecord &row, const Values &values)
     row.setValue(QStringLiteral("Score"), values.score);
     row.setValue(QStringLiteral("EvaEmpId"), values.evaEmpId);
     if (!row.save())
-        throw Error(QString::fromUtf8(kRecordGone));
+        throw Error(QCoreApplication::translate("Events", kRecordGone));
     tx.commit();
 }
 
@@ -254,7 +255,7 @@ QString save(DbConn &conn, TableRecord &row, const Values &values)
     const QDate date = parseSqlDate(values.pDate);
     Transaction tx(conn);
     if (!holdEmployee(conn, values.empId))
-        throw Error(QString::fromUtf8(kEmployeeGone));
+        throw Error(QCoreApplication::translate("Events", kEmployeeGone));
     row.setValue(QStringLiteral("EmpId"), values.empId);
     row.setValue(QStringLiteral("PDate"), date);
     row.setValue(QStringLiteral("TypeId"), values.typeId);

@@ -6,6 +6,7 @@
 #include "SafeFile.h"
 #include "SheetCell.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QtEndian>
 
@@ -58,7 +59,7 @@ private:
 
 Error containerError(const QString &why)
 {
-    return Error(QStringLiteral("生成 Excel 文件失败：%1").arg(why));
+    return Error(QCoreApplication::translate("ExcelExport", "生成 Excel 文件失败：%1").arg(why));
 }
 
 // The compound document (OLE2) that holds the Workbook stream, written into the temporary
@@ -143,7 +144,7 @@ private:
     static QString errorText(GsfOutput *out)
     {
         const GError *e = out ? gsf_output_error(out) : nullptr;
-        return e && e->message ? QString::fromUtf8(e->message) : QStringLiteral("未知错误");
+        return e && e->message ? QString::fromUtf8(e->message) : QCoreApplication::translate("ExcelExport", "未知错误");
     }
     // A failed write of the container is, underneath, a failed write of the file (a full
     // disk): say so with the system's reason where the stream saw one.
@@ -169,14 +170,15 @@ void checkWholeSectors(const SafeFile &file)
     if (::fstat(file.handle(), &st) != 0)
         throw file.failure(QString::fromLocal8Bit(std::strerror(errno)));
     if (st.st_size < 1024 || st.st_size % 512 != 0)
-        throw file.failure(QStringLiteral("写入的文件不完整"));
+        throw file.failure(QCoreApplication::translate("ExcelExport", "写入的文件不完整"));
 }
 
-void writeXls(const RowSet &rows, SafeFile &file, const Ticker &tick)
+void writeXls(const RowSet &rows, SafeFile &file, const Ticker &tick, const QStringList &headings)
 {
     CompoundFile ole(file);
     biff8::writeWorkbook(
-        rows, [&ole](const char *data, qsizetype size) { ole.write(data, size); }, tick);
+        rows, [&ole](const char *data, qsizetype size) { ole.write(data, size); }, tick,
+        headings);
     // Zeros after the last record are ignored by readers; they keep the stream out of the
     // short-stream area.
     if (ole.size() < kMinStreamSize)
@@ -230,7 +232,7 @@ public:
         options.constant_memory = LXW_TRUE;
         m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!m_book)
-            throw containerError(QStringLiteral("无法创建 Excel 2007 工作簿"));
+            throw containerError(QCoreApplication::translate("ExcelExport", "无法创建 Excel 2007 工作簿"));
         m_header = format(true, nullptr);
         m_body = format(false, nullptr);
         m_date = format(false, "yyyy-mm-dd");
@@ -249,12 +251,12 @@ public:
     {
         m_sheet = workbook_add_worksheet(m_book, name.toUtf8().constData());
         if (!m_sheet)
-            throw containerError(QStringLiteral("无法添加工作表“%1”").arg(name));
+            throw containerError(QCoreApplication::translate("ExcelExport", "无法添加工作表“%1”").arg(name));
     }
 
-    void write(const RowSet &rows, const Ticker &tick)
+    void write(const RowSet &rows, const Ticker &tick, const QStringList &headings = {})
     {
-        const QStringList &names = rows.columns();
+        const QStringList &names = headings.isEmpty() ? rows.columns() : headings;
         const int nCols = names.size();
         for (int c = 0; c < nCols; ++c)
             check(worksheet_write_string(
@@ -345,15 +347,15 @@ void checkZipEnd(const SafeFile &file)
         || ::pread(file.handle(), end, kEndSize, st.st_size - kEndSize) != kEndSize
         || qFromLittleEndian<quint32>(end) != 0x06054b50u
         || qFromLittleEndian<quint16>(end + 20) != 0)
-        throw file.failure(QStringLiteral("写入的文件不完整"));
+        throw file.failure(QCoreApplication::translate("ExcelExport", "写入的文件不完整"));
 }
 
-void writeXlsx(const RowSet &rows, SafeFile &file, const Ticker &tick)
+void writeXlsx(const RowSet &rows, SafeFile &file, const Ticker &tick, const QStringList &headings)
 {
     {
         XlsxWriter book(file.temporaryPath());
         book.addSheet(QStringLiteral("sheet1"));
-        book.write(rows, tick);
+        book.write(rows, tick, headings);
         book.close(file);
     }
     file.adoptWritten();
@@ -374,7 +376,7 @@ bool ExportWorkbook(
         // The limits of an Excel 2007 worksheet, which every sheet of the workbook is.
         const QString tooLarge = exportLimitProblem(*s.rows, QStringLiteral(".xlsx"));
         if (!tooLarge.isEmpty())
-            throw Error(QStringLiteral("工作表“%1”：%2").arg(s.name, tooLarge));
+            throw Error(QCoreApplication::translate("ExcelExport", "工作表“%1”：%2").arg(s.name, tooLarge));
     }
     int total = 0;
     for (const ExportSheet &s : sheets)
@@ -413,18 +415,18 @@ int maxExportRecords(const QString &fileName)
 QString exportLimitProblem(const RowSet &rows, const QString &fileName)
 {
     const bool xlsx = isXlsx(fileName);
-    const QString kind = xlsx ? QStringLiteral("Excel 工作簿（.xlsx）")
-                              : QStringLiteral("Excel 97-2003 工作簿（.xls）");
+    const QString kind = xlsx ? QCoreApplication::translate("ExcelExport", "Excel 工作簿（.xlsx）")
+                              : QCoreApplication::translate("ExcelExport", "Excel 97-2003 工作簿（.xls）");
     const int maxRecords = maxExportRecords(fileName);
     const int maxColumns = xlsx ? kMaxXlsxColumns : biff8::kMaxColumns;
     if (rows.count() > maxRecords) {
         // The other format, where it holds the result.
         const QString other
             = !xlsx && rows.count() <= kMaxXlsxRecords && rows.columnCount() <= kMaxXlsxColumns
-            ? QStringLiteral("；请改存为 Excel 工作簿（.xlsx），它最多可容纳 %1 条记录")
+            ? QCoreApplication::translate("ExcelExport", "；请改存为 Excel 工作簿（.xlsx），它最多可容纳 %1 条记录")
                   .arg(kMaxXlsxRecords)
             : QString();
-        return QStringLiteral("要导出的记录有 %1 条，超过了%2一个工作表最多 %3 条记录的限制，"
+        return QCoreApplication::translate("ExcelExport", "要导出的记录有 %1 条，超过了%2一个工作表最多 %3 条记录的限制，"
                               "未导出任何内容%4")
             .arg(rows.count())
             .arg(kind)
@@ -432,7 +434,7 @@ QString exportLimitProblem(const RowSet &rows, const QString &fileName)
             .arg(other);
     }
     if (rows.columnCount() > maxColumns)
-        return QStringLiteral("要导出的数据有 %1 列，超过了%2一个工作表最多 %3 列的限制，"
+        return QCoreApplication::translate("ExcelExport", "要导出的数据有 %1 列，超过了%2一个工作表最多 %3 列的限制，"
                               "未导出任何内容")
             .arg(rows.columnCount())
             .arg(kind)
@@ -440,8 +442,13 @@ QString exportLimitProblem(const RowSet &rows, const QString &fileName)
     return {};
 }
 
-bool ExportToExcel(const RowSet &rows, const QString &fileName, const ExportProgress &progress)
+bool ExportToExcel(const RowSet &rows, const QString &fileName, const ExportProgress &progress,
+    const QStringList &headings)
 {
+    if (!headings.isEmpty() && headings.size() != rows.columnCount())
+        throw Error(QCoreApplication::translate("ExcelExport", "表头有 %1 个，而数据有 %2 列")
+                        .arg(headings.size())
+                        .arg(rows.columnCount()));
     const QString tooLarge = exportLimitProblem(rows, fileName);
     if (!tooLarge.isEmpty())
         throw Error(tooLarge);
@@ -452,9 +459,9 @@ bool ExportToExcel(const RowSet &rows, const QString &fileName, const ExportProg
     const Ticker tick(progress);
     try {
         if (xlsx)
-            writeXlsx(rows, file, tick);
+            writeXlsx(rows, file, tick, headings);
         else
-            writeXls(rows, file, tick);
+            writeXls(rows, file, tick, headings);
     } catch (const Stopped &) {
         return false; // the temporary file goes with `file`
     }

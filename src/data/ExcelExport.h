@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QVector>
 
 #include <functional>
@@ -41,8 +42,11 @@ QString exportLimitProblem(const RowSet &rows, const QString &fileName);
 //
 // Returns true when the file was written; false when `progress` stopped the export, which
 // then leaves no file (and an earlier file of that name untouched).
-bool ExportToExcel(
-    const RowSet &rows, const QString &fileName, const ExportProgress &progress = {});
+//
+// `headings`, when given, is the header row in place of the column names (one per column:
+// the captions in another language, say; see employeeQueryHeadings).
+bool ExportToExcel(const RowSet &rows, const QString &fileName,
+    const ExportProgress &progress = {}, const QStringList &headings = {});
 
 // One worksheet of a workbook: its name and its rows (header row of the column names, as
 // ExportToExcel writes them).

@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "TextValue.h"
 
+#include <QCoreApplication>
 #include <QSqlQuery>
 
 #include <algorithm>
@@ -33,7 +34,7 @@ QString referenceName(
     if (target.isEmpty() || id.isEmpty())
         return {};
     if (target == QLatin1String("Departments") && id == QLatin1String("0"))
-        return QStringLiteral("部门信息");
+        return QCoreApplication::translate("Fields", "部门信息");
     const QString sql = target == QLatin1String("Departments")
         ? QStringLiteral("SELECT DepName FROM Departments WHERE DepId = ?")
         : QStringLiteral("SELECT EmpName FROM Employees WHERE EmpId = ?");
@@ -76,13 +77,15 @@ QString readable(const QString &table, const QString &column, const QVariant &va
         // Stored bytes by their size; the change log's text of a photo (its size and digest)
         // as it is.
         if (value.typeId() == QMetaType::QByteArray)
-            return QStringLiteral("%1 字节").arg(value.toByteArray().size());
+            return QCoreApplication::translate("Fields", "%1 字节").arg(value.toByteArray().size());
         return textOf(value);
     default:
         if (qstrcmp(t->name, "Users") == 0 && qstrcmp(c->name, "UserPwd") == 0) {
             // Never a password's stored digest; the log's own words for it stand.
             const QString text = textOf(value);
-            return text == QStringLiteral("（已更改）") ? text : QStringLiteral("（已设置）");
+            return text == QStringLiteral("（已更改）")
+                ? QCoreApplication::translate("ChangeLog", "（已更改）")
+                : QCoreApplication::translate("ChangeLog", "（已设置）");
         }
         return textOf(value);
     }

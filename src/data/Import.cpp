@@ -12,6 +12,7 @@
 #include "TableRecord.h"
 #include "TextValue.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -121,12 +122,12 @@ QString listRefusal(const Field &f, const QString &text)
 {
     const CodeList &codes = *f.def->codes;
     if (codes.what)
-        return QStringLiteral("“%1”不是%2（应为 %3 之一）")
-            .arg(text, QString::fromUtf8(codes.what), codes.names.join(QStringLiteral("、")));
+        return QCoreApplication::translate("Import", "“%1”不是%2（应为 %3 之一）")
+            .arg(text, QCoreApplication::translate("Catalogue", codes.what), codes.names.join(QCoreApplication::translate("Import", "、")));
     QStringList quoted;
     for (const QString &n : codes.names)
-        quoted << QStringLiteral("“%1”").arg(n);
-    return QStringLiteral("“%1”不是%2").arg(text, quoted.join(QStringLiteral("或")));
+        quoted << QCoreApplication::translate("Import", "“%1”").arg(n);
+    return QCoreApplication::translate("Import", "“%1”不是%2").arg(text, quoted.join(QCoreApplication::translate("Import", "或")));
 }
 
 int characters(const QString &text)
@@ -202,11 +203,11 @@ public:
             parts.removeLast();
         for (const QString &p : parts) {
             if (p.isEmpty()) {
-                *why = QStringLiteral("部门路径“%1”中有空的部门名").arg(text);
+                *why = QCoreApplication::translate("Import", "部门路径“%1”中有空的部门名").arg(text);
                 return Invalid;
             }
             if (characters(p) > depNameLimit()) {
-                *why = QStringLiteral("部门名“%1”超过了 %2 个字符").arg(p).arg(depNameLimit());
+                *why = QCoreApplication::translate("Import", "部门名“%1”超过了 %2 个字符").arg(p).arg(depNameLimit());
                 return Invalid;
             }
         }
@@ -218,7 +219,7 @@ public:
                 for (const QString &id : ids)
                     paths << m_paths.value(id);
                 paths.sort();
-                *why = QStringLiteral("有 %1 个部门都叫“%2”，请写出它的路径，例如“%3”")
+                *why = QCoreApplication::translate("Import", "有 %1 个部门都叫“%2”，请写出它的路径，例如“%3”")
                            .arg(ids.size())
                            .arg(parts.first(), paths.first());
                 return Ambiguous;
@@ -302,7 +303,7 @@ struct Checker
         case ReadCell::Blank:
             return QString();
         case ReadCell::Error:
-            refuse(header, QStringLiteral("单元格是公式的错误值 %1").arg(cell.text));
+            refuse(header, QCoreApplication::translate("Import", "单元格是公式的错误值 %1").arg(cell.text));
             return std::nullopt;
         case ReadCell::Date:
             t = cell.date.toString(QStringLiteral("yyyy-MM-dd"));
@@ -311,7 +312,7 @@ struct Checker
             if (std::fabs(cell.number) >= kExactLimit
                 || (f.kind == Kind::Badge && std::floor(cell.number) != cell.number)) {
                 refuse(header,
-                    QStringLiteral("单元格是数字 "
+                    QCoreApplication::translate("Import", "单元格是数字 "
                                    "%1，位数太多，已无法还原原来的文字；请把该列设为文本后重新输入")
                         .arg(numberText(cell.number)));
                 return std::nullopt;
@@ -319,7 +320,7 @@ struct Checker
             t = numberText(cell.number);
             if (f.kind == Kind::Badge)
                 warn(header,
-                    QStringLiteral("工号存成了数字，读作“%1”；如果原来有前导零，已经丢失，请核对")
+                    QCoreApplication::translate("Import", "工号存成了数字，读作“%1”；如果原来有前导零，已经丢失，请核对")
                         .arg(t));
             break;
         case ReadCell::Text:
@@ -328,9 +329,9 @@ struct Checker
         }
         const QString trimmed = t.trimmed();
         if (trimmed != t && !trimmed.isEmpty())
-            warn(header, QStringLiteral("去掉了首尾的空格：“%1”").arg(trimmed));
+            warn(header, QCoreApplication::translate("Import", "去掉了首尾的空格：“%1”").arg(trimmed));
         if (trimmed.contains(QChar(0))) {
-            refuse(header, QStringLiteral("含有空字符（U+0000）"));
+            refuse(header, QCoreApplication::translate("Import", "含有空字符（U+0000）"));
             return std::nullopt;
         }
         return trimmed;
@@ -340,7 +341,7 @@ struct Checker
     {
         const int n = characters(t);
         if (limit > 0 && n > limit) {
-            refuse(header, QStringLiteral("有 %1 个字符，超过了 %2 个字符").arg(n).arg(limit));
+            refuse(header, QCoreApplication::translate("Import", "有 %1 个字符，超过了 %2 个字符").arg(n).arg(limit));
             return false;
         }
         return true;
@@ -362,7 +363,7 @@ struct Checker
                 const qint64 day = qint64(std::floor(cell.number));
                 return QDate(1899, 12, day < 60 ? 31 : 30).addDays(day);
             }
-            refuse(header, QStringLiteral("%1 不是有效的日期").arg(numberText(cell.number)));
+            refuse(header, QCoreApplication::translate("Import", "%1 不是有效的日期").arg(numberText(cell.number)));
             return QVariant();
         }
         const Field f { nullptr, Kind::Date, QString(), QString(), 0, {} };
@@ -374,7 +375,7 @@ struct Checker
         const QDate d = parseDate(*t);
         if (!d.isValid())
             refuse(header,
-                QStringLiteral("“%1”不是有效的日期（可写作 2006-3-7、2006/03/07 或 20060307）")
+                QCoreApplication::translate("Import", "“%1”不是有效的日期（可写作 2006-3-7、2006/03/07 或 20060307）")
                     .arg(*t));
         return d;
     }
@@ -470,7 +471,7 @@ HeaderMap mapHeaders(const Rows &rows, Result &result, const QVector<Field> &lis
 {
     // A column of another sheet than the first is named with its sheet.
     const auto named = [&](const QString &header) {
-        return sheet.isEmpty() ? header : sheet + QStringLiteral("：") + header;
+        return sheet.isEmpty() ? header : sheet + QCoreApplication::translate("Import", "：") + header;
     };
     HeaderMap map;
     const QVector<ReadCell> &header = rows.first();
@@ -488,18 +489,18 @@ HeaderMap mapHeaders(const Rows &rows, Result &result, const QVector<Field> &lis
         if (name.isEmpty()) {
             if (hasData)
                 result.problems.push_back({ 1, named(columnLetters(c)),
-                    QStringLiteral("第 %1 列没有列名，已忽略").arg(columnLetters(c)), false });
+                    QCoreApplication::translate("Import", "第 %1 列没有列名，已忽略").arg(columnLetters(c)), false });
             continue;
         }
         const Field *f = fieldFor(name, list);
         if (!f) {
             result.problems.push_back(
-                { 1, named(name), QStringLiteral("无法识别的列，已忽略"), false });
+                { 1, named(name), QCoreApplication::translate("Import", "无法识别的列，已忽略"), false });
             continue;
         }
         if (map.columnOf.contains(f)) {
             result.problems.push_back({ 1, named(name),
-                QStringLiteral("与第 %1 列是同一项，不知道该用哪一列")
+                QCoreApplication::translate("Import", "与第 %1 列是同一项，不知道该用哪一列")
                     .arg(columnLetters(map.columnOf.value(f))),
                 true });
             continue;
@@ -515,7 +516,7 @@ HeaderMap mapHeaders(const Rows &rows, Result &result, const QVector<Field> &lis
     // Columns right of the last named one were not kept.
     for (const int c : unnamed)
         result.problems.push_back({ 1, named(columnLetters(c)),
-            QStringLiteral("第 %1 列没有列名，已忽略").arg(columnLetters(c)), false });
+            QCoreApplication::translate("Import", "第 %1 列没有列名，已忽略").arg(columnLetters(c)), false });
     // The required fields, the department last.
     QVector<const Field *> required;
     for (const Field &f : list) {
@@ -527,7 +528,7 @@ HeaderMap mapHeaders(const Rows &rows, Result &result, const QVector<Field> &lis
     for (const Field *f : required) {
         if (!map.columnOf.contains(f))
             result.problems.push_back({ 1, named(QString()),
-                QStringLiteral("缺少“%1”列（第一行应当是列名）").arg(f->headers.first()),
+                QCoreApplication::translate("Import", "缺少“%1”列（第一行应当是列名）").arg(f->headers.first()),
                 true });
     }
     return map;
@@ -548,7 +549,7 @@ public:
     std::optional<QString> depIdFor(const QString &text, const QString &header, Checker &ck)
     {
         if (text.isEmpty()) {
-            ck.refuse(header, QStringLiteral("请指定所在部门"));
+            ck.refuse(header, QCoreApplication::translate("Import", "请指定所在部门"));
             return std::nullopt;
         }
         const QString key = text.toLower();
@@ -566,7 +567,7 @@ public:
                 m_resolved.insert(key, depId);
                 return depId;
             }
-            ck.refuse(header, QStringLiteral("部门“%1”不存在").arg(path));
+            ck.refuse(header, QCoreApplication::translate("Import", "部门“%1”不存在").arg(path));
             if (!m_missing.contains(path.toLower())) {
                 m_missing.insert(path.toLower());
                 m_result.missingDepartments << path;
@@ -617,10 +618,10 @@ QByteArray photoBytes(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() > Photo::kMaxBytes)
-        throw Error(QStringLiteral("照片文件 %1 不能读取：%2").arg(path, f.errorString()));
+        throw Error(QCoreApplication::translate("Import", "照片文件 %1 不能读取：%2").arg(path, f.errorString()));
     const QByteArray bytes = f.readAll();
     if (bytes.size() != f.size())
-        throw Error(QStringLiteral("照片文件 %1 没有读完：%2").arg(path, f.errorString()));
+        throw Error(QCoreApplication::translate("Import", "照片文件 %1 没有读完：%2").arg(path, f.errorString()));
     return bytes;
 }
 
@@ -712,7 +713,7 @@ private:
                 const std::optional<double> n = numberOf(*t);
                 if (!n) {
                     m_ck.refuse(h,
-                        QStringLiteral("“%1”不是数字（可写作 12500 或 12,500）").arg(*t));
+                        QCoreApplication::translate("Import", "“%1”不是数字（可写作 12500 或 12,500）").arg(*t));
                     return false;
                 }
                 value = *n;
@@ -747,7 +748,7 @@ private:
             const CodeList &codes = *f.def->codes;
             QVariant value = codes.valueOf(*t);
             if (t->isEmpty()) {
-                m_ck.warn(h, QStringLiteral("%1为空，按“%2”保存").arg(f.caption, codes.names.first()));
+                m_ck.warn(h, QCoreApplication::translate("Import", "%1为空，按“%2”保存").arg(f.caption, codes.names.first()));
                 value = codes.valueOf(codes.names.first());
             } else if (!value.isValid()) {
                 m_ck.refuse(h, listRefusal(f, *t));
@@ -763,17 +764,17 @@ private:
             return false;
         if (f.kind == Kind::Badge || f.kind == Kind::Required) {
             if (t->isEmpty()) {
-                m_ck.refuse(h, QStringLiteral("请输入%1").arg(f.caption));
+                m_ck.refuse(h, QCoreApplication::translate("Import", "请输入%1").arg(f.caption));
                 return false;
             }
         }
         if (f.kind == Kind::Badge) {
             const QString key = t->toLower();
             if (m_stored.badgeToId.contains(key))
-                m_ck.refuse(h, QStringLiteral("工号 %1 已经存在").arg(*t));
+                m_ck.refuse(h, QCoreApplication::translate("Import", "工号 %1 已经存在").arg(*t));
             else if (m_badgeRow.contains(key))
                 m_ck.refuse(h,
-                    QStringLiteral("工号 %1 与第 %2 行重复").arg(*t).arg(m_badgeRow.value(key)));
+                    QCoreApplication::translate("Import", "工号 %1 与第 %2 行重复").arg(*t).arg(m_badgeRow.value(key)));
             else
                 m_badgeRow.insert(key, m_ck.rowNumber);
         }
@@ -797,16 +798,16 @@ private:
         const QFileInfo info(path);
         const QString root = QFileInfo(m_photoDir).canonicalFilePath() + u'/';
         if (!plain || (info.exists() && !info.canonicalFilePath().startsWith(root))) {
-            m_ck.refuse(h, QStringLiteral("照片“%1”不在工作簿所在的文件夹里").arg(name));
+            m_ck.refuse(h, QCoreApplication::translate("Import", "照片“%1”不在工作簿所在的文件夹里").arg(name));
             return std::nullopt;
         }
         if (!info.isFile()) {
-            m_ck.refuse(h, QStringLiteral("找不到照片文件 %1").arg(path));
+            m_ck.refuse(h, QCoreApplication::translate("Import", "找不到照片文件 %1").arg(path));
             return std::nullopt;
         }
         if (info.size() > Photo::kMaxBytes) {
             m_ck.refuse(h,
-                QStringLiteral("照片文件 %1 超过了 %2 MB").arg(path).arg(Photo::kMaxBytes >> 20));
+                QCoreApplication::translate("Import", "照片文件 %1 超过了 %2 MB").arg(path).arg(Photo::kMaxBytes >> 20));
             return std::nullopt;
         }
         return path;
@@ -858,10 +859,10 @@ void resolveSuperiors(QVector<Pending> &pending, StoredEmployees &stored, const 
                     upperId = named.first();
                 else if (named.isEmpty())
                     ck.refuse(
-                        upperHeader, QStringLiteral("找不到工号或姓名为“%1”的员工").arg(p.upper));
+                        upperHeader, QCoreApplication::translate("Import", "找不到工号或姓名为“%1”的员工").arg(p.upper));
                 else
                     ck.refuse(upperHeader,
-                        QStringLiteral("有 %1 名员工叫“%2”，请写上级员工的工号")
+                        QCoreApplication::translate("Import", "有 %1 名员工叫“%2”，请写上级员工的工号")
                             .arg(named.size())
                             .arg(p.upper));
                 if (ck.rowRefused)
@@ -912,7 +913,7 @@ void planDepartments(const ReadSheet &sheet, DepartmentPlan &plan, Checker &ck, 
                 depId = *id;
         }
         if (any && depId.isEmpty() && !ck.rowRefused)
-            ck.refuse(QString(), QStringLiteral("部门表第 %1 行没有部门").arg(r + 1));
+            ck.refuse(QString(), QCoreApplication::translate("Import", "部门表第 %1 行没有部门").arg(r + 1));
         if (!depId.isEmpty())
             plan.describe(depId, describes);
         if (ck.rowRefused)
@@ -995,7 +996,7 @@ private:
                 return;
             const std::optional<double> n = numberOf(*t);
             if (!n)
-                m_ck.refuse(h, QStringLiteral("“%1”不是数字").arg(*t));
+                m_ck.refuse(h, QCoreApplication::translate("Import", "“%1”不是数字").arg(*t));
             else
                 v.push_back({ f.column,
                     t->isEmpty() ? QVariant(QMetaType(QMetaType::Double)) : QVariant(*n) });
@@ -1016,11 +1017,11 @@ private:
             if (t->isEmpty() && f.column != QLatin1String("EmpId"))
                 v.push_back({ f.column, QString() });
             else if (t->isEmpty())
-                m_ck.refuse(h, QStringLiteral("请输入员工的工号"));
+                m_ck.refuse(h, QCoreApplication::translate("Import", "请输入员工的工号"));
             else if (id.isEmpty() && m_refusedBadges.contains(t->toLower()))
-                m_ck.refuse(h, QStringLiteral("工号为“%1”的员工在员工表中被拒绝").arg(*t));
+                m_ck.refuse(h, QCoreApplication::translate("Import", "工号为“%1”的员工在员工表中被拒绝").arg(*t));
             else if (id.isEmpty())
-                m_ck.refuse(h, QStringLiteral("找不到工号为“%1”的员工").arg(*t));
+                m_ck.refuse(h, QCoreApplication::translate("Import", "找不到工号为“%1”的员工").arg(*t));
             else
                 v.push_back({ f.column, id });
             return;
@@ -1031,7 +1032,7 @@ private:
             if (t->isEmpty() && codes.stored == CodeList::Names)
                 value = QString();
             else if (t->isEmpty())
-                m_ck.refuse(h, QStringLiteral("请输入%1").arg(f.caption));
+                m_ck.refuse(h, QCoreApplication::translate("Import", "请输入%1").arg(f.caption));
             else if (!value.isValid())
                 m_ck.refuse(h, listRefusal(f, *t));
             if (value.isValid())
@@ -1044,7 +1045,7 @@ private:
         if (!m_ck.withinLimit(*t, f.limit, h))
             return;
         if (f.kind == Kind::Required && t->isEmpty()) {
-            m_ck.refuse(h, QStringLiteral("请输入%1").arg(f.caption));
+            m_ck.refuse(h, QCoreApplication::translate("Import", "请输入%1").arg(f.caption));
             return;
         }
         v.push_back({ f.column, *t });
@@ -1084,10 +1085,14 @@ void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
         if (it.key() == QLatin1String("0") || created.contains(it.key()))
             continue;
         if (!TableRecord::forKey(conn, QStringLiteral("Departments"), it.key()).hold())
-            throw Error((it.value() > 0 ? QStringLiteral("第 %1 行的部门").arg(it.value())
-                                        : QStringLiteral("新部门的上级部门"))
-                + QStringLiteral("已不存在（可能已被其他用户删除），整个导入已撤销，"
-                                 "没有保存任何员工。"));
+            throw Error(it.value() > 0
+                    ? QCoreApplication::translate("Import",
+                          "第 %1 行的部门已不存在（可能已被其他用户删除），整个导入已撤销，"
+                          "没有保存任何员工。")
+                          .arg(it.value())
+                    : QCoreApplication::translate("Import",
+                          "新部门的上级部门已不存在（可能已被其他用户删除），整个导入已撤销，"
+                          "没有保存任何员工。"));
     }
     for (const ColumnValues &d : newDepartments) {
         TableRecord row = TableRecord::newRow(conn, QStringLiteral("Departments"));
@@ -1105,7 +1110,7 @@ void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
             if (!e.isUniqueViolation())
                 throw;
             throw DbError(
-                QStringLiteral("第 %1 行的工号或记录号已被占用（可能是另一台电脑刚刚写入了它），"
+                QCoreApplication::translate("Import", "第 %1 行的工号或记录号已被占用（可能是另一台电脑刚刚写入了它），"
                                "整个导入已撤销，没有保存任何员工。\n%2")
                     .arg(p.rowNumber)
                     .arg(e.text()),
@@ -1133,10 +1138,13 @@ void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
     }
     for (const auto &[table, key] : named) {
         if (!TableRecord::forKey(conn, table, key).hold())
-            throw Error(QStringLiteral("文件中的记录所指的%1已不存在（可能已被其他用户删除），"
-                                       "整个导入已撤销，没有保存任何员工。")
-                            .arg(table == QLatin1String("Employees") ? QStringLiteral("员工")
-                                                                     : QStringLiteral("部门")));
+            throw Error(table == QLatin1String("Employees")
+                    ? QCoreApplication::translate("Import",
+                          "文件中的记录所指的员工已不存在（可能已被其他用户删除），"
+                          "整个导入已撤销，没有保存任何员工。")
+                    : QCoreApplication::translate("Import",
+                          "文件中的记录所指的部门已不存在（可能已被其他用户删除），"
+                          "整个导入已撤销，没有保存任何员工。"));
     }
     QHash<QString, RecordIdBatch> ids;
     for (const DependentRow &d : dependents) {
@@ -1172,8 +1180,8 @@ Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options
     };
     if (rows.isEmpty() || rows.first().isEmpty())
         return fileRefusal(file.sheet.unnamedColumns.isEmpty()
-                ? QStringLiteral("工作表是空的，没有可导入的内容")
-                : QStringLiteral("工作表的第一行没有列名（第一行应当是列名）"));
+                ? QCoreApplication::translate("Import", "工作表是空的，没有可导入的内容")
+                : QCoreApplication::translate("Import", "工作表的第一行没有列名（第一行应当是列名）"));
 
     const bool whole = file.isRegister;
     const QVector<Field> &list = fields(whole);
@@ -1199,11 +1207,11 @@ Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options
     }
     result.employees = employeeRows.size();
     if (employeeRows.isEmpty())
-        return fileRefusal(QStringLiteral("文件中只有列名，没有员工"));
+        return fileRefusal(QCoreApplication::translate("Import", "文件中只有列名，没有员工"));
     for (const Field &f : list) {
         if (f.kind == Kind::Listed && !map.columnOf.contains(&f))
             result.problems.push_back({ 1, QString(),
-                QStringLiteral("没有“%1”列：每名员工都按“%2”保存")
+                QCoreApplication::translate("Import", "没有“%1”列：每名员工都按“%2”保存")
                     .arg(f.caption, f.def->codes->names.first()),
                 false });
     }
@@ -1303,8 +1311,8 @@ void reportRows(const Result &result, RowSet &rows)
         rows.setValue(r, QStringLiteral("行号"), p.row > 0 ? QVariant(p.row) : QVariant());
         rows.setValue(r, QStringLiteral("列"), p.column);
         rows.setValue(r, QStringLiteral("处理"),
-            p.refused ? (p.row > 1 ? QStringLiteral("拒绝此行") : QStringLiteral("拒绝文件"))
-                      : QStringLiteral("提醒"));
+            p.refused ? (p.row > 1 ? QCoreApplication::translate("Import", "拒绝此行") : QCoreApplication::translate("Import", "拒绝文件"))
+                      : QCoreApplication::translate("Import", "提醒"));
         rows.setValue(r, QStringLiteral("说明"), p.reason);
     }
     rows.moveFirst();
@@ -1314,11 +1322,11 @@ QStringList reportLines(const Result &result)
 {
     QStringList lines;
     for (const Problem &p : result.problems) {
-        QString where = p.row > 0 ? QStringLiteral("第 %1 行").arg(p.row) : QStringLiteral("文件");
+        QString where = p.row > 0 ? QCoreApplication::translate("Import", "第 %1 行").arg(p.row) : QCoreApplication::translate("Import", "文件");
         if (!p.column.isEmpty())
-            where += QStringLiteral("“%1”列").arg(p.column);
-        lines << QStringLiteral("%1%2：%3")
-                     .arg(p.refused ? QStringLiteral("拒绝 ") : QStringLiteral("提醒 "), where,
+            where += QCoreApplication::translate("Import", "“%1”列").arg(p.column);
+        lines << QCoreApplication::translate("Import", "%1%2：%3")
+                     .arg(p.refused ? QCoreApplication::translate("Import", "拒绝 ") : QCoreApplication::translate("Import", "提醒 "), where,
                          p.reason);
     }
     return lines;
@@ -1327,19 +1335,21 @@ QStringList reportLines(const Result &result)
 QString summary(const Result &result)
 {
     if (result.cancelled)
-        return QStringLiteral("导入已取消，没有保存任何员工");
+        return QCoreApplication::translate("Import", "导入已取消，没有保存任何员工");
     if (result.fileRefused())
-        return QStringLiteral("文件不能导入，没有保存任何员工");
+        return QCoreApplication::translate("Import", "文件不能导入，没有保存任何员工");
     if (result.hasRefusals())
-        return QStringLiteral("%1 名员工中有 %2 行被拒绝，没有保存任何员工；请改正后重新导入")
+        return QCoreApplication::translate("Import", "%1 名员工中有 %2 行被拒绝，没有保存任何员工；请改正后重新导入")
             .arg(result.employees)
             .arg(result.refusedRows);
     QString s = result.written
-        ? QStringLiteral("已导入 %1 名员工").arg(result.employees)
-        : QStringLiteral("检查通过：%1 名员工可以导入（没有写入）").arg(result.employees);
+        ? QCoreApplication::translate("Import", "已导入 %1 名员工").arg(result.employees)
+        : QCoreApplication::translate("Import", "检查通过：%1 名员工可以导入（没有写入）").arg(result.employees);
     if (!result.newDepartments.isEmpty())
-        s += (result.written ? QStringLiteral("，新建部门：") : QStringLiteral("，将新建部门："))
-            + result.newDepartments.join(QStringLiteral("、"));
+        s = (result.written ? QCoreApplication::translate("Import", "%1，新建部门：%2")
+                            : QCoreApplication::translate("Import", "%1，将新建部门：%2"))
+                .arg(s,
+                    result.newDepartments.join(QCoreApplication::translate("Import", "、")));
     return s;
 }
 

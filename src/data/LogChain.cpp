@@ -4,6 +4,7 @@
 #include "Error.h"
 #include "SqlRunner.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -110,8 +111,8 @@ Verdict verify(SqlRunner &conn)
             v.firstBad = q.value(0).toLongLong();
             const QString time = q.value(1).toString();
             v.text = stored.isEmpty()
-                ? QStringLiteral("记录不完整：编号 %1（%2）的记录没有校验值").arg(v.firstBad).arg(time)
-                : QStringLiteral("记录不完整：编号 %1（%2）的记录与校验链不符，它被改动过，"
+                ? QCoreApplication::translate("LogChain", "记录不完整：编号 %1（%2）的记录没有校验值").arg(v.firstBad).arg(time)
+                : QCoreApplication::translate("LogChain", "记录不完整：编号 %1（%2）的记录与校验链不符，它被改动过，"
                                  "或它之前有记录被删除或插入")
                       .arg(v.firstBad)
                       .arg(time);
@@ -124,7 +125,7 @@ Verdict verify(SqlRunner &conn)
         throw conn.dialect().failure(q.lastError());
     v.head = previous;
     if (v.whole)
-        v.text = QStringLiteral("记录完整");
+        v.text = QCoreApplication::translate("LogChain", "记录完整");
     return v;
 }
 

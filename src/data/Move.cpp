@@ -7,6 +7,7 @@
 #include "SafeFile.h"
 #include "Schema.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -134,7 +135,7 @@ void requireEmptyTarget(DbConn &target)
         Schema::verify(target);
     } catch (const DbError &e) {
         throw Error(
-            QStringLiteral("目标数据库还没有初始化（%1）；请先对它运行 init").arg(e.text()));
+            QCoreApplication::translate("Move", "目标数据库还没有初始化（%1）；请先对它运行 init").arg(e.text()));
     }
     QStringList holding;
     for (const TableDef &t : Schema::tables()) {
@@ -157,9 +158,9 @@ void requireEmptyTarget(DbConn &target)
     if (target.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(log)).toLongLong() > 0)
         holding << log;
     if (!holding.isEmpty())
-        throw Error(QStringLiteral("目标数据库中已有数据（%1），没有搬迁；只能搬到一个刚初始化的"
+        throw Error(QCoreApplication::translate("Move", "目标数据库中已有数据（%1），没有搬迁；只能搬到一个刚初始化的"
                                    "空数据库")
-                        .arg(holding.join(QStringLiteral("、"))));
+                        .arg(holding.join(QCoreApplication::translate("Move", "、"))));
 }
 
 // Copies the rows of `t`. `numbered`: the table's key is numbered by the database (the
@@ -167,7 +168,7 @@ void requireEmptyTarget(DbConn &target)
 void copyTable(DbConn &source, DbConn &target, const TableDef &t, RowSums &sums, qint64 &done,
     qint64 total, const Progress &progress, bool numbered = false)
 {
-    const QString stage = QStringLiteral("正在搬迁数据");
+    const QString stage = QCoreApplication::translate("Move", "正在搬迁数据");
     const int columns = int(t.columns.size());
     // Many rows a statement; a batch also ends once its pictures make it large.
     const int batchRows = qMax(1, qMin(500, 30000 / columns));
@@ -229,15 +230,15 @@ void copyTable(DbConn &source, DbConn &target, const TableDef &t, RowSums &sums,
 QVector<TableCopy> move(DbConn &source, DbConn &target, const Progress &progress)
 {
     if (!source.dialect().usesFile())
-        throw Error(QStringLiteral("只能从嵌入式数据库（SQLite）搬迁"));
+        throw Error(QCoreApplication::translate("Move", "只能从嵌入式数据库（SQLite）搬迁"));
     if (target.dialect().usesFile())
-        throw Error(QStringLiteral("只能搬迁到 PostgreSQL 服务器"));
+        throw Error(QCoreApplication::translate("Move", "只能搬迁到 PostgreSQL 服务器"));
     // The move only reads the source: a file of an older structure is upgraded first, by
     // the administrator, rather than changed here.
     try {
         Schema::verify(source);
     } catch (const Error &e) {
-        throw Error(QStringLiteral("源数据库不能搬迁：%1").arg(e.text()), e.code());
+        throw Error(QCoreApplication::translate("Move", "源数据库不能搬迁：%1").arg(e.text()), e.code());
     }
     requireEmptyTarget(target);
 
@@ -255,7 +256,7 @@ QVector<TableCopy> move(DbConn &source, DbConn &target, const Progress &progress
         total
             += source.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(t->name)))
                    .toLongLong();
-    notify(progress, QStringLiteral("正在搬迁数据"), 0, total);
+    notify(progress, QCoreApplication::translate("Move", "正在搬迁数据"), 0, total);
 
     Transaction writing(target);
     // The account that init made gives way to the source's accounts. It goes as part of the
@@ -274,7 +275,7 @@ QVector<TableCopy> move(DbConn &source, DbConn &target, const Progress &progress
         c.sourceSum = sums.total();
         result << c;
     }
-    const QString comparing = QStringLiteral("正在核对");
+    const QString comparing = QCoreApplication::translate("Move", "正在核对");
     for (int i = 0; i < result.size(); ++i) {
         notify(progress, comparing, i, result.size());
         RowSums copied = readSums(target, *tables.at(i));
@@ -284,13 +285,13 @@ QVector<TableCopy> move(DbConn &source, DbConn &target, const Progress &progress
     QStringList differ;
     for (const TableCopy &c : result) {
         if (!c.same())
-            differ << QStringLiteral("%1（源 %2 行，目标 %3 行）")
+            differ << QCoreApplication::translate("Move", "%1（源 %2 行，目标 %3 行）")
                           .arg(c.table)
                           .arg(c.sourceRows)
                           .arg(c.targetRows);
     }
     if (!differ.isEmpty())
-        throw Error(QStringLiteral("搬迁后的数据与原数据不一致，没有保存：%1")
+        throw Error(QCoreApplication::translate("Move", "搬迁后的数据与原数据不一致，没有保存：%1")
                         .arg(differ.join(QStringLiteral("；"))));
     writing.commit();
     notify(progress, comparing, result.size(), result.size());

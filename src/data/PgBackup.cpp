@@ -6,6 +6,7 @@
 #include "SafeFile.h"
 #include "Schema.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -93,7 +94,7 @@ void startTool(QProcess &p, const QString &program, const QStringList &args,
     p.start(program, args);
     if (!p.waitForStarted(-1))
         throw Error(
-            QStringLiteral("无法运行 %1（%2）：请安装 postgresql-client，或用选项指明它的位置")
+            QCoreApplication::translate("Backup", "无法运行 %1（%2）：请安装 postgresql-client，或用选项指明它的位置")
                 .arg(program, p.errorString()));
 }
 
@@ -109,9 +110,9 @@ QString toolFailure(QProcess &p, const QString &program)
 {
     const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
     if (p.exitStatus() != QProcess::NormalExit)
-        return QStringLiteral("%1 意外结束 %2").arg(program, said);
-    return said.isEmpty() ? QStringLiteral("%1 失败（退出码 %2）").arg(program).arg(p.exitCode())
-                          : QStringLiteral("%1 失败：%2").arg(program, said);
+        return QCoreApplication::translate("Backup", "%1 意外结束 %2").arg(program, said);
+    return said.isEmpty() ? QCoreApplication::translate("Backup", "%1 失败（退出码 %2）").arg(program).arg(p.exitCode())
+                          : QCoreApplication::translate("Backup", "%1 失败：%2").arg(program, said);
 }
 
 ConnSettings serverSettingsOf(const DbConn &conn)
@@ -150,7 +151,7 @@ Header readHeader(const QString &file)
 {
     const QByteArray h = readHead(file, kHeaderSize);
     if (h.startsWith(kSqliteMagic))
-        throw Error(QStringLiteral("“%1”是嵌入式数据库（SQLite）的备份，不能恢复到服务器数据库；"
+        throw Error(QCoreApplication::translate("Backup", "“%1”是嵌入式数据库（SQLite）的备份，不能恢复到服务器数据库；"
                                    "要把它搬到服务器上，请先恢复到嵌入式数据库，再用 move")
                         .arg(file));
     if (!h.startsWith(kHeaderMagic) || h.size() < kHeaderSize)
@@ -173,13 +174,13 @@ Header readHeader(const QString &file)
             setInfoValue(out.info, name, value);
     }
     if (out.info.backend != Backend::PostgreSql)
-        throw notOurs(file, QStringLiteral("记录的数据库种类不对"));
+        throw notOurs(file, QCoreApplication::translate("Backup", "记录的数据库种类不对"));
     return out;
 }
 
 Info writePg(DbConn &conn, const QString &file, const Tools &tools, const Progress &progress)
 {
-    const QString stage = QStringLiteral("正在导出数据库");
+    const QString stage = QCoreApplication::translate("Backup", "正在导出数据库");
     const Info info = newInfo(conn);
     const ConnSettings s = serverSettingsOf(conn);
     const qint64 estimate
@@ -217,7 +218,7 @@ Info writePg(DbConn &conn, const QString &file, const Tools &tools, const Progre
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             throw Error(toolFailure(p, tools.pgDump));
         if (!first.startsWith(kArchiveMagic))
-            throw Error(QStringLiteral("%1 的输出不是它的存档格式").arg(tools.pgDump));
+            throw Error(QCoreApplication::translate("Backup", "%1 的输出不是它的存档格式").arg(tools.pgDump));
         const QByteArray header = headerBytes(info, size, sum.result().toHex());
         if (::pwrite(out.handle(), header.constData(), size_t(header.size()), 0) != header.size())
             throw out.failure(errnoText(errno));
@@ -228,7 +229,7 @@ Info writePg(DbConn &conn, const QString &file, const Tools &tools, const Progre
             p.kill();
             p.waitForFinished(-1);
         }
-        throw Error(QStringLiteral("备份没有完成：%1").arg(e.text()), e.code());
+        throw Error(QCoreApplication::translate("Backup", "备份没有完成：%1").arg(e.text()), e.code());
     }
     notify(progress, stage, estimate, estimate);
     return info;
@@ -243,7 +244,7 @@ QStringList archiveTables(const QString &file, const Tools &tools)
     p.waitForFinished(-1);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         throw Error(
-            QStringLiteral("备份文件“%1”不能使用：%2").arg(file, toolFailure(p, tools.pgRestore)));
+            QCoreApplication::translate("Backup", "备份文件“%1”不能使用：%2").arg(file, toolFailure(p, tools.pgRestore)));
     QStringList tables;
     for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
         // "215; 1259 16390 TABLE public departments postgres"
@@ -264,19 +265,19 @@ Info checkPg(const QString &file, const Tools &tools, const Progress &progress)
     refuseNewer(file, h.info);
     const qint64 fileSize = QFileInfo(file).size();
     if (h.size < 0 || fileSize != kHeaderSize + h.size)
-        throw Error(QStringLiteral("备份文件“%1”不完整（长度不对，可能被截断）").arg(file));
+        throw Error(QCoreApplication::translate("Backup", "备份文件“%1”不完整（长度不对，可能被截断）").arg(file));
     // The whole archive against the checksum written with it.
-    const QString stage = QStringLiteral("正在检查备份文件");
+    const QString stage = QCoreApplication::translate("Backup", "正在检查备份文件");
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly) || !in.seek(kHeaderSize))
-        throw Error(QStringLiteral("无法读取备份文件“%1”：%2").arg(file, in.errorString()));
+        throw Error(QCoreApplication::translate("Backup", "无法读取备份文件“%1”：%2").arg(file, in.errorString()));
     QCryptographicHash sum(QCryptographicHash::Sha256);
     qint64 done = 0;
     QByteArray first;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunk);
         if (chunk.isEmpty())
-            throw Error(QStringLiteral("无法读取备份文件“%1”：%2").arg(file, in.errorString()));
+            throw Error(QCoreApplication::translate("Backup", "无法读取备份文件“%1”：%2").arg(file, in.errorString()));
         if (done == 0)
             first = chunk.left(kArchiveMagic.size());
         sum.addData(chunk);
@@ -284,7 +285,7 @@ Info checkPg(const QString &file, const Tools &tools, const Progress &progress)
         notify(progress, stage, done, h.size);
     }
     if (sum.result().toHex() != h.sha256 || first != kArchiveMagic)
-        throw Error(QStringLiteral("备份文件“%1”已损坏（校验和不符）").arg(file));
+        throw Error(QCoreApplication::translate("Backup", "备份文件“%1”已损坏（校验和不符）").arg(file));
     const QStringList tables = archiveTables(file, tools);
     QStringList missing;
     for (const TableDef &t : Schema::tables()) {
@@ -293,7 +294,7 @@ Info checkPg(const QString &file, const Tools &tools, const Progress &progress)
     }
     if (!missing.isEmpty())
         throw notOurs(
-            file, QStringLiteral("缺少数据表 %1").arg(missing.join(QStringLiteral("、"))));
+            file, QCoreApplication::translate("Backup", "缺少数据表 %1").arg(missing.join(QCoreApplication::translate("Backup", "、"))));
     return h.info;
 }
 
@@ -406,7 +407,7 @@ public:
     {
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() != m_columns)
-            throw Error(QStringLiteral("备份文件中数据表 %1 的一行有 %2 个值，应为 %3 个")
+            throw Error(QCoreApplication::translate("Backup", "备份文件中数据表 %1 的一行有 %2 个值，应为 %3 个")
                             .arg(table)
                             .arg(fields.size())
                             .arg(m_columns));
@@ -416,7 +417,7 @@ public:
                 m_params << QVariant();
             } else if (m_blob.at(i)) {
                 if (!v->startsWith("\\x"))
-                    throw Error(QStringLiteral("备份文件中数据表 %1 的照片不是十六进制形式").arg(table));
+                    throw Error(QCoreApplication::translate("Backup", "备份文件中数据表 %1 的照片不是十六进制形式").arg(table));
                 const QByteArray bytes = QByteArray::fromHex(v->mid(2));
                 m_bytes += bytes.size();
                 m_params << bytes;
@@ -489,9 +490,9 @@ QStringList removeForeignObjects(DbConn &conn)
     while (tables.next())
         data << tables.value(0).toString();
     if (!data.isEmpty())
-        throw Error(QStringLiteral("数据库中有本程序不认识的数据表或序列（%1），没有恢复；"
+        throw Error(QCoreApplication::translate("Backup", "数据库中有本程序不认识的数据表或序列（%1），没有恢复；"
                                    "请数据库管理员删除或移走它们后再试")
-                        .arg(data.join(QStringLiteral("、"))));
+                        .arg(data.join(QCoreApplication::translate("Backup", "、"))));
     QStringList drops, removed;
     QSqlQuery views = conn.run(
         QStringLiteral("SELECT c.oid::regclass::text, c.relkind FROM pg_catalog.pg_class c "
@@ -505,7 +506,7 @@ QStringList removeForeignObjects(DbConn &conn)
                              ? QStringLiteral("MATERIALIZED VIEW")
                              : QStringLiteral("VIEW"),
                          name);
-        removed << QStringLiteral("视图 %1").arg(name);
+        removed << QCoreApplication::translate("Backup", "视图 %1").arg(name);
     }
     QSqlQuery functions = conn.run(
         QStringLiteral("SELECT p.oid::regprocedure::text, p.prokind FROM pg_catalog.pg_proc p "
@@ -520,7 +521,7 @@ QStringList removeForeignObjects(DbConn &conn)
                              : kind == QLatin1String("p") ? QStringLiteral("PROCEDURE")
                                                           : QStringLiteral("FUNCTION"),
                          name);
-        removed << QStringLiteral("函数 %1").arg(name);
+        removed << QCoreApplication::translate("Backup", "函数 %1").arg(name);
     }
     QSqlQuery types = conn.run(
         QStringLiteral("SELECT t.oid::regtype::text FROM pg_catalog.pg_type t "
@@ -532,7 +533,7 @@ QStringList removeForeignObjects(DbConn &conn)
     while (types.next()) {
         const QString name = types.value(0).toString();
         drops << QStringLiteral("DROP TYPE IF EXISTS %1 CASCADE").arg(name);
-        removed << QStringLiteral("类型 %1").arg(name);
+        removed << QCoreApplication::translate("Backup", "类型 %1").arg(name);
     }
     for (const QString &d : drops)
         conn.exec(d);
@@ -592,7 +593,7 @@ Info restorePg(
 {
     Info info = checkPg(file, tools, progress);
     const qint64 size = QFileInfo(file).size() - kHeaderSize;
-    const QString stage = QStringLiteral("正在恢复数据库");
+    const QString stage = QCoreApplication::translate("Backup", "正在恢复数据库");
     notify(progress, stage, 0, size);
     DbConn target(QStringLiteral("restore-%1").arg(QRandomGenerator::global()->generate64()));
     try {
@@ -637,7 +638,7 @@ Info restorePg(
                 return; // settings and comments of the script: nothing of them runs
             const QRegularExpressionMatch m = copyHead.match(QString::fromUtf8(line));
             if (!m.hasMatch())
-                throw Error(QStringLiteral("备份文件中有看不懂的数据段：%1")
+                throw Error(QCoreApplication::translate("Backup", "备份文件中有看不懂的数据段：%1")
                                 .arg(QString::fromUtf8(line.left(200))));
             const QString key = plainName(m.captured(1).toUtf8()).toLower();
             if (!ours.contains(key)) {
@@ -661,13 +662,13 @@ Info restorePg(
                 || loaded.contains(key)) {
                 QStringList why;
                 if (!missing.isEmpty())
-                    why << QStringLiteral("缺少列 %1").arg(missing.join(QStringLiteral("、")));
+                    why << QCoreApplication::translate("Backup", "缺少列 %1").arg(missing.join(QCoreApplication::translate("Backup", "、")));
                 if (!extra.isEmpty())
-                    why << QStringLiteral("多出列 %1").arg(extra.join(QStringLiteral("、")));
+                    why << QCoreApplication::translate("Backup", "多出列 %1").arg(extra.join(QCoreApplication::translate("Backup", "、")));
                 if (why.isEmpty())
-                    why << QStringLiteral("列重复或数据重复");
-                throw Error(QStringLiteral("备份文件“%1”的数据结构与本程序的不一致（数据表 %2 %3）")
-                                .arg(file, name, why.join(QStringLiteral("，"))));
+                    why << QCoreApplication::translate("Backup", "列重复或数据重复");
+                throw Error(QCoreApplication::translate("Backup", "备份文件“%1”的数据结构与本程序的不一致（数据表 %2 %3）")
+                                .arg(file, name, why.join(QCoreApplication::translate("Backup", "，"))));
             }
             loaded.insert(key);
             table = name;
@@ -676,7 +677,7 @@ Info restorePg(
         };
         readArchiveRows(file, tools, onLine, progress, stage, size);
         if (block || skipping)
-            throw Error(QStringLiteral("备份文件“%1”的数据不完整").arg(file));
+            throw Error(QCoreApplication::translate("Backup", "备份文件“%1”的数据不完整").arg(file));
         QStringList absent;
         for (auto it = ours.cbegin(); it != ours.cend(); ++it) {
             if (!loaded.contains(it.key()))
@@ -684,7 +685,7 @@ Info restorePg(
         }
         if (!absent.isEmpty())
             throw notOurs(file,
-                QStringLiteral("缺少数据表 %1 的数据").arg(absent.join(QStringLiteral("、"))));
+                QCoreApplication::translate("Backup", "缺少数据表 %1 的数据").arg(absent.join(QCoreApplication::translate("Backup", "、"))));
         // The change log numbers on after the rows it got.
         const QString log = QLatin1String(Schema::kChangeLogTable);
         if (ours.contains(log.toLower())) {
@@ -702,7 +703,7 @@ Info restorePg(
         }
         tx.commit();
     } catch (const Error &e) {
-        throw Error(QStringLiteral("恢复没有完成，数据库没有改动：%1").arg(e.text()), e.code());
+        throw Error(QCoreApplication::translate("Backup", "恢复没有完成，数据库没有改动：%1").arg(e.text()), e.code());
     }
     notify(progress, stage, size, size);
     return info;

@@ -2,6 +2,7 @@
 
 #include "Error.h"
 
+#include <QCoreApplication>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QThread>
@@ -112,7 +113,7 @@ QString RecordIdBatch::next()
         }
     }
     throw Error(
-        QStringLiteral("无法生成新的记录号：连续 %1 次都与已有的记录号相同").arg(kMaxDraws));
+        QCoreApplication::translate("RecordId", "无法生成新的记录号：连续 %1 次都与已有的记录号相同").arg(kMaxDraws));
 }
 
 } // namespace tess

@@ -4,6 +4,7 @@
 #include "Dialect.h"
 #include "Error.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -228,7 +229,7 @@ bool readServer(QSqlQuery &q, const PGresult *res, const QSqlRecord &rec,
                 if (!positioned) {
                     positioned = q.seek(row);
                     if (!positioned)
-                        throw DbError(QStringLiteral("读取第 %1 行失败").arg(row + 1));
+                        throw DbError(QCoreApplication::translate("RowSet", "读取第 %1 行失败").arg(row + 1));
                 }
                 r[i] = q.value(i);
                 break;
@@ -316,7 +317,7 @@ bool RowSet::open(
 void RowSet::requery()
 {
     if (!m_conn)
-        throw DbError(QStringLiteral("记录集尚未打开"));
+        throw DbError(QCoreApplication::translate("RowSet", "记录集尚未打开"));
     open(*m_conn, m_sql, m_params);
 }
 
@@ -358,7 +359,7 @@ int RowSet::requireColumn(const QString &name) const
 {
     const int i = columnIndex(name);
     if (i < 0)
-        throw DbError(QStringLiteral("记录集中没有列 %1").arg(name));
+        throw DbError(QCoreApplication::translate("RowSet", "记录集中没有列 %1").arg(name));
     return i;
 }
 
@@ -372,7 +373,7 @@ QVariant RowSet::value(int row, int column) const
 QVariant RowSet::value(int row, const QString &column) const
 {
     if (row < 0 || row >= m_rows.size())
-        throw DbError(QStringLiteral("当前没有记录"));
+        throw DbError(QCoreApplication::translate("RowSet", "当前没有记录"));
     return m_rows.at(row).at(requireColumn(column));
 }
 
@@ -429,7 +430,7 @@ void RowSet::setValue(const QString &column, const QVariant &value)
 void RowSet::setValue(int row, const QString &column, const QVariant &value)
 {
     if (row < 0 || row >= m_rows.size())
-        throw DbError(QStringLiteral("当前没有记录"));
+        throw DbError(QCoreApplication::translate("RowSet", "当前没有记录"));
     m_rows[row][requireColumn(column)] = value;
     Q_EMIT rowChanged(row);
 }
@@ -442,7 +443,7 @@ void RowSet::removeCurrent()
 void RowSet::removeRow(int row)
 {
     if (row < 0 || row >= m_rows.size())
-        throw DbError(QStringLiteral("当前没有记录"));
+        throw DbError(QCoreApplication::translate("RowSet", "当前没有记录"));
     const int oldCurrent = m_current;
     Q_EMIT rowAboutToBeRemoved(row);
     m_rows.removeAt(row);

@@ -1,5 +1,6 @@
 #include "SafeFile.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -48,7 +49,7 @@ SafeFile::~SafeFile()
 
 Error SafeFile::failure(const QString &why) const
 {
-    return Error(QStringLiteral("无法写入文件“%1”：%2").arg(m_target, why));
+    return Error(QCoreApplication::translate("SafeFile", "无法写入文件“%1”：%2").arg(m_target, why));
 }
 
 void SafeFile::fail(int err)
@@ -65,7 +66,7 @@ void SafeFile::open()
     if (fi.isSymLink()) {
         m_path = fi.canonicalFilePath();
         if (m_path.isEmpty())
-            throw failure(QStringLiteral("链接指向的文件不存在"));
+            throw failure(QCoreApplication::translate("SafeFile", "链接指向的文件不存在"));
     }
 
     // Renaming over a folder, a device or a FIFO would replace it with a file.
@@ -73,7 +74,7 @@ void SafeFile::open()
     struct stat st;
     if (::stat(QFile::encodeName(m_path).constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode))
-            throw failure(QStringLiteral("不是普通文件"));
+            throw failure(QCoreApplication::translate("SafeFile", "不是普通文件"));
         keepMode = st.st_mode & 07777;
     } else if (errno != ENOENT) {
         fail(errno);
@@ -170,14 +171,14 @@ void createOwnerOnlyFile(const QString &path)
     if (fd < 0) {
         const int err = errno;
         throw Error(
-            QStringLiteral("无法创建文件“%1”：%2").arg(path, errnoText(err)), QString::number(err));
+            QCoreApplication::translate("SafeFile", "无法创建文件“%1”：%2").arg(path, errnoText(err)), QString::number(err));
     }
     const int err = ::fchmod(fd, 0600) == 0 ? 0 : errno;
     ::close(fd);
     if (err != 0) {
         ::unlink(QFile::encodeName(path).constData());
         throw Error(
-            QStringLiteral("无法创建文件“%1”：%2").arg(path, errnoText(err)), QString::number(err));
+            QCoreApplication::translate("SafeFile", "无法创建文件“%1”：%2").arg(path, errnoText(err)), QString::number(err));
     }
 }
 

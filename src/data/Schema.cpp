@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMap>
 #include <QSqlError>
 #include <QTranslator>
 #include <QSqlQuery>
@@ -74,27 +75,35 @@ QString ColumnDef::exportHeading() const
 
 namespace {
 
-// Every translation of the program, loaded once whatever language the interface speaks: the
-// import knows a column by its caption in any of them.
-const QList<QTranslator *> &allTranslations()
+// Every translation of the program by its language ("en"), loaded once whatever language
+// the interface speaks: the import knows a column by its caption in any of them, and an
+// export may head its columns in any.
+const QMap<QString, QTranslator *> &allTranslations()
 {
-    static const QList<QTranslator *> list = [] {
-        QList<QTranslator *> out;
+    static const QMap<QString, QTranslator *> map = [] {
+        QMap<QString, QTranslator *> out;
         const QDir dir(QStringLiteral(":/i18n"));
         for (const QString &file :
             dir.entryList({ QStringLiteral("tessaline_*.qm") }, QDir::Files, QDir::Name)) {
             auto *t = new QTranslator;
             if (t->load(dir.filePath(file)))
-                out << t;
+                out.insert(file.mid(10).chopped(3), t); // tessaline_<language>.qm
             else
                 delete t;
         }
         return out;
     }();
-    return list;
+    return map;
 }
 
 } // namespace
+
+QString ColumnDef::captionIn(const QString &language) const
+{
+    const QTranslator *t = caption ? allTranslations().value(language) : nullptr;
+    const QString translated = t ? t->translate("Catalogue", caption) : QString();
+    return translated.isEmpty() ? writtenCaption() : translated;
+}
 
 QStringList ColumnDef::headers() const
 {
@@ -415,7 +424,7 @@ const TableDef &requireTable(const QString &name)
 {
     const TableDef *t = table(name);
     if (!t)
-        throw Error(QStringLiteral("没有数据表 %1").arg(name));
+        throw Error(QCoreApplication::translate("Schema", "没有数据表 %1").arg(name));
     return *t;
 }
 
@@ -432,7 +441,7 @@ const ColumnDef &requireColumn(const TableDef &table, const QString &name)
 {
     const ColumnDef *c = column(table, name);
     if (!c)
-        throw Error(QStringLiteral("数据表 %1 中没有列 %2").arg(QLatin1String(table.name), name));
+        throw Error(QCoreApplication::translate("Schema", "数据表 %1 中没有列 %2").arg(QLatin1String(table.name), name));
     return *c;
 }
 
@@ -443,7 +452,7 @@ const ColumnDef &keyColumn(const TableDef &table)
             return c;
     }
     // Every table of the schema has a key; reaching here is a fault in the description.
-    throw Error(QStringLiteral("数据表 %1 没有主键").arg(QLatin1String(table.name)));
+    throw Error(QCoreApplication::translate("Schema", "数据表 %1 没有主键").arg(QLatin1String(table.name)));
 }
 
 const ColumnDef &requireColumn(const QString &table, const QString &column)
@@ -526,13 +535,13 @@ void requireCurrentVersion(SqlRunner &conn)
 {
     const int found = version(conn);
     if (found < kVersion)
-        throw RefusedDatabase(QStringLiteral("数据库的结构版本为 %1，比本程序使用的版本 %2 旧，"
+        throw RefusedDatabase(QCoreApplication::translate("Schema", "数据库的结构版本为 %1，比本程序使用的版本 %2 旧，"
                                              "程序不能使用它。请先由管理员运行"
                                              "“tessaline-db upgrade”升级数据库（数据不会丢失）。")
                                   .arg(found)
                                   .arg(kVersion));
     if (found > kVersion)
-        throw RefusedDatabase(QStringLiteral("数据库的结构版本为 %1，比本程序（版本 %2）新，"
+        throw RefusedDatabase(QCoreApplication::translate("Schema", "数据库的结构版本为 %1，比本程序（版本 %2）新，"
                                              "程序不能使用它。请使用新版本的程序。")
                                   .arg(found)
                                   .arg(kVersion));
@@ -562,10 +571,10 @@ void verify(SqlRunner &conn)
         while (q.next())
             problems << q.value(0).toString();
         if (problems != QStringList { QStringLiteral("ok") })
-            throw DbError(QStringLiteral("数据库文件已损坏（database disk image is malformed）：%1")
+            throw DbError(QCoreApplication::translate("Schema", "数据库文件已损坏（database disk image is malformed）：%1")
                               .arg(problems.join(QStringLiteral("；"))));
     }
-    throw DbError(QStringLiteral("数据库中缺少数据表：%1").arg(missing.join(QStringLiteral("、"))));
+    throw DbError(QCoreApplication::translate("Schema", "数据库中缺少数据表：%1").arg(missing.join(QCoreApplication::translate("Schema", "、"))));
 }
 
 int version(SqlRunner &conn)
@@ -587,9 +596,9 @@ int upgrade(SqlRunner &conn)
         tx.emplace(conn);
     const int found = version(conn);
     if (found == 0)
-        throw Error(QStringLiteral("数据库中没有人事数据表，无需升级；新数据库请用 init 创建"));
+        throw Error(QCoreApplication::translate("Schema", "数据库中没有人事数据表，无需升级；新数据库请用 init 创建"));
     if (found > kVersion)
-        throw Error(QStringLiteral("数据库的结构版本为 %1，比本程序（版本 %2）新，不能升级；"
+        throw Error(QCoreApplication::translate("Schema", "数据库的结构版本为 %1，比本程序（版本 %2）新，不能升级；"
                                    "请使用新版本的程序")
                         .arg(found)
                         .arg(kVersion));
@@ -656,8 +665,8 @@ void create(SqlRunner &conn, bool force)
 {
     const QStringList present = presentTables(conn);
     if (!present.isEmpty() && !force)
-        throw Error(QStringLiteral("数据库中已有数据表（%1），未做任何改动；要重建请加 --force")
-                        .arg(present.join(QStringLiteral("、"))));
+        throw Error(QCoreApplication::translate("Schema", "数据库中已有数据表（%1），未做任何改动；要重建请加 --force")
+                        .arg(present.join(QCoreApplication::translate("Schema", "、"))));
     Transaction tx(conn);
     for (const QString &t : present)
         conn.exec(conn.dialect().dropTable(t));

@@ -84,6 +84,9 @@ struct ColumnDef
     // The caption as files and statements carry it whatever the interface's language (the
     // Chinese one), or the column's own name.
     QString writtenCaption() const;
+    // The caption in `language` ("en"; see the translations/ folder), the written one for
+    // the language the program is written in or one it has no translation for.
+    QString captionIn(const QString &language) const;
     // The headers the import knows the column by: the caption, its translation into every
     // language the program has, and the further header names.
     QStringList headers() const;

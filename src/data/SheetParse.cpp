@@ -4,6 +4,7 @@
 
 #include "Error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -38,12 +39,12 @@ constexpr qint64 kMaxCsvBytes = 1024ll * 1024 * 1024;
 Error unreadable(const QString &fileName, const QString &why)
 {
     return Error(
-        QStringLiteral("无法读取文件 %1：%2").arg(QDir::toNativeSeparators(fileName), why));
+        QCoreApplication::translate("SheetParse", "无法读取文件 %1：%2").arg(QDir::toNativeSeparators(fileName), why));
 }
 
 QString notSpreadsheet()
 {
-    return QStringLiteral("这不是电子表格文件（只能导入 .xlsx、.xls 或 .csv 文件）");
+    return QCoreApplication::translate("SheetParse", "这不是电子表格文件（只能导入 .xlsx、.xls 或 .csv 文件）");
 }
 
 QString encrypted();
@@ -60,7 +61,7 @@ QString zipFailure(int code, const QString &libraryText)
     case ZIP_ER_CRC:
     case ZIP_ER_ZLIB:
     case ZIP_ER_COMPRESSED_DATA:
-        what = QStringLiteral("工作簿已损坏：文件不完整或内容有误，不能作为 Excel 工作簿（.xlsx）读取");
+        what = QCoreApplication::translate("SheetParse", "工作簿已损坏：文件不完整或内容有误，不能作为 Excel 工作簿（.xlsx）读取");
         break;
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD:
@@ -68,25 +69,25 @@ QString zipFailure(int code, const QString &libraryText)
         what = encrypted();
         break;
     case ZIP_ER_COMPNOTSUPP:
-        what = QStringLiteral("工作簿使用了本程序不支持的压缩方式，请在电子表格程序中另存后再导入");
+        what = QCoreApplication::translate("SheetParse", "工作簿使用了本程序不支持的压缩方式，请在电子表格程序中另存后再导入");
         break;
     case ZIP_ER_MULTIDISK:
-        what = QStringLiteral("不能读取分卷压缩的文件");
+        what = QCoreApplication::translate("SheetParse", "不能读取分卷压缩的文件");
         break;
     case ZIP_ER_MEMORY:
-        what = QStringLiteral("内存不足");
+        what = QCoreApplication::translate("SheetParse", "内存不足");
         break;
     case ZIP_ER_OPEN:
     case ZIP_ER_READ:
     case ZIP_ER_SEEK:
     case ZIP_ER_TELL:
-        what = QStringLiteral("读取文件时出错");
+        what = QCoreApplication::translate("SheetParse", "读取文件时出错");
         break;
     default:
-        what = QStringLiteral("工作簿已损坏");
+        what = QCoreApplication::translate("SheetParse", "工作簿已损坏");
         break;
     }
-    return QStringLiteral("%1（%2）").arg(what, libraryText);
+    return QCoreApplication::translate("SheetParse", "%1（%2）").arg(what, libraryText);
 }
 
 // The same for FreeXL, which has codes only.
@@ -95,30 +96,28 @@ QString xlsFailure(int code)
     QString what;
     switch (code) {
     case FREEXL_FILE_NOT_FOUND:
-        what = QStringLiteral("文件不存在或不能打开");
+        what = QCoreApplication::translate("SheetParse", "文件不存在或不能打开");
         break;
     case FREEXL_INSUFFICIENT_MEMORY:
-        what = QStringLiteral("内存不足");
+        what = QCoreApplication::translate("SheetParse", "内存不足");
         break;
     case FREEXL_INVALID_CHARACTER:
     case FREEXL_UNSUPPORTED_CHARSET:
-        what = QStringLiteral("工作簿中文字的编码无法识别");
+        what = QCoreApplication::translate("SheetParse", "工作簿中文字的编码无法识别");
         break;
     case FREEXL_CRAFTED_FILE:
-        what = QStringLiteral("工作簿严重损坏，为安全起见不读取它");
+        what = QCoreApplication::translate("SheetParse", "工作簿严重损坏，为安全起见不读取它");
         break;
     default:
-        what = QStringLiteral(
-            "工作簿已损坏或不完整，不能作为 Excel 97-2003 工作簿（.xls）读取");
+        what = QCoreApplication::translate("SheetParse", "工作簿已损坏或不完整，不能作为 Excel 97-2003 工作簿（.xls）读取");
         break;
     }
-    return QStringLiteral("%1（FreeXL 错误 %2）").arg(what).arg(code);
+    return QCoreApplication::translate("SheetParse", "%1（FreeXL 错误 %2）").arg(what).arg(code);
 }
 
 QString encrypted()
 {
-    return QStringLiteral(
-        "工作簿已加密或设置了打开密码，请先在电子表格程序中取消密码，另存后再导入");
+    return QCoreApplication::translate("SheetParse", "工作簿已加密或设置了打开密码，请先在电子表格程序中取消密码，另存后再导入");
 }
 
 // Day n of the 1900 date system (with its 29 February 1900 that never was) or of the 1904
@@ -137,7 +136,7 @@ QDate serialDate(double serial, bool system1904)
 
 QString sizeText(qint64 rows, qint64 columns)
 {
-    return QStringLiteral("文件太大：%1 行 × %2 列，超过导入的上限（%3 个单元格）")
+    return QCoreApplication::translate("SheetParse", "文件太大：%1 行 × %2 列，超过导入的上限（%3 个单元格）")
         .arg(rows)
         .arg(columns)
         .arg(kMaxReadCells);
@@ -146,7 +145,7 @@ QString sizeText(qint64 rows, qint64 columns)
 void checkPosition(int row, int column)
 {
     if (row < 0 || column < 0 || row >= kMaxSheetRows || column >= kMaxSheetColumns)
-        throw Error(QStringLiteral("工作表超出了 %1 行、%2 列的范围")
+        throw Error(QCoreApplication::translate("SheetParse", "工作表超出了 %1 行、%2 列的范围")
                         .arg(kMaxSheetRows)
                         .arg(kMaxSheetColumns));
 }
@@ -170,11 +169,11 @@ QByteArray readPart(zip_t *z, const QString &fileName, const QString &name)
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat(z, n.constData(), 0, &st) != 0)
-        throw unreadable(fileName, QStringLiteral("工作簿缺少 %1").arg(name));
+        throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作簿缺少 %1").arg(name));
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
         throw unreadable(fileName, encrypted());
     if ((st.valid & ZIP_STAT_SIZE) && st.size > quint64(kMaxPartBytes))
-        throw unreadable(fileName, QStringLiteral("工作簿的 %1 过大").arg(name));
+        throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作簿的 %1 过大").arg(name));
     zip_file_t *f = zip_fopen(z, n.constData(), 0);
     if (!f)
         throw unreadable(fileName,
@@ -193,7 +192,7 @@ QByteArray readPart(zip_t *z, const QString &fileName, const QString &name)
             break;
         if (data.size() + got > kMaxPartBytes) {
             zip_fclose(f);
-            throw unreadable(fileName, QStringLiteral("工作簿的 %1 过大").arg(name));
+            throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作簿的 %1 过大").arg(name));
         }
         data.append(buf, qsizetype(got));
     }
@@ -214,11 +213,11 @@ public:
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat(z, n.constData(), 0, &st) != 0)
-            throw unreadable(fileName, QStringLiteral("工作簿缺少 %1").arg(name));
+            throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作簿缺少 %1").arg(name));
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             throw unreadable(fileName, encrypted());
         if ((st.valid & ZIP_STAT_SIZE) && st.size > quint64(kMaxPartBytes))
-            throw unreadable(fileName, QStringLiteral("工作簿的 %1 过大").arg(name));
+            throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作簿的 %1 过大").arg(name));
         m_file = zip_fopen(z, n.constData(), 0);
         if (!m_file)
             throw unreadable(fileName,
@@ -248,7 +247,7 @@ protected:
         }
         m_total += got;
         if (m_total > kMaxPartBytes) {
-            m_failure = QStringLiteral("工作簿的 %1 过大").arg(m_name);
+            m_failure = QCoreApplication::translate("SheetParse", "工作簿的 %1 过大").arg(m_name);
             return -1;
         }
         // The XML reader holds a text between two tags whole before it hands it on: a run
@@ -256,7 +255,7 @@ protected:
         const char *last = static_cast<const char *>(memrchr(data, '<', size_t(got)));
         m_run = last ? (data + got - last - 1) : m_run + got;
         if (m_run > kMaxMarkupRun) {
-            m_failure = QStringLiteral("文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限")
+            m_failure = QCoreApplication::translate("SheetParse", "文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限")
                             .arg(kMaxReadText);
             return -1;
         }
@@ -278,7 +277,7 @@ void checkXml(const QXmlStreamReader &xml, const QString &fileName, const QStrin
 {
     if (xml.hasError())
         throw unreadable(
-            fileName, QStringLiteral("工作簿的 %1 已损坏（%2）").arg(part, xml.errorString()));
+            fileName, QCoreApplication::translate("SheetParse", "工作簿的 %1 已损坏（%2）").arg(part, xml.errorString()));
 }
 
 
@@ -297,7 +296,7 @@ QString cellText(QXmlStreamReader &xml)
         else if (xml.isCharacters() || xml.isEntityReference()) {
             text += xml.text();
             if (text.size() > kMaxReadText)
-                throw Error(QStringLiteral("文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限")
+                throw Error(QCoreApplication::translate("SheetParse", "文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限")
                                 .arg(kMaxReadText));
         }
     }
@@ -420,8 +419,8 @@ QString sheetPart(zip_t *z, const QString &fileName, const QString &name, bool *
     }
     if (rid.isEmpty())
         throw unreadable(fileName,
-            name.isEmpty() ? QStringLiteral("工作簿里没有工作表")
-                           : QStringLiteral("工作簿里没有工作表“%1”").arg(name));
+            name.isEmpty() ? QCoreApplication::translate("SheetParse", "工作簿里没有工作表")
+                           : QCoreApplication::translate("SheetParse", "工作簿里没有工作表“%1”").arg(name));
     QXmlStreamReader xml(readPart(z, fileName, QStringLiteral("xl/_rels/workbook.xml.rels")));
     while (!xml.atEnd()) {
         xml.readNext();
@@ -434,7 +433,7 @@ QString sheetPart(zip_t *z, const QString &fileName, const QString &name, bool *
         }
     }
     checkXml(xml, fileName, QStringLiteral("xl/_rels/workbook.xml.rels"));
-    throw unreadable(fileName, QStringLiteral("找不到第一个工作表"));
+    throw unreadable(fileName, QCoreApplication::translate("SheetParse", "找不到第一个工作表"));
 }
 
 QVector<QString> sharedStrings(zip_t *z, const QString &fileName)
@@ -452,7 +451,7 @@ QVector<QString> sharedStrings(zip_t *z, const QString &fileName)
             strings.push_back(richText(xml));
             bytes += strings.constLast().size() * 2 + 32;
             if (bytes > kMaxReadTextBytes)
-                throw Error(QStringLiteral("文件太大：工作簿中的文字超过导入的上限（%1 MB）")
+                throw Error(QCoreApplication::translate("SheetParse", "文件太大：工作簿中的文字超过导入的上限（%1 MB）")
                                 .arg(kMaxReadTextBytes >> 20));
         }
     }
@@ -530,14 +529,14 @@ void readXlsx(const QString &fileName, SheetSink &sheet, const QString &sheetNam
             row = r > 0 ? r - 1 : row + 1;
             column = -1;
             if (row >= kMaxSheetRows)
-                throw unreadable(fileName, QStringLiteral("工作表超过 %1 行").arg(kMaxSheetRows));
+                throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作表超过 %1 行").arg(kMaxSheetRows));
         } else if (name == u"c") {
             const auto a = xml.attributes();
             int r = row;
             int c = column + 1;
             const QStringView ref = a.value(QStringLiteral("r"));
             if (!ref.isEmpty() && !cellRef(ref, &r, &c))
-                throw unreadable(fileName, QStringLiteral("单元格位置“%1”无效").arg(ref));
+                throw unreadable(fileName, QCoreApplication::translate("SheetParse", "单元格位置“%1”无效").arg(ref));
             row = r;
             column = c;
             const QString type = a.value(QStringLiteral("t")).toString();
@@ -567,7 +566,7 @@ void readXlsx(const QString &fileName, SheetSink &sheet, const QString &sheetNam
                 bool ok = false;
                 const int i = value.toInt(&ok);
                 if (!ok || i < 0 || i >= strings.size())
-                    throw unreadable(fileName, QStringLiteral("共享字符串表已损坏"));
+                    throw unreadable(fileName, QCoreApplication::translate("SheetParse", "共享字符串表已损坏"));
                 cell.kind = ReadCell::Text;
                 cell.text = strings.at(i);
             } else if (type == QLatin1String("inlineStr")) {
@@ -595,7 +594,7 @@ void readXlsx(const QString &fileName, SheetSink &sheet, const QString &sheetNam
                 cell.number = value.toDouble(&ok);
                 if (!ok)
                     throw unreadable(fileName,
-                        QStringLiteral("单元格 %1%2 的数值无效").arg(columnLetters(c)).arg(r + 1));
+                        QCoreApplication::translate("SheetParse", "单元格 %1%2 的数值无效").arg(columnLetters(c)).arg(r + 1));
                 cell.kind = ReadCell::Number;
                 if (style >= 0 && style < dates.size() && dates.at(style)) {
                     const QDate d = serialDate(cell.number, system1904);
@@ -698,7 +697,7 @@ public:
                 break;
             bytes += text.size() * 2 + 32;
             if (bytes > kMaxReadTextBytes)
-                throw Error(QStringLiteral("文件太大：工作簿中的文字超过导入的上限（%1 MB）")
+                throw Error(QCoreApplication::translate("SheetParse", "文件太大：工作簿中的文字超过导入的上限（%1 MB）")
                                 .arg(kMaxReadTextBytes >> 20));
             out.push_back(std::move(text));
         }
@@ -800,7 +799,7 @@ ushort loneSurrogate(const QString &text)
 
 QString loneSurrogateText(ushort unit)
 {
-    return QStringLiteral("含有不成对的代理码（U+%1），这不是有效的文字，文件可能已损坏；"
+    return QCoreApplication::translate("SheetParse", "含有不成对的代理码（U+%1），这不是有效的文字，文件可能已损坏；"
                           "请在电子表格程序中改正后另存再导入")
         .arg(QString::number(unit, 16).toUpper());
 }
@@ -848,7 +847,7 @@ XlsStream readGlobals(const QString &fileName)
                 const QString name(
                     reinterpret_cast<const QChar *>(d.constData() + body + 8), cch);
                 if (const ushort unit = loneSurrogate(name))
-                    throw unreadable(fileName, QStringLiteral("工作表的名称") + loneSurrogateText(unit));
+                    throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作表的名称") + loneSurrogateText(unit));
             }
         } else if (type == 0x000A) {
             break;
@@ -886,13 +885,13 @@ void refuseLoneSurrogates(const QString &fileName, const XlsStream &s)
         if (i < quint32(s.strings.size())) {
             if (const ushort u = loneSurrogate(s.strings.at(int(i))))
                 throw unreadable(fileName,
-                    QStringLiteral("单元格 %1%2 的文字")
+                    QCoreApplication::translate("SheetParse", "单元格 %1%2 的文字")
                             .arg(columnLetters(u16(d, body + 2)))
                             .arg(u16(d, body) + 1)
                         + loneSurrogateText(u));
         }
     }
-    throw unreadable(fileName, QStringLiteral("工作簿中的文字") + loneSurrogateText(unit));
+    throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作簿中的文字") + loneSurrogateText(unit));
 }
 
 // FreeXL leaves the cells of formulas empty, does not tell merged cells and ends a text at a
@@ -962,7 +961,7 @@ void readSheetRecords(
             const QString &text = s.strings.at(int(i));
             if (const ushort unit = loneSurrogate(text))
                 throw unreadable(fileName,
-                    QStringLiteral("单元格 %1%2 的文字").arg(columnLetters(c)).arg(r + 1)
+                    QCoreApplication::translate("SheetParse", "单元格 %1%2 的文字").arg(columnLetters(c)).arg(r + 1)
                         + loneSurrogateText(unit));
             if (text.contains(QChar(0))) {
                 ReadCell cell;
@@ -1054,11 +1053,11 @@ void readXls(const QString &fileName, SheetSink &sheet)
         && info == FREEXL_BIFF_OBFUSCATED)
         throw unreadable(fileName, encrypted());
     if (freexl_select_active_worksheet(handle, 0) != FREEXL_OK)
-        throw unreadable(fileName, QStringLiteral("工作簿里没有工作表"));
+        throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作簿里没有工作表"));
     unsigned int rows = 0;
     unsigned short columns = 0;
     if (freexl_worksheet_dimensions(handle, &rows, &columns) != FREEXL_OK)
-        throw unreadable(fileName, QStringLiteral("工作表已损坏"));
+        throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作表已损坏"));
     LaterCells later(sheet);
     readSheetRecords(fileName, stream, handle, later);
     for (unsigned int r = 0; r < rows; ++r) {
@@ -1068,7 +1067,7 @@ void readXls(const QString &fileName, SheetSink &sheet)
             const int got = freexl_get_cell_value(handle, r, c, &v);
             if (got != FREEXL_OK)
                 throw unreadable(fileName,
-                    QStringLiteral("单元格 %1%2 无法读取：%3")
+                    QCoreApplication::translate("SheetParse", "单元格 %1%2 无法读取：%3")
                         .arg(columnLetters(c))
                         .arg(r + 1)
                         .arg(xlsFailure(got)));
@@ -1175,9 +1174,9 @@ public:
     QString problem() const
     {
         if (m_bad > 0)
-            return QStringLiteral("有 %1 个无法识别的字符").arg(m_bad);
+            return QCoreApplication::translate("SheetParse", "有 %1 个无法识别的字符").arg(m_bad);
         if (m_rare * 2 > m_ideographs)
-            return QStringLiteral("%1 个汉字中有 %2 个是少见字").arg(m_ideographs).arg(m_rare);
+            return QCoreApplication::translate("SheetParse", "%1 个汉字中有 %2 个是少见字").arg(m_ideographs).arg(m_rare);
         return {};
     }
 
@@ -1213,7 +1212,7 @@ private:
 
 QString howToChoose()
 {
-    return QStringLiteral("请选择文件的编码：命令行用 --encoding（如 --encoding GB18030），导入"
+    return QCoreApplication::translate("SheetParse", "请选择文件的编码：命令行用 --encoding（如 --encoding GB18030），导入"
                           "窗口里在“编码”中选择；或在电子表格程序中把文件另存为 UTF-8 编码的 CSV");
 }
 
@@ -1230,7 +1229,7 @@ public:
             throw unreadable(fileName, m_file.errorString());
         if (m_file.size() > kMaxCsvBytes)
             throw unreadable(fileName,
-                QStringLiteral("文件太大：超过导入的上限（%1 MB）").arg(kMaxCsvBytes >> 20));
+                QCoreApplication::translate("SheetParse", "文件太大：超过导入的上限（%1 MB）").arg(kMaxCsvBytes >> 20));
         const QByteArray head = m_file.peek(3);
         if (head.startsWith("\xEF\xBB\xBF")) {
             m_file.read(3);
@@ -1245,7 +1244,7 @@ public:
         } else if (!encoding.isEmpty()) {
             m_decoder = QStringDecoder(encoding.toLatin1().constData());
             if (!m_decoder.isValid())
-                throw unreadable(fileName, QStringLiteral("本机不能解读“%1”编码").arg(encoding));
+                throw unreadable(fileName, QCoreApplication::translate("SheetParse", "本机不能解读“%1”编码").arg(encoding));
             m_encoding = encoding;
             m_chosen = true;
             m_check = std::make_unique<Plausibility>(encoding);
@@ -1267,10 +1266,10 @@ public:
         QString text = m_decoder.decode(bytes);
         if (m_decoder.hasError()) {
             if (!m_chosen && !m_utf16)
-                throw EncodingNeeded(QStringLiteral("文件 %1 不是 UTF-8 编码的文本。%2")
+                throw EncodingNeeded(QCoreApplication::translate("SheetParse", "文件 %1 不是 UTF-8 编码的文本。%2")
                                          .arg(QDir::toNativeSeparators(m_fileName), howToChoose()));
             throw unreadable(m_fileName,
-                QStringLiteral("文件中有不是 %1 编码的字节。%2").arg(m_encoding, howToChoose()));
+                QCoreApplication::translate("SheetParse", "文件中有不是 %1 编码的字节。%2").arg(m_encoding, howToChoose()));
         }
         if (m_utf16 && text.contains(QChar(0)))
             throw unreadable(m_fileName, notSpreadsheet());
@@ -1287,7 +1286,7 @@ public:
         const QString why = m_check->problem();
         if (!why.isEmpty())
             throw unreadable(m_fileName,
-                QStringLiteral("按“%1”编码读出的文字不像正常的文字（%2），文件大概是别的编码。%3")
+                QCoreApplication::translate("SheetParse", "按“%1”编码读出的文字不像正常的文字（%2），文件大概是别的编码。%3")
                     .arg(m_encoding, why, howToChoose()));
     }
 
@@ -1354,7 +1353,7 @@ public:
         if (m_quotePending)
             m_quoted = false;
         if (m_quoted)
-            throw unreadable(fileName, QStringLiteral("第 %1 行的引号没有结束").arg(m_row + 1));
+            throw unreadable(fileName, QCoreApplication::translate("SheetParse", "第 %1 行的引号没有结束").arg(m_row + 1));
         if (!m_field.isEmpty() || m_column > 0 || m_wasQuoted)
             endRow();
     }
@@ -1363,7 +1362,7 @@ private:
     void append(QChar ch)
     {
         if (m_field.size() >= kMaxReadText)
-            throw Error(QStringLiteral("文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限")
+            throw Error(QCoreApplication::translate("SheetParse", "文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限")
                             .arg(kMaxReadText));
         m_field += ch;
     }
@@ -1466,16 +1465,16 @@ void parseSpreadsheet(
 {
     if (!sheetName.isEmpty()) {
         if (!parseSheetNames(fileName).contains(sheetName))
-            throw unreadable(fileName, QStringLiteral("工作簿里没有工作表“%1”").arg(sheetName));
+            throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作簿里没有工作表“%1”").arg(sheetName));
         sheet.format(QStringLiteral("xlsx"));
         readXlsx(fileName, sheet, sheetName);
         return;
     }
     const QFileInfo info(fileName);
     if (!info.exists())
-        throw unreadable(fileName, QStringLiteral("文件不存在"));
+        throw unreadable(fileName, QCoreApplication::translate("SheetParse", "文件不存在"));
     if (!info.isFile())
-        throw unreadable(fileName, QStringLiteral("这不是一个普通文件"));
+        throw unreadable(fileName, QCoreApplication::translate("SheetParse", "这不是一个普通文件"));
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         throw unreadable(fileName, f.errorString());
@@ -1522,7 +1521,7 @@ void SheetBuilder::cell(int row, int column, ReadCell &&cell)
         tooBig(qint64(row) + 1, m_width);
     m_textBytes += cell.text.size() * 2;
     if (m_textBytes > kMaxReadTextBytes)
-        throw Error(QStringLiteral("文件太大：单元格中的文字超过导入的上限（%1 MB）")
+        throw Error(QCoreApplication::translate("SheetParse", "文件太大：单元格中的文字超过导入的上限（%1 MB）")
                         .arg(kMaxReadTextBytes >> 20));
     if (m_sheet.rows.size() <= row)
         m_sheet.rows.resize(row + 1);
@@ -1562,7 +1561,7 @@ ReadSheet SheetBuilder::finish()
             continue;
         filled += qint64(r2 - m.r1 + 1) * (c2 - m.c1 + 1);
         if (filled > kMaxReadCells)
-            throw Error(QStringLiteral("文件太大：合并单元格超过导入的上限（%1 个单元格）")
+            throw Error(QCoreApplication::translate("SheetParse", "文件太大：合并单元格超过导入的上限（%1 个单元格）")
                             .arg(kMaxReadCells));
         for (int r = m.r1; r <= r2; ++r) {
             for (int c = m.c1; c <= c2; ++c) {

@@ -27,7 +27,7 @@ ReaderSetup &setupHeld()
 
 QString readerFailed()
 {
-    return QStringLiteral("这个文件无法读取（读取程序异常退出）");
+    return QCoreApplication::translate("SheetReader", "这个文件无法读取（读取程序异常退出）");
 }
 
 // Runs the reader program on `arguments` and feeds what it sends to `sink`. The program runs
@@ -39,7 +39,7 @@ SheetWire::Reader runReader(const QStringList &arguments, SheetSink &sink,
 {
     const QString program = sheetReaderProgram();
     if (!QFileInfo(program).isExecutable())
-        throw Error(QStringLiteral("找不到读取电子表格的程序 %1").arg(QDir::toNativeSeparators(program)));
+        throw Error(QCoreApplication::translate("SheetReader", "找不到读取电子表格的程序 %1").arg(QDir::toNativeSeparators(program)));
     QProcess p;
     p.setProgram(program);
     // The reader writes its refusals in the language of the interface, whose locale is the
@@ -60,7 +60,7 @@ SheetWire::Reader runReader(const QStringList &arguments, SheetSink &sink,
     });
     p.start(QIODevice::ReadOnly);
     if (!p.waitForStarted())
-        throw Error(QStringLiteral("不能启动读取电子表格的程序 %1：%2")
+        throw Error(QCoreApplication::translate("SheetReader", "不能启动读取电子表格的程序 %1：%2")
                         .arg(QDir::toNativeSeparators(program), p.errorString()));
     const auto stop = [&p] {
         p.kill();
@@ -74,7 +74,7 @@ SheetWire::Reader runReader(const QStringList &arguments, SheetSink &sink,
             const bool ready = p.waitForReadyRead(100);
             reader.feed(p.readAllStandardOutput());
             if (progress && !progress(cells()))
-                throw ReadCancelled(QStringLiteral("读取已取消"));
+                throw ReadCancelled(QCoreApplication::translate("SheetReader", "读取已取消"));
             if (!ready && p.state() == QProcess::NotRunning)
                 break;
             if (clock.elapsed() > qint64(seconds) * 1000)

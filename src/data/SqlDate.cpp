@@ -2,6 +2,7 @@
 
 #include "Error.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 
 namespace tess {
@@ -16,7 +17,7 @@ QDate parseSqlDate(const QString &text)
         if (d.isValid())
             return d;
     }
-    throw DbError(QStringLiteral("从字符串转换日期时失败：“%1”不是有效的日期").arg(text));
+    throw DbError(QCoreApplication::translate("SqlDate", "从字符串转换日期时失败：“%1”不是有效的日期").arg(text));
 }
 
 QString shortDateText(const QDate &date)

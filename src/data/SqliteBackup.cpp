@@ -6,6 +6,7 @@
 #include "SafeFile.h"
 #include "Schema.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -124,7 +125,7 @@ void refuseOpenFile(const QString &path)
     }
     const QLatin1String suffix = left();
     if (!suffix.isEmpty())
-        throw Error(QStringLiteral("数据库文件“%1”正在被其他程序使用（有 %2 文件），没有恢复；"
+        throw Error(QCoreApplication::translate("Backup", "数据库文件“%1”正在被其他程序使用（有 %2 文件），没有恢复；"
                                    "请关闭使用它的程序后再试")
                         .arg(path, suffix));
 }
@@ -133,7 +134,7 @@ void refuseOpenFile(const QString &path)
 
 Info writeSqlite(DbConn &conn, const QString &file, const Progress &progress)
 {
-    const QString stage = QStringLiteral("正在复制数据库");
+    const QString stage = QCoreApplication::translate("Backup", "正在复制数据库");
     notify(progress, stage, 0, 0);
     const Info info = newInfo(conn);
     SafeFile out(file, SafeFile::Mode::OwnerOnly);
@@ -159,7 +160,7 @@ Info writeSqlite(DbConn &conn, const QString &file, const Progress &progress)
     } catch (const Error &e) {
         for (const char *suffix : kCompanionSuffixes)
             removeFile(temp + QLatin1String(suffix));
-        throw Error(QStringLiteral("备份没有完成：%1").arg(e.text()), e.code());
+        throw Error(QCoreApplication::translate("Backup", "备份没有完成：%1").arg(e.text()), e.code());
     }
     notify(progress, stage, 1, 1);
     return info;
@@ -170,24 +171,24 @@ Info checkSqlite(const QString &file)
     requireRegularFile(file);
     const QByteArray head = readHead(file, 100);
     if (head.startsWith(kHeaderMagic))
-        throw Error(QStringLiteral("“%1”是服务器数据库（PostgreSQL）的备份，不能恢复到嵌入式数据库")
+        throw Error(QCoreApplication::translate("Backup", "“%1”是服务器数据库（PostgreSQL）的备份，不能恢复到嵌入式数据库")
                         .arg(file));
     if (!head.startsWith(kSqliteMagic))
-        throw notOurs(file, QStringLiteral("这不是一个数据库文件"));
+        throw notOurs(file, QCoreApplication::translate("Backup", "这不是一个数据库文件"));
     Info info;
     try {
         RawSqlite b(file, true);
         b.run(QStringLiteral("PRAGMA trusted_schema = OFF"));
         const QStringList problems = b.column(QStringLiteral("PRAGMA integrity_check"));
         if (problems != QStringList { QStringLiteral("ok") })
-            throw Error(QStringLiteral("备份文件“%1”已损坏：%2")
+            throw Error(QCoreApplication::translate("Backup", "备份文件“%1”已损坏：%2")
                             .arg(file, problems.mid(0, 5).join(QStringLiteral("；"))));
         QStringList have;
         for (const QString &t :
             b.column(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table'")))
             have << t.toLower();
         if (!have.contains(QString::fromLatin1(kInfoTable).toLower()))
-            throw notOurs(file, QStringLiteral("没有备份记录"));
+            throw notOurs(file, QCoreApplication::translate("Backup", "没有备份记录"));
         QStringList missing;
         for (const TableDef &t : Schema::tables()) {
             if (!have.contains(QString::fromLatin1(t.name).toLower()))
@@ -195,16 +196,16 @@ Info checkSqlite(const QString &file)
         }
         if (!missing.isEmpty())
             throw notOurs(
-                file, QStringLiteral("缺少数据表 %1").arg(missing.join(QStringLiteral("、"))));
+                file, QCoreApplication::translate("Backup", "缺少数据表 %1").arg(missing.join(QCoreApplication::translate("Backup", "、"))));
         QSqlQuery q
             = b.run(QStringLiteral("SELECT Name, Value FROM %1").arg(QLatin1String(kInfoTable)));
         while (q.next())
             setInfoValue(info, q.value(0).toString(), q.value(1).toString());
     } catch (const DbError &e) {
-        throw Error(QStringLiteral("备份文件“%1”不能使用：%2").arg(file, e.text()), e.code());
+        throw Error(QCoreApplication::translate("Backup", "备份文件“%1”不能使用：%2").arg(file, e.text()), e.code());
     }
     if (info.backend != Backend::Sqlite)
-        throw notOurs(file, QStringLiteral("记录的数据库种类不对"));
+        throw notOurs(file, QCoreApplication::translate("Backup", "记录的数据库种类不对"));
     refuseNewer(file, info);
     return info;
 }
@@ -214,13 +215,13 @@ void copyFile(const QString &from, const QString &to)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        throw Error(QStringLiteral("无法读取文件“%1”：%2").arg(from, in.errorString()));
+        throw Error(QCoreApplication::translate("Backup", "无法读取文件“%1”：%2").arg(from, in.errorString()));
     SafeFile out(to, SafeFile::Mode::OwnerOnly);
     out.open();
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunk);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            throw Error(QStringLiteral("无法读取文件“%1”：%2").arg(from, in.errorString()));
+            throw Error(QCoreApplication::translate("Backup", "无法读取文件“%1”：%2").arg(from, in.errorString()));
         out.write(chunk);
     }
     out.commit();
@@ -245,11 +246,11 @@ QString tableProblem(DbConn &db, const QString &table)
                                         "WHERE lower(name) = lower(?)"),
         { table });
     if (!q.next())
-        return QStringLiteral("缺少数据表 %1").arg(table);
+        return QCoreApplication::translate("Backup", "缺少数据表 %1").arg(table);
     const QString sql = q.value(1).toString().simplified();
     if (q.value(0).toString() != QLatin1String("table")
         || !sql.startsWith(QLatin1String("CREATE TABLE"), Qt::CaseInsensitive))
-        return QStringLiteral("%1 不是普通的数据表").arg(table);
+        return QCoreApplication::translate("Backup", "%1 不是普通的数据表").arg(table);
     const QStringList ours = columnsOf(db, QStringLiteral("main"), table);
     const QStringList theirs = columnsOf(db, QStringLiteral("backup"), table);
     QStringList extra, missing;
@@ -265,10 +266,10 @@ QString tableProblem(DbConn &db, const QString &table)
         return {};
     QStringList why;
     if (!missing.isEmpty())
-        why << QStringLiteral("缺少列 %1").arg(missing.join(QStringLiteral("、")));
+        why << QCoreApplication::translate("Backup", "缺少列 %1").arg(missing.join(QCoreApplication::translate("Backup", "、")));
     if (!extra.isEmpty())
-        why << QStringLiteral("多出列 %1").arg(extra.join(QStringLiteral("、")));
-    return QStringLiteral("数据表 %1 %2").arg(table, why.join(QStringLiteral("，")));
+        why << QCoreApplication::translate("Backup", "多出列 %1").arg(extra.join(QCoreApplication::translate("Backup", "、")));
+    return QCoreApplication::translate("Backup", "数据表 %1 %2").arg(table, why.join(QCoreApplication::translate("Backup", "，")));
 }
 
 // Builds the database at `path` (an empty file) from the program's own description of the
@@ -304,7 +305,7 @@ void buildFromRows(const QString &path, const QString &backup, int version)
                 problems << p;
         }
         if (!problems.isEmpty())
-            throw Error(QStringLiteral("备份文件“%1”的数据结构与本程序的不一致（%2）")
+            throw Error(QCoreApplication::translate("Backup", "备份文件“%1”的数据结构与本程序的不一致（%2）")
                             .arg(backup, problems.join(QStringLiteral("；"))));
         for (const QString &t : tables) {
             const QString columns
@@ -322,7 +323,7 @@ void buildFromRows(const QString &path, const QString &backup, int version)
     while (check.next())
         problems << check.value(0).toString();
     if (problems != QStringList { QStringLiteral("ok") })
-        throw Error(QStringLiteral("恢复出的数据库没有通过检查：%1")
+        throw Error(QCoreApplication::translate("Backup", "恢复出的数据库没有通过检查：%1")
                         .arg(problems.join(QStringLiteral("；"))));
     built.close();
 }
@@ -358,17 +359,17 @@ Info restoreSqlite(const QString &databaseFile, const QString &file, const Progr
     // A database reached through a link is replaced where the link points; the link stays.
     const QString canonical = QFileInfo(databaseFile).canonicalFilePath();
     const QString target = canonical.isEmpty() ? databaseFile : canonical;
-    const QString checking = QStringLiteral("正在检查备份文件");
+    const QString checking = QCoreApplication::translate("Backup", "正在检查备份文件");
     notify(progress, checking, 0, 0);
     const Info info = checkSqlite(file);
     if (!QFileInfo(target).isFile())
-        throw Error(QStringLiteral("数据库文件不存在：%1").arg(target));
+        throw Error(QCoreApplication::translate("Backup", "数据库文件不存在：%1").arg(target));
     if (QFileInfo(file).canonicalFilePath() == QFileInfo(target).canonicalFilePath())
-        throw Error(QStringLiteral("不能用数据库文件本身恢复它"));
+        throw Error(QCoreApplication::translate("Backup", "不能用数据库文件本身恢复它"));
     refuseOpenFile(target);
     removeStaleRestoreFiles(target);
 
-    const QString building = QStringLiteral("正在恢复数据库");
+    const QString building = QCoreApplication::translate("Backup", "正在恢复数据库");
     notify(progress, building, 0, 0);
     const QString temp = QStringLiteral("%1.restore-%2")
                              .arg(target)
@@ -386,10 +387,10 @@ Info restoreSqlite(const QString &databaseFile, const QString &file, const Progr
         try {
             const QStringList mode = live.column(QStringLiteral("PRAGMA journal_mode = DELETE"));
             if (mode != QStringList { QStringLiteral("delete") })
-                throw DbError(QStringLiteral("另一个程序打开着它"));
+                throw DbError(QCoreApplication::translate("Backup", "另一个程序打开着它"));
             live.run(QStringLiteral("BEGIN EXCLUSIVE"));
         } catch (const DbError &e) {
-            throw Error(QStringLiteral("数据库文件“%1”正被另一个程序使用，没有恢复：%2")
+            throw Error(QCoreApplication::translate("Backup", "数据库文件“%1”正被另一个程序使用，没有恢复：%2")
                             .arg(target, e.text()),
                 e.code());
         }
@@ -401,17 +402,17 @@ Info restoreSqlite(const QString &databaseFile, const QString &file, const Progr
         if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData())
             != 0) {
             const int err = errno;
-            throw Error(QStringLiteral("无法替换数据库文件“%1”：%2").arg(target, errnoText(err)),
+            throw Error(QCoreApplication::translate("Backup", "无法替换数据库文件“%1”：%2").arg(target, errnoText(err)),
                 QString::number(err));
         }
         syncFolder(target);
         live.run(QStringLiteral("ROLLBACK"));
     } catch (const DbError &e) {
         removeBuilt(temp);
-        throw Error(QStringLiteral("恢复没有完成，数据库没有改动：%1").arg(e.text()), e.code());
+        throw Error(QCoreApplication::translate("Backup", "恢复没有完成，数据库没有改动：%1").arg(e.text()), e.code());
     } catch (const Error &e) {
         removeBuilt(temp);
-        throw Error(QStringLiteral("恢复没有完成，数据库没有改动：%1").arg(e.text()), e.code());
+        throw Error(QCoreApplication::translate("Backup", "恢复没有完成，数据库没有改动：%1").arg(e.text()), e.code());
     }
     notify(progress, building, 1, 1);
     return info;

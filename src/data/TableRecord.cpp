@@ -8,6 +8,7 @@
 #include "RecordId.h"
 #include "Schema.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -68,7 +69,7 @@ TableRecord TableRecord::asRead(DbConn &conn, const QString &table, const Column
     }
     const int k = r.indexOf(r.m_keyColumn);
     if (k < 0)
-        throw Error(QStringLiteral("数据表 %1 的记录缺少主键 %2").arg(r.m_table, r.m_keyColumn));
+        throw Error(QCoreApplication::translate("TableRecord", "数据表 %1 的记录缺少主键 %2").arg(r.m_table, r.m_keyColumn));
     r.m_key = r.m_values.at(k);
     r.m_old = r.m_values;
     r.m_read = true;
@@ -210,7 +211,7 @@ void TableRecord::insert()
         marks << QStringLiteral("?");
     }
     if (cols.isEmpty())
-        throw DbError(QStringLiteral("新记录没有任何字段值"));
+        throw DbError(QCoreApplication::translate("TableRecord", "新记录没有任何字段值"));
     m_conn->exec(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
@@ -368,7 +369,7 @@ bool TableRecord::take(const QStringList &unchanged)
     if (m_isNew)
         return false;
     if (!m_conn->inTransaction())
-        throw DbError(QStringLiteral("只能在事务中锁定记录"));
+        throw DbError(QCoreApplication::translate("TableRecord", "只能在事务中锁定记录"));
     if (!m_exists)
         return false;
     QVector<int> columns;
@@ -395,7 +396,7 @@ bool TableRecord::hold()
     if (m_isNew)
         return false;
     if (!m_conn->inTransaction())
-        throw DbError(QStringLiteral("只能在事务中锁定记录"));
+        throw DbError(QCoreApplication::translate("TableRecord", "只能在事务中锁定记录"));
     if (!m_exists)
         return false;
     const QString sql = QStringLiteral("SELECT %2 FROM %1 WHERE %2 = ?").arg(m_table, m_keyColumn)

@@ -1,5 +1,7 @@
 #include "UpdatableRowSet.h"
 
+#include <QCoreApplication>
+
 #include "DbConn.h"
 #include "Error.h"
 #include "Schema.h"
@@ -48,15 +50,15 @@ void UpdatableRowSet::restOn(const QString &table, const QVariant &key, const QS
 void UpdatableRowSet::requireRow() const
 {
     if (!m_conn)
-        throw DbError(QStringLiteral("记录集尚未打开"));
+        throw DbError(QCoreApplication::translate("UpdatableRowSet", "记录集尚未打开"));
     if (atEnd())
-        throw DbError(QStringLiteral("当前没有记录"));
+        throw DbError(QCoreApplication::translate("UpdatableRowSet", "当前没有记录"));
 }
 
 int UpdatableRowSet::insertRow(const ColumnValues &values)
 {
     if (!m_conn)
-        throw DbError(QStringLiteral("记录集尚未打开"));
+        throw DbError(QCoreApplication::translate("UpdatableRowSet", "记录集尚未打开"));
     TableRecord rec = TableRecord::newRow(*m_conn, m_table);
     rec.setValues(values);
     {

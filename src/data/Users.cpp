@@ -1,5 +1,7 @@
 #include "Users.h"
 
+#include <QCoreApplication>
+
 #include "DbConn.h"
 #include "Error.h"
 #include "LoginFailures.h"
@@ -75,7 +77,7 @@ template <class F> Saved forEmployee(DbConn &conn, const QVariant &empId, F writ
 
 QString employeeGoneText()
 {
-    return QStringLiteral("所选使用人已不存在（可能已被其他用户删除），没有保存；请重新选择员工");
+    return QCoreApplication::translate("Users", "所选使用人已不存在（可能已被其他用户删除），没有保存；请重新选择员工");
 }
 
 bool isAdmin(const QString &userName)

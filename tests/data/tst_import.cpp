@@ -183,6 +183,58 @@ private Q_SLOTS:
         QCOMPARE(cellsBeyondEmpId(second), before);
     }
 
+    // An export headed in English reads back like the Chinese one: the import knows every
+    // caption in both languages (whatever the interface speaks), and only the header row
+    // differs.
+    void englishHeadersReadBack()
+    {
+        fresh();
+        fillDemo(conn, QDate(2024, 6, 1), QStringLiteral("pw"));
+        RowSet rows;
+        const Statement q = employeeQueryStatement({});
+        rows.open(conn, q.sql, q.params);
+        const QString chinese = path(QStringLiteral("chinese.xlsx"));
+        const QString english = path(QStringLiteral("english.xls"));
+        ExportToExcel(rows, chinese);
+        ExportToExcel(rows, english, {}, employeeQueryHeadings(QStringLiteral("en")));
+        QStringList inChinese = cellsBeyondEmpId(chinese);
+        QStringList inEnglish = cellsBeyondEmpId(english);
+        QCOMPARE(inEnglish.takeFirst(),
+            QStringLiteral("Staff No.|Name|Sex|Date of birth|Political affiliation|Ethnic group|"
+                           "Education|Start date|Position|Job title|Base salary|Notes|"
+                           "Department|Status"));
+        QCOMPARE(inChinese.takeFirst(),
+            QStringLiteral("工号|姓名|性别|出生日期|政治面貌|民族|文化程度|到岗日期|工作岗位|职务|"
+                           "基本工资|备注|所在部门|状态"));
+        QCOMPARE(inEnglish, inChinese);
+
+        fresh();
+        Import::Options o;
+        o.createDepartments = true;
+        const Import::Result r = import(english, o);
+        QVERIFY2(r.written, qPrintable(problemLines(r).join(u'\n')));
+        QCOMPARE(r.employees, rows.count());
+        rows.open(conn, q.sql, q.params);
+        const QString again = path(QStringLiteral("again.xlsx"));
+        ExportToExcel(rows, again);
+        QStringList back = cellsBeyondEmpId(again);
+        back.removeFirst();
+        QCOMPARE(back, inChinese);
+
+        // A sheet typed by hand: English captions in any letter case beside Chinese ones.
+        fresh();
+        Seed(conn).department(QStringLiteral("Sales"), QStringLiteral("0"), {}, Seed::id(1));
+        const Import::Result typed = import(writeFile(QStringLiteral("typed.csv"),
+            QByteArrayLiteral("staff no.,NAME,Department,sex,出生日期,STATUS\n"
+                              "X1,Ann,Sales,女,1990-1-2,在职人员\n")));
+        QVERIFY2(typed.written, qPrintable(problemLines(typed).join(u'\n')));
+        const TableRecord ann = byBadge(QStringLiteral("X1"));
+        QCOMPARE(ann.value(QStringLiteral("EmpName")).toString(), QStringLiteral("Ann"));
+        QCOMPARE(ann.value(QStringLiteral("DepId")).toString(), Seed::id(1));
+        QCOMPARE(ann.value(QStringLiteral("Sex")).toString(), QStringLiteral("女"));
+        QCOMPARE(ann.value(QStringLiteral("Birth")).toString(), QStringLiteral("1990-01-02"));
+    }
+
     // Each of the editor's checks, the stored lengths and the department rules refuse the
     // row with its row number, column and reason, and nothing at all is written.
     void refusedRowsWriteNothing()

@@ -1,3 +1,4 @@
+#include "core/Language.h"
 #include "data/Error.h"
 #include "data/SheetReader.h"
 
@@ -229,6 +230,23 @@ private Q_SLOTS:
         QCOMPARE(failure(file), expected);
         setReaderSetup({});
         QCOMPARE(readSpreadsheet(file).rows.size(), 2);
+    }
+
+    // The reader program gives its reasons in the interface's language, which it is told.
+    void reasonsInTheInterfacesLanguage()
+    {
+        const QString file = writeFile(QStringLiteral("broken.xlsx"), "PK\003\004 not a zip");
+        const QString chinese = failure(file);
+        Language::install(QStringLiteral("en"));
+        const QString english = failure(file);
+        Language::install(QStringLiteral("zh_CN"));
+        QCOMPARE(chinese.left(chinese.indexOf(QStringLiteral("（"))),
+            QStringLiteral("无法读取文件 %1：工作簿已损坏：文件不完整或内容有误，不能作为 Excel 工作簿")
+                .arg(file));
+        QCOMPARE(english.left(english.indexOf(QStringLiteral(" ("))),
+            QStringLiteral("Cannot read the file %1: The workbook is damaged: the file is incomplete "
+                           "or wrong and cannot be read as an Excel workbook")
+                .arg(file));
     }
 
     // A mutated workbook (from a run of bench/fuzz_import.py) on which FreeXL 1.0.6 crashes

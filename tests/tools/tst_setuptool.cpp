@@ -4,6 +4,7 @@
 #include "data/Dialect.h"
 #include "data/RowSet.h"
 #include "data/Schema.h"
+#include "data/SheetReader.h"
 #include "support/Seed.h"
 #include "support/TestDb.h"
 
@@ -229,6 +230,37 @@ private Q_SLOTS:
         QCOMPARE(tool({ QStringLiteral("export"), bad }, &out), 1);
         QVERIFY(!QFile::exists(bad));
         QCOMPARE(tool({ QStringLiteral("export") }), 2);
+    }
+
+    // The query export keeps its Chinese headers, whatever the tool speaks, unless English
+    // headers are asked for; a language the program does not have is a usage error.
+    void exportHeadsItsColumnsInTheLanguageAsked()
+    {
+        QCOMPARE(tool({ QStringLiteral("init") }), 0);
+        QCOMPARE(tool({ QStringLiteral("demo") }), 0);
+        const auto headers = [](const QString &file) {
+            const ReadSheet sheet = readSpreadsheet(file);
+            QStringList out;
+            for (const ReadCell &c : sheet.rows.value(0))
+                out << c.text;
+            return out.mid(0, 3);
+        };
+        const QString plain = db->programDir() + QStringLiteral("/plain.xlsx");
+        const QString english = db->programDir() + QStringLiteral("/english.xls");
+        QCOMPARE(tool({ QStringLiteral("export"), plain }, nullptr, {}, QStringLiteral("LANG=C")), 0);
+        QCOMPARE(tool({ QStringLiteral("export"), QStringLiteral("--headers"), QStringLiteral("en"),
+                     english }),
+            0);
+        QCOMPARE(headers(plain),
+            QStringList({ QStringLiteral("EmpId"), QStringLiteral("工号"), QStringLiteral("姓名") }));
+        QCOMPARE(headers(english),
+            QStringList({ QStringLiteral("EmpId"), QStringLiteral("Staff No."), QStringLiteral("Name") }));
+        QString out;
+        QCOMPARE(tool({ QStringLiteral("export"), QStringLiteral("--headers"), QStringLiteral("xx"),
+                     db->programDir() + QStringLiteral("/x.xlsx") },
+                     &out),
+            2);
+        QVERIFY2(out.contains(QStringLiteral("未知的表头语言 xx")), qPrintable(out));
     }
 
     void badCommandsFailWithAMessage_data()

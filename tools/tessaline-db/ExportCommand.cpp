@@ -7,6 +7,7 @@
 #include "data/RegisterWorkbook.h"
 #include "data/RowSet.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 
 #include <QTextStream>
@@ -15,7 +16,7 @@ int runExportCommand(tess::DbConn &conn, const QString &file, const ExportComman
     QTextStream &out, QTextStream &err)
 {
     if (options.wholeRegister && !file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
-        err << QStringLiteral("导出失败：完整档案是 Excel 工作簿，文件名应以 .xlsx 结尾：%1")
+        err << QCoreApplication::translate("SetupTool", "导出失败：完整档案是 Excel 工作簿，文件名应以 .xlsx 结尾：%1")
                    .arg(file)
             << Qt::endl;
         return 1;
@@ -25,13 +26,13 @@ int runExportCommand(tess::DbConn &conn, const QString &file, const ExportComman
     if (options.wholeRegister && target.verdict == tess::ExportTarget::New
         && QFileInfo::exists(photos))
         target = { tess::ExportTarget::Replaces,
-            QStringLiteral("照片文件夹 %1 已经存在").arg(photos) };
+            QCoreApplication::translate("SetupTool", "照片文件夹 %1 已经存在").arg(photos) };
     if (target.verdict == tess::ExportTarget::Refused) {
-        err << QStringLiteral("导出失败：%1").arg(target.reason) << Qt::endl;
+        err << QCoreApplication::translate("SetupTool", "导出失败：%1").arg(target.reason) << Qt::endl;
         return 1;
     }
     if (target.verdict == tess::ExportTarget::Replaces && !options.force) {
-        err << QStringLiteral("导出失败：%1；要替换它，请加 --force").arg(target.reason)
+        err << QCoreApplication::translate("SetupTool", "导出失败：%1；要替换它，请加 --force").arg(target.reason)
             << Qt::endl;
         return 1;
     }
@@ -44,11 +45,11 @@ int runExportCommand(tess::DbConn &conn, const QString &file, const ExportComman
         tess::RowSet rows;
         const tess::Statement query = tess::employeeQueryStatement({});
         rows.open(conn, query.sql, query.params);
-        tess::ExportToExcel(rows, file);
-        out << QStringLiteral("已导出 %1 名员工到 %2").arg(rows.count()).arg(file) << Qt::endl;
+        tess::ExportToExcel(rows, file, {}, tess::employeeQueryHeadings(options.headers));
+        out << QCoreApplication::translate("SetupTool", "已导出 %1 名员工到 %2").arg(rows.count()).arg(file) << Qt::endl;
         return 0;
     } catch (const tess::Error &e) {
-        err << QStringLiteral("导出失败：%1").arg(e.text()) << Qt::endl;
+        err << QCoreApplication::translate("SetupTool", "导出失败：%1").arg(e.text()) << Qt::endl;
         return 1;
     }
 }

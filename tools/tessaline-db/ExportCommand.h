@@ -14,6 +14,9 @@ struct ExportCommandOptions
     QString programDir; // whose config.txt and tessaline.ini the export must not replace
     bool force = false; // replace an existing file of the user's
     bool wholeRegister = false; // the register workbook (RegisterWorkbook) instead of the query's
+    // The language of the query export's headers ("zh_CN", the default, as the import and
+    // earlier files know them; "en").
+    QString headers;
 };
 
 // `tessaline-db export FILE`: writes every employee with an existing department, ordered by

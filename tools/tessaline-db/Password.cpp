@@ -1,11 +1,12 @@
 #include "Password.h"
 
+#include <QCoreApplication>
 #include <QIODevice>
 
 bool resolvePassword(const PasswordSources &s, QString *password, QString *usageError)
 {
     if (s.optionSet && s.fromStdin) {
-        *usageError = QStringLiteral("--password and --password-stdin exclude each other");
+        *usageError = QCoreApplication::translate("SetupTool", "--password 和 --password-stdin 不能同时使用");
         return false;
     }
     if (s.optionSet) {
@@ -14,7 +15,7 @@ bool resolvePassword(const PasswordSources &s, QString *password, QString *usage
     }
     if (s.fromStdin) {
         if (!s.stdinDevice || !s.stdinDevice->isReadable()) {
-            *usageError = QStringLiteral("--password-stdin: standard input cannot be read");
+            *usageError = QCoreApplication::translate("SetupTool", "--password-stdin：无法读取标准输入");
             return false;
         }
         QByteArray line = s.stdinDevice->readLine();

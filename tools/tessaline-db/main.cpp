@@ -289,10 +289,20 @@ BackupCommandOptions backupOptions(const Call &c)
 
 int exportCommand(const Call &c)
 {
+    // The headers' language: the default, or one the program has.
+    QString headers = Language::defaultName();
+    if (c.parser.isSet(c.opts.headers)) {
+        headers = Language::normalized(c.parser.value(c.opts.headers));
+        if (headers.isEmpty())
+            return c.usage(SetupTool::tr("未知的表头语言 %1（可用 %2）")
+                               .arg(c.parser.value(c.opts.headers),
+                                   Language::names().join(SetupTool::tr("、"))));
+    }
     DbConn conn(QStringLiteral("setup"));
     conn.open(c.o.backend, c.o.settings, c.o.dataDir);
     return runExportCommand(conn, c.args.at(1),
-        { c.o.programDir, c.parser.isSet(c.opts.force), c.parser.isSet(c.opts.wholeRegister) },
+        { c.o.programDir, c.parser.isSet(c.opts.force), c.parser.isSet(c.opts.wholeRegister),
+            headers },
         c.out, c.err);
 }
 
