@@ -4381,6 +4381,25 @@ Objects in the database that this program does not know were removed: %2</transl
     </message>
 </context>
 <context>
+    <name>tess::Import</name>
+    <message>
+        <source>行号</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>列</source>
+        <translation>Column</translation>
+    </message>
+    <message>
+        <source>处理</source>
+        <translation>Outcome</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Details</translation>
+    </message>
+</context>
+<context>
     <name>tess::LoginLookup</name>
     <message>
         <source>数据库没有改写该用户的记录</source>
