@@ -813,1340 +813,999 @@
     <name>FrmAbout</name>
     <message>
         <source>关于</source>
-        <translation type="unfinished"></translation>
+        <translation>About</translation>
     </message>
     <message>
         <source>Tessaline 人事档案管理系统</source>
-        <translation type="unfinished"></translation>
+        <translation>Tessaline Personnel Records</translation>
     </message>
     <message>
         <source>确 定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
 </context>
 <context>
     <name>FrmBackup</name>
     <message>
         <source>数据备份与恢复</source>
-        <translation type="unfinished"></translation>
+        <translation>Backup and restore</translation>
     </message>
     <message>
         <source>当前数据库：</source>
-        <translation type="unfinished"></translation>
+        <translation>Current database:</translation>
     </message>
     <message>
         <source>备份把当前数据库的全部数据写入一个文件；恢复用备份文件中的数据替换当前数据库中的全部数据，完成后需要重新登录。</source>
-        <translation type="unfinished"></translation>
+        <translation>A backup writes all data of the current database to a file. A restore replaces all data of the current database with the data in a backup file; afterwards you log in again.</translation>
     </message>
     <message>
         <source>备份(&amp;B)…</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Back up…</translation>
     </message>
     <message>
         <source>恢复(&amp;R)…</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Restore…</translation>
     </message>
     <message>
         <source>关 闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
     <name>FrmChangeLog</name>
     <message>
         <source>修改记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Change log</translation>
     </message>
     <message>
         <source>员工（工号或姓名）</source>
-        <translation type="unfinished"></translation>
+        <translation>Employee (Staff No. or name)</translation>
     </message>
     <message>
         <source>用户</source>
-        <translation type="unfinished"></translation>
+        <translation>User</translation>
     </message>
     <message>
         <source>数据表</source>
-        <translation type="unfinished"></translation>
+        <translation>Table</translation>
     </message>
     <message>
         <source>起始日期</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>yyyy-MM-dd</source>
-        <translation type="unfinished"></translation>
+        <translation>From</translation>
     </message>
     <message>
         <source>截止日期</source>
-        <translation type="unfinished"></translation>
+        <translation>To</translation>
     </message>
     <message>
         <source>查询</source>
-        <translation type="unfinished"></translation>
+        <translation>Search</translation>
     </message>
     <message>
         <source>导出</source>
-        <translation type="unfinished"></translation>
+        <translation>Export</translation>
     </message>
     <message>
         <source>返回</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
 </context>
 <context>
     <name>FrmDatabase</name>
     <message>
         <source>SQL Server连接设置</source>
-        <translation type="unfinished"></translation>
+        <translation>Connection settings</translation>
     </message>
     <message>
         <source>服务器名</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>127.0.0.1</source>
-        <translation type="unfinished"></translation>
+        <translation>Server</translation>
     </message>
     <message>
         <source>数据库名</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Velmora</source>
-        <translation type="unfinished"></translation>
+        <translation>Database</translation>
     </message>
     <message>
         <source>用 户 名</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>sa</source>
-        <translation type="unfinished"></translation>
+        <translation>User name</translation>
     </message>
     <message>
         <source>密    码</source>
-        <translation type="unfinished"></translation>
+        <translation>Password</translation>
     </message>
     <message>
         <source>确 定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取 消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>FrmDepEdit</name>
     <message>
         <source>编辑部门信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit department</translation>
     </message>
     <message>
         <source>上级部门</source>
-        <translation type="unfinished">Parent department</translation>
+        <translation>Parent department</translation>
     </message>
     <message>
         <source>部门名称</source>
-        <translation type="unfinished">Department name</translation>
+        <translation>Department name</translation>
     </message>
     <message>
         <source>功能描述</source>
-        <translation type="unfinished"></translation>
+        <translation>Description</translation>
     </message>
     <message>
         <source>确 定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取 消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>FrmDepMan</name>
     <message>
         <source>部门管理</source>
-        <translation type="unfinished"></translation>
+        <translation>Departments</translation>
     </message>
     <message>
         <source>部门</source>
-        <translation type="unfinished"></translation>
+        <translation>Departments</translation>
     </message>
     <message>
         <source>添 加</source>
-        <translation type="unfinished"></translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>修 改</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>删 除</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>刷 新</source>
-        <translation type="unfinished"></translation>
+        <translation>Refresh</translation>
     </message>
     <message>
         <source>返 回</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
 </context>
 <context>
     <name>FrmDepSel</name>
     <message>
         <source>部门选择</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose a department</translation>
     </message>
     <message>
         <source>部门</source>
-        <translation type="unfinished"></translation>
+        <translation>Departments</translation>
     </message>
     <message>
         <source>确 定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取 消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>FrmDepTransEdit</name>
     <message>
         <source>员工部门调转</source>
-        <translation type="unfinished"></translation>
+        <translation>Department transfer</translation>
     </message>
     <message>
         <source>员工工号</source>
-        <translation type="unfinished"></translation>
+        <translation>Staff No.</translation>
     </message>
     <message>
         <source>员工姓名</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>Employee name</translation>
     </message>
     <message>
         <source>现在部门</source>
-        <translation type="unfinished"></translation>
+        <translation>Current department</translation>
     </message>
     <message>
         <source>调往部门</source>
-        <translation type="unfinished"></translation>
+        <translation>New department</translation>
     </message>
     <message>
         <source>新任职务</source>
-        <translation type="unfinished"></translation>
+        <translation>New job title</translation>
     </message>
     <message>
         <source>调转原因</source>
-        <translation type="unfinished">Reason for transfer</translation>
+        <translation>Reason for transfer</translation>
     </message>
     <message>
         <source>调转日期</source>
-        <translation type="unfinished">Transfer date</translation>
-    </message>
-    <message>
-        <source>yyyy-MM-dd</source>
-        <translation type="unfinished"></translation>
+        <translation>Transfer date</translation>
     </message>
     <message>
         <source>确 定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取 消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>FrmDepTransMan</name>
     <message>
         <source>部门调转管理</source>
-        <translation type="unfinished"></translation>
+        <translation>Department transfers</translation>
     </message>
     <message>
         <source>部门调转记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Transfers</translation>
     </message>
     <message>
         <source>刷 新</source>
-        <translation type="unfinished"></translation>
+        <translation>Refresh</translation>
     </message>
     <message>
         <source>添 加</source>
-        <translation type="unfinished"></translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>修 改</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>删 除</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>返 回</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
 </context>
 <context>
     <name>FrmEmpEdit</name>
     <message>
         <source>编辑员工信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit employee</translation>
     </message>
     <message>
         <source>工号</source>
-        <translation type="unfinished">Staff No.</translation>
-    </message>
-    <message>
-        <source>BadgeID</source>
-        <translation type="unfinished"></translation>
+        <translation>Staff No.</translation>
     </message>
     <message>
         <source>员工姓名</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>EmpName</source>
-        <translation type="unfinished"></translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>性别</source>
-        <translation type="unfinished">Sex</translation>
-    </message>
-    <message>
-        <source>Sex</source>
-        <translation type="unfinished"></translation>
+        <translation>Sex</translation>
     </message>
     <message>
         <source>出生日期</source>
-        <translation type="unfinished">Date of birth</translation>
-    </message>
-    <message>
-        <source>Birth</source>
-        <translation type="unfinished"></translation>
+        <translation>Date of birth</translation>
     </message>
     <message>
         <source>政治面貌</source>
-        <translation type="unfinished">Political affiliation</translation>
-    </message>
-    <message>
-        <source>Political_Party</source>
-        <translation type="unfinished"></translation>
+        <translation>Political affiliation</translation>
     </message>
     <message>
         <source>民族</source>
-        <translation type="unfinished">Ethnic group</translation>
-    </message>
-    <message>
-        <source>Nationality</source>
-        <translation type="unfinished"></translation>
+        <translation>Ethnic group</translation>
     </message>
     <message>
         <source>婚姻状况</source>
-        <translation type="unfinished">Marital status</translation>
-    </message>
-    <message>
-        <source>Marital_Condition</source>
-        <translation type="unfinished"></translation>
+        <translation>Marital status</translation>
     </message>
     <message>
         <source>籍贯</source>
-        <translation type="unfinished">Place of origin</translation>
-    </message>
-    <message>
-        <source>Family_Place</source>
-        <translation type="unfinished"></translation>
+        <translation>Place of origin</translation>
     </message>
     <message>
         <source>状态</source>
-        <translation type="unfinished">Status</translation>
-    </message>
-    <message>
-        <source>State</source>
-        <translation type="unfinished"></translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>文化程度</source>
-        <translation type="unfinished">Education</translation>
-    </message>
-    <message>
-        <source>Culture_Level</source>
-        <translation type="unfinished"></translation>
+        <translation>Education</translation>
     </message>
     <message>
         <source>身份证号</source>
-        <translation type="unfinished">ID card No.</translation>
-    </message>
-    <message>
-        <source>Id_Card</source>
-        <translation type="unfinished"></translation>
+        <translation>ID card No.</translation>
     </message>
     <message>
         <source>毕业院校</source>
-        <translation type="unfinished">Graduated from</translation>
-    </message>
-    <message>
-        <source>Graduate_Academy</source>
-        <translation type="unfinished"></translation>
+        <translation>Graduated from</translation>
     </message>
     <message>
         <source>办公电话</source>
-        <translation type="unfinished">Office phone</translation>
-    </message>
-    <message>
-        <source>Office_phone</source>
-        <translation type="unfinished"></translation>
+        <translation>Office phone</translation>
     </message>
     <message>
         <source>移动电话</source>
-        <translation type="unfinished">Mobile</translation>
-    </message>
-    <message>
-        <source>Mobile</source>
-        <translation type="unfinished"></translation>
+        <translation>Mobile</translation>
     </message>
     <message>
         <source>户口所在地</source>
-        <translation type="unfinished">Household registration</translation>
-    </message>
-    <message>
-        <source>Hukou</source>
-        <translation type="unfinished"></translation>
+        <translation>Household registration</translation>
     </message>
     <message>
         <source>档案所在地</source>
-        <translation type="unfinished">Files kept at</translation>
-    </message>
-    <message>
-        <source>Files_Keep_Org</source>
-        <translation type="unfinished"></translation>
+        <translation>Files kept at</translation>
     </message>
     <message>
         <source>基本工资</source>
-        <translation type="unfinished">Base salary</translation>
-    </message>
-    <message>
-        <source>Salary</source>
-        <translation type="unfinished"></translation>
+        <translation>Base salary</translation>
     </message>
     <message>
         <source>开户银行</source>
-        <translation type="unfinished">Bank</translation>
-    </message>
-    <message>
-        <source>BankName</source>
-        <translation type="unfinished"></translation>
+        <translation>Bank</translation>
     </message>
     <message>
         <source>银行账户</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>AccountNo</source>
-        <translation type="unfinished"></translation>
+        <translation>Bank account No.</translation>
     </message>
     <message>
         <source>到岗日期</source>
-        <translation type="unfinished">Start date</translation>
-    </message>
-    <message>
-        <source>HireDate</source>
-        <translation type="unfinished"></translation>
+        <translation>Start date</translation>
     </message>
     <message>
         <source>工作岗位</source>
-        <translation type="unfinished">Position</translation>
-    </message>
-    <message>
-        <source>Position1</source>
-        <translation type="unfinished"></translation>
+        <translation>Position</translation>
     </message>
     <message>
         <source>职务</source>
-        <translation type="unfinished">Job title</translation>
-    </message>
-    <message>
-        <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Job title</translation>
     </message>
     <message>
         <source>备注</source>
-        <translation type="unfinished">Notes</translation>
-    </message>
-    <message>
-        <source>Memo1</source>
-        <translation type="unfinished"></translation>
+        <translation>Notes</translation>
     </message>
     <message>
         <source>上级员工</source>
-        <translation type="unfinished">Supervisor</translation>
+        <translation>Supervisor</translation>
     </message>
     <message>
         <source>点击[Del]键清除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>Press Del to clear</translation>
     </message>
     <message>
         <source>填表人</source>
-        <translation type="unfinished">Entered by</translation>
-    </message>
-    <message>
-        <source>Fillin_Person</source>
-        <translation type="unfinished"></translation>
+        <translation>Entered by</translation>
     </message>
     <message>
         <source>填表时间</source>
-        <translation type="unfinished">Entered on</translation>
-    </message>
-    <message>
-        <source>Fillin_Time</source>
-        <translation type="unfinished"></translation>
+        <translation>Entered on</translation>
     </message>
     <message>
         <source>确 定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取 消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>FrmEmpMan</name>
     <message>
         <source>员工信息管理</source>
-        <translation type="unfinished"></translation>
+        <translation>Employees</translation>
     </message>
     <message>
         <source>部门</source>
-        <translation type="unfinished"></translation>
+        <translation>Department</translation>
     </message>
     <message>
         <source>状态</source>
-        <translation type="unfinished">Status</translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>员工</source>
-        <translation type="unfinished">Employee</translation>
+        <translation>Employees</translation>
     </message>
     <message>
         <source>返  回</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
     <message>
         <source>基本信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Personal details</translation>
     </message>
     <message>
         <source>工号</source>
-        <translation type="unfinished">Staff No.</translation>
-    </message>
-    <message>
-        <source>BadgeID</source>
-        <translation type="unfinished"></translation>
+        <translation>Staff No.</translation>
     </message>
     <message>
         <source>姓名</source>
-        <translation type="unfinished">Name</translation>
-    </message>
-    <message>
-        <source>EmpName</source>
-        <translation type="unfinished"></translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>性别</source>
-        <translation type="unfinished">Sex</translation>
-    </message>
-    <message>
-        <source>Sex</source>
-        <translation type="unfinished"></translation>
+        <translation>Sex</translation>
     </message>
     <message>
         <source>出生日期</source>
-        <translation type="unfinished">Date of birth</translation>
-    </message>
-    <message>
-        <source>Birth</source>
-        <translation type="unfinished"></translation>
+        <translation>Date of birth</translation>
     </message>
     <message>
         <source>民族</source>
-        <translation type="unfinished">Ethnic group</translation>
-    </message>
-    <message>
-        <source>Nationality</source>
-        <translation type="unfinished"></translation>
+        <translation>Ethnic group</translation>
     </message>
     <message>
         <source>政治面貌</source>
-        <translation type="unfinished">Political affiliation</translation>
-    </message>
-    <message>
-        <source>Political_Party</source>
-        <translation type="unfinished"></translation>
+        <translation>Political affiliation</translation>
     </message>
     <message>
         <source>籍贯</source>
-        <translation type="unfinished">Place of origin</translation>
-    </message>
-    <message>
-        <source>Family_Place</source>
-        <translation type="unfinished"></translation>
+        <translation>Place of origin</translation>
     </message>
     <message>
         <source>文化程度</source>
-        <translation type="unfinished">Education</translation>
-    </message>
-    <message>
-        <source>Culture_Level</source>
-        <translation type="unfinished"></translation>
+        <translation>Education</translation>
     </message>
     <message>
         <source>办公电话</source>
-        <translation type="unfinished">Office phone</translation>
-    </message>
-    <message>
-        <source>Office_phone</source>
-        <translation type="unfinished"></translation>
+        <translation>Office phone</translation>
     </message>
     <message>
         <source>移动电话</source>
-        <translation type="unfinished">Mobile</translation>
-    </message>
-    <message>
-        <source>Mobile</source>
-        <translation type="unfinished"></translation>
+        <translation>Mobile</translation>
     </message>
     <message>
         <source>档案所在地</source>
-        <translation type="unfinished">Files kept at</translation>
-    </message>
-    <message>
-        <source>Files_Keep_Org</source>
-        <translation type="unfinished"></translation>
+        <translation>Files kept at</translation>
     </message>
     <message>
         <source>毕业院校</source>
-        <translation type="unfinished">Graduated from</translation>
-    </message>
-    <message>
-        <source>Graduate_Academy</source>
-        <translation type="unfinished"></translation>
+        <translation>Graduated from</translation>
     </message>
     <message>
         <source>婚姻状况</source>
-        <translation type="unfinished">Marital status</translation>
-    </message>
-    <message>
-        <source>Marital_Condition</source>
-        <translation type="unfinished"></translation>
+        <translation>Marital status</translation>
     </message>
     <message>
         <source>身份证号</source>
-        <translation type="unfinished">ID card No.</translation>
-    </message>
-    <message>
-        <source>Id_Card</source>
-        <translation type="unfinished"></translation>
+        <translation>ID card No.</translation>
     </message>
     <message>
         <source>上级员工</source>
-        <translation type="unfinished">Supervisor</translation>
-    </message>
-    <message>
-        <source>UpperId</source>
-        <translation type="unfinished"></translation>
+        <translation>Supervisor</translation>
     </message>
     <message>
         <source>户口所在地</source>
-        <translation type="unfinished">Household registration</translation>
-    </message>
-    <message>
-        <source>Hukou</source>
-        <translation type="unfinished"></translation>
+        <translation>Household registration</translation>
     </message>
     <message>
         <source>到岗日期</source>
-        <translation type="unfinished">Start date</translation>
-    </message>
-    <message>
-        <source>HireDate</source>
-        <translation type="unfinished"></translation>
+        <translation>Start date</translation>
     </message>
     <message>
         <source>工作岗位</source>
-        <translation type="unfinished">Position</translation>
-    </message>
-    <message>
-        <source>Position1</source>
-        <translation type="unfinished"></translation>
+        <translation>Position</translation>
     </message>
     <message>
         <source>职务</source>
-        <translation type="unfinished">Job title</translation>
-    </message>
-    <message>
-        <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Job title</translation>
     </message>
     <message>
         <source>开户银行</source>
-        <translation type="unfinished">Bank</translation>
-    </message>
-    <message>
-        <source>BankName</source>
-        <translation type="unfinished"></translation>
+        <translation>Bank</translation>
     </message>
     <message>
         <source>基本工资</source>
-        <translation type="unfinished">Base salary</translation>
-    </message>
-    <message>
-        <source>Salary</source>
-        <translation type="unfinished"></translation>
+        <translation>Base salary</translation>
     </message>
     <message>
         <source>银行帐号</source>
-        <translation type="unfinished">Bank account No.</translation>
-    </message>
-    <message>
-        <source>AccountNo</source>
-        <translation type="unfinished"></translation>
+        <translation>Bank account No.</translation>
     </message>
     <message>
         <source>设置照片...</source>
-        <translation type="unfinished"></translation>
+        <translation>Set photo...</translation>
     </message>
     <message>
         <source>删除照片...</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete photo...</translation>
     </message>
     <message>
         <source>添加员工</source>
-        <translation type="unfinished"></translation>
+        <translation>Add employee</translation>
     </message>
     <message>
         <source>修改资料</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit details</translation>
     </message>
     <message>
         <source>删除员工</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete employee</translation>
     </message>
     <message>
         <source>导入员工...</source>
-        <translation type="unfinished"></translation>
+        <translation>Import employees...</translation>
     </message>
     <message>
         <source>导出档案...</source>
-        <translation type="unfinished"></translation>
+        <translation>Export records...</translation>
     </message>
     <message>
         <source>把整个人事档案（部门、员工、社会关系、调转、考评、奖罚和照片）导出为可以重新导入的 Excel 工作簿</source>
-        <translation type="unfinished"></translation>
+        <translation>Export all personnel records (departments, employees, family, transfers, evaluations, rewards and penalties, photos) as an Excel workbook that can be imported again</translation>
     </message>
     <message>
         <source>社会关系</source>
-        <translation type="unfinished"></translation>
+        <translation>Family</translation>
     </message>
     <message>
         <source>添 加</source>
-        <translation type="unfinished"></translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>修 改</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>删 除</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
 </context>
 <context>
     <name>FrmEmpQuery</name>
     <message>
         <source>员工信息查询</source>
-        <translation type="unfinished"></translation>
+        <translation>Employee search</translation>
     </message>
     <message>
         <source>查询条件</source>
-        <translation type="unfinished"></translation>
+        <translation>Search criteria</translation>
     </message>
     <message>
         <source>员工工号</source>
-        <translation type="unfinished"></translation>
+        <translation>Staff No.</translation>
     </message>
     <message>
         <source>员工姓名</source>
-        <translation type="unfinished"></translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>性别</source>
-        <translation type="unfinished">Sex</translation>
+        <translation>Sex</translation>
     </message>
     <message>
         <source>文化程度</source>
-        <translation type="unfinished">Education</translation>
+        <translation>Education</translation>
     </message>
     <message>
         <source>部门名称</source>
-        <translation type="unfinished">Department name</translation>
-    </message>
-    <message>
-        <source>background-color: palette(window);</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>Department</translation>
     </message>
     <message>
         <source>出生日期</source>
-        <translation type="unfinished">Date of birth</translation>
+        <translation>Date of birth</translation>
     </message>
     <message>
         <source>出生日期（起）</source>
-        <translation type="unfinished"></translation>
+        <translation>Date of birth (from)</translation>
     </message>
     <message>
         <source>～</source>
-        <translation type="unfinished"></translation>
+        <translation>to</translation>
     </message>
     <message>
         <source>出生日期（止）</source>
-        <translation type="unfinished"></translation>
+        <translation>Date of birth (to)</translation>
     </message>
     <message>
         <source>到岗日期</source>
-        <translation type="unfinished">Start date</translation>
+        <translation>Start date</translation>
     </message>
     <message>
         <source>到岗日期（起）</source>
-        <translation type="unfinished"></translation>
+        <translation>Start date (from)</translation>
     </message>
     <message>
         <source>到岗日期（止）</source>
-        <translation type="unfinished"></translation>
+        <translation>Start date (to)</translation>
     </message>
     <message>
         <source>状态</source>
-        <translation type="unfinished">Status</translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>清除</source>
-        <translation type="unfinished"></translation>
+        <translation>Clear</translation>
     </message>
     <message>
         <source>查询</source>
-        <translation type="unfinished"></translation>
+        <translation>Search</translation>
     </message>
     <message>
         <source>员工记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Employee records</translation>
     </message>
     <message>
         <source>员工人数</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>0</source>
-        <translation type="unfinished"></translation>
+        <translation>Employees</translation>
     </message>
     <message>
         <source>平均基本工资</source>
-        <translation type="unfinished"></translation>
+        <translation>Average base salary</translation>
     </message>
     <message>
         <source>导出到Excel</source>
-        <translation type="unfinished"></translation>
+        <translation>Export to Excel</translation>
     </message>
     <message>
         <source>基本信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Personal details</translation>
     </message>
     <message>
         <source>工号</source>
-        <translation type="unfinished">Staff No.</translation>
-    </message>
-    <message>
-        <source>font-weight: bold; border: 1px solid gray; padding: 2px;</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>BadgeID</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>color: purple; border: 1px solid gray; padding: 2px;</source>
-        <translation type="unfinished"></translation>
+        <translation>Staff No.</translation>
     </message>
     <message>
         <source>姓名</source>
-        <translation type="unfinished">Name</translation>
-    </message>
-    <message>
-        <source>EmpName</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Sex</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Birth</source>
-        <translation type="unfinished"></translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>民族</source>
-        <translation type="unfinished">Ethnic group</translation>
-    </message>
-    <message>
-        <source>Nationality</source>
-        <translation type="unfinished"></translation>
+        <translation>Ethnic group</translation>
     </message>
     <message>
         <source>政治面貌</source>
-        <translation type="unfinished">Political affiliation</translation>
-    </message>
-    <message>
-        <source>Political_Party</source>
-        <translation type="unfinished"></translation>
+        <translation>Political affiliation</translation>
     </message>
     <message>
         <source>籍贯</source>
-        <translation type="unfinished">Place of origin</translation>
-    </message>
-    <message>
-        <source>Family_Place</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>Culture_Level</source>
-        <translation type="unfinished"></translation>
+        <translation>Place of origin</translation>
     </message>
     <message>
         <source>办公电话</source>
-        <translation type="unfinished">Office phone</translation>
-    </message>
-    <message>
-        <source>Office_phone</source>
-        <translation type="unfinished"></translation>
+        <translation>Office phone</translation>
     </message>
     <message>
         <source>移动电话</source>
-        <translation type="unfinished">Mobile</translation>
-    </message>
-    <message>
-        <source>Mobile</source>
-        <translation type="unfinished"></translation>
+        <translation>Mobile</translation>
     </message>
     <message>
         <source>档案所在地</source>
-        <translation type="unfinished">Files kept at</translation>
-    </message>
-    <message>
-        <source>Files_Keep_Org</source>
-        <translation type="unfinished"></translation>
+        <translation>Files kept at</translation>
     </message>
     <message>
         <source>毕业院校</source>
-        <translation type="unfinished">Graduated from</translation>
-    </message>
-    <message>
-        <source>Graduate_Academy</source>
-        <translation type="unfinished"></translation>
+        <translation>Graduated from</translation>
     </message>
     <message>
         <source>婚姻状况</source>
-        <translation type="unfinished">Marital status</translation>
-    </message>
-    <message>
-        <source>Marital_Condition</source>
-        <translation type="unfinished"></translation>
+        <translation>Marital status</translation>
     </message>
     <message>
         <source>身份证号</source>
-        <translation type="unfinished">ID card No.</translation>
-    </message>
-    <message>
-        <source>Id_Card</source>
-        <translation type="unfinished"></translation>
+        <translation>ID card No.</translation>
     </message>
     <message>
         <source>上级员工</source>
-        <translation type="unfinished">Supervisor</translation>
-    </message>
-    <message>
-        <source>UpperId</source>
-        <translation type="unfinished"></translation>
+        <translation>Supervisor</translation>
     </message>
     <message>
         <source>户口所在地</source>
-        <translation type="unfinished">Household registration</translation>
-    </message>
-    <message>
-        <source>Hukou</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>HireDate</source>
-        <translation type="unfinished"></translation>
+        <translation>Household registration</translation>
     </message>
     <message>
         <source>工作岗位</source>
-        <translation type="unfinished">Position</translation>
-    </message>
-    <message>
-        <source>Position1</source>
-        <translation type="unfinished"></translation>
+        <translation>Position</translation>
     </message>
     <message>
         <source>职务</source>
-        <translation type="unfinished">Job title</translation>
-    </message>
-    <message>
-        <source>Title</source>
-        <translation type="unfinished"></translation>
+        <translation>Job title</translation>
     </message>
     <message>
         <source>开户银行</source>
-        <translation type="unfinished">Bank</translation>
-    </message>
-    <message>
-        <source>BankName</source>
-        <translation type="unfinished"></translation>
+        <translation>Bank</translation>
     </message>
     <message>
         <source>基本工资</source>
-        <translation type="unfinished">Base salary</translation>
-    </message>
-    <message>
-        <source>Salary</source>
-        <translation type="unfinished"></translation>
+        <translation>Base salary</translation>
     </message>
     <message>
         <source>银行帐号</source>
-        <translation type="unfinished">Bank account No.</translation>
-    </message>
-    <message>
-        <source>AccountNo</source>
-        <translation type="unfinished"></translation>
+        <translation>Bank account No.</translation>
     </message>
     <message>
         <source>所在部门</source>
-        <translation type="unfinished">Department</translation>
-    </message>
-    <message>
-        <source>DepId</source>
-        <translation type="unfinished"></translation>
+        <translation>Department</translation>
     </message>
     <message>
         <source>备注</source>
-        <translation type="unfinished">Notes</translation>
-    </message>
-    <message>
-        <source>Memo1</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>State</source>
-        <translation type="unfinished"></translation>
+        <translation>Notes</translation>
     </message>
     <message>
         <source>社会关系记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Family</translation>
     </message>
     <message>
         <source>部门调转记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Transfers</translation>
     </message>
     <message>
         <source>考评记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Evaluations</translation>
     </message>
     <message>
         <source>奖罚记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Rewards and penalties</translation>
     </message>
     <message>
         <source>返  回</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
 </context>
 <context>
     <name>FrmEmpSel</name>
     <message>
         <source>员工选择</source>
-        <translation type="unfinished"></translation>
+        <translation>Choose an employee</translation>
     </message>
     <message>
         <source>部门</source>
-        <translation type="unfinished"></translation>
+        <translation>Department</translation>
     </message>
     <message>
         <source>状态</source>
-        <translation type="unfinished">Status</translation>
+        <translation>Status</translation>
     </message>
     <message>
         <source>员工</source>
-        <translation type="unfinished">Employee</translation>
+        <translation>Employees</translation>
     </message>
     <message>
         <source>确 定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取 消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>FrmEvaEdit</name>
     <message>
         <source>编辑考评信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit evaluation</translation>
     </message>
     <message>
         <source>基本信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Personal details</translation>
     </message>
     <message>
         <source>考评日期</source>
-        <translation type="unfinished">Evaluation date</translation>
+        <translation>Evaluation date</translation>
     </message>
     <message>
         <source>年</source>
-        <translation type="unfinished"></translation>
+        <translation>Year</translation>
     </message>
     <message>
         <source>月</source>
-        <translation type="unfinished"></translation>
+        <translation>Month</translation>
     </message>
     <message>
         <source>日</source>
-        <translation type="unfinished"></translation>
+        <translation>Day</translation>
     </message>
     <message>
         <source>员工工号</source>
-        <translation type="unfinished"></translation>
+        <translation>Staff No.</translation>
     </message>
     <message>
         <source>员工姓名</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>Employee name</translation>
     </message>
     <message>
         <source>部门名称</source>
-        <translation type="unfinished">Department name</translation>
+        <translation>Department</translation>
     </message>
     <message>
         <source>考评信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Evaluation</translation>
     </message>
     <message>
         <source>考评主题</source>
-        <translation type="unfinished">Subject</translation>
+        <translation>Subject</translation>
     </message>
     <message>
         <source>总体评价</source>
-        <translation type="unfinished">Overall assessment</translation>
+        <translation>Overall assessment</translation>
     </message>
     <message>
         <source>考评分数</source>
-        <translation type="unfinished">Score</translation>
+        <translation>Score</translation>
     </message>
     <message>
         <source>考 评 人</source>
-        <translation type="unfinished"></translation>
+        <translation>Evaluated by</translation>
     </message>
     <message>
         <source>确 定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取 消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>FrmEvaMan</name>
     <message>
         <source>员工考评信息管理</source>
-        <translation type="unfinished"></translation>
+        <translation>Evaluations</translation>
     </message>
     <message>
         <source>选择月份</source>
-        <translation type="unfinished"></translation>
+        <translation>Month</translation>
     </message>
     <message>
         <source>年</source>
-        <translation type="unfinished"></translation>
+        <translation>Year</translation>
     </message>
     <message>
         <source>月</source>
-        <translation type="unfinished"></translation>
+        <translation>Month</translation>
     </message>
     <message>
         <source>选择部门</source>
-        <translation type="unfinished"></translation>
+        <translation>Department</translation>
     </message>
     <message>
         <source>点击[Del]键清除</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>Press Del to clear</translation>
     </message>
     <message>
         <source>考评记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Evaluations</translation>
     </message>
     <message>
         <source>刷 新</source>
-        <translation type="unfinished"></translation>
+        <translation>Refresh</translation>
     </message>
     <message>
         <source>添 加</source>
-        <translation type="unfinished"></translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>修 改</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>删 除</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>返 回</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
 </context>
 <context>
     <name>FrmFamilyEdit</name>
     <message>
         <source>编辑家庭成员信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit family member</translation>
     </message>
     <message>
         <source>姓名</source>
-        <translation type="unfinished">Name</translation>
+        <translation>Name</translation>
     </message>
     <message>
         <source>性别</source>
-        <translation type="unfinished">Sex</translation>
+        <translation>Sex</translation>
     </message>
     <message>
         <source>年龄</source>
-        <translation type="unfinished">Age</translation>
+        <translation>Age</translation>
     </message>
     <message>
         <source>与本人关系</source>
-        <translation type="unfinished">Relationship</translation>
+        <translation>Relationship</translation>
     </message>
     <message>
         <source>所在单位</source>
-        <translation type="unfinished"></translation>
+        <translation>Employer</translation>
     </message>
     <message>
         <source>确 定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取 消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>FrmFirstStart</name>
     <message>
         <source>首次启动</source>
-        <translation type="unfinished"></translation>
+        <translation>First start</translation>
     </message>
     <message>
         <source>本机还没有人事档案库的连接设置。请选择：
 
 “新建空白档案库”：在本机新建一个空的档案库，只有用户 Admin，适合单机使用；
 “连接到服务器”：连接单位已有的 PostgreSQL 服务器。</source>
-        <translation type="unfinished"></translation>
+        <translation>This computer has no connection settings for a personnel register yet. Please choose:
+
+“New empty register”: makes an empty register on this computer with only the user Admin, for a single desk;
+“Connect to server”: connects to your office’s existing PostgreSQL server.</translation>
     </message>
     <message>
         <source>新建空白档案库</source>
-        <translation type="unfinished"></translation>
+        <translation>New empty register</translation>
     </message>
     <message>
         <source>连接到服务器</source>
-        <translation type="unfinished"></translation>
+        <translation>Connect to server</translation>
     </message>
     <message>
         <source>退 出</source>
-        <translation type="unfinished"></translation>
+        <translation>Exit</translation>
     </message>
 </context>
 <context>
     <name>FrmImportReport</name>
     <message>
         <source>导入员工</source>
-        <translation type="unfinished"></translation>
+        <translation>Import employees</translation>
     </message>
     <message>
         <source>导入报告</source>
-        <translation type="unfinished"></translation>
+        <translation>Import report</translation>
     </message>
     <message>
         <source>保存报告...</source>
-        <translation type="unfinished"></translation>
+        <translation>Save report...</translation>
     </message>
     <message>
         <source>关 闭</source>
-        <translation type="unfinished"></translation>
+        <translation>Close</translation>
     </message>
 </context>
 <context>
     <name>FrmLogin</name>
     <message>
         <source>身份验证</source>
-        <translation type="unfinished"></translation>
+        <translation>Log in</translation>
     </message>
     <message>
         <source>用户名</source>
-        <translation type="unfinished"></translation>
+        <translation>User name</translation>
     </message>
     <message>
         <source>输入用户名，不超过20个字符</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter the user name, at most 20 characters</translation>
     </message>
     <message>
         <source>密&#x3000;码</source>
-        <translation type="unfinished"></translation>
+        <translation>Password</translation>
     </message>
     <message>
         <source>输入密码，不超过20个字符</source>
-        <translation type="unfinished"></translation>
+        <translation>Enter the password, at most 20 characters</translation>
     </message>
     <message>
         <source>确 定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取 消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
     <message>
         <source>语言 / Language</source>
@@ -2157,262 +1816,258 @@
     <name>FrmMain</name>
     <message>
         <source>基本信息管理</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Records</translation>
     </message>
     <message>
         <source>综合人事管理</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Personnel</translation>
     </message>
     <message>
         <source>系统用户管理</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Users</translation>
     </message>
     <message>
         <source>部门管理</source>
-        <translation type="unfinished"></translation>
+        <translation>Departments</translation>
     </message>
     <message>
         <source>员工管理</source>
-        <translation type="unfinished"></translation>
+        <translation>Employees</translation>
     </message>
     <message>
         <source>部门调转管理</source>
-        <translation type="unfinished"></translation>
+        <translation>Department transfers</translation>
     </message>
     <message>
         <source>员工考评管理</source>
-        <translation type="unfinished"></translation>
+        <translation>Evaluations</translation>
     </message>
     <message>
         <source>员工奖罚管理</source>
-        <translation type="unfinished"></translation>
+        <translation>Rewards and penalties</translation>
     </message>
     <message>
         <source>综合信息查询</source>
-        <translation type="unfinished"></translation>
+        <translation>Employee search</translation>
     </message>
     <message>
         <source>用户管理</source>
-        <translation type="unfinished"></translation>
+        <translation>User accounts</translation>
     </message>
     <message>
         <source>修改密码</source>
-        <translation type="unfinished"></translation>
+        <translation>Change password</translation>
     </message>
     <message>
         <source>数据备份与恢复</source>
-        <translation type="unfinished"></translation>
+        <translation>Backup and restore</translation>
     </message>
     <message>
         <source>修改记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Change log</translation>
     </message>
     <message>
         <source>退出系统</source>
-        <translation type="unfinished"></translation>
+        <translation>Exit</translation>
     </message>
 </context>
 <context>
     <name>FrmPrizeEdit</name>
     <message>
         <source>编辑奖罚信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit reward or penalty</translation>
     </message>
     <message>
         <source>基本信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Personal details</translation>
     </message>
     <message>
         <source>奖罚日期</source>
-        <translation type="unfinished">Date</translation>
+        <translation>Date</translation>
     </message>
     <message>
         <source>年</source>
-        <translation type="unfinished"></translation>
+        <translation>Year</translation>
     </message>
     <message>
         <source>月</source>
-        <translation type="unfinished"></translation>
+        <translation>Month</translation>
     </message>
     <message>
         <source>日</source>
-        <translation type="unfinished"></translation>
+        <translation>Day</translation>
     </message>
     <message>
         <source>奖罚类型</source>
-        <translation type="unfinished">Reward/penalty</translation>
+        <translation>Reward/penalty</translation>
     </message>
     <message>
         <source>员工工号</source>
-        <translation type="unfinished"></translation>
+        <translation>Staff No.</translation>
     </message>
     <message>
         <source>员工姓名</source>
-        <translation type="unfinished"></translation>
-    </message>
-    <message>
-        <source>...</source>
-        <translation type="unfinished"></translation>
+        <translation>Employee name</translation>
     </message>
     <message>
         <source>奖罚信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Reward or penalty</translation>
     </message>
     <message>
         <source>奖罚原因</source>
-        <translation type="unfinished">Reason</translation>
+        <translation>Reason</translation>
     </message>
     <message>
         <source>详细说明</source>
-        <translation type="unfinished">Details</translation>
+        <translation>Details</translation>
     </message>
     <message>
         <source>确 定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取 消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>FrmPrizeMan</name>
     <message>
         <source>奖罚管理</source>
-        <translation type="unfinished"></translation>
+        <translation>Rewards and penalties</translation>
     </message>
     <message>
         <source>选择月份</source>
-        <translation type="unfinished"></translation>
+        <translation>Month</translation>
     </message>
     <message>
         <source>年</source>
-        <translation type="unfinished"></translation>
+        <translation>Year</translation>
     </message>
     <message>
         <source>月</source>
-        <translation type="unfinished"></translation>
+        <translation>Month</translation>
     </message>
     <message>
         <source>奖罚记录</source>
-        <translation type="unfinished"></translation>
+        <translation>Rewards and penalties</translation>
     </message>
     <message>
         <source>刷 新</source>
-        <translation type="unfinished"></translation>
+        <translation>Refresh</translation>
     </message>
     <message>
         <source>添 加</source>
-        <translation type="unfinished"></translation>
+        <translation>Add</translation>
     </message>
     <message>
         <source>修 改</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit</translation>
     </message>
     <message>
         <source>删 除</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete</translation>
     </message>
     <message>
         <source>返 回</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
 </context>
 <context>
     <name>FrmPwdEdit</name>
     <message>
         <source>修改密码</source>
-        <translation type="unfinished"></translation>
+        <translation>Change password</translation>
     </message>
     <message>
         <source>用户名</source>
-        <translation type="unfinished"></translation>
+        <translation>User name</translation>
     </message>
     <message>
         <source>原密码</source>
-        <translation type="unfinished"></translation>
+        <translation>Old password</translation>
     </message>
     <message>
         <source>新密码</source>
-        <translation type="unfinished"></translation>
+        <translation>New password</translation>
     </message>
     <message>
         <source>确认密码</source>
-        <translation type="unfinished"></translation>
+        <translation>Confirm password</translation>
     </message>
     <message>
         <source>确 定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取 消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>FrmUserEdit</name>
     <message>
         <source>编辑用户信息</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit user account</translation>
     </message>
     <message>
         <source>用户名</source>
-        <translation type="unfinished"></translation>
+        <translation>User name</translation>
     </message>
     <message>
         <source>密    码</source>
-        <translation type="unfinished"></translation>
+        <translation>Password</translation>
     </message>
     <message>
         <source>使用人</source>
-        <translation type="unfinished"></translation>
+        <translation>Employee</translation>
     </message>
     <message>
         <source>部门名称</source>
-        <translation type="unfinished">Department name</translation>
+        <translation>Department</translation>
     </message>
     <message>
         <source>确 定</source>
-        <translation type="unfinished"></translation>
+        <translation>OK</translation>
     </message>
     <message>
         <source>取 消</source>
-        <translation type="unfinished"></translation>
+        <translation>Cancel</translation>
     </message>
 </context>
 <context>
     <name>FrmUserMan</name>
     <message>
         <source>系统用户管理</source>
-        <translation type="unfinished"></translation>
+        <translation>&amp;Users</translation>
     </message>
     <message>
         <source>系统用户</source>
-        <translation type="unfinished"></translation>
+        <translation>User accounts</translation>
     </message>
     <message>
         <source>刷 新</source>
-        <translation type="unfinished"></translation>
+        <translation>Refresh</translation>
     </message>
     <message>
         <source>添加用户</source>
-        <translation type="unfinished"></translation>
+        <translation>Add user</translation>
     </message>
     <message>
         <source>修改用户</source>
-        <translation type="unfinished"></translation>
+        <translation>Edit user</translation>
     </message>
     <message>
         <source>删除用户</source>
-        <translation type="unfinished"></translation>
+        <translation>Delete user</translation>
     </message>
     <message>
         <source>解除锁定</source>
-        <translation type="unfinished"></translation>
+        <translation>Unlock</translation>
     </message>
     <message>
         <source>返 回</source>
-        <translation type="unfinished"></translation>
+        <translation>Back</translation>
     </message>
 </context>
 <context>
@@ -3630,6 +3285,1209 @@ Exit status: 0 on success, 1 when the command fails, %5 for a usage error
     <message>
         <source>所选使用人已不存在（可能已被其他用户删除），没有保存；请重新选择员工</source>
         <translation>The chosen employee no longer exists (another user may have deleted them); nothing was saved. Please choose the employee again</translation>
+    </message>
+</context>
+<context>
+    <name>tess::ConfigFile</name>
+    <message>
+        <source>无法读取 %1：%2</source>
+        <translation>Cannot read %1: %2</translation>
+    </message>
+    <message>
+        <source>不是普通文件</source>
+        <translation>it is not a regular file</translation>
+    </message>
+    <message>
+        <source>文件大于 %1 字节，不是连接设置文件</source>
+        <translation>the file is larger than %1 bytes and is no connection settings file</translation>
+    </message>
+    <message>
+        <source>读取 %1 失败：输入超出文件尾（只有 %2 行，需要 4 行）</source>
+        <translation>Reading %1 failed: input past end of file (only %2 lines, 4 needed)</translation>
+    </message>
+    <message>
+        <source>无法写入 %1：连接设置共 %2 字节，超过了 %3 字节的上限</source>
+        <translation>Cannot write %1: the connection settings take %2 bytes, more than the limit of %3 bytes</translation>
+    </message>
+</context>
+<context>
+    <name>tess::DateBox</name>
+    <message>
+        <source>填写%1</source>
+        <translation>Fill in %1</translation>
+    </message>
+</context>
+<context>
+    <name>tess::DepTree</name>
+    <message>
+        <source>部门信息</source>
+        <translation>All departments</translation>
+    </message>
+    <message>
+        <source>部门树尚未建立</source>
+        <translation>The department tree has not been built.</translation>
+    </message>
+    <message>
+        <source>树中没有节点 %1</source>
+        <translation>The tree has no node %1.</translation>
+    </message>
+    <message>
+        <source>关键字 %1 在树中已经存在</source>
+        <translation>The key %1 is already in the tree.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::EditConflict</name>
+    <message>
+        <source>该记录已被其他用户修改，您的修改还没有保存。</source>
+        <translation>Another user has changed this record; your changes are not saved yet.</translation>
+    </message>
+    <message>
+        <source>是否重新读取该记录？选“是”将显示其他用户保存的内容，您改过而其他用户没有改动的项目保留您的输入，核对后请再按“确 定”保存；选“否”放弃您的修改。</source>
+        <translation>Read the record again? “Yes” shows what the other user saved, keeping your input in the items you changed and they did not; check it and press “OK” again to save. “No” discards your changes.</translation>
+    </message>
+    <message>
+        <source>该记录已被其他用户修改，没有删除。</source>
+        <translation>Another user has changed this record; it was not deleted.</translation>
+    </message>
+    <message>
+        <source>请核对后再决定是否删除。</source>
+        <translation>Please check it before you decide whether to delete it.</translation>
+    </message>
+    <message>
+        <source>该记录已被其他用户删除，不能重新读取。</source>
+        <translation>Another user has deleted this record; it cannot be read again.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::EmpDetail</name>
+    <message>
+        <source>详细信息面板缺少控件 %1</source>
+        <translation>The details panel has no control %1.</translation>
+    </message>
+    <message>
+        <source>查看修改记录</source>
+        <translation>View change log</translation>
+    </message>
+    <message>
+        <source>照片不能显示：%1</source>
+        <translation>The photo cannot be shown: %1</translation>
+    </message>
+    <message>
+        <source>设置照片</source>
+        <translation>Set photo</translation>
+    </message>
+    <message>
+        <source>BMP文件(*.bmp);;JPEG文件(*.jpg);;GIF文件(*.gif)</source>
+        <translation>BMP files (*.bmp);;JPEG files (*.jpg);;GIF files (*.gif)</translation>
+    </message>
+    <message>
+        <source>%1 不能作为照片：%2</source>
+        <translation>%1 cannot be used as a photo: %2</translation>
+    </message>
+    <message>
+        <source>%1无内容或不存在!</source>
+        <translation>%1 is empty or does not exist!</translation>
+    </message>
+    <message>
+        <source>%1 不能作为图片显示：%2</source>
+        <translation>%1 cannot be shown as a picture: %2</translation>
+    </message>
+</context>
+<context>
+    <name>tess::EmpImport</name>
+    <message>
+        <source>取 消</source>
+        <translation>Cancel</translation>
+    </message>
+    <message>
+        <source>导入员工</source>
+        <translation>Import employees</translation>
+    </message>
+    <message>
+        <source>正在读取文件...</source>
+        <translation>Reading the file...</translation>
+    </message>
+    <message>
+        <source>电子表格 (*.xlsx *.xls *.csv);;所有文件 (*)</source>
+        <translation>Spreadsheets (*.xlsx *.xls *.csv);;All files (*)</translation>
+    </message>
+    <message>
+        <source>正在检查...</source>
+        <translation>Checking...</translation>
+    </message>
+    <message>
+        <source>文件中有 %1 个部门不存在：%2。
+要创建这些部门吗？</source>
+        <translation>The file names %1 departments that do not exist: %2.
+Do you want to create them?</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>正在导入...</source>
+        <translation>Importing...</translation>
+    </message>
+</context>
+<context>
+    <name>tess::EmpListModel</name>
+    <message>
+        <source>工号</source>
+        <translation>Staff No.</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+</context>
+<context>
+    <name>tess::EmpRegisterExport</name>
+    <message>
+        <source>完整档案是 Excel 工作簿，文件名应以 .xlsx 结尾</source>
+        <translation>The complete records are an Excel workbook; the file name should end in .xlsx.</translation>
+    </message>
+    <message>
+        <source>照片文件夹 %1 已经存在，但不是文件夹</source>
+        <translation>The photo folder %1 exists but is not a folder.</translation>
+    </message>
+    <message>
+        <source>导出完整档案</source>
+        <translation>Export complete records</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿 (*.xlsx)</source>
+        <translation>Excel workbook (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>照片文件夹 %1 已经存在，其中同名的照片将被替换，要继续吗？</source>
+        <translation>The photo folder %1 already exists; photos of the same name in it will be replaced. Do you want to continue?</translation>
+    </message>
+    <message>
+        <source>正在导出完整档案…</source>
+        <translation>Exporting complete records…</translation>
+    </message>
+</context>
+<context>
+    <name>tess::EventEditor</name>
+    <message>
+        <source>没有可修改的记录</source>
+        <translation>There is no record to edit.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::EventListWindow</name>
+    <message>
+        <source>窗体 %1 中没有控件 %2</source>
+        <translation>Form %1 has no control %2.</translation>
+    </message>
+    <message>
+        <source>没有可修改的记录</source>
+        <translation>There is no record to edit.</translation>
+    </message>
+    <message>
+        <source>没有可删除的记录</source>
+        <translation>There is no record to delete.</translation>
+    </message>
+    <message>
+        <source>确实要删除当前记录吗？</source>
+        <translation>Do you want to delete this record?</translation>
+    </message>
+    <message>
+        <source>调转日期</source>
+        <translation>Transfer date</translation>
+    </message>
+    <message>
+        <source>员工工号</source>
+        <translation>Staff No.</translation>
+    </message>
+    <message>
+        <source>员工姓名</source>
+        <translation>Employee name</translation>
+    </message>
+    <message>
+        <source>原部门名称</source>
+        <translation>Previous department</translation>
+    </message>
+    <message>
+        <source>新部门名称</source>
+        <translation>New department</translation>
+    </message>
+    <message>
+        <source>新职位</source>
+        <translation>New job title</translation>
+    </message>
+    <message>
+        <source>调转原因</source>
+        <translation>Reason for transfer</translation>
+    </message>
+    <message>
+        <source>被考评人工号</source>
+        <translation>Staff No.</translation>
+    </message>
+    <message>
+        <source>被考评人姓名</source>
+        <translation>Employee name</translation>
+    </message>
+    <message>
+        <source>考评日期</source>
+        <translation>Evaluation date</translation>
+    </message>
+    <message>
+        <source>考评主题</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>总体评价</source>
+        <translation>Overall assessment</translation>
+    </message>
+    <message>
+        <source>考评分数</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>考评人</source>
+        <translation>Evaluated by</translation>
+    </message>
+    <message>
+        <source>奖罚日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>奖罚类型</source>
+        <translation>Reward/penalty</translation>
+    </message>
+    <message>
+        <source>奖罚原因</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>详细说明</source>
+        <translation>Details</translation>
+    </message>
+</context>
+<context>
+    <name>tess::ExportTarget</name>
+    <message>
+        <source>“%1”是指向不存在的文件的链接，不能用作导出文件</source>
+        <translation>“%1” is a link to a file that does not exist and cannot be used as an export file.</translation>
+    </message>
+    <message>
+        <source>“%1”是本程序正在使用的文件（%2），不能用作导出文件</source>
+        <translation>“%1” is a file this program is using (%2) and cannot be used as an export file.</translation>
+    </message>
+    <message>
+        <source>“%1”不是普通文件，不能用作导出文件</source>
+        <translation>“%1” is not a regular file and cannot be used as an export file.</translation>
+    </message>
+    <message>
+        <source>文件“%1”已经存在</source>
+        <translation>The file “%1” already exists</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FieldTable</name>
+    <message>
+        <source>%1“%2”不是数字，请重新输入</source>
+        <translation>%1 “%2” is not a number; please enter it again.</translation>
+    </message>
+    <message>
+        <source>控件 %1 不能显示列 %2</source>
+        <translation>Control %1 cannot show column %2.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FileLocations</name>
+    <message>
+        <source>无法创建文件夹 %1</source>
+        <translation>Cannot create the folder %1</translation>
+    </message>
+    <message>
+        <source>%1（系统设置；保存时写入 %2）</source>
+        <translation>%1 (system settings; saved to %2)</translation>
+    </message>
+    <message>
+        <source>连接设置：%1</source>
+        <translation>Connection settings: %1</translation>
+    </message>
+    <message>
+        <source>程序设置：%1</source>
+        <translation>Program settings: %1</translation>
+    </message>
+    <message>
+        <source>数据库文件夹：%1</source>
+        <translation>Database folder: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmAbout</name>
+    <message>
+        <source>版本：%1</source>
+        <translation>Version: %1</translation>
+    </message>
+    <message>
+        <source>数据库：%1</source>
+        <translation>Database: %1</translation>
+    </message>
+    <message>
+        <source>未连接</source>
+        <translation>not connected</translation>
+    </message>
+    <message>
+        <source>数据结构版本：%1</source>
+        <translation>Database structure version: %1</translation>
+    </message>
+    <message>
+        <source>Qt 版本：%1（编译时 %2）</source>
+        <translation>Qt version: %1 (built with %2)</translation>
+    </message>
+    <message>
+        <source>SQLite 文件 %1</source>
+        <translation>SQLite file %1</translation>
+    </message>
+    <message>
+        <source>PostgreSQL 服务器 %1，数据库 %2</source>
+        <translation>PostgreSQL server %1, database %2</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmBackup</name>
+    <message>
+        <source>备份文件 (*.bak);;所有文件 (*)</source>
+        <translation>Backup files (*.bak);;All files (*)</translation>
+    </message>
+    <message>
+        <source>当前数据库：%1</source>
+        <translation>Current database: %1</translation>
+    </message>
+    <message>
+        <source>当前数据库：服务器 %1 上的 %2</source>
+        <translation>Current database: %2 on server %1</translation>
+    </message>
+    <message>
+        <source>备份数据库</source>
+        <translation>Back up database</translation>
+    </message>
+    <message>
+        <source>数据库已备份到“%1”</source>
+        <translation>The database was backed up to “%1”.</translation>
+    </message>
+    <message>
+        <source>从备份恢复数据库</source>
+        <translation>Restore database from backup</translation>
+    </message>
+    <message>
+        <source>恢复将用备份“%1”（写于 %2）中的数据替换当前数据库中的全部数据，当前的数据不再保留在数据库中。恢复后所有窗口都将关闭，需要重新登录。确实要恢复吗？</source>
+        <translation>The restore replaces all data in the current database with the data in the backup “%1” (written %2); the current data will no longer be kept in the database. All windows close after the restore and you log in again. Do you want to restore?</translation>
+    </message>
+    <message>
+        <source>数据已从备份恢复，原数据库保留为“%1”。请重新登录。</source>
+        <translation>The data was restored from the backup; the previous database is kept as “%1”. Please log in again.</translation>
+    </message>
+    <message>
+        <source>数据已从备份恢复。请重新登录。</source>
+        <translation>The data was restored from the backup. Please log in again.</translation>
+    </message>
+    <message>
+        <source>%1
+已删除数据库中本程序没有描述的对象：%2</source>
+        <translation>%1
+Objects in the database that this program does not know were removed: %2</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <comment>between the items of a list</comment>
+        <translation>, </translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmChangeLog</name>
+    <message>
+        <source>部门</source>
+        <translation>Departments</translation>
+    </message>
+    <message>
+        <source>员工</source>
+        <translation>Employees</translation>
+    </message>
+    <message>
+        <source>家庭成员</source>
+        <translation>Family members</translation>
+    </message>
+    <message>
+        <source>部门调转</source>
+        <translation>Transfers</translation>
+    </message>
+    <message>
+        <source>员工考评</source>
+        <translation>Evaluations</translation>
+    </message>
+    <message>
+        <source>员工奖罚</source>
+        <translation>Rewards and penalties</translation>
+    </message>
+    <message>
+        <source>系统用户</source>
+        <translation>User accounts</translation>
+    </message>
+    <message>
+        <source>时间</source>
+        <translation>Time</translation>
+    </message>
+    <message>
+        <source>用户</source>
+        <translation>User</translation>
+    </message>
+    <message>
+        <source>数据表</source>
+        <translation>Table</translation>
+    </message>
+    <message>
+        <source>记录</source>
+        <translation>Record</translation>
+    </message>
+    <message>
+        <source>工号</source>
+        <translation>Staff No.</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>操作</source>
+        <translation>Action</translation>
+    </message>
+    <message>
+        <source>字段</source>
+        <translation>Field</translation>
+    </message>
+    <message>
+        <source>原值</source>
+        <translation>Old value</translation>
+    </message>
+    <message>
+        <source>新值</source>
+        <translation>New value</translation>
+    </message>
+    <message>
+        <source>（全部）</source>
+        <translation>(all)</translation>
+    </message>
+    <message>
+        <source>共 %1 条，每一条都与校验链相符</source>
+        <translation>%1 entries, every one matches the check chain</translation>
+    </message>
+    <message>
+        <source>起始日期不能晚于截止日期</source>
+        <translation>The start date cannot be later than the end date.</translation>
+    </message>
+    <message>
+        <source>只列出最新的 %1 条，请缩小查询范围</source>
+        <translation>Only the latest %1 entries are listed; please narrow the search.</translation>
+    </message>
+    <message>
+        <source>共 %1 条</source>
+        <translation>%1 entries</translation>
+    </message>
+    <message>
+        <source>没有可导出的修改记录</source>
+        <translation>There are no change log entries to export.</translation>
+    </message>
+    <message>
+        <source>导出修改记录</source>
+        <translation>Export change log</translation>
+    </message>
+    <message>
+        <source>Excel 97-2003 工作簿 (*.xls);;Excel 工作簿 (*.xlsx)</source>
+        <translation>Excel 97-2003 workbook (*.xls);;Excel workbook (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>已导出 %1 条修改记录</source>
+        <translation>%1 change log entries were exported.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmDepEdit</name>
+    <message>
+        <source>没有选中的部门</source>
+        <translation>No department is selected.</translation>
+    </message>
+    <message>
+        <source>请输入部门名称</source>
+        <translation>Please enter the department name.</translation>
+    </message>
+    <message>
+        <source>%1 已经存在</source>
+        <translation>%1 already exists.</translation>
+    </message>
+    <message>
+        <source>上级部门已被其他用户删除，没有添加。请刷新部门列表。</source>
+        <translation>The parent department was deleted by another user; nothing was added. Please refresh the department list.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmDepMan</name>
+    <message>
+        <source>当前项中还含有下一级数据，不能删除</source>
+        <translation>This item has sub-items and cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>当前部门已在员工表中使用，不能删除</source>
+        <translation>This department has employees and cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>此项不能修改</source>
+        <translation>This item cannot be edited.</translation>
+    </message>
+    <message>
+        <source>此项不能删除</source>
+        <translation>This item cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>确实要删除当前项吗？</source>
+        <translation>Do you want to delete this item?</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmDepTransEdit</name>
+    <message>
+        <source>请选择员工</source>
+        <translation>Please choose an employee.</translation>
+    </message>
+    <message>
+        <source>请选择调往部门</source>
+        <translation>Please choose the new department.</translation>
+    </message>
+    <message>
+        <source>调往部门与所在部门相同，请重新设置</source>
+        <translation>The new department is the current one; please choose another.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmEmpEdit</name>
+    <message>
+        <source>请选择要修改的员工</source>
+        <translation>Please choose the employee to edit.</translation>
+    </message>
+    <message>
+        <source>该员工的记录已不存在（可能已被其他用户删除）</source>
+        <translation>The employee’s record no longer exists (another user may have deleted it).</translation>
+    </message>
+    <message>
+        <source>请输入工号</source>
+        <translation>Please enter the Staff No.</translation>
+    </message>
+    <message>
+        <source>请输入姓名</source>
+        <translation>Please enter the name.</translation>
+    </message>
+    <message>
+        <source>工号 %1 已经存在</source>
+        <translation>Staff No. %1 already exists.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmEmpMan</name>
+    <message>
+        <source>刷 新</source>
+        <translation>Refresh</translation>
+    </message>
+    <message>
+        <source>请选择所属部门</source>
+        <translation>Please choose the department.</translation>
+    </message>
+    <message>
+        <source>没有可修改的记录</source>
+        <translation>There is no record to edit.</translation>
+    </message>
+    <message>
+        <source>请选择要修改的员工</source>
+        <translation>Please choose the employee to edit.</translation>
+    </message>
+    <message>
+        <source>没有可删除的记录</source>
+        <translation>There is no record to delete.</translation>
+    </message>
+    <message>
+        <source>请选择要删除的员工</source>
+        <translation>Please choose the employee to delete.</translation>
+    </message>
+    <message>
+        <source>确实要删除员工 %1 的信息吗？</source>
+        <translation>Do you want to delete employee %1?</translation>
+    </message>
+    <message>
+        <source>没有员工信息</source>
+        <translation>There are no employees.</translation>
+    </message>
+    <message>
+        <source>请先选择员工</source>
+        <translation>Please choose an employee first.</translation>
+    </message>
+    <message>
+        <source>确实要删除当前记录吗?</source>
+        <translation>Do you want to delete this record?</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmEmpQuery</name>
+    <message>
+        <source>没有可导出的数据</source>
+        <translation>There is no data to export.</translation>
+    </message>
+    <message>
+        <source>导出成功！</source>
+        <translation>Export finished.</translation>
+    </message>
+    <message>
+        <source>Microsoft Excel文件(*.xls);;Microsoft Excel 2007文件(*.xlsx);;所有文件(*.*)</source>
+        <translation>Microsoft Excel files (*.xls);;Microsoft Excel 2007 files (*.xlsx);;All files (*.*)</translation>
+    </message>
+    <message>
+        <source>勾选后按此日期查询</source>
+        <translation>Tick to search by this date</translation>
+    </message>
+    <message>
+        <source>工号</source>
+        <translation>Staff No.</translation>
+    </message>
+    <message>
+        <source>姓名</source>
+        <translation>Name</translation>
+    </message>
+    <message>
+        <source>性别</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>出生日期</source>
+        <translation>Date of birth</translation>
+    </message>
+    <message>
+        <source>民族</source>
+        <translation>Ethnic group</translation>
+    </message>
+    <message>
+        <source>政治面貌</source>
+        <translation>Political affiliation</translation>
+    </message>
+    <message>
+        <source>文化程度</source>
+        <translation>Education</translation>
+    </message>
+    <message>
+        <source>所在部门</source>
+        <translation>Department</translation>
+    </message>
+    <message>
+        <source>到岗日期</source>
+        <translation>Start date</translation>
+    </message>
+    <message>
+        <source>工作岗位</source>
+        <translation>Position</translation>
+    </message>
+    <message>
+        <source>职务</source>
+        <translation>Job title</translation>
+    </message>
+    <message>
+        <source>基本工资</source>
+        <translation>Base salary</translation>
+    </message>
+    <message>
+        <source>备注</source>
+        <translation>Notes</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>年龄</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <source>与本人关系</source>
+        <translation>Relationship</translation>
+    </message>
+    <message>
+        <source>工作单位</source>
+        <translation>Employer</translation>
+    </message>
+    <message>
+        <source>调转日期</source>
+        <translation>Transfer date</translation>
+    </message>
+    <message>
+        <source>原部门名称</source>
+        <translation>Previous department</translation>
+    </message>
+    <message>
+        <source>新部门名称</source>
+        <translation>New department</translation>
+    </message>
+    <message>
+        <source>新职位</source>
+        <translation>New job title</translation>
+    </message>
+    <message>
+        <source>调转原因</source>
+        <translation>Reason for transfer</translation>
+    </message>
+    <message>
+        <source>考评日期</source>
+        <translation>Evaluation date</translation>
+    </message>
+    <message>
+        <source>考评主题</source>
+        <translation>Subject</translation>
+    </message>
+    <message>
+        <source>总体评价</source>
+        <translation>Overall assessment</translation>
+    </message>
+    <message>
+        <source>考评分数</source>
+        <translation>Score</translation>
+    </message>
+    <message>
+        <source>考评人</source>
+        <translation>Evaluated by</translation>
+    </message>
+    <message>
+        <source>奖罚日期</source>
+        <translation>Date</translation>
+    </message>
+    <message>
+        <source>奖罚类型</source>
+        <translation>Reward/penalty</translation>
+    </message>
+    <message>
+        <source>奖罚原因</source>
+        <translation>Reason</translation>
+    </message>
+    <message>
+        <source>详细说明</source>
+        <translation>Details</translation>
+    </message>
+    <message>
+        <source>正在查询…</source>
+        <translation>Searching…</translation>
+    </message>
+    <message>
+        <source>导出到Excel</source>
+        <translation>Export to Excel</translation>
+    </message>
+    <message>
+        <source>正在导出…</source>
+        <translation>Exporting…</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmEncoding</name>
+    <message>
+        <source>选择文件的编码</source>
+        <translation>Choose the file’s encoding</translation>
+    </message>
+    <message>
+        <source>这个文件不是 UTF-8 编码的文本。请选择它的编码，看下面的预览是否正确：</source>
+        <translation>This file is not UTF-8 text. Please choose its encoding and check that the preview below reads correctly:</translation>
+    </message>
+    <message>
+        <source>编码</source>
+        <translation>Encoding</translation>
+    </message>
+    <message>
+        <source>预览</source>
+        <translation>Preview</translation>
+    </message>
+    <message>
+        <source>确定</source>
+        <translation>OK</translation>
+    </message>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmEvaEdit</name>
+    <message>
+        <source>请选择被考评人</source>
+        <translation>Please choose the employee evaluated.</translation>
+    </message>
+    <message>
+        <source>请输入考评主题</source>
+        <translation>Please enter the subject.</translation>
+    </message>
+    <message>
+        <source>请输入考评分数</source>
+        <translation>Please enter the score.</translation>
+    </message>
+    <message>
+        <source>请选择考评人</source>
+        <translation>Please choose who evaluated.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmFamilyEdit</name>
+    <message>
+        <source>没有可修改的记录</source>
+        <translation>There is no record to edit.</translation>
+    </message>
+    <message>
+        <source>请输入姓名</source>
+        <translation>Please enter the name.</translation>
+    </message>
+    <message>
+        <source>当前记录已不存在（可能已被其他用户删除），没有保存</source>
+        <translation>The record no longer exists (another user may have deleted it); nothing was saved.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmFirstStart</name>
+    <message>
+        <source>新档案库的文件：%1</source>
+        <translation>File of the new register: %1</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmImportReport</name>
+    <message>
+        <source>保存导入报告</source>
+        <translation>Save import report</translation>
+    </message>
+    <message>
+        <source>Excel 工作簿 (*.xlsx);;Excel 97-2003 工作簿 (*.xls)</source>
+        <translation>Excel workbook (*.xlsx);;Excel 97-2003 workbook (*.xls)</translation>
+    </message>
+    <message>
+        <source>导出成功！</source>
+        <translation>Export finished.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmLogin</name>
+    <message>
+        <source>用户名不存在</source>
+        <translation>The user name does not exist.</translation>
+    </message>
+    <message>
+        <source>密码错误</source>
+        <translation>The password is wrong.</translation>
+    </message>
+    <message>
+        <source>默认用户名:Admin，初始密码:%1</source>
+        <translation>Default user name: Admin, initial password: %1</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>Please enter the user name.</translation>
+    </message>
+    <message>
+        <source>用户 %1 连续 %2 次登录失败，已被锁定，请在 %3 之后再试，或请系统管理员在“用户管理”中解除锁定</source>
+        <translation>User %1 failed to log in %2 times in a row and is locked. Please try again after %3, or ask the administrator to unlock the account in “User accounts”.</translation>
+    </message>
+    <message>
+        <source>登录失败次数较多，请等 %1 秒后再试</source>
+        <translation>Too many failed logins; please wait %1 seconds and try again.</translation>
+    </message>
+    <message>
+        <source>用户 %1 已连续 %2 次登录失败，已被锁定 %3 分钟</source>
+        <translation>User %1 failed to log in %2 times in a row and is locked for %3 minutes.</translation>
+    </message>
+    <message>
+        <source>登录成功，但未能把该用户的密码改存为加密形式，下次登录时将再试：
+%1</source>
+        <translation>You are logged in, but the password could not be stored in its hashed form; this will be tried again at the next login:
+%1</translation>
+    </message>
+    <message>
+        <source>您已经三次尝试进入本系统，均不成功，系统将关闭</source>
+        <translation>You have tried to log in three times without success. The program will close.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmMain</name>
+    <message>
+        <source>部门管理</source>
+        <translation>Departments</translation>
+    </message>
+    <message>
+        <source>员工管理</source>
+        <translation>Employees</translation>
+    </message>
+    <message>
+        <source>综合管理</source>
+        <translation>Personnel</translation>
+    </message>
+    <message>
+        <source>综合查询</source>
+        <translation>Search</translation>
+    </message>
+    <message>
+        <source>退出系统</source>
+        <translation>Exit</translation>
+    </message>
+    <message>
+        <source>部门调转管理</source>
+        <translation>Department transfers</translation>
+    </message>
+    <message>
+        <source>员工考评管理</source>
+        <translation>Evaluations</translation>
+    </message>
+    <message>
+        <source>员工奖罚管理</source>
+        <translation>Rewards and penalties</translation>
+    </message>
+    <message>
+        <source>关于</source>
+        <translation>About</translation>
+    </message>
+    <message>
+        <source>登录用户：%1</source>
+        <translation>Logged in: %1</translation>
+    </message>
+    <message>
+        <source>登录用户：系统管理员</source>
+        <translation>Logged in: administrator</translation>
+    </message>
+    <message>
+        <source>您无权执行该项操作</source>
+        <translation>You are not allowed to do this.</translation>
+    </message>
+    <message>
+        <source>该窗口不是对话框，无法打开</source>
+        <translation>This window is not a dialog and cannot be opened.</translation>
+    </message>
+    <message>
+        <source>确实要退出“Tessaline”吗？</source>
+        <translation>Do you want to exit Tessaline?</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmPrizeEdit</name>
+    <message>
+        <source>请选择员工</source>
+        <translation>Please choose an employee.</translation>
+    </message>
+    <message>
+        <source>请选择奖罚类型</source>
+        <translation>Please choose reward or penalty.</translation>
+    </message>
+    <message>
+        <source>请输入奖罚原因</source>
+        <translation>Please enter the reason.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmPwdEdit</name>
+    <message>
+        <source>用户名不存在</source>
+        <translation>The user name does not exist.</translation>
+    </message>
+    <message>
+        <source>原密码错误，请重新输入</source>
+        <translation>The old password is wrong; please enter it again.</translation>
+    </message>
+    <message>
+        <source>新密码和确认密码不相同，请重新确认</source>
+        <translation>The new password and its confirmation differ; please confirm again.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmUserEdit</name>
+    <message>
+        <source>当前使用人已经具有用户名，请重新选择</source>
+        <translation>This employee already has a user account; please choose another.</translation>
+    </message>
+    <message>
+        <source>用户名 %1 已经存在</source>
+        <translation>User name %1 already exists.</translation>
+    </message>
+    <message>
+        <source>没有选中的用户</source>
+        <translation>No user is selected.</translation>
+    </message>
+    <message>
+        <source>请输入用户名</source>
+        <translation>Please enter the user name.</translation>
+    </message>
+    <message>
+        <source>请选择员工</source>
+        <translation>Please choose an employee.</translation>
+    </message>
+    <message>
+        <source>用户 %1 已不存在（可能已被删除或改名），修改没有保存</source>
+        <translation>User %1 no longer exists (it may have been deleted or renamed); the changes were not saved.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmUserMan</name>
+    <message>
+        <source>用户名</source>
+        <translation>User name</translation>
+    </message>
+    <message>
+        <source>员工姓名</source>
+        <translation>Employee name</translation>
+    </message>
+    <message>
+        <source>部门名称</source>
+        <translation>Department</translation>
+    </message>
+    <message>
+        <source>没有可修改的记录</source>
+        <translation>There is no record to edit.</translation>
+    </message>
+    <message>
+        <source>没有可删除的记录</source>
+        <translation>There is no record to delete.</translation>
+    </message>
+    <message>
+        <source>Admin用户不能删除</source>
+        <translation>The user Admin cannot be deleted.</translation>
+    </message>
+    <message>
+        <source>确实要删除当前记录吗?</source>
+        <translation>Do you want to delete this record?</translation>
+    </message>
+    <message>
+        <source>没有可解除锁定的记录</source>
+        <translation>There is no account to unlock.</translation>
+    </message>
+    <message>
+        <source>用户 %1 没有被锁定</source>
+        <translation>User %1 is not locked.</translation>
+    </message>
+    <message>
+        <source>已解除用户 %1 的锁定</source>
+        <translation>User %1 is unlocked.</translation>
+    </message>
+    <message>
+        <source>用户 %1 没有被锁定，已清除其连续 %2 次登录失败的记录</source>
+        <translation>User %1 is not locked; the record of %2 failed logins in a row was cleared.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::Guard</name>
+    <message>
+        <source>操作没有完成：程序内部出错</source>
+        <translation>The operation was not completed: an internal error occurred.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::Import</name>
+    <message>
+        <source>行号</source>
+        <translation>Row</translation>
+    </message>
+    <message>
+        <source>列</source>
+        <translation>Column</translation>
+    </message>
+    <message>
+        <source>处理</source>
+        <translation>Outcome</translation>
+    </message>
+    <message>
+        <source>说明</source>
+        <translation>Details</translation>
+    </message>
+</context>
+<context>
+    <name>tess::LoginLookup</name>
+    <message>
+        <source>数据库没有改写该用户的记录</source>
+        <translation>the database did not update the user’s record</translation>
+    </message>
+</context>
+<context>
+    <name>tess::MsgBox</name>
+    <message>
+        <source>操作提示</source>
+        <translation>Tessaline</translation>
+    </message>
+</context>
+<context>
+    <name>tess::Passwords</name>
+    <message>
+        <source>无法初始化密码库</source>
+        <translation>Cannot initialise the password library</translation>
+    </message>
+    <message>
+        <source>计算密码散列时内存不足</source>
+        <translation>Not enough memory to compute the password hash</translation>
+    </message>
+</context>
+<context>
+    <name>tess::PhotoView</name>
+    <message>
+        <source>图片太大：%1 × %2 像素，照片最多 %3 万像素</source>
+        <translation>The picture is too large: %1 × %2 pixels; a photo may have at most %3 × 10,000 pixels</translation>
+    </message>
+</context>
+<context>
+    <name>tess::Progress</name>
+    <message>
+        <source>取消</source>
+        <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>tess::Refresh</name>
+    <message>
+        <source>刷新 (F5)</source>
+        <translation>Refresh (F5)</translation>
+    </message>
+</context>
+<context>
+    <name>tess::SessionController</name>
+    <message>
+        <source>数据库连接失败</source>
+        <translation>Could not connect to the database</translation>
+    </message>
+    <message>
+        <source>程序已运行</source>
+        <translation>The program is already running.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::Settings</name>
+    <message>
+        <source>Tessaline 人事档案管理系统</source>
+        <translation>Tessaline Personnel Records</translation>
+    </message>
+    <message>
+        <source>设置文件 %1 中 database/backend 的值“%2”不是程序认识的数据库类型（可用的值：%3），程序没有连接任何数据库。请改正这个设置。</source>
+        <translation>In the settings file %1, the value “%2” of database/backend is not a database type the program knows (possible values: %3); the program has not connected to any database. Please correct this setting.</translation>
+    </message>
+    <message>
+        <source>、</source>
+        <translation>, </translation>
+    </message>
+    <message>
+        <source>无法创建设置文件 %1：%2</source>
+        <translation>Cannot create the settings file %1: %2</translation>
+    </message>
+    <message>
+        <source>无法写入设置文件 %1</source>
+        <translation>Cannot write the settings file %1</translation>
+    </message>
+    <message>
+        <source>无法限制设置文件 %1 的访问权限</source>
+        <translation>Cannot restrict access to the settings file %1</translation>
+    </message>
+</context>
+<context>
+    <name>tess::TargetFile</name>
+    <message>
+        <source>%1，要替换它吗？</source>
+        <translation>%1. Do you want to replace it?</translation>
     </message>
 </context>
 </TS>

@@ -23,14 +23,14 @@ FrmAbout::FrmAbout(const AppSettings &settings, DbConn &conn, QWidget *parent)
     bindDialogKeys(this, m_ui->Cmd_Ok, m_ui->Cmd_Ok);
     connect(m_ui->Cmd_Ok, &QPushButton::clicked, this, &QDialog::accept);
 
-    m_ui->lblVersion->setText(QStringLiteral("版本：") + programVersion());
-    m_ui->lblDatabase->setText(QStringLiteral("数据库：") + databaseText(conn));
+    m_ui->lblVersion->setText(tr("版本：%1").arg(programVersion()));
+    m_ui->lblDatabase->setText(tr("数据库：%1").arg(databaseText(conn)));
     // The structure is read from the database itself: it is what the program works on.
-    QString structure = QStringLiteral("未连接");
+    QString structure = tr("未连接");
     if (conn.isOpen())
         structure = QString::number(Schema::version(conn));
-    m_ui->lblSchema->setText(QStringLiteral("数据结构版本：") + structure);
-    m_ui->lblQt->setText(QStringLiteral("Qt 版本：%1（编译时 %2）")
+    m_ui->lblSchema->setText(tr("数据结构版本：%1").arg(structure));
+    m_ui->lblQt->setText(tr("Qt 版本：%1（编译时 %2）")
                              .arg(QString::fromLatin1(qVersion()), QStringLiteral(QT_VERSION_STR)));
     m_ui->lblFiles->setText(FileLocations::forProgram(settings.programDir).describe());
     setFixedSize(sizeHint());
@@ -41,14 +41,14 @@ FrmAbout::~FrmAbout() = default;
 QString FrmAbout::databaseText(DbConn &conn)
 {
     if (!conn.isOpen())
-        return QStringLiteral("未连接");
+        return tr("未连接");
     const QSqlDatabase db = conn.database();
     if (conn.backend() == Backend::Sqlite)
-        return QStringLiteral("SQLite 文件 ") + QDir::toNativeSeparators(db.databaseName());
+        return tr("SQLite 文件 %1").arg(QDir::toNativeSeparators(db.databaseName()));
     QString server = db.hostName();
     if (db.port() > 0)
         server += QLatin1Char(',') + QString::number(db.port());
-    return QStringLiteral("PostgreSQL 服务器 %1，数据库 %2").arg(server, db.databaseName());
+    return tr("PostgreSQL 服务器 %1，数据库 %2").arg(server, db.databaseName());
 }
 
 } // namespace tess

@@ -15,8 +15,7 @@ FrmFirstStart::FrmFirstStart(const QString &databaseFile, QWidget *parent)
     m_ui->setupUi(this);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
         | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-    m_ui->lblNewFile->setText(
-        QStringLiteral("新档案库的文件：") + QDir::toNativeSeparators(databaseFile));
+    m_ui->lblNewFile->setText(tr("新档案库的文件：%1").arg(QDir::toNativeSeparators(databaseFile)));
     // No default: Enter must not create a register by itself.
     bindDialogKeys(this, nullptr, m_ui->Cmd_Cancel);
     connect(m_ui->Cmd_New, &QPushButton::clicked, this, [this] { choose(NewRegister); });

@@ -22,6 +22,15 @@
 
 namespace tess {
 
+namespace {
+
+// Why an attempt failed: shown to the user in the interface's language, and kept in the
+// failed-login table in Chinese whatever the language, like every stored text.
+const char *const kNoSuchUser = QT_TRANSLATE_NOOP("tess::FrmLogin", "用户名不存在");
+const char *const kWrongPassword = QT_TRANSLATE_NOOP("tess::FrmLogin", "密码错误");
+
+} // namespace
+
 FrmLogin::FrmLogin(const AppSettings &settings, SessionFlow &flow, QWidget *parent)
     : QDialog(parent)
     , m_ui(std::make_unique<Ui::FrmLogin>())
@@ -56,7 +65,7 @@ FrmLogin::FrmLogin(const AppSettings &settings, SessionFlow &flow, QWidget *pare
 
 void FrmLogin::showTexts()
 {
-    m_ui->Label3->setText(QStringLiteral("默认用户名:Admin，初始密码:") + m_settings.initialPassword);
+    m_ui->Label3->setText(tr("默认用户名:Admin，初始密码:%1").arg(m_settings.initialPassword));
 }
 
 void FrmLogin::chooseLanguage(const QString &name)
@@ -123,7 +132,7 @@ std::optional<LoginUser> FrmLogin::tryLogin()
     const QString typedPwd = m_ui->txtPwd->text();
     // Only the empty text is an empty name; blanks are a name like any other.
     if (typedName.isEmpty()) {
-        MsgBox::warning(this, QStringLiteral("请输入用户名"));
+        MsgBox::warning(this, tr("请输入用户名"));
         m_ui->txtUser->setFocus();
         return std::nullopt;
     }
@@ -131,11 +140,11 @@ std::optional<LoginUser> FrmLogin::tryLogin()
     const LoginPlace place = loginPlace();
     LoginUser user;
     if (!lookUpLoginUser(conn, typedName, &user)) {
-        const QString reason = QStringLiteral("用户名不存在");
-        LoginFailures::recordFailure(
-            conn, { typedName, QString(), reason, place.computer, place.systemUser },
+        LoginFailures::recordFailure(conn,
+            { typedName, QString(), QString::fromUtf8(kNoSuchUser), place.computer,
+                place.systemUser },
             Clock::nowUtc());
-        countFailure(reason, m_ui->txtUser);
+        countFailure(tr(kNoSuchUser), m_ui->txtUser);
         return std::nullopt;
     }
     // The account's failures on every desk: its password is not even checked while it waits
@@ -144,8 +153,8 @@ std::optional<LoginUser> FrmLogin::tryLogin()
     const LoginFailures::Admission admission = LoginFailures::admit(before, Clock::nowUtc());
     if (admission.kind == LoginFailures::Admission::Locked) {
         MsgBox::warning(this,
-            QStringLiteral("用户 %1 连续 %2 次登录失败，已被锁定，请在 %3 之后再试，"
-                           "或请系统管理员在“用户管理”中解除锁定")
+            tr("用户 %1 连续 %2 次登录失败，已被锁定，请在 %3 之后再试，"
+               "或请系统管理员在“用户管理”中解除锁定")
                 .arg(typedName)
                 .arg(before.failures)
                 .arg(admission.until.toLocalTime().toString(QStringLiteral("HH:mm:ss"))));
@@ -153,20 +162,19 @@ std::optional<LoginUser> FrmLogin::tryLogin()
         return std::nullopt;
     }
     if (admission.kind == LoginFailures::Admission::Wait) {
-        MsgBox::warning(
-            this, QStringLiteral("登录失败次数较多，请等 %1 秒后再试").arg(admission.seconds));
+        MsgBox::warning(this, tr("登录失败次数较多，请等 %1 秒后再试").arg(admission.seconds));
         m_ui->txtPwd->setFocus();
         return std::nullopt;
     }
     const PasswordCheck check = CheckPassword(user.userPwd, typedPwd);
     if (!check.match) {
-        const QString reason = QStringLiteral("密码错误");
         const LoginFailures::State after = LoginFailures::recordFailure(conn,
-            { typedName, user.userName, reason, place.computer, place.systemUser },
+            { typedName, user.userName, QString::fromUtf8(kWrongPassword), place.computer,
+                place.systemUser },
             Clock::nowUtc());
-        countFailure(reason, m_ui->txtPwd,
+        countFailure(tr(kWrongPassword), m_ui->txtPwd,
             after.failures >= LoginFailures::kLockAfter
-                ? QStringLiteral("用户 %1 已连续 %2 次登录失败，已被锁定 %3 分钟")
+                ? tr("用户 %1 已连续 %2 次登录失败，已被锁定 %3 分钟")
                       .arg(typedName)
                       .arg(after.failures)
                       .arg(LoginFailures::kLockMinutes)
@@ -181,8 +189,7 @@ std::optional<LoginUser> FrmLogin::tryLogin()
     QString why;
     if (check.legacy && !upgradeLegacyPassword(conn, user.userName, typedPwd, &why))
         MsgBox::warning(this,
-            QStringLiteral("登录成功，但未能把该用户的密码改存为加密形式，下次登录时将再试：\n")
-                + why);
+            tr("登录成功，但未能把该用户的密码改存为加密形式，下次登录时将再试：\n%1").arg(why));
     return user;
 }
 
@@ -195,7 +202,7 @@ void FrmLogin::countFailure(const QString &message, QWidget *focus, const QStrin
     ++m_loginTries;
     if (m_loginTries < 3)
         return;
-    MsgBox::warning(this, QStringLiteral("您已经三次尝试进入本系统，均不成功，系统将关闭"));
+    MsgBox::warning(this, tr("您已经三次尝试进入本系统，均不成功，系统将关闭"));
     endProgram();
 }
 

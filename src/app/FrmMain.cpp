@@ -75,11 +75,11 @@ struct Button
     const char *item;
 };
 const Button kButtons[] = {
-    { "Department", "部门管理", "imgDepart", "mnu_1_1" },
-    { "Employee", "员工管理", "imgEmp", "mnu_1_2" },
-    { "General", "综合管理", "imgGeneral", "mnu_2_1" },
-    { "Query", "综合查询", "imgQuery", "mnu_3" },
-    { "Exit", "退出系统", "imgClose", "mnu_5" },
+    { "Department", QT_TRANSLATE_NOOP("tess::FrmMain", "部门管理"), "imgDepart", "mnu_1_1" },
+    { "Employee", QT_TRANSLATE_NOOP("tess::FrmMain", "员工管理"), "imgEmp", "mnu_1_2" },
+    { "General", QT_TRANSLATE_NOOP("tess::FrmMain", "综合管理"), "imgGeneral", "mnu_2_1" },
+    { "Query", QT_TRANSLATE_NOOP("tess::FrmMain", "综合查询"), "imgQuery", "mnu_3" },
+    { "Exit", QT_TRANSLATE_NOOP("tess::FrmMain", "退出系统"), "imgClose", "mnu_5" },
 };
 const char kDropDownKey[] = "General";
 
@@ -91,9 +91,9 @@ struct ButtonMenuEntry
     const char *item;
 };
 const ButtonMenuEntry kButtonMenu[] = {
-    { "DepTrans", "部门调转管理", "mnu_2_1" },
-    { "Evaluation", "员工考评管理", "mnu_2_2" },
-    { "Prize", "员工奖罚管理", "mnu_2_3" },
+    { "DepTrans", QT_TRANSLATE_NOOP("tess::FrmMain", "部门调转管理"), "mnu_2_1" },
+    { "Evaluation", QT_TRANSLATE_NOOP("tess::FrmMain", "员工考评管理"), "mnu_2_2" },
+    { "Prize", QT_TRANSLATE_NOOP("tess::FrmMain", "员工奖罚管理"), "mnu_2_3" },
 };
 
 const MenuWindow *menuWindow(const QString &item)
@@ -140,7 +140,7 @@ FrmMain::FrmMain(
     connect(
         m_ui->mnu_5, &QAction::triggered, this, [this] { menuCommand(QLatin1String(kQuitItem)); });
     // "关于" stands on the menu bar before "退出系统", a command of its own like it.
-    auto *about = new QAction(QStringLiteral("关于"), this);
+    auto *about = new QAction(tr("关于"), this);
     about->setObjectName(QLatin1String(kAboutItem));
     menuBar()->insertAction(m_ui->mnu_5, about);
     connect(about, &QAction::triggered, this, [this] { guarded(this, [this] { showAbout(); }); });
@@ -149,11 +149,13 @@ FrmMain::FrmMain(
     buildStatusBar();
     enableCommands();
 
-    m_panels.value(QStringLiteral("project"))->setText(settings.makerLine);
+    m_panels.value(QStringLiteral("project"))
+        ->setText(Settings::shownMakerLine(settings.makerLine));
     // Set once: later changes to accounts do not alter it.
     m_panels.value(QStringLiteral("user"))
-        ->setText(QStringLiteral("登录用户：")
-            + (m_session.empName().isEmpty() ? QStringLiteral("Admin") : m_session.empName()));
+        ->setText(tr("登录用户：%1")
+                      .arg(m_session.empName().isEmpty() ? QStringLiteral("Admin")
+                                                         : m_session.empName()));
 }
 
 FrmMain::~FrmMain() = default;
@@ -172,7 +174,7 @@ void FrmMain::buildToolbar()
         const QString key = QLatin1String(b.key);
         auto *button = new QToolButton(m_ui->Toolbar1);
         button->setObjectName(key);
-        button->setText(QString::fromUtf8(b.caption));
+        button->setText(tr(b.caption));
         button->setIcon(ImageList1.value(QLatin1String(b.image)));
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
@@ -182,7 +184,7 @@ void FrmMain::buildToolbar()
             auto *menu = new QMenu(button);
             for (const ButtonMenuEntry &e : kButtonMenu) {
                 const QString entryKey = QLatin1String(e.key);
-                QAction *entry = menu->addAction(QString::fromUtf8(e.caption));
+                QAction *entry = menu->addAction(tr(e.caption));
                 entry->setObjectName(entryKey);
                 entry->setData(entryKey);
                 connect(entry, &QAction::triggered, this,
@@ -207,7 +209,7 @@ void FrmMain::buildStatusBar()
         m_panels.insert(name, label);
     };
     add(QStringLiteral("project"), QString(), 1);
-    add(QStringLiteral("user"), QStringLiteral("登录用户：系统管理员"), 0);
+    add(QStringLiteral("user"), tr("登录用户：系统管理员"), 0);
     for (int i = 0; i < 4; ++i)
         add(QLatin1String(kKeyPanels[i]), QLatin1String(kKeyTexts[i]), 0);
     add(QStringLiteral("pnlDate"), QString(), 0);
@@ -316,7 +318,7 @@ QWidget *FrmMain::showWindow(WindowId id)
         return nullptr;
     guarded(this, [&] {
         if (adminOnly(id) && !Users::isAdmin(m_session.userName())) {
-            MsgBox::warning(this, QStringLiteral("您无权执行该项操作"));
+            MsgBox::warning(this, tr("您无权执行该项操作"));
             return;
         }
         shown = open(id);
@@ -449,7 +451,7 @@ void FrmMain::openModal(WindowId id)
     auto *dialog = qobject_cast<QDialog *>(w.data());
     if (!dialog) {
         delete w;
-        throw Error(QStringLiteral("该窗口不是对话框，无法打开"));
+        throw Error(tr("该窗口不是对话框，无法打开"));
     }
     Modal::exec(dialog);
     const bool relogin = w && w->property("returnsToLogin").toBool();
@@ -484,7 +486,7 @@ void FrmMain::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!MsgBox::question(this, QStringLiteral("确实要退出“Tessaline”吗？"))) {
+    if (!MsgBox::question(this, tr("确实要退出“Tessaline”吗？"))) {
         event->ignore();
         return;
     }

@@ -48,7 +48,7 @@ bool SessionController::connectAndShowLogin(
     QWidget *parent, const ConnSettings &conn, const std::function<void()> &afterConnect)
 {
     // Whatever the driver said, the user is told one thing and corrects the settings.
-    const bool connected = guardedAs(parent, QStringLiteral("数据库连接失败"), [&] {
+    const bool connected = guardedAs(parent, tr("数据库连接失败"), [&] {
         m_conn.close();
         m_conn.open(
             m_settings.backend, conn, m_settings.databaseDir(), DbConn::OpenMode::RequireSchema);
@@ -197,7 +197,7 @@ std::unique_ptr<SessionController> Main(
     const QString &programDir, const WindowRegistry &windows, DbConn &conn)
 {
     if (!SingleInstance::acquire()) {
-        MsgBox::warning(nullptr, QStringLiteral("程序已运行"));
+        MsgBox::warning(nullptr, SessionController::tr("程序已运行"));
         AppExit::exit(0);
         return nullptr;
     }

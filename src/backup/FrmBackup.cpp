@@ -18,7 +18,10 @@ namespace tess {
 
 namespace {
 
-const QString kFilter = QStringLiteral("备份文件 (*.bak);;所有文件 (*)");
+QString backupFilter()
+{
+    return QCoreApplication::translate("tess::FrmBackup", "备份文件 (*.bak);;所有文件 (*)");
+}
 
 QString whenWritten(const Backup::Info &info)
 {
@@ -38,8 +41,8 @@ FrmBackup::FrmBackup(const Session &session, QString programDir, QWidget *parent
     bindDialogKeys(this, nullptr, m_ui->Cmd_Close);
     const Backup::Location where = Backup::locationOf(m_session.db());
     m_ui->lblDatabase->setText(Dialect::forBackend(where.backend).usesFile()
-            ? QStringLiteral("当前数据库：%1").arg(where.settings.database)
-            : QStringLiteral("当前数据库：服务器 %1 上的 %2")
+            ? tr("当前数据库：%1").arg(where.settings.database)
+            : tr("当前数据库：服务器 %1 上的 %2")
                   .arg(where.settings.server, where.settings.database));
     m_ui->pgbWork->setRange(0, 100);
     m_ui->pgbWork->setTextVisible(false);
@@ -78,7 +81,7 @@ void FrmBackup::showProgress(const QString &stage, qint64 done, qint64 total)
 
 void FrmBackup::backup()
 {
-    const QString file = chooseTargetFile(this, QStringLiteral("备份数据库"), kFilter,
+    const QString file = chooseTargetFile(this, tr("备份数据库"), backupFilter(),
         QStringLiteral("bak"), m_programDir, m_session.db());
     if (file.isEmpty())
         return;
@@ -89,22 +92,21 @@ void FrmBackup::backup()
     });
     setBusy(false);
     if (done)
-        MsgBox::information(this, QStringLiteral("数据库已备份到“%1”").arg(file));
+        MsgBox::information(this, tr("数据库已备份到“%1”").arg(file));
 }
 
 void FrmBackup::restore()
 {
-    const QString file
-        = FileDialogs::getOpenFileName(this, QStringLiteral("从备份恢复数据库"), kFilter);
+    const QString file = FileDialogs::getOpenFileName(this, tr("从备份恢复数据库"), backupFilter());
     if (file.isEmpty())
         return;
     DbConn &conn = m_session.db();
     // A file that is no good backup is refused before anything is asked or closed.
     const Backup::Info info = Backup::check(file, conn.backend(), m_tools);
     if (!MsgBox::question(this,
-            QStringLiteral("恢复将用备份“%1”（写于 %2）中的数据替换当前数据库中的全部数据，"
-                           "当前的数据不再保留在数据库中。恢复后所有窗口都将关闭，需要重新登录。"
-                           "确实要恢复吗？")
+            tr("恢复将用备份“%1”（写于 %2）中的数据替换当前数据库中的全部数据，"
+               "当前的数据不再保留在数据库中。恢复后所有窗口都将关闭，需要重新登录。"
+               "确实要恢复吗？")
                 .arg(QFileInfo(file).fileName(), whenWritten(info))))
         return;
     const Backup::Location where = Backup::locationOf(conn);
@@ -122,16 +124,14 @@ void FrmBackup::restore()
     if (done) {
         // What the database held beside the program's own structure (left by an earlier
         // restore) was removed; the administrator is told what.
-        const QString removed = restored.removed.isEmpty()
-            ? QString()
-            : QStringLiteral("\n已删除数据库中本程序没有描述的对象：%1")
-                  .arg(restored.removed.join(QStringLiteral("、")));
-        MsgBox::information(this,
-            (Dialect::forBackend(where.backend).usesFile()
-                    ? QStringLiteral("数据已从备份恢复，原数据库保留为“%1”。请重新登录。")
-                          .arg(Backup::beforeRestoreName(where.settings.database))
-                    : QStringLiteral("数据已从备份恢复。请重新登录。"))
-                + removed);
+        QString done = Dialect::forBackend(where.backend).usesFile()
+            ? tr("数据已从备份恢复，原数据库保留为“%1”。请重新登录。")
+                  .arg(Backup::beforeRestoreName(where.settings.database))
+            : tr("数据已从备份恢复。请重新登录。");
+        if (!restored.removed.isEmpty())
+            done = tr("%1\n已删除数据库中本程序没有描述的对象：%2")
+                       .arg(done, restored.removed.join(tr("、", "between the items of a list")));
+        MsgBox::information(this, done);
     }
     accept();
 }

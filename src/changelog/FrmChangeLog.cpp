@@ -2,20 +2,21 @@
 #include "ui_FrmChangeLog.h"
 
 #include "data/ChangeLog.h"
-#include "data/LogChain.h"
 #include "data/DbConn.h"
 #include "data/Error.h"
 #include "data/ExcelExport.h"
 #include "data/Fields.h"
+#include "data/LogChain.h"
 #include "data/RowSet.h"
-#include "data/Schema.h"
 #include "data/RowSetModel.h"
+#include "data/Schema.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
 #include "widgets/MsgBox.h"
 #include "widgets/TargetFile.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QHash>
 #include <QHeaderView>
@@ -31,26 +32,38 @@ struct TableName
     const char *caption;
 };
 const TableName kTables[] = {
-    { "Departments", "部门" },
-    { "Employees", "员工" },
-    { "Family", "家庭成员" },
-    { "DepTrans", "部门调转" },
-    { "Evaluation", "员工考评" },
-    { "Prize", "员工奖罚" },
-    { "Users", "系统用户" },
+    { "Departments", QT_TRANSLATE_NOOP("tess::FrmChangeLog", "部门") },
+    { "Employees", QT_TRANSLATE_NOOP("tess::FrmChangeLog", "员工") },
+    { "Family", QT_TRANSLATE_NOOP("tess::FrmChangeLog", "家庭成员") },
+    { "DepTrans", QT_TRANSLATE_NOOP("tess::FrmChangeLog", "部门调转") },
+    { "Evaluation", QT_TRANSLATE_NOOP("tess::FrmChangeLog", "员工考评") },
+    { "Prize", QT_TRANSLATE_NOOP("tess::FrmChangeLog", "员工奖罚") },
+    { "Users", QT_TRANSLATE_NOOP("tess::FrmChangeLog", "系统用户") },
 };
 
 // What the log stored of an entry's field, beside what the grid shows of it.
 const char *const kStoredColumns[] = { "列名", "存储的原值", "存储的新值" };
 
-const char *const kColumns[]
-    = { "时间", "用户", "数据表", "记录", "工号", "姓名", "操作", "字段", "原值", "新值" };
+// The columns the log lists, by the names the listing gives them (the export's headers); the
+// grid shows each under its caption in the interface's language.
+const char *const kColumns[] = {
+    QT_TRANSLATE_NOOP("tess::FrmChangeLog", "时间"),
+    QT_TRANSLATE_NOOP("tess::FrmChangeLog", "用户"),
+    QT_TRANSLATE_NOOP("tess::FrmChangeLog", "数据表"),
+    QT_TRANSLATE_NOOP("tess::FrmChangeLog", "记录"),
+    QT_TRANSLATE_NOOP("tess::FrmChangeLog", "工号"),
+    QT_TRANSLATE_NOOP("tess::FrmChangeLog", "姓名"),
+    QT_TRANSLATE_NOOP("tess::FrmChangeLog", "操作"),
+    QT_TRANSLATE_NOOP("tess::FrmChangeLog", "字段"),
+    QT_TRANSLATE_NOOP("tess::FrmChangeLog", "原值"),
+    QT_TRANSLATE_NOOP("tess::FrmChangeLog", "新值"),
+};
 
 QString tableCaption(const QString &table)
 {
     for (const TableName &t : kTables) {
         if (table == QLatin1String(t.table))
-            return QString::fromUtf8(t.caption);
+            return QCoreApplication::translate("tess::FrmChangeLog", t.caption);
     }
     return table;
 }
@@ -75,9 +88,9 @@ FrmChangeLog::FrmChangeLog(const Session &session, QString programDir, QWidget *
     , m_rows(new RowSet(this))
 {
     m_ui->setupUi(this);
-    m_ui->cboTable->addItem(QStringLiteral("（全部）"), QString());
+    m_ui->cboTable->addItem(tr("（全部）"), QString());
     for (const TableName &t : kTables)
-        m_ui->cboTable->addItem(QString::fromUtf8(t.caption), QLatin1String(t.table));
+        m_ui->cboTable->addItem(tr(t.caption), QLatin1String(t.table));
     const QDate today = QDate::currentDate();
     m_ui->dtpFrom->setDate(today.addMonths(-1));
     m_ui->dtpTo->setDate(today);
@@ -87,7 +100,7 @@ FrmChangeLog::FrmChangeLog(const Session &session, QString programDir, QWidget *
 
     QVector<GridColumn> columns;
     for (const char *c : kColumns)
-        columns.append({ QString::fromUtf8(c), QString::fromUtf8(c) });
+        columns.append({ tr(c), QString::fromUtf8(c) });
     m_rows->setColumns(QStringList());
     bindGrid(m_ui->grdLog, new RowSetModel(m_rows, columns, this));
 
@@ -117,8 +130,8 @@ void FrmChangeLog::showChain()
     // first entry where the chain breaks (changed, removed or added outside the program).
     const LogChain::Verdict v = LogChain::verify(m_session.db());
     m_ui->lblChain->setText(v.text);
-    m_ui->lblChain->setToolTip(v.whole ? QStringLiteral("共 %1 条，每一条都与校验链相符").arg(v.entries)
-                                       : v.text);
+    m_ui->lblChain->setToolTip(
+        v.whole ? tr("共 %1 条，每一条都与校验链相符").arg(v.entries) : v.text);
 }
 
 void FrmChangeLog::showEmployee(const QString &empId, const QString &badge)
@@ -142,7 +155,7 @@ void FrmChangeLog::query()
     if (m_ui->chkTo->isChecked())
         filter.to = m_ui->dtpTo->date();
     if (filter.from.isValid() && filter.to.isValid() && filter.from > filter.to) {
-        MsgBox::warning(this, QStringLiteral("起始日期不能晚于截止日期"));
+        MsgBox::warning(this, tr("起始日期不能晚于截止日期"));
         m_ui->dtpFrom->setFocus();
         return;
     }
@@ -151,9 +164,8 @@ void FrmChangeLog::query()
     const bool cut = listed.count() > kMaxListed;
     showEntries(listed, cut ? kMaxListed : listed.count());
     m_ui->grdLog->resizeColumnsToContents();
-    m_ui->lblCount->setText(cut
-            ? QStringLiteral("只列出最新的 %1 条，请缩小查询范围").arg(kMaxListed)
-            : QStringLiteral("共 %1 条").arg(m_rows->count()));
+    m_ui->lblCount->setText(cut ? tr("只列出最新的 %1 条，请缩小查询范围").arg(kMaxListed)
+                                : tr("共 %1 条").arg(m_rows->count()));
 }
 
 void FrmChangeLog::showEntries(const RowSet &listed, int count)
@@ -175,8 +187,8 @@ void FrmChangeLog::showEntries(const RowSet &listed, int count)
         if (it == readable.constEnd()) {
             QString text = Fields::readable(table, column, v, &m_session.db());
             // An employee the register no longer holds, by what the log kept of them.
-            const ColumnDef *c = Schema::table(table) ? Schema::column(*Schema::table(table), column)
-                                                      : nullptr;
+            const ColumnDef *c
+                = Schema::table(table) ? Schema::column(*Schema::table(table), column) : nullptr;
             if (c && c->refersTo && qstrcmp(c->refersTo, "Employees") == 0 && !text.isEmpty()
                 && text == v.toString()) {
                 const QString logged = ChangeLog::loggedEmployee(m_session.db(), text);
@@ -208,16 +220,16 @@ void FrmChangeLog::showEntries(const RowSet &listed, int count)
 void FrmChangeLog::exportRows()
 {
     if (m_rows->count() == 0) {
-        MsgBox::warning(this, QStringLiteral("没有可导出的修改记录"));
+        MsgBox::warning(this, tr("没有可导出的修改记录"));
         return;
     }
-    const QString file = chooseTargetFile(this, QStringLiteral("导出修改记录"),
-        QStringLiteral("Excel 97-2003 工作簿 (*.xls);;Excel 工作簿 (*.xlsx)"),
-        QStringLiteral("xls"), m_programDir, m_session.db());
+    const QString file = chooseTargetFile(this, tr("导出修改记录"),
+        tr("Excel 97-2003 工作簿 (*.xls);;Excel 工作簿 (*.xlsx)"), QStringLiteral("xls"),
+        m_programDir, m_session.db());
     if (file.isEmpty())
         return;
     ExportToExcel(*m_rows, file);
-    MsgBox::information(this, QStringLiteral("已导出 %1 条修改记录").arg(m_rows->count()));
+    MsgBox::information(this, tr("已导出 %1 条修改记录").arg(m_rows->count()));
 }
 
 } // namespace tess

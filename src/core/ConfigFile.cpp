@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <QCoreApplication>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -33,7 +34,7 @@ namespace {
 
 Error cannotRead(const QString &file, const QString &why)
 {
-    return Error(QStringLiteral("无法读取 %1：%2").arg(file, why));
+    return Error(QCoreApplication::translate("tess::ConfigFile", "无法读取 %1：%2").arg(file, why));
 }
 
 // The file's bytes, at most kMaxSize of them. Only a regular file is read: a FIFO would
@@ -46,7 +47,7 @@ QByteArray readSmallFile(const QString &file)
     struct stat st;
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        throw cannotRead(file, QStringLiteral("不是普通文件"));
+        throw cannotRead(file, QCoreApplication::translate("tess::ConfigFile", "不是普通文件"));
     }
     QByteArray data(kMaxSize + 1, Qt::Uninitialized);
     qsizetype got = 0;
@@ -65,7 +66,9 @@ QByteArray readSmallFile(const QString &file)
     }
     ::close(fd);
     if (got > kMaxSize)
-        throw cannotRead(file, QStringLiteral("文件大于 %1 字节，不是连接设置文件").arg(kMaxSize));
+        throw cannotRead(file,
+            QCoreApplication::translate("tess::ConfigFile", "文件大于 %1 字节，不是连接设置文件")
+                .arg(kMaxSize));
     data.truncate(got);
     return data;
 }
@@ -94,7 +97,8 @@ bool LoadConnSettings(const QString &programDir, ConnSettings *out)
         pos = end + 1;
     }
     if (values.size() < 4)
-        throw Error(QStringLiteral("读取 %1 失败：输入超出文件尾（只有 %2 行，需要 4 行）")
+        throw Error(QCoreApplication::translate(
+                        "tess::ConfigFile", "读取 %1 失败：输入超出文件尾（只有 %2 行，需要 4 行）")
                         .arg(file)
                         .arg(values.size()),
             QStringLiteral("62"));
@@ -111,7 +115,8 @@ void SaveConnSettings(const QString &programDir, const ConnSettings &s)
         data += "\r\n";
     }
     if (data.size() > kMaxSize)
-        throw Error(QStringLiteral("无法写入 %1：连接设置共 %2 字节，超过了 %3 字节的上限")
+        throw Error(QCoreApplication::translate(
+            "tess::ConfigFile", "无法写入 %1：连接设置共 %2 字节，超过了 %3 字节的上限")
                         .arg(savePath(programDir))
                         .arg(data.size())
                         .arg(kMaxSize));

@@ -80,19 +80,24 @@ ExportTarget checkExportTarget(const QString &file, const QStringList &protected
     const QFileInfo fi(file);
     if (fi.isSymLink() && !fi.exists())
         return { ExportTarget::Refused,
-            QStringLiteral("“%1”是指向不存在的文件的链接，不能用作导出文件").arg(file) };
+            QCoreApplication::translate(
+                "tess::ExportTarget", "“%1”是指向不存在的文件的链接，不能用作导出文件")
+                .arg(file) };
     for (const QString &own : protectedFiles) {
         if (sameFile(file, own))
             return { ExportTarget::Refused,
-                QStringLiteral("“%1”是本程序正在使用的文件（%2），不能用作导出文件")
+                QCoreApplication::translate(
+                    "tess::ExportTarget", "“%1”是本程序正在使用的文件（%2），不能用作导出文件")
                     .arg(file, QDir::toNativeSeparators(own)) };
     }
     if (!fi.exists())
         return { ExportTarget::New, {} };
     if (!fi.isFile())
         return { ExportTarget::Refused,
-            QStringLiteral("“%1”不是普通文件，不能用作导出文件").arg(file) };
-    return { ExportTarget::Replaces, QStringLiteral("文件“%1”已经存在").arg(file) };
+            QCoreApplication::translate("tess::ExportTarget", "“%1”不是普通文件，不能用作导出文件")
+                .arg(file) };
+    return { ExportTarget::Replaces,
+        QCoreApplication::translate("tess::ExportTarget", "文件“%1”已经存在").arg(file) };
 }
 
 ExportTarget checkExportTarget(const QString &file, const QString &programDir, const DbConn &conn)

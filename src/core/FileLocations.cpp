@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <QCoreApplication>
 #include <sys/stat.h>
 
 namespace tess {
@@ -81,22 +82,30 @@ void FileLocations::makeUserDir(const QString &dir)
     const QString parent = QFileInfo(dir).absolutePath();
     if (!QDir().mkpath(parent) || ::mkdir(QFile::encodeName(dir).constData(), 0700) != 0) {
         if (!QFileInfo(dir).isDir())
-            throw Error(QStringLiteral("无法创建文件夹 %1").arg(dir));
+            throw Error(
+                QCoreApplication::translate("tess::FileLocations", "无法创建文件夹 %1").arg(dir));
     }
 }
 
 QString FileLocations::describe() const
 {
+    // `caption` holds %1 for the file.
     const auto line = [this](const char *caption, const QString &name) {
-        QString text = QString::fromUtf8(caption) + QDir::toNativeSeparators(readPath(name));
+        QString file = QDir::toNativeSeparators(readPath(name));
         if (readsSystemFile(name))
-            text += QStringLiteral("（系统设置；保存时写入 %1）")
-                        .arg(QDir::toNativeSeparators(writePath(name)));
-        return text;
+            file = QCoreApplication::translate(
+                "tess::FileLocations", "%1（系统设置；保存时写入 %2）")
+                       .arg(file, QDir::toNativeSeparators(writePath(name)));
+        return QCoreApplication::translate("tess::FileLocations", caption).arg(file);
     };
-    return line("连接设置：", QStringLiteral("config.txt")) + QLatin1Char('\n')
-        + line("程序设置：", QStringLiteral("tessaline.ini")) + QLatin1Char('\n')
-        + QStringLiteral("数据库文件夹：") + QDir::toNativeSeparators(dataDir);
+    return line(QT_TRANSLATE_NOOP("tess::FileLocations", "连接设置：%1"),
+               QStringLiteral("config.txt"))
+        + QLatin1Char('\n')
+        + line(QT_TRANSLATE_NOOP("tess::FileLocations", "程序设置：%1"),
+            QStringLiteral("tessaline.ini"))
+        + QLatin1Char('\n')
+        + QCoreApplication::translate("tess::FileLocations", "数据库文件夹：%1")
+              .arg(QDir::toNativeSeparators(dataDir));
 }
 
 } // namespace tess

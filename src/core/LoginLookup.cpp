@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 #include <QSysInfo>
 
+#include <QCoreApplication>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -45,7 +46,7 @@ bool upgradeLegacyPassword(
         user.setValue(QStringLiteral("UserPwd"), HashPassword(typedPwd));
         if (user.save())
             return true;
-        *why = QStringLiteral("数据库没有改写该用户的记录");
+        *why = QCoreApplication::translate("tess::LoginLookup", "数据库没有改写该用户的记录");
     } catch (const DbError &e) {
         *why = e.text();
     }

@@ -2,6 +2,7 @@
 
 #include "data/Error.h"
 
+#include <QCoreApplication>
 #include <sodium.h>
 
 namespace tess {
@@ -12,7 +13,7 @@ void ensureSodium()
 {
     static const int ready = sodium_init();
     if (ready < 0)
-        throw Error(QStringLiteral("无法初始化密码库"));
+        throw Error(QCoreApplication::translate("tess::Passwords", "无法初始化密码库"));
 }
 
 } // namespace
@@ -32,7 +33,7 @@ QString HashPassword(const QString &password)
     if (crypto_pwhash_str(out, utf8.constData(), quint64(utf8.size()),
             crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
-        throw Error(QStringLiteral("计算密码散列时内存不足"));
+        throw Error(QCoreApplication::translate("tess::Passwords", "计算密码散列时内存不足"));
     return QString::fromLatin1(out);
 }
 

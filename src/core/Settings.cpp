@@ -10,11 +10,16 @@
 #include <QFileInfo>
 #include <QSettings>
 
+#include <QCoreApplication>
 #include <functional>
 
 namespace tess {
 
 namespace {
+
+// Written to the file as it stands, in Chinese; shown in the interface's language while the
+// file still holds it (shownMakerLine).
+const char kDefaultMakerLine[] = QT_TRANSLATE_NOOP("tess::Settings", "Tessaline 人事档案管理系统");
 
 struct KeyDef
 {
@@ -26,7 +31,7 @@ struct KeyDef
 const KeyDef kKeys[] = {
     { Settings::DatabaseBackend, "database/backend", QStringLiteral("sqlite") },
     { Settings::InitialPassword, "login/initialPassword", QStringLiteral("123456") },
-    { Settings::MakerLine, "mainwindow/makerLine", QStringLiteral("Tessaline 人事档案管理系统") },
+    { Settings::MakerLine, "mainwindow/makerLine", QString::fromUtf8(kDefaultMakerLine) },
     { Settings::DefaultDbPassword, "connection/defaultPassword", QString() },
     { Settings::DailyCopies, "backup/dailyCopies", 7 },
     { Settings::UiLanguage, "ui/language", QStringLiteral("zh_CN") },
@@ -52,9 +57,11 @@ Backend backendNamed(const QString &file, const QString &name)
     QStringList known;
     for (const Backend k : Dialect::backends())
         known << backendName(k);
-    throw Error(QStringLiteral("设置文件 %1 中 database/backend 的值“%2”不是程序认识的数据库"
-                               "类型（可用的值：%3），程序没有连接任何数据库。请改正这个设置。")
-                    .arg(file, name, known.join(QStringLiteral("、"))));
+    throw Error(
+        QCoreApplication::translate("tess::Settings",
+            "设置文件 %1 中 database/backend 的值“%2”不是程序认识的数据库"
+            "类型（可用的值：%3），程序没有连接任何数据库。请改正这个设置。")
+            .arg(file, name, known.join(QCoreApplication::translate("tess::Settings", "、"))));
 }
 
 // The language `value` names; a value the program has no language for (a typing mistake, a
@@ -76,18 +83,20 @@ void writeOwnerOnly(const QString &file, const std::function<void(QSettings &)> 
     if (!QFile::exists(file)) {
         QFile f(file);
         if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, kOwnerOnly))
-            throw Error(QStringLiteral("无法创建设置文件 %1：%2").arg(file, f.errorString()));
+            throw Error(QCoreApplication::translate("tess::Settings", "无法创建设置文件 %1：%2")
+                            .arg(file, f.errorString()));
     }
     QFile::setPermissions(file, kOwnerOnly);
     QSettings s(file, QSettings::IniFormat);
     write(s);
     s.sync();
     if (s.status() != QSettings::NoError)
-        throw Error(QStringLiteral("无法写入设置文件 %1").arg(file));
+        throw Error(QCoreApplication::translate("tess::Settings", "无法写入设置文件 %1").arg(file));
     const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
         | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     if ((QFile::permissions(file) & others) && !QFile::setPermissions(file, kOwnerOnly))
-        throw Error(QStringLiteral("无法限制设置文件 %1 的访问权限").arg(file));
+        throw Error(QCoreApplication::translate("tess::Settings", "无法限制设置文件 %1 的访问权限")
+                        .arg(file));
 }
 
 } // namespace
@@ -148,6 +157,13 @@ QString Settings::keyName(Key key)
 QVariant Settings::defaultValue(Key key)
 {
     return def(key).defaultValue;
+}
+
+QString Settings::shownMakerLine(const QString &line)
+{
+    return line == QString::fromUtf8(kDefaultMakerLine)
+        ? QCoreApplication::translate("tess::Settings", kDefaultMakerLine)
+        : line;
 }
 
 QVariant Settings::value(Key key) const

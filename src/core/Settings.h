@@ -70,6 +70,10 @@ public:
     static QString keyName(Key key);
     static QVariant defaultValue(Key key);
 
+    // The maker's line as the status bar shows it: the program's own default in the
+    // interface's language, a line the office set as it stands.
+    static QString shownMakerLine(const QString &line);
+
 private:
     // The user's file that writes go to; made (from the system-wide one when that is what is
     // read) when an installed copy writes for the first time.

@@ -1304,8 +1304,12 @@ Result run(DbConn &conn, const SheetFile &file, const Options &options)
 void reportRows(const Result &result, RowSet &rows)
 {
     rows.close();
-    rows.setColumns({ QStringLiteral("行号"), QStringLiteral("列"), QStringLiteral("处理"),
-        QStringLiteral("说明") });
+    // The report's columns by their stored names (a saved report keeps them); a window shows
+    // them in context "tess::Import".
+    rows.setColumns({ QStringLiteral(QT_TRANSLATE_NOOP("tess::Import", "行号")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tess::Import", "列")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tess::Import", "处理")),
+        QStringLiteral(QT_TRANSLATE_NOOP("tess::Import", "说明")) });
     for (const Problem &p : result.problems) {
         const int r = rows.addRow();
         rows.setValue(r, QStringLiteral("行号"), p.row > 0 ? QVariant(p.row) : QVariant());

@@ -1,6 +1,7 @@
 #include "RowSetModel.h"
 
 #include "RowSet.h"
+#include "Schema.h"
 #include "TextValue.h"
 
 namespace tess {
@@ -62,7 +63,8 @@ QVariant RowSetModel::data(const QModelIndex &index, int role) const
     const int src = m_sourceColumn.value(index.column(), -1);
     if (src < 0)
         return QString();
-    return displayText(m_rows->value(index.row(), src));
+    const QString text = displayText(m_rows->value(index.row(), src));
+    return m_gridColumns.at(index.column()).codeNames ? CodeList::shownName(text) : text;
 }
 
 QVariant RowSetModel::headerData(int section, Qt::Orientation orientation, int role) const

@@ -8,11 +8,13 @@ namespace tess {
 
 class RowSet;
 
-// One column of a grid: its fixed caption and the row set column it shows.
+// One column of a grid: its fixed caption and the row set column it shows. A column of a
+// code list's names (a state, reward or penalty) shows them in the interface's language.
 struct GridColumn
 {
     QString caption;
     QString column;
+    bool codeNames = false;
 };
 
 // Shows a row set in a read-only grid with fixed captions. NULL shows as empty text and

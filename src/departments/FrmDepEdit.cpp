@@ -49,7 +49,7 @@ void FrmDepEdit::load()
 {
     const std::optional<DepNode> node = m_list.selectedDepartment();
     if (!node)
-        throw Error(QStringLiteral("没有选中的部门"));
+        throw Error(tr("没有选中的部门"));
     m_node = *node;
     if (m_mode == EditMode::Add) {
         m_ui->lblUpper->setText(m_node.name);
@@ -77,14 +77,14 @@ void FrmDepEdit::save()
 {
     const QString name = m_ui->txtDep->text();
     if (name.trimmed().isEmpty()) {
-        refuse(QStringLiteral("请输入部门名称"));
+        refuse(tr("请输入部门名称"));
         return;
     }
     if (m_mode == EditMode::Modify) {
         saveChecked(this, *m_record, m_fields, [&] { saveChange(name); });
         return;
     }
-    const QString exists = name + QStringLiteral(" 已经存在");
+    const QString exists = tr("%1 已经存在").arg(name);
     DbConn &conn = m_session.db();
     if (Departments::nameTaken(conn, name, m_node.depId)) {
         refuse(exists);
@@ -98,8 +98,7 @@ void FrmDepEdit::save()
         refuse(exists);
         return;
     case Departments::Saved::Missing:
-        MsgBox::warning(
-            this, QStringLiteral("上级部门已被其他用户删除，没有添加。请刷新部门列表。"));
+        MsgBox::warning(this, tr("上级部门已被其他用户删除，没有添加。请刷新部门列表。"));
         reject();
         return;
     }
@@ -109,7 +108,7 @@ void FrmDepEdit::save()
 
 void FrmDepEdit::saveChange(const QString &name)
 {
-    const QString exists = name + QStringLiteral(" 已经存在");
+    const QString exists = tr("%1 已经存在").arg(name);
     // Renaming to the same name in another letter case is no clash with itself.
     const QString shownName = m_record->loadedValue(QStringLiteral("DepName")).toString();
     if (name.compare(shownName, Qt::CaseInsensitive) != 0

@@ -16,8 +16,10 @@ namespace tess {
 
 namespace {
 
-const char *const kHasChildren = "当前项中还含有下一级数据，不能删除";
-const char *const kHasEmployees = "当前部门已在员工表中使用，不能删除";
+const char *const kHasChildren
+    = QT_TRANSLATE_NOOP("tess::FrmDepMan", "当前项中还含有下一级数据，不能删除");
+const char *const kHasEmployees
+    = QT_TRANSLATE_NOOP("tess::FrmDepMan", "当前部门已在员工表中使用，不能删除");
 
 } // namespace
 
@@ -99,7 +101,7 @@ void FrmDepMan::modifyDepartment()
     if (!node)
         return;
     if (DepTree::isRoot(node)) {
-        MsgBox::warning(this, QStringLiteral("此项不能修改"));
+        MsgBox::warning(this, tr("此项不能修改"));
         return;
     }
     openEditor(EditMode::Modify);
@@ -111,20 +113,20 @@ void FrmDepMan::deleteDepartment()
     if (!node)
         return;
     if (DepTree::isRoot(node)) {
-        MsgBox::warning(this, QStringLiteral("此项不能删除"));
+        MsgBox::warning(this, tr("此项不能删除"));
         return;
     }
     if (node->childCount() > 0) {
-        MsgBox::warning(this, QString::fromUtf8(kHasChildren));
+        MsgBox::warning(this, tr(kHasChildren));
         return;
     }
     DbConn &conn = m_session.db();
     const QString depId = DepTree::depIdOf(node);
     if (Departments::employeeCount(conn, depId) > 0) {
-        MsgBox::warning(this, QString::fromUtf8(kHasEmployees));
+        MsgBox::warning(this, tr(kHasEmployees));
         return;
     }
-    if (!MsgBox::question(this, QStringLiteral("确实要删除当前项吗？")))
+    if (!MsgBox::question(this, tr("确实要删除当前项吗？")))
         return;
     // Another desk may have added a sub-department, filed an employee here or renamed the
     // department since the checks above; the delete refuses then, and a renamed node shows
@@ -145,10 +147,10 @@ void FrmDepMan::deleteDepartment()
         DepTree::remove(node);
         return;
     case Departments::Removal::HasChildren:
-        MsgBox::warning(this, QString::fromUtf8(kHasChildren));
+        MsgBox::warning(this, tr(kHasChildren));
         return;
     case Departments::Removal::HasEmployees:
-        MsgBox::warning(this, QString::fromUtf8(kHasEmployees));
+        MsgBox::warning(this, tr(kHasEmployees));
         return;
     }
 }

@@ -35,7 +35,7 @@ template <class W> W *part(QWidget *panel, const char *name)
 {
     auto *w = panel->findChild<W *>(QLatin1String(name));
     if (!w)
-        throw Error(QStringLiteral("详细信息面板缺少控件 %1").arg(QLatin1String(name)));
+        throw Error(EmpDetail::tr("详细信息面板缺少控件 %1").arg(QLatin1String(name)));
     return w;
 }
 
@@ -80,7 +80,7 @@ void EmpDetail::attach(const Session &session, std::function<QString()> selected
 
     // The panel's own menu. Its value labels defer to it (they would offer copying).
     m_detailMenu = new QMenu(this);
-    QAction *changeLog = m_detailMenu->addAction(QStringLiteral("查看修改记录"));
+    QAction *changeLog = m_detailMenu->addAction(tr("查看修改记录"));
     changeLog->setObjectName(QStringLiteral("mnuChangeLog"));
     connect(changeLog, &QAction::triggered, this, [this] {
         if (!m_selectedEmpId().isEmpty())
@@ -128,7 +128,7 @@ void EmpDetail::ClearEmpDetail()
 
 void EmpDetail::showPhotoProblem(const QString &why)
 {
-    m_photo->setToolTip(QStringLiteral("照片不能显示：%1").arg(why));
+    m_photo->setToolTip(tr("照片不能显示：%1").arg(why));
 }
 
 void EmpDetail::photoPressed(Qt::MouseButton button, const QPoint &pos)
@@ -188,8 +188,8 @@ void EmpDetail::setPhoto()
     const QString empId = m_selectedEmpId();
     if (empId.isEmpty())
         return;
-    const QString file = FileDialogs::getOpenFileName(this, QStringLiteral("设置照片"),
-        QStringLiteral("BMP文件(*.bmp);;JPEG文件(*.jpg);;GIF文件(*.gif)"));
+    const QString file = FileDialogs::getOpenFileName(
+        this, tr("设置照片"), tr("BMP文件(*.bmp);;JPEG文件(*.jpg);;GIF文件(*.gif)"));
     if (file.isEmpty())
         return;
     // A picture too large to be a photo is refused before it is stored: its header tells.
@@ -198,19 +198,20 @@ void EmpDetail::setPhoto()
         if (picture.open(QIODevice::ReadOnly)) {
             const QString why = PhotoView::sizeProblem(&picture);
             if (!why.isEmpty()) {
-                MsgBox::warning(this, QStringLiteral("%1 不能作为照片：%2").arg(file, why));
+                MsgBox::warning(this, tr("%1 不能作为照片：%2").arg(file, why));
                 return;
             }
         }
     }
-    TableRecord row = TableRecord::byKey(m_session->db(), kEmployees, QStringLiteral("EmpId"), empId);
+    TableRecord row
+        = TableRecord::byKey(m_session->db(), kEmployees, QStringLiteral("EmpId"), empId);
     if (!row.exists()) {
         MsgBox::warning(this, Employees::goneText());
         return;
     }
     switch (LoadFileToField(file, row, kPhoto)) {
     case FileLoad::Empty:
-        MsgBox::warning(this, file + QStringLiteral("无内容或不存在!"));
+        MsgBox::warning(this, tr("%1无内容或不存在!").arg(file));
         return;
     case FileLoad::Gone:
         MsgBox::warning(this, Employees::goneText());
@@ -223,7 +224,7 @@ void EmpDetail::setPhoto()
     if (!m_photo->setPhoto(row.value(kPhoto).toByteArray())) {
         const QString why = m_photo->errorText();
         showPhotoProblem(why);
-        MsgBox::warning(this, QStringLiteral("%1 不能作为图片显示：%2").arg(file, why));
+        MsgBox::warning(this, tr("%1 不能作为图片显示：%2").arg(file, why));
     } else {
         m_photo->setToolTip({});
     }
@@ -235,7 +236,8 @@ void EmpDetail::deletePhoto()
     const QString empId = m_selectedEmpId();
     if (empId.isEmpty())
         return;
-    TableRecord row = TableRecord::byKey(m_session->db(), kEmployees, QStringLiteral("EmpId"), empId);
+    TableRecord row
+        = TableRecord::byKey(m_session->db(), kEmployees, QStringLiteral("EmpId"), empId);
     bool written = false;
     if (row.exists()) {
         row.setValue(kPhoto, QVariant(QMetaType(QMetaType::QByteArray)));

@@ -41,10 +41,10 @@ Import::Result runWithProgress(const Session &session, QWidget *parent,
 {
     std::unique_ptr<QProgressDialog> progress;
     if (file.sheet.rows.size() > kProgressRows) {
-        progress
-            = std::make_unique<QProgressDialog>(label, QStringLiteral("取 消"), 0, 100, parent);
+        progress = std::make_unique<QProgressDialog>(
+            label, QCoreApplication::translate("tess::EmpImport", "取 消"), 0, 100, parent);
         progress->setObjectName(QStringLiteral("ImportProgress"));
-        progress->setWindowTitle(QStringLiteral("导入员工"));
+        progress->setWindowTitle(QCoreApplication::translate("tess::EmpImport", "导入员工"));
         progress->setWindowModality(Qt::ApplicationModal);
         progress->setMinimumDuration(0);
         progress->setAutoClose(false);
@@ -68,7 +68,8 @@ std::optional<Import::SheetFile> readWithProgress(QWidget *parent, const QString
     for (;;) {
         Import::ReadStop stop = Import::ReadStop::None;
         {
-            Progress progress(parent, QStringLiteral("正在读取文件..."));
+            Progress progress(
+                parent, QCoreApplication::translate("tess::EmpImport", "正在读取文件..."));
             read.progress = [&progress](qint64) { return progress.step(0, 0); };
             std::optional<Import::SheetFile> file = Import::readFileOrStop(fileName, read, &stop);
             if (file || stop == Import::ReadStop::Cancelled)
@@ -87,8 +88,10 @@ bool run(const Session &session, QWidget *parent)
 {
     // The window stays open through the whole command (its dialogs and its progress).
     const DialogRun running(parent);
-    const QString fileName = FileDialogs::getOpenFileName(parent, QStringLiteral("导入员工"),
-        QStringLiteral("电子表格 (*.xlsx *.xls *.csv);;所有文件 (*)"));
+    const QString fileName = FileDialogs::getOpenFileName(parent,
+        QCoreApplication::translate("tess::EmpImport", "导入员工"),
+        QCoreApplication::translate(
+            "tess::EmpImport", "电子表格 (*.xlsx *.xls *.csv);;所有文件 (*)"));
     if (fileName.isEmpty())
         return false;
     const std::optional<Import::SheetFile> read = readWithProgress(parent, fileName);
@@ -98,17 +101,20 @@ bool run(const Session &session, QWidget *parent)
     Import::Options options;
     options.dryRun = true;
     options.fillinPerson = session.userName();
-    Import::Result checked
-        = runWithProgress(session, parent, file, options, QStringLiteral("正在检查..."));
+    Import::Result checked = runWithProgress(session, parent, file, options,
+        QCoreApplication::translate("tess::EmpImport", "正在检查..."));
     if (checked.cancelled)
         return false;
     if (!checked.missingDepartments.isEmpty()
         && MsgBox::question(parent,
-            QStringLiteral("文件中有 %1 个部门不存在：%2。\n要创建这些部门吗？")
+            QCoreApplication::translate(
+                "tess::EmpImport", "文件中有 %1 个部门不存在：%2。\n要创建这些部门吗？")
                 .arg(checked.missingDepartments.size())
-                .arg(checked.missingDepartments.join(QStringLiteral("、"))))) {
+                .arg(checked.missingDepartments.join(
+                    QCoreApplication::translate("tess::EmpImport", "、"))))) {
         options.createDepartments = true;
-        checked = runWithProgress(session, parent, file, options, QStringLiteral("正在检查..."));
+        checked = runWithProgress(session, parent, file, options,
+            QCoreApplication::translate("tess::EmpImport", "正在检查..."));
         if (checked.cancelled)
             return false;
     }
@@ -117,8 +123,8 @@ bool run(const Session &session, QWidget *parent)
         return false;
     }
     options.dryRun = false;
-    const Import::Result done
-        = runWithProgress(session, parent, file, options, QStringLiteral("正在导入..."));
+    const Import::Result done = runWithProgress(session, parent, file, options,
+        QCoreApplication::translate("tess::EmpImport", "正在导入..."));
     if (done.cancelled) {
         MsgBox::information(parent, Import::summary(done));
         return false;
@@ -137,31 +143,29 @@ FrmEncoding::FrmEncoding(QWidget *parent, const QString &fileName)
     , m_fileName(fileName)
 {
     setObjectName(QStringLiteral("FrmEncoding"));
-    setWindowTitle(QStringLiteral("选择文件的编码"));
+    setWindowTitle(tr("选择文件的编码"));
     auto *layout = new QVBoxLayout(this);
     auto *intro = new QLabel(
-        QStringLiteral("这个文件不是 UTF-8 编码的文本。请选择它的编码，看下面的预览是否正确："),
-        this);
+        tr("这个文件不是 UTF-8 编码的文本。请选择它的编码，看下面的预览是否正确："), this);
     intro->setWordWrap(true);
     layout->addWidget(intro);
     auto *form = new QFormLayout;
     m_encoding = new QComboBox(this);
     m_encoding->setObjectName(QStringLiteral("cboEncoding"));
-    m_encoding->setAccessibleName(QStringLiteral("编码"));
+    m_encoding->setAccessibleName(tr("编码"));
     m_encoding->addItems(textEncodings());
-    form->addRow(QStringLiteral("编码"), m_encoding);
+    form->addRow(tr("编码"), m_encoding);
     layout->addLayout(form);
     m_preview = new QPlainTextEdit(this);
     m_preview->setObjectName(QStringLiteral("txtPreview"));
-    m_preview->setAccessibleName(QStringLiteral("预览"));
+    m_preview->setAccessibleName(tr("预览"));
     m_preview->setReadOnly(true);
     m_preview->setLineWrapMode(QPlainTextEdit::NoWrap);
     layout->addWidget(m_preview);
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton *ok = buttons->addButton(tr("确定"), QDialogButtonBox::AcceptRole);
     ok->setObjectName(QStringLiteral("Cmd_Ok"));
-    QPushButton *cancel
-        = buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QPushButton *cancel = buttons->addButton(tr("取消"), QDialogButtonBox::RejectRole);
     cancel->setObjectName(QStringLiteral("Cmd_Cancel"));
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
@@ -192,7 +196,8 @@ FrmImportReport::FrmImportReport(
     Import::reportRows(result, m_rows);
     QVector<GridColumn> columns;
     for (const QString &c : m_rows.columns())
-        columns.push_back({ c, c });
+        columns.push_back(
+            { QCoreApplication::translate("tess::Import", c.toUtf8().constData()), c });
     m_model = new RowSetModel(&m_rows, columns, this);
     bindGrid(m_ui->DataGrid1, m_model);
     m_ui->DataGrid1->horizontalHeader()->setStretchLastSection(true);
@@ -211,9 +216,8 @@ void FrmImportReport::show(const Session &session, QWidget *parent, const Import
 
 void FrmImportReport::save()
 {
-    const QString file = FileDialogs::getSaveFileName(this, QStringLiteral("保存导入报告"),
-        QStringLiteral("Excel 工作簿 (*.xlsx);;Excel 97-2003 工作簿 (*.xls)"),
-        QStringLiteral("xlsx"));
+    const QString file = FileDialogs::getSaveFileName(this, tr("保存导入报告"),
+        tr("Excel 工作簿 (*.xlsx);;Excel 97-2003 工作簿 (*.xls)"), QStringLiteral("xlsx"));
     if (file.isEmpty())
         return;
     const ExportTarget target
@@ -225,7 +229,7 @@ void FrmImportReport::save()
     if (target.verdict == ExportTarget::Replaces && !MsgBox::question(this, target.reason))
         return;
     ExportToExcel(m_rows, file);
-    MsgBox::information(this, QStringLiteral("导出成功！"));
+    MsgBox::information(this, tr("导出成功！"));
 }
 
 } // namespace tess

@@ -1,5 +1,7 @@
 #include "EmpList.h"
 
+#include "widgets/CodeBox.h"
+
 #include <QComboBox>
 #include <QEvent>
 #include <QHeaderView>
@@ -39,7 +41,7 @@ QVariant EmpListModel::headerData(int section, Qt::Orientation orientation, int 
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return {};
-    return section == 0 ? QStringLiteral("工号") : QStringLiteral("姓名");
+    return section == 0 ? tr("工号") : tr("姓名");
 }
 
 Qt::ItemFlags EmpListModel::flags(const QModelIndex &index) const
@@ -152,7 +154,7 @@ void setupStates(QComboBox *states)
 {
     states->clear();
     states->setEditable(false);
-    states->addItems(Employees::stateNames());
+    CodeBox::add(states, Employees::stateNames());
     states->setCurrentIndex(-1);
 }
 
@@ -245,8 +247,8 @@ private:
 void whenItemChosen(QAbstractItemView *view, const std::function<void()> &relist)
 {
     auto *watch = new PressWatch(view);
-    QObject::connect(view->selectionModel(), &QItemSelectionModel::currentChanged, view,
-        [view, relist] {
+    QObject::connect(
+        view->selectionModel(), &QItemSelectionModel::currentChanged, view, [view, relist] {
             if (!view->signalsBlocked())
                 relist();
         });

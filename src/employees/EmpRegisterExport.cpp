@@ -15,26 +15,33 @@ bool run(QWidget *parent, DbConn &db)
 {
     const auto check = [](const QString &file) {
         if (!file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive))
-            return QStringLiteral("完整档案是 Excel 工作簿，文件名应以 .xlsx 结尾");
+            return QCoreApplication::translate(
+                "tess::EmpRegisterExport", "完整档案是 Excel 工作簿，文件名应以 .xlsx 结尾");
         const QFileInfo photos(RegisterWorkbook::photoFolder(file));
         if (photos.exists() && !photos.isDir())
-            return QStringLiteral("照片文件夹 %1 已经存在，但不是文件夹").arg(photos.filePath());
+            return QCoreApplication::translate(
+                "tess::EmpRegisterExport", "照片文件夹 %1 已经存在，但不是文件夹")
+                .arg(photos.filePath());
         return QString();
     };
-    const QString file = chooseTargetFile(parent, QStringLiteral("导出完整档案"),
-        QStringLiteral("Excel 工作簿 (*.xlsx)"), QStringLiteral("xlsx"),
-        QCoreApplication::applicationDirPath(), db, check);
+    const QString file = chooseTargetFile(parent,
+        QCoreApplication::translate("tess::EmpRegisterExport", "导出完整档案"),
+        QCoreApplication::translate("tess::EmpRegisterExport", "Excel 工作簿 (*.xlsx)"),
+        QStringLiteral("xlsx"), QCoreApplication::applicationDirPath(), db, check);
     if (file.isEmpty())
         return false;
     const QString photos = RegisterWorkbook::photoFolder(file);
     if (QFileInfo::exists(photos)
         && !MsgBox::question(parent,
-            QStringLiteral("照片文件夹 %1 已经存在，其中同名的照片将被替换，要继续吗？").arg(photos)))
+            QCoreApplication::translate("tess::EmpRegisterExport",
+                "照片文件夹 %1 已经存在，其中同名的照片将被替换，要继续吗？")
+                .arg(photos)))
         return false;
     bool stopped = false;
     RegisterWorkbook::Written written;
     {
-        Progress progress(parent, QStringLiteral("正在导出完整档案…"));
+        Progress progress(
+            parent, QCoreApplication::translate("tess::EmpRegisterExport", "正在导出完整档案…"));
         written = RegisterWorkbook::write(
             db, file, [&](int done, int total) { return progress.step(done, total); }, &stopped);
     }

@@ -14,7 +14,8 @@ namespace {
 
 const QString kFamily = QStringLiteral("Family");
 
-// The grid's columns and widths: about 60, 30, 40, 60 and 140 points.
+// The grid's columns and widths: about 60, 30, 40, 60 and 140 points, or the caption's
+// width where that is more.
 const struct
 {
     const char *column;
@@ -34,11 +35,13 @@ FamilyGrid::FamilyGrid(QWidget *parent)
 {
     QVector<GridColumn> columns;
     for (const auto &c : kColumns)
-        columns.push_back({ Fields::caption(kFamily, QLatin1String(c.column)), QLatin1String(c.column) });
+        columns.push_back({ Fields::caption(kFamily, QLatin1String(c.column)),
+            QLatin1String(c.column), qstrcmp(c.column, "Sex") == 0 });
     m_model = new RowSetModel(&m_family, columns, this);
     bindGrid(this, m_model);
     for (int i = 0; i < int(std::size(kColumns)); ++i)
-        horizontalHeader()->resizeSection(i, kColumns[i].width);
+        horizontalHeader()->resizeSection(
+            i, qMax(kColumns[i].width, horizontalHeader()->sectionSizeHint(i)));
 }
 
 FamilyGrid::~FamilyGrid() = default;

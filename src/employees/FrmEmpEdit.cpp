@@ -71,11 +71,11 @@ void FrmEmpEdit::load()
     }
     m_empId = m_list.selectedEmpId();
     if (m_empId.isEmpty())
-        throw Error(QStringLiteral("请选择要修改的员工"));
+        throw Error(tr("请选择要修改的员工"));
     // The row is kept as it was read, and saved as that same row.
     m_row = TableRecord::byKey(conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), m_empId);
     if (!m_row->exists())
-        throw Error(QStringLiteral("该员工的记录已不存在（可能已被其他用户删除）"));
+        throw Error(tr("该员工的记录已不存在（可能已被其他用户删除）"));
     m_fields.load(*m_row);
     m_upperEmpId = textOf(m_row->value(QStringLiteral("UpperId")));
     m_ui->txtUpper->setText(
@@ -134,11 +134,11 @@ void FrmEmpEdit::save()
     const QString badge = m_ui->txtBadgeID->text();
     const QString name = m_ui->txtEmpName->text();
     if (badge.trimmed().isEmpty()) {
-        refuse(m_ui->txtBadgeID, QStringLiteral("请输入工号"));
+        refuse(m_ui->txtBadgeID, tr("请输入工号"));
         return;
     }
     if (name.trimmed().isEmpty()) {
-        refuse(m_ui->txtEmpName, QStringLiteral("请输入姓名"));
+        refuse(m_ui->txtEmpName, tr("请输入姓名"));
         return;
     }
     QString notNumber;
@@ -146,7 +146,7 @@ void FrmEmpEdit::save()
         refuse(bad->control, notNumber);
         return;
     }
-    const QString taken = QStringLiteral("工号 %1 已经存在").arg(badge);
+    const QString taken = tr("工号 %1 已经存在").arg(badge);
     DbConn &conn = m_session.db();
     if (m_mode == EditMode::Modify) {
         // The superior is kept outside the field table: after a reload the other desk's

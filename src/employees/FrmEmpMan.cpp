@@ -3,8 +3,8 @@
 
 #include "EmpDetail.h"
 #include "EmpImport.h"
-#include "EmpRegisterExport.h"
 #include "EmpList.h"
+#include "EmpRegisterExport.h"
 #include "FamilyGrid.h"
 #include "FrmEmpEdit.h"
 #include "FrmFamilyEdit.h"
@@ -62,7 +62,7 @@ FrmEmpMan::FrmEmpMan(const Session &session, QWidget *parent)
         guardedSlot(this, [this] { closeListWindow(this); }));
     bindCancelKey(this, m_ui->Cmd_Back);
     // "刷 新" at the left end of the employee buttons, where it moves none of them.
-    auto *refresh = new QPushButton(QStringLiteral("刷 新"), m_ui->tabBasic);
+    auto *refresh = new QPushButton(tr("刷 新"), m_ui->tabBasic);
     refresh->setObjectName(QStringLiteral("Cmd_Refresh"));
     m_ui->empButtons->insertWidget(0, refresh);
     bindRefresh(this, refresh, [this] { reload(); });
@@ -230,7 +230,7 @@ void FrmEmpMan::addEmployee()
 {
     QTreeWidgetItem *node = m_ui->TreeView1->currentItem();
     if (!node || DepTree::isRoot(node)) {
-        MsgBox::warning(this, QStringLiteral("请选择所属部门"));
+        MsgBox::warning(this, tr("请选择所属部门"));
         return;
     }
     Const::EditFlag = qint16(EditMode::Add);
@@ -240,11 +240,11 @@ void FrmEmpMan::addEmployee()
 void FrmEmpMan::modifyEmployee()
 {
     if (EmpList::count(m_ui->ListView1) == 0) {
-        MsgBox::warning(this, QStringLiteral("没有可修改的记录"));
+        MsgBox::warning(this, tr("没有可修改的记录"));
         return;
     }
     if (EmpList::selectedRow(m_ui->ListView1) < 0) {
-        MsgBox::warning(this, QStringLiteral("请选择要修改的员工"));
+        MsgBox::warning(this, tr("请选择要修改的员工"));
         return;
     }
     Const::EditFlag = qint16(EditMode::Modify);
@@ -255,17 +255,16 @@ void FrmEmpMan::deleteEmployee()
 {
     QTreeView *list = m_ui->ListView1;
     if (EmpList::count(list) == 0) {
-        MsgBox::warning(this, QStringLiteral("没有可删除的记录"));
+        MsgBox::warning(this, tr("没有可删除的记录"));
         return;
     }
     const int at = EmpList::selectedRow(list);
     if (at < 0) {
-        MsgBox::warning(this, QStringLiteral("请选择要删除的员工"));
+        MsgBox::warning(this, tr("请选择要删除的员工"));
         return;
     }
     EmpListModel *rows = EmpList::modelOf(list);
-    if (!MsgBox::question(
-            this, QStringLiteral("确实要删除员工 %1 的信息吗？").arg(rows->entry(at).name)))
+    if (!MsgBox::question(this, tr("确实要删除员工 %1 的信息吗？").arg(rows->entry(at).name)))
         return;
     // All of the employee's rows go in one transaction; a failure leaves every row and the
     // list as they were. An employee another desk deleted already leaves the list too; one
@@ -279,8 +278,7 @@ void FrmEmpMan::deleteEmployee()
     if (!entry.name.isEmpty())
         shown.push_back({ QStringLiteral("EmpName"), entry.name });
     const auto removed = deleteChecked(
-        this, m_session.db(),
-        [&] { return Employees::remove(m_session.db(), entry.empId, shown); },
+        this, m_session.db(), [&] { return Employees::remove(m_session.db(), entry.empId, shown); },
         [this](const ConflictError &) { reload(); });
     if (!removed)
         return;
@@ -295,11 +293,11 @@ void FrmEmpMan::deleteEmployee()
 void FrmEmpMan::addFamily()
 {
     if (EmpList::count(m_ui->ListView1) == 0) {
-        MsgBox::warning(this, QStringLiteral("没有员工信息"));
+        MsgBox::warning(this, tr("没有员工信息"));
         return;
     }
     if (EmpList::selectedRow(m_ui->ListView1) < 0) {
-        MsgBox::warning(this, QStringLiteral("请先选择员工"));
+        MsgBox::warning(this, tr("请先选择员工"));
         return;
     }
     Const::EditFlag = qint16(EditMode::Add);
@@ -309,7 +307,7 @@ void FrmEmpMan::addFamily()
 void FrmEmpMan::modifyFamily()
 {
     if (rsFamily().count() == 0) {
-        MsgBox::warning(this, QStringLiteral("没有可修改的记录"));
+        MsgBox::warning(this, tr("没有可修改的记录"));
         return;
     }
     Const::EditFlag = qint16(EditMode::Modify);
@@ -319,10 +317,10 @@ void FrmEmpMan::modifyFamily()
 void FrmEmpMan::deleteFamily()
 {
     if (rsFamily().count() == 0) {
-        MsgBox::warning(this, QStringLiteral("没有可删除的记录"));
+        MsgBox::warning(this, tr("没有可删除的记录"));
         return;
     }
-    if (!MsgBox::question(this, QStringLiteral("确实要删除当前记录吗?")))
+    if (!MsgBox::question(this, tr("确实要删除当前记录吗?")))
         return;
     // The row after it becomes current, or the new last row when it was the last.
     rsFamily().deleteCurrent();

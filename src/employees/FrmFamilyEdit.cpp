@@ -5,7 +5,9 @@
 #include "data/Employees.h"
 #include "data/Error.h"
 #include "data/Fields.h"
+#include "data/Schema.h"
 #include "data/UpdatableRowSet.h"
+#include "widgets/CodeBox.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/DialogKeys.h"
 #include "widgets/EditConflict.h"
@@ -33,7 +35,7 @@ FrmFamilyEdit::FrmFamilyEdit(
     setTextLimit(m_ui->txtAge, 50);
     setTextLimit(m_ui->txtRelation, 20);
     setTextLimit(m_ui->txtWorkingOrg, 100);
-    m_ui->ComboSex->addItems({ QStringLiteral("男"), QStringLiteral("女") });
+    CodeBox::add(m_ui->ComboSex, Schema::sexes());
     m_ui->txtAge->installEventFilter(this);
     m_fields = FieldTable({
         { m_ui->txtName, QStringLiteral("Name") },
@@ -65,7 +67,7 @@ void FrmFamilyEdit::load()
     }
     UpdatableRowSet &rows = m_list.familyRows();
     if (rows.atEnd())
-        throw Error(QStringLiteral("没有可修改的记录"));
+        throw Error(tr("没有可修改的记录"));
     m_fields.load(rows, rows.currentRow());
     m_record = rows.currentRecord();
 }
@@ -90,7 +92,7 @@ bool FrmFamilyEdit::eventFilter(QObject *watched, QEvent *event)
 void FrmFamilyEdit::save()
 {
     if (m_ui->txtName->text().trimmed().isEmpty()) {
-        MsgBox::warning(this, QStringLiteral("请输入姓名"));
+        MsgBox::warning(this, tr("请输入姓名"));
         m_ui->txtName->setFocus();
         return;
     }
@@ -117,8 +119,7 @@ void FrmFamilyEdit::save()
     }
     saveChecked(this, *m_record, m_fields, [&] {
         if (!rows.saveCurrent(*m_record, values)) {
-            MsgBox::warning(
-                this, QStringLiteral("当前记录已不存在（可能已被其他用户删除），没有保存"));
+            MsgBox::warning(this, tr("当前记录已不存在（可能已被其他用户删除），没有保存"));
             return;
         }
         accept();

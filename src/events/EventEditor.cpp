@@ -97,7 +97,7 @@ void EventEditor::load()
     }
     const std::optional<EventRow> row = m_list.currentEvent();
     if (!row)
-        throw Error(QStringLiteral("没有可修改的记录"));
+        throw Error(tr("没有可修改的记录"));
     m_row = TableRecord::byKey(
         db(), m_kind.table, QStringLiteral("ID"), row->text(QStringLiteral("ID")));
     const QDate date = storedDate(row->value(m_kind.dateColumn));

@@ -32,8 +32,8 @@ template <class T> T *control(QWidget *form, const char *name)
 {
     T *w = form->findChild<T *>(QLatin1String(name));
     if (!w)
-        throw Error(
-            QStringLiteral("窗体 %1 中没有控件 %2").arg(form->objectName(), QLatin1String(name)));
+        throw Error(EventListWindow::tr("窗体 %1 中没有控件 %2")
+                        .arg(form->objectName(), QLatin1String(name)));
     return w;
 }
 
@@ -59,7 +59,12 @@ void EventListWindow::setupList()
     auto *back = control<QAbstractButton>(this, "Cmd_Back");
     auto *refresh = control<QAbstractButton>(this, "Cmd_Refresh");
     m_rows.setColumns(kind.columns());
-    m_model = new RowSetModel(&m_rows, m_description.grid, this);
+    // The captions are given untranslated (the description lives as long as the program);
+    // each window shows them in the interface's language it was made in.
+    QVector<GridColumn> grid = m_description.grid;
+    for (GridColumn &c : grid)
+        c.caption = tr(c.caption.toUtf8().constData());
+    m_model = new RowSetModel(&m_rows, grid, this);
     bindGrid(m_grid, m_model);
     if (kind.byDepartment) {
         m_depBox = control<QLineEdit>(this, "txtDep");
@@ -180,7 +185,7 @@ void EventListWindow::openEditor(EditMode mode)
 void EventListWindow::modifyEvent()
 {
     if (m_rows.count() == 0) {
-        MsgBox::warning(this, QStringLiteral("没有可修改的记录"));
+        MsgBox::warning(this, tr("没有可修改的记录"));
         return;
     }
     openEditor(EditMode::Modify);
@@ -189,12 +194,12 @@ void EventListWindow::modifyEvent()
 void EventListWindow::deleteEvent()
 {
     if (m_rows.count() == 0) {
-        MsgBox::warning(this, QStringLiteral("没有可删除的记录"));
+        MsgBox::warning(this, tr("没有可删除的记录"));
         return;
     }
     if (m_rows.atEnd())
         return;
-    if (!MsgBox::question(this, QStringLiteral("确实要删除当前记录吗？")))
+    if (!MsgBox::question(this, tr("确实要删除当前记录吗？")))
         return;
     // What the user saw: where the kind's delete rests on it, a row another desk changed
     // meanwhile is kept and shown as it is now. A row gone already leaves the list all the

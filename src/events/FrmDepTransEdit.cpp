@@ -87,15 +87,15 @@ void FrmDepTransEdit::chooseDepartment()
 bool FrmDepTransEdit::refused()
 {
     if (mEmpId.isEmpty()) {
-        refuse(QStringLiteral("请选择员工"));
+        refuse(tr("请选择员工"));
         return true;
     }
     if (mNewDepId.isEmpty()) {
-        refuse(QStringLiteral("请选择调往部门"));
+        refuse(tr("请选择调往部门"));
         return true;
     }
     if (mOrgDepId == mNewDepId) {
-        refuse(QStringLiteral("调往部门与所在部门相同，请重新设置"));
+        refuse(tr("调往部门与所在部门相同，请重新设置"));
         return true;
     }
     return false;
@@ -127,8 +127,9 @@ void FrmDepTransEdit::showMerged(const ColumnValues &merged)
     const auto text
         = [&](const char *column) { return textOf(mergedValue(merged, QLatin1String(column))); };
     const auto departmentName = [&](const QString &column, const QString &depId) {
-        return depId.isEmpty() ? QString()
-                               : Fields::referenceName(db(), QStringLiteral("DepTrans"), column, depId);
+        return depId.isEmpty()
+            ? QString()
+            : Fields::referenceName(db(), QStringLiteral("DepTrans"), column, depId);
     };
     mOrgDepId = text("OrgDepId");
     m_ui->Lbl_OldDep->setText(departmentName(QStringLiteral("OrgDepId"), mOrgDepId));

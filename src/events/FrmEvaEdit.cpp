@@ -115,19 +115,19 @@ void FrmEvaEdit::chooseEvaluator()
 bool FrmEvaEdit::refused()
 {
     if (mEmpId.isEmpty()) {
-        refuse(QStringLiteral("请选择被考评人"));
+        refuse(tr("请选择被考评人"));
         return true;
     }
     if (m_ui->txtSubject->text().trimmed().isEmpty()) {
-        refuse(QStringLiteral("请输入考评主题"), m_ui->txtSubject);
+        refuse(tr("请输入考评主题"), m_ui->txtSubject);
         return true;
     }
     if (!(numericValue(m_ui->txtScore->text()) > 0)) {
-        refuse(QStringLiteral("请输入考评分数"), m_ui->txtScore);
+        refuse(tr("请输入考评分数"), m_ui->txtScore);
         return true;
     }
     if (mEvaEmpId.isEmpty()) {
-        refuse(QStringLiteral("请选择考评人"));
+        refuse(tr("请选择考评人"));
         return true;
     }
     return false;

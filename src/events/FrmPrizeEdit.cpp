@@ -2,7 +2,9 @@
 #include "ui_FrmPrizeEdit.h"
 
 #include "data/Events.h"
+#include "data/Schema.h"
 #include "data/TextValue.h"
+#include "widgets/CodeBox.h"
 #include "widgets/EditConflict.h"
 #include "widgets/TextLimit.h"
 
@@ -17,7 +19,7 @@ FrmPrizeEdit::FrmPrizeEdit(const Session &session, EventList &list, EditMode mod
     setTextLimit(m_ui->txtDetail, 15);
     m_ui->ComboType->setEditable(false);
     m_ui->ComboType->clear();
-    m_ui->ComboType->addItems({ QStringLiteral("奖励"), QStringLiteral("惩罚") });
+    CodeBox::add(m_ui->ComboType, Schema::prizeTypes());
     EventEditorControls c;
     c.badge = m_ui->txtBadgeID;
     c.name = m_ui->txtName;
@@ -58,15 +60,15 @@ void FrmPrizeEdit::showRow(const EventRow &row)
 bool FrmPrizeEdit::refused()
 {
     if (mEmpId.isEmpty()) {
-        refuse(QStringLiteral("请选择员工"));
+        refuse(tr("请选择员工"));
         return true;
     }
     if (m_ui->ComboType->currentIndex() < 0) {
-        refuse(QStringLiteral("请选择奖罚类型"), m_ui->ComboType);
+        refuse(tr("请选择奖罚类型"), m_ui->ComboType);
         return true;
     }
     if (m_ui->txtReason->toPlainText().trimmed().isEmpty()) {
-        refuse(QStringLiteral("请输入奖罚原因"), m_ui->txtReason);
+        refuse(tr("请输入奖罚原因"), m_ui->txtReason);
         return true;
     }
     return false;

@@ -8,6 +8,7 @@
 #include "data/RowSetModel.h"
 #include "data/TextValue.h"
 #include "departments/FrmDepSel.h"
+#include "widgets/CodeBox.h"
 #include "widgets/DateBox.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
@@ -28,21 +29,30 @@ namespace {
 
 enum Tab { TabEmp, TabDetail, TabFamily, TabDepTrans, TabEva, TabPrize };
 
-const char *const kNothingToExport = "没有可导出的数据";
-const char *const kExported = "导出成功！";
+const char *const kNothingToExport = QT_TRANSLATE_NOOP("tess::FrmEmpQuery", "没有可导出的数据");
+const char *const kExported = QT_TRANSLATE_NOOP("tess::FrmEmpQuery", "导出成功！");
 // What the save dialog offers: the Excel 97-2003 format first (and by default), the Excel
 // 2007 format the writer also knows, and any name.
-const char *const kExportFilter
-    = "Microsoft Excel文件(*.xls);;Microsoft Excel 2007文件(*.xlsx);;所有文件(*.*)";
+const char *const kExportFilter = QT_TRANSLATE_NOOP("tess::FrmEmpQuery",
+    "Microsoft Excel文件(*.xls);;Microsoft Excel 2007文件(*.xlsx);;所有文件(*.*)");
 const char *const kExportSuffix = "xls";
 // An identifier that names no employee: the dossier of an empty result.
 const char *const kNobody = "0";
 
+// Pairs of a caption (shown in the interface's language) and the column it heads.
 QVector<GridColumn> columns(std::initializer_list<const char *> pairs)
 {
     QVector<GridColumn> out;
-    for (auto it = pairs.begin(); it != pairs.end(); it += 2)
-        out << GridColumn { QString::fromUtf8(*it), QString::fromUtf8(*(it + 1)) };
+    for (auto it = pairs.begin(); it != pairs.end(); it += 2) {
+        const QString column = QString::fromUtf8(*(it + 1));
+        // The names of a code list: the state and the reward type, which the statements make
+        // from codes, and the sex.
+        const bool codeNames = column == QStringLiteral("状态")
+            || column == QStringLiteral("TypeName") || column == QStringLiteral("性别")
+            || column == QStringLiteral("Sex");
+        out << GridColumn { QCoreApplication::translate("tess::FrmEmpQuery", *it), column,
+            codeNames };
+    }
     return out;
 }
 
@@ -63,12 +73,13 @@ FrmEmpQuery::FrmEmpQuery(const Session &session, const QString &programDir, QWid
     , m_programDir(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)
 {
     m_ui->setupUi(this);
-    m_ui->ComboSex->addItems(Schema::sexes().names);
-    m_ui->ComboState->addItems(Schema::employeeStates().names);
-    for (const auto &[box, column] : { std::pair { m_ui->txtBadgeID, "BadgeID" },
-             std::pair { m_ui->txtEmpName, "EmpName" },
-             std::pair { m_ui->txtCulture_Level, "Culture_Level" } })
-        setTextLimit(box, Fields::of(QStringLiteral("Employees"), QLatin1String(column)).inputLimit());
+    CodeBox::add(m_ui->ComboSex, Schema::sexes());
+    CodeBox::add(m_ui->ComboState, Schema::employeeStates());
+    for (const auto &[box, column] :
+        { std::pair { m_ui->txtBadgeID, "BadgeID" }, std::pair { m_ui->txtEmpName, "EmpName" },
+            std::pair { m_ui->txtCulture_Level, "Culture_Level" } })
+        setTextLimit(
+            box, Fields::of(QStringLiteral("Employees"), QLatin1String(column)).inputLimit());
     // The date bounds: the tick box and the date keep their own names (DtBirth1Tick,
     // DtBirth1, …), and follow the department button in the tab order.
     QWidget *previous = m_ui->Cmd_Dep;
@@ -78,7 +89,7 @@ FrmEmpQuery::FrmEmpQuery(const Session &session, const QString &programDir, QWid
             std::pair { m_ui->DtHireDate2Box, "DtHireDate2" } }) {
         box->dateEdit()->setObjectName(QLatin1String(name));
         box->checkBox()->setObjectName(QLatin1String(name) + QLatin1String("Tick"));
-        box->checkBox()->setToolTip(QStringLiteral("勾选后按此日期查询"));
+        box->checkBox()->setToolTip(tr("勾选后按此日期查询"));
         box->dateEdit()->setMinimumWidth(112);
         setTabOrder(previous, box->checkBox());
         setTabOrder(box->checkBox(), box->dateEdit());
@@ -87,22 +98,26 @@ FrmEmpQuery::FrmEmpQuery(const Session &session, const QString &programDir, QWid
     setTabOrder(previous, m_ui->ComboState);
 
     m_query = bindOwnRows(this, m_ui->dg_Emp,
-        columns({ "工号", "工号", "姓名", "姓名", "性别", "性别", "出生日期", "出生日期", "民族",
-            "民族", "政治面貌", "政治面貌", "文化程度", "文化程度", "所在部门", "所在部门",
-            "到岗日期", "到岗日期", "工作岗位", "工作岗位", "职务", "职务", "基本工资", "基本工资",
-            "备注", "备注", "状态", "状态" }));
+        columns({ QT_TR_NOOP("工号"), "工号", QT_TR_NOOP("姓名"), "姓名", QT_TR_NOOP("性别"),
+            "性别", QT_TR_NOOP("出生日期"), "出生日期", QT_TR_NOOP("民族"), "民族",
+            QT_TR_NOOP("政治面貌"), "政治面貌", QT_TR_NOOP("文化程度"), "文化程度",
+            QT_TR_NOOP("所在部门"), "所在部门", QT_TR_NOOP("到岗日期"), "到岗日期",
+            QT_TR_NOOP("工作岗位"), "工作岗位", QT_TR_NOOP("职务"), "职务", QT_TR_NOOP("基本工资"),
+            "基本工资", QT_TR_NOOP("备注"), "备注", QT_TR_NOOP("状态"), "状态" }));
     m_family = bindOwnRows(this, m_ui->dg_Family,
-        columns({ "姓名", "Name", "性别", "Sex", "年龄", "Age", "与本人关系", "Relationship",
-            "工作单位", "WorkingOrg" }));
+        columns({ QT_TR_NOOP("姓名"), "Name", QT_TR_NOOP("性别"), "Sex", QT_TR_NOOP("年龄"), "Age",
+            QT_TR_NOOP("与本人关系"), "Relationship", QT_TR_NOOP("工作单位"), "WorkingOrg" }));
     m_depTrans = bindOwnRows(this, m_ui->dg_DepTrans,
-        columns({ "调转日期", "TransDate", "原部门名称", "OrgDepName", "新部门名称", "NewDepName",
-            "新职位", "Title", "调转原因", "Reason" }));
+        columns({ QT_TR_NOOP("调转日期"), "TransDate", QT_TR_NOOP("原部门名称"), "OrgDepName",
+            QT_TR_NOOP("新部门名称"), "NewDepName", QT_TR_NOOP("新职位"), "Title",
+            QT_TR_NOOP("调转原因"), "Reason" }));
     m_eva = bindOwnRows(this, m_ui->dg_Eva,
-        columns({ "考评日期", "EvaDate", "考评主题", "Subject", "总体评价", "Result", "考评分数",
-            "Score", "考评人", "EvaEmpName" }));
+        columns({ QT_TR_NOOP("考评日期"), "EvaDate", QT_TR_NOOP("考评主题"), "Subject",
+            QT_TR_NOOP("总体评价"), "Result", QT_TR_NOOP("考评分数"), "Score", QT_TR_NOOP("考评人"),
+            "EvaEmpName" }));
     m_prize = bindOwnRows(this, m_ui->dg_Prize,
-        columns({ "奖罚日期", "PDate", "奖罚类型", "TypeName", "奖罚原因", "PReason", "详细说明",
-            "PDetail" }));
+        columns({ QT_TR_NOOP("奖罚日期"), "PDate", QT_TR_NOOP("奖罚类型"), "TypeName",
+            QT_TR_NOOP("奖罚原因"), "PReason", QT_TR_NOOP("详细说明"), "PDetail" }));
 
     // The dossier's labels name their columns in the form; stored texts show as plain text.
     m_detail = FieldTable::fromForm(m_ui->SSTab1, QStringLiteral("Employees"));
@@ -169,7 +184,7 @@ EmployeeCriteria FrmEmpQuery::criteria() const
     c.badgeId = m_ui->txtBadgeID->text();
     c.empName = m_ui->txtEmpName->text();
     c.cultureLevel = m_ui->txtCulture_Level->text();
-    c.sex = m_ui->ComboSex->currentIndex() >= 0 ? m_ui->ComboSex->currentText() : QString();
+    c.sex = m_ui->ComboSex->currentIndex() >= 0 ? CodeBox::chosen(m_ui->ComboSex) : QString();
     c.state = m_ui->ComboState->currentIndex() + 1;
     c.depId = mDepId;
     c.birthFrom = m_ui->DtBirth1Box->date();
@@ -187,7 +202,7 @@ void FrmEmpQuery::runQuery()
     const Statement avg = employeeAverageSalaryStatement(c);
     const QVariant average = conn.scalar(avg.sql, avg.params);
     const Statement q = employeeQueryStatement(c);
-    Progress progress(this, QStringLiteral("正在查询…"));
+    Progress progress(this, tr("正在查询…"));
     if (!m_query->open(
             conn, q.sql, q.params, [&](int fetched) { return progress.step(fetched, 0); }))
         return; // cancelled: the previous result stays
@@ -199,18 +214,18 @@ void FrmEmpQuery::runQuery()
 void FrmEmpQuery::exportResult()
 {
     if (m_query->count() == 0) {
-        MsgBox::warning(this, QString::fromUtf8(kNothingToExport));
+        MsgBox::warning(this, tr(kNothingToExport));
         return;
     }
-    const QString file = chooseTargetFile(this, QStringLiteral("导出到Excel"),
-        QString::fromUtf8(kExportFilter), QString::fromUtf8(kExportSuffix), m_programDir,
-        m_session.db(), [this](const QString &name) { return exportLimitProblem(*m_query, name); });
+    const QString file = chooseTargetFile(this, tr("导出到Excel"), tr(kExportFilter),
+        QString::fromUtf8(kExportSuffix), m_programDir, m_session.db(),
+        [this](const QString &name) { return exportLimitProblem(*m_query, name); });
     if (file.isEmpty())
         return;
-    Progress progress(this, QStringLiteral("正在导出…"));
+    Progress progress(this, tr("正在导出…"));
     if (ExportToExcel(
             *m_query, file, [&](int done, int total) { return progress.step(done, total); }))
-        MsgBox::information(this, QString::fromUtf8(kExported));
+        MsgBox::information(this, tr(kExported));
 }
 
 void FrmEmpQuery::showTab(int index)

@@ -57,7 +57,7 @@ void FrmPwdEdit::wipePasswords()
 
 void FrmPwdEdit::save()
 {
-    const QString missing = QStringLiteral("用户名不存在");
+    const QString missing = tr("用户名不存在");
     DbConn &conn = m_session.db();
     // An account that "Admin" deleted or renamed since the login is not found.
     TableRecord &account = *m_account;
@@ -67,12 +67,12 @@ void FrmPwdEdit::save()
     }
     if (!CheckPassword(account.value(QStringLiteral("UserPwd")).toString(), m_ui->txtOldPwd->text())
              .match) {
-        MsgBox::warning(this, QStringLiteral("原密码错误，请重新输入"));
+        MsgBox::warning(this, tr("原密码错误，请重新输入"));
         m_ui->txtOldPwd->setFocus();
         return;
     }
     if (m_ui->txtNewPwd1->text() != m_ui->txtNewPwd2->text()) {
-        MsgBox::warning(this, QStringLiteral("新密码和确认密码不相同，请重新确认"));
+        MsgBox::warning(this, tr("新密码和确认密码不相同，请重新确认"));
         m_ui->txtNewPwd2->setFocus();
         return;
     }

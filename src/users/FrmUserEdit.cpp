@@ -21,11 +21,12 @@ namespace tess {
 
 namespace {
 
-const char *const kEmployeeTaken = "当前使用人已经具有用户名，请重新选择";
+const char *const kEmployeeTaken
+    = QT_TRANSLATE_NOOP("tess::FrmUserEdit", "当前使用人已经具有用户名，请重新选择");
 
 QString nameExists(const QString &userName)
 {
-    return QStringLiteral("用户名 ") + userName + QStringLiteral(" 已经存在");
+    return FrmUserEdit::tr("用户名 %1 已经存在").arg(userName);
 }
 
 // A box that only shows a value the user chooses elsewhere, on the tool-tip background.
@@ -92,7 +93,7 @@ void FrmUserEdit::load()
     if (m_mode == EditMode::Modify) {
         const std::optional<UserAccount> account = m_list.currentAccount();
         if (!account)
-            throw Error(QStringLiteral("没有选中的用户"));
+            throw Error(tr("没有选中的用户"));
         m_old = *account;
         m_ui->txtUserName->setText(m_old.userName);
         m_ui->txtName->setText(m_old.empName);
@@ -135,11 +136,11 @@ void FrmUserEdit::save()
 {
     const QString userName = m_ui->txtUserName->text();
     if (userName.trimmed().isEmpty()) {
-        refuse(QStringLiteral("请输入用户名"));
+        refuse(tr("请输入用户名"));
         return;
     }
     if (m_chosenEmpId.isEmpty()) {
-        MsgBox::warning(this, QStringLiteral("请选择员工"));
+        MsgBox::warning(this, tr("请选择员工"));
         return;
     }
     if (m_mode == EditMode::Add) {
@@ -191,7 +192,7 @@ bool FrmUserEdit::addAccount(const QString &userName)
         return false;
     }
     if (Users::employeeHasAccount(conn, m_chosenEmpId)) {
-        refuse(QString::fromUtf8(kEmployeeTaken));
+        refuse(tr(kEmployeeTaken));
         return false;
     }
     // The hash of whatever the box holds, the empty text included.
@@ -207,7 +208,7 @@ bool FrmUserEdit::addAccount(const QString &userName)
         refuse(nameExists(userName));
         return false;
     case Users::Saved::EmployeeTaken:
-        refuse(QString::fromUtf8(kEmployeeTaken));
+        refuse(tr(kEmployeeTaken));
         return false;
     }
     tx.commit();
@@ -226,7 +227,7 @@ bool FrmUserEdit::changeAccount(const QString &userName)
         return false;
     }
     if (m_chosenEmpId != m_old.empId && Users::employeeHasAccount(conn, m_chosenEmpId)) {
-        refuse(QString::fromUtf8(kEmployeeTaken));
+        refuse(tr(kEmployeeTaken));
         return false;
     }
     TableRecord &record = *m_record;
@@ -241,15 +242,14 @@ bool FrmUserEdit::changeAccount(const QString &userName)
     case Users::Saved::Written:
         break;
     case Users::Saved::Missing:
-        MsgBox::warning(this,
-            QStringLiteral("用户 ") + m_old.userName
-                + QStringLiteral(" 已不存在（可能已被删除或改名），修改没有保存"));
+        MsgBox::warning(
+            this, tr("用户 %1 已不存在（可能已被删除或改名），修改没有保存").arg(m_old.userName));
         return false;
     case Users::Saved::NameTaken:
         refuse(nameExists(userName));
         return false;
     case Users::Saved::EmployeeTaken:
-        refuse(QString::fromUtf8(kEmployeeTaken));
+        refuse(tr(kEmployeeTaken));
         return false;
     }
     tx.commit();

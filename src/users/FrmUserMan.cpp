@@ -36,9 +36,9 @@ FrmUserMan::FrmUserMan(const Session &session, QWidget *parent)
     Users::openList(m_session.db(), *m_rows);
     m_model = new RowSetModel(m_rows,
         {
-            { QStringLiteral("用户名"), QStringLiteral("UserName") },
-            { QStringLiteral("员工姓名"), QStringLiteral("EmpName") },
-            { QStringLiteral("部门名称"), QStringLiteral("DepName") },
+            { tr("用户名"), QStringLiteral("UserName") },
+            { tr("员工姓名"), QStringLiteral("EmpName") },
+            { tr("部门名称"), QStringLiteral("DepName") },
         },
         this);
     bindGrid(m_ui->DataGrid1, m_model);
@@ -54,8 +54,8 @@ FrmUserMan::FrmUserMan(const Session &session, QWidget *parent)
         m_ui->Cmd_Modi, &QPushButton::clicked, this, guardedSlot(this, [this] { modifyUser(); }));
     connect(
         m_ui->Cmd_Del, &QPushButton::clicked, this, guardedSlot(this, [this] { deleteUser(); }));
-    connect(m_ui->Cmd_Unlock, &QPushButton::clicked, this,
-        guardedSlot(this, [this] { unlockUser(); }));
+    connect(
+        m_ui->Cmd_Unlock, &QPushButton::clicked, this, guardedSlot(this, [this] { unlockUser(); }));
     connect(m_ui->Cmd_Back, &QPushButton::clicked, this, guardedSlot(this, [this] { close(); }));
     bindRefresh(this, m_ui->Cmd_Refresh, [this] {
         reloadRows(*m_rows, QStringLiteral("UserName"),
@@ -115,7 +115,7 @@ void FrmUserMan::addUser()
 void FrmUserMan::modifyUser()
 {
     if (m_rows->count() == 0 || m_rows->atEnd()) {
-        MsgBox::warning(this, QStringLiteral("没有可修改的记录"));
+        MsgBox::warning(this, tr("没有可修改的记录"));
         return;
     }
     openEditor(EditMode::Modify);
@@ -124,15 +124,15 @@ void FrmUserMan::modifyUser()
 void FrmUserMan::deleteUser()
 {
     if (m_rows->count() == 0 || m_rows->atEnd()) {
-        MsgBox::warning(this, QStringLiteral("没有可删除的记录"));
+        MsgBox::warning(this, tr("没有可删除的记录"));
         return;
     }
     const QString userName = textOf(m_rows->value(QStringLiteral("UserName")));
     if (Users::isAdmin(userName)) {
-        MsgBox::warning(this, QStringLiteral("Admin用户不能删除"));
+        MsgBox::warning(this, tr("Admin用户不能删除"));
         return;
     }
-    if (!MsgBox::question(this, QStringLiteral("确实要删除当前记录吗?")))
+    if (!MsgBox::question(this, tr("确实要删除当前记录吗?")))
         return;
     // The account as the user saw it: one another desk changed meanwhile is kept, the user is
     // told what changed (a password only as changed, never its value) and the list shows it
@@ -164,19 +164,19 @@ void FrmUserMan::deleteUser()
 void FrmUserMan::unlockUser()
 {
     if (m_rows->count() == 0 || m_rows->atEnd()) {
-        MsgBox::warning(this, QStringLiteral("没有可解除锁定的记录"));
+        MsgBox::warning(this, tr("没有可解除锁定的记录"));
         return;
     }
     const QString userName = textOf(m_rows->value(QStringLiteral("UserName")));
     const QDateTime now = Clock::nowUtc();
     const LoginFailures::State before = LoginFailures::unlock(m_session.db(), userName, now);
     if (before.failures == 0)
-        MsgBox::information(this, QStringLiteral("用户 %1 没有被锁定").arg(userName));
+        MsgBox::information(this, tr("用户 %1 没有被锁定").arg(userName));
     else if (LoginFailures::isLocked(before, now))
-        MsgBox::information(this, QStringLiteral("已解除用户 %1 的锁定").arg(userName));
+        MsgBox::information(this, tr("已解除用户 %1 的锁定").arg(userName));
     else
         MsgBox::information(this,
-            QStringLiteral("用户 %1 没有被锁定，已清除其连续 %2 次登录失败的记录")
+            tr("用户 %1 没有被锁定，已清除其连续 %2 次登录失败的记录")
                 .arg(userName)
                 .arg(before.failures));
 }

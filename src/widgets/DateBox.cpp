@@ -81,7 +81,7 @@ void DateBox::nameParts()
     if (caption.isEmpty())
         return;
     m_edit->setAccessibleName(caption);
-    m_check->setAccessibleName(QStringLiteral("填写") + caption);
+    m_check->setAccessibleName(tr("填写%1").arg(caption));
 }
 
 } // namespace tess

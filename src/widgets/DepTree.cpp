@@ -3,6 +3,7 @@
 #include "data/DepartmentTree.h"
 #include "data/Error.h"
 
+#include <QCoreApplication>
 #include <QHash>
 #include <QIcon>
 #include <QPalette>
@@ -157,7 +158,7 @@ void watch(QTreeWidget *tree)
 
 QString rootText()
 {
-    return QStringLiteral("部门信息");
+    return QCoreApplication::translate("tess::DepTree", "部门信息");
 }
 
 QIcon picture(const QString &name)
@@ -221,7 +222,7 @@ void reload(QTreeWidget *tree, DbConn &conn)
 {
     QTreeWidgetItem *root = find(tree, QString::fromLatin1(kRootKey));
     if (!root)
-        throw Error(QStringLiteral("部门树尚未建立"));
+        throw Error(QCoreApplication::translate("tess::DepTree", "部门树尚未建立"));
     const QString selected = keyOf(tree->currentItem());
     QSet<QString> expanded;
     for (QTreeWidgetItemIterator it(tree); *it; ++it) {
@@ -283,7 +284,7 @@ void LoadDepTree(QTreeWidget *tree, const QString &parentKey, DbConn &conn)
 {
     QTreeWidgetItem *parent = DepTree::find(tree, parentKey);
     if (!parent)
-        throw Error(QStringLiteral("树中没有节点 %1").arg(parentKey));
+        throw Error(QCoreApplication::translate("tess::DepTree", "树中没有节点 %1").arg(parentKey));
     QSet<QString> keys;
     for (QTreeWidgetItemIterator it(tree); *it; ++it)
         keys.insert(DepTree::keyOf(*it));
@@ -315,7 +316,8 @@ void LoadDepTree(QTreeWidget *tree, const QString &parentKey, DbConn &conn)
     }
     parent->addChildren(top);
     if (!duplicate.isEmpty())
-        throw Error(QStringLiteral("关键字 %1 在树中已经存在").arg(duplicate));
+        throw Error(QCoreApplication::translate("tess::DepTree", "关键字 %1 在树中已经存在")
+                        .arg(duplicate));
 }
 
 } // namespace tess

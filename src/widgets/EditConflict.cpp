@@ -5,26 +5,30 @@
 #include "data/DbConn.h"
 #include "data/TableRecord.h"
 
+#include <QCoreApplication>
 #include <QDialog>
 
 namespace tess {
 
 QString editConflictQuestion(const ConflictError &conflict, DbConn &conn)
 {
-    QStringList lines { QStringLiteral("该记录已被其他用户修改，您的修改还没有保存。") };
+    QStringList lines { QCoreApplication::translate(
+        "tess::EditConflict", "该记录已被其他用户修改，您的修改还没有保存。") };
     lines += ConflictError::describe(conflict.table(), conflict.changes(), &conn);
     lines << QString()
-          << QStringLiteral("是否重新读取该记录？选“是”将显示其他用户保存的内容，"
-                            "您改过而其他用户没有改动的项目保留您的输入，核对后请再按“确 定”保存；"
-                            "选“否”放弃您的修改。");
+          << QCoreApplication::translate("tess::EditConflict",
+                 "是否重新读取该记录？选“是”将显示其他用户保存的内容，"
+                 "您改过而其他用户没有改动的项目保留您的输入，核对后请再按“确 定”保存；"
+                 "选“否”放弃您的修改。");
     return lines.join(QLatin1Char('\n'));
 }
 
 QString deleteConflictText(const ConflictError &conflict, DbConn &conn)
 {
-    QStringList lines { QStringLiteral("该记录已被其他用户修改，没有删除。") };
+    QStringList lines { QCoreApplication::translate(
+        "tess::EditConflict", "该记录已被其他用户修改，没有删除。") };
     lines += ConflictError::describe(conflict.table(), conflict.changes(), &conn);
-    lines << QStringLiteral("请核对后再决定是否删除。");
+    lines << QCoreApplication::translate("tess::EditConflict", "请核对后再决定是否删除。");
     return lines.join(QLatin1Char('\n'));
 }
 
@@ -42,7 +46,9 @@ void resolveEditConflict(QDialog *editor, TableRecord &record, const FieldTable 
     }
     ColumnValues merged;
     if (!record.reload(fields.values(), &merged)) {
-        MsgBox::warning(editor, QStringLiteral("该记录已被其他用户删除，不能重新读取。"));
+        MsgBox::warning(editor,
+            QCoreApplication::translate(
+                "tess::EditConflict", "该记录已被其他用户删除，不能重新读取。"));
         editor->reject();
         return;
     }
@@ -70,7 +76,9 @@ void resolveEditConflict(QDialog *editor, TableRecord &record, const QStringList
         typed.push_back({ column, record.value(column) });
     ColumnValues merged;
     if (!record.reload(typed, &merged)) {
-        MsgBox::warning(editor, QStringLiteral("该记录已被其他用户删除，不能重新读取。"));
+        MsgBox::warning(editor,
+            QCoreApplication::translate(
+                "tess::EditConflict", "该记录已被其他用户删除，不能重新读取。"));
         editor->reject();
         return;
     }

@@ -1,5 +1,6 @@
 #include "FieldTable.h"
 
+#include "CodeBox.h"
 #include "DateBox.h"
 #include "TextLimit.h"
 #include "data/Error.h"
@@ -9,6 +10,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateEdit>
 #include <QLabel>
@@ -62,16 +64,17 @@ void show(const Field &f, const QVariant &value)
         else if (auto *rich = qobject_cast<QTextEdit *>(f.control))
             rich->setPlainText(text);
         else if (auto *label = qobject_cast<QLabel *>(f.control))
-            label->setText(text);
+            label->setText(f.codeName ? CodeList::shownName(text) : text);
         return;
     }
     case FieldKind::ComboText: {
         auto *box = static_cast<QComboBox *>(f.control);
         const QString text = textOf(value);
-        if (box->isEditable())
+        const int at = CodeBox::find(box, text);
+        if (box->isEditable() && at < 0)
             box->setCurrentText(text);
         else
-            box->setCurrentIndex(box->findText(text, Qt::MatchExactly));
+            box->setCurrentIndex(at);
         return;
     }
     case FieldKind::ComboCode: {
@@ -104,7 +107,7 @@ QVariant taken(const Field &f)
             return storedText(rich->toPlainText());
         return {};
     case FieldKind::ComboText:
-        return storedText(static_cast<QComboBox *>(f.control)->currentText());
+        return storedText(CodeBox::chosen(static_cast<QComboBox *>(f.control)));
     case FieldKind::ComboCode: {
         const int index = static_cast<QComboBox *>(f.control)->currentIndex();
         return index < 0 ? QVariant() : QVariant(index + f.codeBase);
@@ -114,8 +117,7 @@ QVariant taken(const Field &f)
             return QVariant(QMetaType(QMetaType::QDate));
         return static_cast<QDateEdit *>(f.control)->date();
     case FieldKind::Number: {
-        const double v
-            = numberOf(static_cast<QLineEdit *>(f.control)->text()).value_or(0);
+        const double v = numberOf(static_cast<QLineEdit *>(f.control)->text()).value_or(0);
         return v == 0 ? QVariant(QMetaType(QMetaType::Double)) : QVariant(v);
     }
     }
@@ -153,10 +155,11 @@ FieldTable FieldTable::fromForm(QWidget *form, const QString &table)
             label->setTextFormat(Qt::PlainText);
             if (c.shownAs && (c.meaning == ColumnDef::Reference || c.meaning == ColumnDef::Codes))
                 f.column = QLatin1String(c.shownAs);
+            f.codeName = c.codes != nullptr;
         } else if (auto *box = qobject_cast<QComboBox *>(w)) {
             if (c.codes) {
                 if (box->count() == 0)
-                    box->addItems(c.codes->names);
+                    CodeBox::add(box, *c.codes);
                 f.kind = c.codes->stored == CodeList::Codes ? FieldKind::ComboCode
                                                             : FieldKind::ComboText;
                 f.codeBase = c.codes->first;
@@ -185,7 +188,7 @@ const Field *FieldTable::invalidNumber(QString *why) const
             continue;
         const QString text = static_cast<QLineEdit *>(f.control)->text();
         if (!numberOf(text)) {
-            *why = QStringLiteral("%1“%2”不是数字，请重新输入")
+            *why = QCoreApplication::translate("tess::FieldTable", "%1“%2”不是数字，请重新输入")
                        .arg(f.caption.isEmpty() ? f.column : f.caption, text.trimmed());
             return &f;
         }
@@ -205,7 +208,7 @@ const Field *FieldTable::find(const QString &column) const
 void FieldTable::add(const Field &field)
 {
     if (!field.control || !suits(field))
-        throw Error(QStringLiteral("控件 %1 不能显示列 %2")
+        throw Error(QCoreApplication::translate("tess::FieldTable", "控件 %1 不能显示列 %2")
                         .arg(field.control ? field.control->objectName() : QStringLiteral("(null)"),
                             field.column));
     m_fields.append(field);

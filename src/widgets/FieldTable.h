@@ -43,6 +43,9 @@ struct Field
     QCheckBox *check = nullptr; // Date: the tick box meaning "there is a date"
     int codeBase = 0; // ComboCode: the code of the first item
     QString caption = {}; // how a refusal names the field (the catalogue's caption)
+    // Text shown only (QLabel): the value is a code list's name, shown in the interface's
+    // language (CodeList::shownName).
+    bool codeName = false;
 };
 
 // The dynamic property by which a control of a .ui form names the column it shows

@@ -3,6 +3,7 @@
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"
 
+#include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QTableView>
 
@@ -34,6 +35,11 @@ void bindGrid(QTableView *view, RowSetModel *model)
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     view->setSelectionBehavior(QAbstractItemView::SelectRows);
     view->setSelectionMode(QAbstractItemView::SingleSelection);
+    // Every column at least as wide as its caption, whatever the language says it in.
+    QHeaderView *header = view->horizontalHeader();
+    header->ensurePolished();
+    for (int c = 0; c < model->columnCount(); ++c)
+        header->resizeSection(c, qMax(header->sectionSize(c), header->sectionSizeHint(c)));
 
     RowSet *rows = model->rowSet();
     QObject::connect(view->selectionModel(), &QItemSelectionModel::currentRowChanged, rows,

@@ -5,6 +5,7 @@
 
 #include <QString>
 
+#include <QCoreApplication>
 #include <exception>
 #include <utility>
 
@@ -23,7 +24,7 @@ inline QString failureText(const std::exception &e)
 // What is shown for a failure that carries no text of its own.
 inline QString unknownFailureText()
 {
-    return QStringLiteral("操作没有完成：程序内部出错");
+    return QCoreApplication::translate("tess::Guard", "操作没有完成：程序内部出错");
 }
 
 // Runs a guarded command: a failure is shown in a warning box and the window carries on.

@@ -2,6 +2,7 @@
 
 #include "DialogRun.h"
 
+#include <QCoreApplication>
 #include <QMessageBox>
 
 namespace tess {
@@ -42,7 +43,7 @@ bool record(Kind kind, const QString &text)
 
 QString title()
 {
-    return QStringLiteral("操作提示");
+    return QCoreApplication::translate("tess::MsgBox", "操作提示");
 }
 
 void warning(QWidget *parent, const QString &text)

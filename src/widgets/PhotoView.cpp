@@ -21,7 +21,7 @@ namespace {
 
 QString tooLarge(const QSize &size)
 {
-    return QStringLiteral("图片太大：%1 × %2 像素，照片最多 %3 万像素")
+    return PhotoView::tr("图片太大：%1 × %2 像素，照片最多 %3 万像素")
         .arg(size.width())
         .arg(size.height())
         .arg(Photo::kMaxPixels / 10000);

@@ -1,6 +1,9 @@
 #include "Progress.h"
 
+#include "MsgBox.h"
+
 #include <QApplication>
+#include <QCoreApplication>
 #include <QProgressDialog>
 
 namespace tess {
@@ -32,8 +35,9 @@ bool Progress::step(qint64 done, qint64 total)
     if (!m_dialog) {
         if (m_clock.elapsed() < showDelayMs)
             return true;
-        m_dialog = new QProgressDialog(m_label, QStringLiteral("取消"), 0, 100, m_parent);
-        m_dialog->setWindowTitle(QStringLiteral("操作提示"));
+        m_dialog = new QProgressDialog(
+            m_label, QCoreApplication::translate("tess::Progress", "取消"), 0, 100, m_parent);
+        m_dialog->setWindowTitle(MsgBox::title());
         m_dialog->setWindowModality(Qt::WindowModal);
         m_dialog->setAutoReset(false);
         m_dialog->setAutoClose(false);

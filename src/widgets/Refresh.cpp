@@ -4,6 +4,7 @@
 #include "data/RowSet.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QShortcut>
 
 namespace tess {
@@ -15,7 +16,7 @@ void bindRefresh(QWidget *window, QAbstractButton *button, std::function<void()>
     f5->setContext(Qt::WidgetWithChildrenShortcut);
     QObject::connect(f5, &QShortcut::activated, window, run);
     if (button) {
-        button->setToolTip(QStringLiteral("刷新 (F5)"));
+        button->setToolTip(QCoreApplication::translate("tess::Refresh", "刷新 (F5)"));
         QObject::connect(button, &QAbstractButton::clicked, window, run);
     }
 }

@@ -4,6 +4,7 @@
 #include "data/DbConn.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MsgBox.h"
+#include <QCoreApplication>
 
 namespace tess {
 
@@ -28,7 +29,7 @@ QString chooseTargetFile(QWidget *parent, const QString &caption, const QString 
     }
     if (target.verdict == ExportTarget::Replaces) {
         const QString question = replaceQuestion.isEmpty()
-            ? target.reason + QStringLiteral("，要替换它吗？")
+            ? QCoreApplication::translate("tess::TargetFile", "%1，要替换它吗？").arg(target.reason)
             : replaceQuestion.arg(target.reason);
         if (!MsgBox::question(parent, question))
             return QString();
