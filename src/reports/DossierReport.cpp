@@ -171,6 +171,7 @@ void DossierReport::layoutPart(int index, PageCanvas &canvas)
     canvas.breakPage();
     const QString badge = textOf(detail.value(0, QStringLiteral("BadgeID")));
     const QString name = textOf(detail.value(0, QStringLiteral("EmpName")));
+    // Every page of the dossier names whose it is.
     canvas.setRunningTitle(translated("%1（工号 %2）").arg(name, badge));
     canvas.paragraph(title(), canvas.font(16, true), Qt::AlignHCenter);
     canvas.skip(canvas.mm(3));

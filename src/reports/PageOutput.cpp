@@ -103,12 +103,20 @@ void PageCanvas::beginPage()
     const qreal band = lineHeight(m_frameFont) + mm(3);
     m_body = QRectF(0, band, width, height - 2 * band);
     m_y = m_body.top();
-    if (m_painter)
-        drawFrame();
+    m_framePending = m_painter != nullptr;
+}
+
+QPainter *PageCanvas::painter()
+{
+    drawFrame();
+    return m_painter;
 }
 
 void PageCanvas::drawFrame()
 {
+    if (!m_framePending)
+        return;
+    m_framePending = false;
     QPainter &p = *m_painter;
     p.save();
     p.setFont(m_frameFont);
@@ -133,8 +141,10 @@ void PageCanvas::drawFrame()
 
 void PageCanvas::newPage()
 {
-    if (m_painter)
+    if (m_painter) {
+        drawFrame();
         m_device.newPage();
+    }
     beginPage();
 }
 
@@ -150,6 +160,7 @@ QRectF PageCanvas::reserve(qreal height)
         newPage();
     const QRectF room(m_body.left(), m_y, m_body.width(), height);
     m_y += height;
+    drawFrame();
     return room;
 }
 
@@ -197,10 +208,10 @@ void PageCanvas::paragraph(const QString &text, const QFont &f, Qt::Alignment al
     for (const QString &line : wrap(text, f, m_body.width())) {
         if (lh > remaining() && !atTop())
             newPage();
-        if (m_painter) {
-            m_painter->setFont(f);
-            m_painter->setPen(Qt::black);
-            m_painter->drawText(QRectF(m_body.left(), m_y, m_body.width(), lh),
+        if (QPainter *p = painter()) {
+            p->setFont(f);
+            p->setPen(Qt::black);
+            p->drawText(QRectF(m_body.left(), m_y, m_body.width(), lh),
                 int(align | Qt::AlignVCenter), line);
         }
         m_y += lh;
@@ -223,8 +234,8 @@ void PageCanvas::drawRow(
 {
     const qreal lh = lineHeight(f);
     const qreal height = lines * lh + 2 * padding();
-    if (m_painter) {
-        QPainter &p = *m_painter;
+    if (QPainter *painting = painter()) {
+        QPainter &p = *painting;
         p.save();
         p.setPen(QPen(Qt::black, mm(0.15)));
         for (const Cell &cell : cells) {
@@ -321,6 +332,7 @@ void PageCanvas::table(
 
 namespace {
 
+// One layout of the whole report on `device`: counting when `painter` is null.
 int layoutPass(PageReport &report, QPagedPaintDevice &device, QPainter *painter,
     const PageHeader &header, int totalPages, const PageStep &step, qint64 offset, qint64 steps)
 {
@@ -330,6 +342,7 @@ int layoutPass(PageReport &report, QPagedPaintDevice &device, QPainter *painter,
         if (step && !step(offset + i + 1, steps))
             return -1;
     }
+    canvas.finish();
     return canvas.page();
 }
 

@@ -44,7 +44,8 @@ public:
     PageCanvas(QPagedPaintDevice &device, QPainter *painter, const PageHeader &header,
         int totalPages);
 
-    QPainter *painter() const { return m_painter; }
+    // The painter, with this page's header and foot drawn; null while counting.
+    QPainter *painter();
     bool painting() const { return m_painter != nullptr; }
     QPagedPaintDevice &device() const { return m_device; }
 
@@ -62,14 +63,17 @@ public:
     int page() const { return m_page; }
 
     void newPage();
+    // Draws what the last page still lacks (its header and number when nothing was drawn on
+    // it); renderReport() calls it at the end.
+    void finish() { drawFrame(); }
     // A new page unless the cursor stands at the top of an empty one.
     void breakPage();
     // Makes room for `height` below the cursor (a new page when it does not fit on this one
     // and the page is not empty), moves the cursor past it and returns the room.
     QRectF reserve(qreal height);
     void skip(qreal height);
-    // A text shown centred in the header of this page and the following ones (whose record
-    // the page belongs to); empty for none.
+    // A text shown centred in the header of the pages from the first one drawn on after this
+    // call (whose record the page belongs to); empty for none.
     void setRunningTitle(const QString &title);
 
     // `text` broken into the lines that fit `width` in `font` (at blanks where it can, inside
@@ -107,7 +111,10 @@ public:
 
 private:
     void beginPage();
+    // Draws the header and foot of the current page once, when it is first drawn on (so the
+    // running title set for it counts) or when it is left or the output ends.
     void drawFrame();
+    bool m_framePending = false;
 
     QPagedPaintDevice &m_device;
     QPainter *m_painter;

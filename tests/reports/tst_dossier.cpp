@@ -262,8 +262,11 @@ private Q_SLOTS:
         QVERIFY(writeReportPdf(report, PageHeader {}, file));
         const QStringList pages = pdfPages(file);
         QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
-        for (int p = 0; p < pages.size(); ++p)
+        // Each page is numbered and names whose dossier it belongs to.
+        for (int p = 0; p < pages.size(); ++p) {
             QVERIFY(pages.at(p).contains(QStringLiteral("第 %1 页，共 %2 页").arg(p + 1).arg(pages.size())));
+            QVERIFY(pages.at(p).contains(QStringLiteral("李娜（工号 E02）")));
+        }
         const QString header = Fields::caption(QStringLiteral("Evaluation"), QStringLiteral("Subject"));
         for (int i = 1; i <= 70; ++i) {
             const QString first = QStringLiteral("S%1开始").arg(i, 3, 10, QLatin1Char('0'));
