@@ -177,7 +177,6 @@ void DossierReport::layoutPart(int index, PageCanvas &canvas)
     canvas.skip(canvas.mm(3));
     layoutFields(canvas, detail);
 
-    const QFont headingFont = canvas.font(11, true);
     for (const EventTable &t : eventTables()) {
         RowSet rows;
         const Statement q = t.statement(empId);
@@ -195,9 +194,7 @@ void DossierReport::layoutPart(int index, PageCanvas &canvas)
             texts << line;
         }
         canvas.skip(canvas.mm(4));
-        // A heading keeps at least the table's header and one row with it.
-        canvas.heading(translated(t.title), headingFont, 3 * canvas.lineHeight(canvas.font(9)));
-        canvas.table(columns, texts, translated("（无记录）"));
+        canvas.table(columns, texts, translated("（无记录）"), translated(t.title));
     }
 }
 

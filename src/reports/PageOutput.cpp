@@ -256,8 +256,8 @@ void PageCanvas::drawRow(
     m_y += height;
 }
 
-void PageCanvas::table(
-    const QVector<PageColumn> &columns, const QVector<QStringList> &rows, const QString &emptyText)
+void PageCanvas::table(const QVector<PageColumn> &columns, const QVector<QStringList> &rows,
+    const QString &emptyText, const QString &title)
 {
     const QFont f = font(9);
     const QFont bold = font(9, true);
@@ -299,10 +299,23 @@ void PageCanvas::table(
     if (rows.isEmpty())
         body << QVector<Cell> { Cell { m_body.left(), m_body.width(),
             wrap(emptyText, f, m_body.width() - 2 * pad) } };
-    // The header and the first row stay together.
+    // The title, the header and the first row stay together; of a first row taller than a
+    // page, its first line.
     const QVector<Cell> first = rows.isEmpty() ? body.first() : cellsOf(rows.first(), false);
-    if (headerHeight + rowHeight(linesOf(first)) > remaining() && !atTop())
+    const qreal pageRoom = m_body.height() - headerHeight;
+    const qreal firstHeight = rowHeight(linesOf(first));
+    const QFont titleFace = titleFont();
+    const qreal titleHeight = title.isEmpty()
+        ? 0
+        : wrap(title, titleFace, m_body.width()).size() * lineHeight(titleFace) + mm(1.5);
+    if (titleHeight + headerHeight + (firstHeight <= pageRoom ? firstHeight : rowHeight(1))
+            > remaining()
+        && !atTop())
         newPage();
+    if (!title.isEmpty()) {
+        paragraph(title, titleFace);
+        skip(mm(1.5));
+    }
     drawRow(header, 0, headerLines, f, bold);
 
     for (int r = 0; r < qMax(1, int(rows.size())); ++r) {
@@ -310,7 +323,6 @@ void PageCanvas::table(
             : r == 0                               ? first
                                                    : cellsOf(rows.at(r), false);
         const int lines = linesOf(cells);
-        const qreal pageRoom = m_body.height() - headerHeight;
         if (rowHeight(lines) > remaining() && rowHeight(lines) <= pageRoom) {
             newPage();
             drawRow(header, 0, headerLines, f, bold);

@@ -87,12 +87,14 @@ public:
     // A heading that never stands alone at the foot of a page: `keepWith` more height must
     // fit below it, or it goes to the next page.
     void heading(const QString &text, const QFont &font, qreal keepWith = 0);
-    // A ruled table across the body: the header row in bold, then the rows. A row that does
-    // not fit below goes to the next page whole, where the header is repeated; only a row
-    // taller than a whole page is continued on the next one line by line. No rows: one row
-    // spanning the table says `emptyText`.
+    // A ruled table across the body under its `title` (a heading in titleFont(); none when
+    // empty): the header row in bold, then the rows. The title, the header and the first row
+    // stand together. A row that does not fit below goes to the next page whole, where the
+    // header is repeated; only a row taller than a whole page is continued on the next one
+    // line by line. No rows: one row spanning the table says `emptyText`.
     void table(const QVector<PageColumn> &columns, const QVector<QStringList> &rows,
-        const QString &emptyText);
+        const QString &emptyText, const QString &title = QString());
+    QFont titleFont() const { return font(11, true); }
 
     // Draws cells of one row at the cursor: `cells` (left, width, lines, bold) from line
     // `from` of each, as many lines as fit in `height`. Used by table() and by reports that

@@ -284,6 +284,34 @@ private Q_SLOTS:
         }
     }
 
+    // A row taller than a page starts right under its table's title and header and goes on
+    // line by line over the next pages; no line is lost or doubled at a break.
+    void aRowTallerThanAPageGoesOnOverThePages()
+    {
+        const QString reason = QStringLiteral("开头") + QStringLiteral("甲乙丙丁戊己庚辛壬癸").repeated(400)
+            + QStringLiteral("结尾");
+        seed->transfer(li, hq, fin, QDate(2020, 1, 1), { { QStringLiteral("Reason"), reason } });
+        DossierReport report(conn(), { li });
+        const QString file = pdfPath("tall.pdf");
+        QVERIFY(writeReportPdf(report, PageHeader {}, file));
+        const QStringList pages = pdfPages(file);
+        QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
+        int start = -1, end = -1, cells = 0;
+        for (int p = 0; p < pages.size(); ++p) {
+            const QString text = flat(pages.at(p)).remove(QLatin1Char(' '));
+            if (text.contains(QStringLiteral("开头")))
+                start = p;
+            if (text.contains(QStringLiteral("结尾")))
+                end = p;
+            cells += text.count(QStringLiteral("甲"));
+            if (p > start && start >= 0 && p <= end)
+                QVERIFY(pages.at(p).contains(Fields::caption(QStringLiteral("DepTrans"), QStringLiteral("Reason"))));
+        }
+        QCOMPARE(cells, 400);
+        QVERIFY(start >= 0 && end > start);
+        QVERIFY(flat(pages.at(start)).contains(QStringLiteral("部门调转记录")));
+    }
+
     // "打印全部..." into one PDF: every employee of the result from a page of its own, the
     // pages numbered through; the demo register as a clerk has it.
     void pdfOfAllEmployeesOfTheDemoRegister()
