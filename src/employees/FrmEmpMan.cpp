@@ -20,6 +20,7 @@
 #include "widgets/Refresh.h"
 #include "widgets/WindowHost.h"
 
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QMenu>
 #include <QSignalBlocker>
@@ -70,7 +71,11 @@ FrmEmpMan::FrmEmpMan(const Session &session, QWidget *parent)
     refresh->setObjectName(QStringLiteral("Cmd_Refresh"));
     m_ui->empButtons->insertWidget(0, refresh);
     bindRefresh(this, refresh, [this] { reload(); });
-    // The shown employee's dossier on paper or as a PDF, at the right end of the buttons.
+    // The shown employee's dossier on paper or as a PDF: a row of their own at the right,
+    // above the employee buttons, so the window keeps its width.
+    auto *printRow = new QHBoxLayout;
+    printRow->addStretch();
+    m_ui->basicLayout->insertLayout(m_ui->basicLayout->indexOf(m_ui->empButtons), printRow);
     for (const auto &[name, text, tip, toPdf] :
         { std::tuple { "Cmd_Print", QT_TR_NOOP("打印..."), QT_TR_NOOP("打印所显示员工的档案"), false },
             std::tuple { "Cmd_Pdf", QT_TR_NOOP("导出PDF..."),
@@ -78,7 +83,7 @@ FrmEmpMan::FrmEmpMan(const Session &session, QWidget *parent)
         auto *button = new QPushButton(tr(text), m_ui->tabBasic);
         button->setObjectName(QLatin1String(name));
         button->setToolTip(tr(tip));
-        m_ui->empButtons->addWidget(button);
+        printRow->addWidget(button);
         connect(button, &QPushButton::clicked, this,
             guardedSlot(this, [this, toPdf = toPdf] { printDossier(toPdf); }));
     }

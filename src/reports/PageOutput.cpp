@@ -431,6 +431,8 @@ bool printReport(
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintPreview"));
     dialog.setWindowTitle(title);
+    // Wide enough for the whole of the preview's tool bar, within a 1024×768 screen.
+    dialog.resize(900, 680);
     // The preview and the printing both lay out on the printer as it is set then: its paper,
     // orientation and margins.
     // A failure inside the dialog's signal is kept and thrown once the dialog is closed.
