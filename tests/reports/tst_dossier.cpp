@@ -390,6 +390,29 @@ private Q_SLOTS:
         QCOMPARE(MsgBox::recorded().size(), 1); // the replace question only
     }
 
+    // Cancel while "打印全部..." prints to a file through the print dialog: the job is
+    // abandoned and its file removed.
+    void cancelledPrintLeavesNoFile()
+    {
+        for (int i = 0; i < 30; ++i)
+            seed->employee(fin, QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i));
+        FrmEmpQuery *w = queried();
+        Progress::setShowDelay(0);
+        const QString file = pdfPath("job.pdf");
+        Modal::queueHandler([&](QDialog *d) {
+            d->accept();
+            auto *dialog = qobject_cast<QPrintDialog *>(d);
+            QVERIFY(dialog);
+            dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+            dialog->printer()->setOutputFileName(file);
+        });
+        cancelProgressWhenShown();
+        menuEntry(w, "act_PrintAll")->trigger();
+        QCOMPARE(Modal::recorded().size(), 1);
+        QVERIFY(!QFile::exists(file));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
+    }
+
     // The target chooser of the exports: a cancelled dialog, a program file, a file the user
     // will not replace, and a result with nothing to print.
     void refusalsWriteNothing()
