@@ -16,15 +16,6 @@
 
 namespace tess::DossierPrint {
 
-namespace {
-
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("DossierPrint", text);
-}
-
-} // namespace
-
 void print(QWidget *parent, DbConn &conn, const QString &programDir, const QString &empId)
 {
     DossierReport report(conn, { empId });
@@ -34,8 +25,8 @@ void print(QWidget *parent, DbConn &conn, const QString &programDir, const QStri
 void exportPdf(QWidget *parent, DbConn &conn, const QString &programDir, const QString &empId)
 {
     DossierReport report(conn, { empId });
-    exportReportPdf(parent, report, programPageHeader(programDir), translated("导出PDF"),
-        programDir, conn);
+    exportReportPdf(parent, report, programPageHeader(programDir),
+        QCoreApplication::translate("DossierPrint", "导出PDF"), programDir, conn);
 }
 
 void printAll(QWidget *parent, DbConn &conn, const QString &programDir, const QStringList &empIds)
@@ -47,12 +38,12 @@ void printAll(QWidget *parent, DbConn &conn, const QString &programDir, const QS
     printer.setDocName(DossierReport::title());
     QPrintDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintDialog"));
-    dialog.setWindowTitle(translated("打印全部"));
+    dialog.setWindowTitle(QCoreApplication::translate("DossierPrint", "打印全部"));
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     if (Modal::exec(&dialog) != QDialog::Accepted)
         return;
     DossierReport report(conn, empIds);
-    Progress progress(parent, translated("正在打印…"));
+    Progress progress(parent, QCoreApplication::translate("DossierPrint", "正在打印…"));
     if (renderReport(report, printer, programPageHeader(programDir),
             [&](qint64 done, qint64 total) { return progress.step(done, total); })
         < 0) {
@@ -67,8 +58,8 @@ void exportAllPdf(
     QWidget *parent, DbConn &conn, const QString &programDir, const QStringList &empIds)
 {
     DossierReport report(conn, empIds);
-    exportReportPdf(parent, report, programPageHeader(programDir), translated("全部导出PDF"),
-        programDir, conn);
+    exportReportPdf(parent, report, programPageHeader(programDir),
+        QCoreApplication::translate("DossierPrint", "全部导出PDF"), programDir, conn);
 }
 
 } // namespace tess::DossierPrint
