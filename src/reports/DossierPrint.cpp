@@ -3,7 +3,10 @@
 #include "DossierReport.h"
 #include "PageOutput.h"
 
+#include "data/EmployeeQuery.h"
+#include "data/RowSet.h"
 #include "widgets/Modal.h"
+#include "widgets/MsgBox.h"
 #include "widgets/Progress.h"
 
 #include <QAbstractPrintDialog>
@@ -16,14 +19,36 @@
 
 namespace tess::DossierPrint {
 
+namespace {
+
+// Whether the employee is still there to print (another desk may have deleted the employee or
+// the department meanwhile); warns when not.
+bool stillThere(QWidget *parent, DbConn &conn, const QString &empId)
+{
+    RowSet row;
+    const Statement s = employeeDetailStatement(empId);
+    row.open(conn, s.sql, s.params);
+    if (row.count() > 0)
+        return true;
+    MsgBox::warning(
+        parent, QCoreApplication::translate("DossierPrint", "该员工的记录已不存在，无法打印"));
+    return false;
+}
+
+} // namespace
+
 void print(QWidget *parent, DbConn &conn, const QString &programDir, const QString &empId)
 {
+    if (!stillThere(parent, conn, empId))
+        return;
     DossierReport report(conn, { empId });
     printReport(parent, report, programPageHeader(programDir), DossierReport::title());
 }
 
 void exportPdf(QWidget *parent, DbConn &conn, const QString &programDir, const QString &empId)
 {
+    if (!stillThere(parent, conn, empId))
+        return;
     DossierReport report(conn, { empId });
     exportReportPdf(parent, report, programPageHeader(programDir),
         QCoreApplication::translate("DossierPrint", "导出PDF"), programDir, conn);

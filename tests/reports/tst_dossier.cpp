@@ -465,6 +465,17 @@ private Q_SLOTS:
         QCOMPARE(gui.configBytes(), config);
         MsgBox::clearRecorded();
 
+        // The employee deleted at another desk since the query: nothing to print.
+        conn().exec(QStringLiteral("DELETE FROM Employees WHERE EmpId = ?"), { zhang });
+        QVERIFY(TESS_CLICK(w, "Cmd_Print"));
+        QVERIFY(TESS_CLICK(w, "Cmd_Pdf"));
+        QCOMPARE(MsgBox::recordedTexts(),
+            QStringList(2, QStringLiteral("该员工的记录已不存在，无法打印")));
+        QCOMPARE(FileDialogs::recorded().size(), 2); // the two above, none since
+        QCOMPARE(Modal::recorded(), QStringList());
+        MsgBox::clearRecorded();
+        w->grid()->selectRow(1);
+
         const QString mine = pdfPath("mine.pdf");
         {
             QFile f(mine);
