@@ -123,11 +123,19 @@ void PageCanvas::drawFrame()
     const QString date = InterfaceLocale::locale().toString(
         m_header.printDate, QCoreApplication::translate("PageOutput", "yyyy年M月d日"));
     const QRectF top(0, 0, width, line);
-    p.drawText(top, Qt::AlignLeft | Qt::AlignTop, m_header.makerLine);
-    p.drawText(top, Qt::AlignRight | Qt::AlignTop,
-        QCoreApplication::translate("PageOutput", "打印日期：%1").arg(date));
-    if (!m_runningTitle.isEmpty())
-        p.drawText(top, Qt::AlignHCenter | Qt::AlignTop, m_runningTitle);
+    // The date whole at the right; the maker line and the running title share the rest
+    // without running into each other or past the page (a text too long ends in "…").
+    const QString printed = QCoreApplication::translate("PageOutput", "打印日期：%1").arg(date);
+    const qreal gap = mm(3);
+    const qreal centre = width - 2 * (fm.horizontalAdvance(printed) + gap);
+    p.drawText(top, Qt::AlignRight | Qt::AlignTop, printed);
+    const QString title = fm.elidedText(m_runningTitle, Qt::ElideRight, qMax<qreal>(centre, 0));
+    const qreal makerRoom = title.isEmpty() ? width - fm.horizontalAdvance(printed) - gap
+                                            : (width - fm.horizontalAdvance(title)) / 2 - gap;
+    p.drawText(top, Qt::AlignLeft | Qt::AlignTop,
+        fm.elidedText(m_header.makerLine, Qt::ElideRight, qMax<qreal>(makerRoom, 0)));
+    if (!title.isEmpty())
+        p.drawText(top, Qt::AlignHCenter | Qt::AlignTop, title);
     const qreal rule = line + mm(1);
     p.drawLine(QPointF(0, rule), QPointF(width, rule));
     const QString number

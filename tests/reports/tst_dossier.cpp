@@ -260,6 +260,77 @@ private Q_SLOTS:
         QVERIFY(flat(pages.at(0)).contains(QStringLiteral("测试单位")));
     }
 
+    // On the printer's paper: the same dossier on A5, Letter and A4 landscape has every caption
+    // and value on pages of that size, no word past the paper's edge.
+    void laysOutOnThePrintersPaper_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QSizeF>("points");
+        QTest::newRow("A5") << int(QPageSize::A5) << false << QSizeF(420, 595);
+        QTest::newRow("Letter") << int(QPageSize::Letter) << false << QSizeF(612, 792);
+        QTest::newRow("A4 landscape") << int(QPageSize::A4) << true << QSizeF(842, 595);
+    }
+    void laysOutOnThePrintersPaper()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, landscape);
+        QFETCH(QSizeF, points);
+        const QString file = pdfPath("paper.pdf");
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            printer.setPageSize(QPageSize(QPageSize::PageSizeId(size)));
+            printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+            DossierReport report(conn(), { wang });
+            QVERIFY(renderReport(report, printer, PageHeader { QStringLiteral("测试单位") }) >= 1);
+        }
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), { file });
+        QVERIFY(info.waitForFinished(60000));
+        const QString pageSize = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(pageSize.contains(
+                     QStringLiteral("%1 x %2 pts").arg(points.width()).arg(points.height())),
+            qPrintable(pageSize));
+        QString all;
+        for (const QString &page : pdfPages(file))
+            all += flat(page);
+        for (const char *text : { "工号", "填表时间", "E03", "王伟", "5000.5", "年终考评",
+                 "再次调转", "迟到三次", "王父", "测试单位" })
+            QVERIFY2(all.contains(QString::fromUtf8(text)), text);
+        // Every word inside the paper (poppler's boxes, in points).
+        QProcess boxes;
+        boxes.start(
+            QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), file, QStringLiteral("-") });
+        QVERIFY(boxes.waitForFinished(60000));
+        const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\""));
+        int words = 0;
+        for (auto m = word.globalMatch(QString::fromUtf8(boxes.readAllStandardOutput()));
+             m.hasNext();) {
+            const QRegularExpressionMatch w = m.next();
+            ++words;
+            QVERIFY(w.captured(1).toDouble() >= 2 && w.captured(2).toDouble() >= 2);
+            QVERIFY2(w.captured(3).toDouble() <= points.width() - 2
+                    && w.captured(4).toDouble() <= points.height() - 2,
+                qPrintable(w.captured(0)));
+        }
+        QVERIFY(words > 50);
+    }
+
+    // Bytes that are no picture leave the photo's box empty and the rest of the dossier whole.
+    void aPhotoThatIsNoPictureLeavesTheBoxEmpty()
+    {
+        conn().exec(QStringLiteral("UPDATE Employees SET Photo = ? WHERE EmpId = ?"),
+            { QByteArray("no picture at all"), wang });
+        DossierReport report(conn(), { wang });
+        const QString file = pdfPath("nophoto.pdf");
+        QVERIFY(writeReportPdf(report, PageHeader {}, file));
+        QCOMPARE(popplerList(QStringLiteral("pdfimages"), file).size(), 0);
+        QVERIFY(flat(pdfPages(file).value(0)).contains(QStringLiteral("年终考评")));
+    }
+
     // A table longer than a page goes on over the next pages with its header again, and no
     // row is cut: the first and the last word of every row stand on the same page.
     void aLongTableBreaksWithItsHeaderAndCutsNoRow()
