@@ -3,6 +3,7 @@
 #include "DbConn.h"
 #include "Dialect.h"
 #include "Error.h"
+#include "LogCheckpoints.h"
 #include "SafeFile.h"
 #include "Schema.h"
 
@@ -83,13 +84,18 @@ void refuseNewer(const QString &file, const Info &info)
 
 QList<QPair<QString, QString>> infoPairs(const Info &info)
 {
-    return {
+    QList<QPair<QString, QString>> pairs {
         { QStringLiteral("format"), QStringLiteral("1") },
         { QStringLiteral("backend"), backendName(info.backend) },
         { QStringLiteral("program"), info.programVersion },
         { QStringLiteral("schema"), QString::number(info.schemaVersion) },
         { QStringLiteral("written"), info.written.toString(Qt::ISODate) },
     };
+    if (info.logEntries >= 0)
+        pairs << QPair<QString, QString> { QStringLiteral("logEntries"), QString::number(info.logEntries) }
+              << QPair<QString, QString> { QStringLiteral("logLastId"), QString::number(info.logLastId) }
+              << QPair<QString, QString> { QStringLiteral("logHead"), info.logHead };
+    return pairs;
 }
 
 void setInfoValue(Info &info, const QString &name, const QString &value)
@@ -102,6 +108,12 @@ void setInfoValue(Info &info, const QString &name, const QString &value)
         info.schemaVersion = value.toInt();
     else if (name == QLatin1String("written"))
         info.written = QDateTime::fromString(value, Qt::ISODate);
+    else if (name == QLatin1String("logEntries"))
+        info.logEntries = value.toLongLong();
+    else if (name == QLatin1String("logLastId"))
+        info.logLastId = value.toLongLong();
+    else if (name == QLatin1String("logHead"))
+        info.logHead = value;
 }
 
 Info newInfo(DbConn &conn)
@@ -110,7 +122,13 @@ Info newInfo(DbConn &conn)
     info.backend = conn.backend();
     info.programVersion = programVersion();
     info.schemaVersion = Schema::version(conn);
-    info.written = QDateTime::currentDateTimeUtc();
+    // The log's entries only grow, so what is read here is a beginning of what the copy made
+    // after it holds.
+    const LogCheckpoints::Checkpoint log = LogCheckpoints::take(conn);
+    info.written = log.taken;
+    info.logEntries = log.entries;
+    info.logLastId = log.lastId;
+    info.logHead = log.hash;
     return info;
 }
 

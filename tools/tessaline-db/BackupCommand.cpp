@@ -7,6 +7,7 @@
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
+#include "data/LogCheckpoints.h"
 #include "data/Move.h"
 #include "data/Schema.h"
 
@@ -55,6 +56,10 @@ int runBackupCommand(
         }
         const Backup::Info info = Backup::write(conn, file, o.tools);
         out << QStringLiteral("已备份到 %1（%2）").arg(file, infoText(info)) << Qt::endl;
+        // The backup is also a checkpoint of the log, kept in this user's file.
+        const QString unnoted = LogCheckpoints::noteBackup(conn, o.dataDir, file, info);
+        if (!unnoted.isEmpty())
+            err << unnoted << Qt::endl;
         return 0;
     } catch (const Error &e) {
         err << QStringLiteral("备份失败：%1").arg(e.text()) << Qt::endl;
