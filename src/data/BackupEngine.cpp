@@ -122,13 +122,17 @@ Info newInfo(DbConn &conn)
     info.backend = conn.backend();
     info.programVersion = programVersion();
     info.schemaVersion = Schema::version(conn);
+    info.written = QDateTime::currentDateTimeUtc();
     // The log's entries only grow, so what is read here is a beginning of what the copy made
-    // after it holds.
-    const LogCheckpoints::Checkpoint log = LogCheckpoints::take(conn);
-    info.written = log.taken;
-    info.logEntries = log.entries;
-    info.logLastId = log.lastId;
-    info.logHead = log.hash;
+    // after it holds. A database of a structure without the chain (the setup tool backs one
+    // up before its upgrade) records none.
+    if (info.schemaVersion >= Schema::kFirstWithLogChain) {
+        const LogCheckpoints::Checkpoint log = LogCheckpoints::take(conn);
+        info.written = log.taken;
+        info.logEntries = log.entries;
+        info.logLastId = log.lastId;
+        info.logHead = log.hash;
+    }
     return info;
 }
 
