@@ -15,7 +15,6 @@
 #include <QTest>
 
 #include <memory>
-#include <sqlite3.h>
 
 using namespace tess;
 using tess::test::Seed;
@@ -43,33 +42,7 @@ class TestLogCheckpoints : public QObject
 
     QString databaseFile() const { return QFileInfo(conn.database().databaseName()).absoluteFilePath(); }
 
-    // What the owner of the database does with the log's refusal of changes out of the way:
-    // on the server the tables' owner drops the trigger; the embedded file is edited by a
-    // connection of the engine's own, as any SQLite tool would.
-    void asOwner(const QString &sql)
-    {
-        if (conn.dialect().usesFile()) {
-            sqlite3 *h = nullptr;
-            QCOMPARE(sqlite3_open_v2(QFile::encodeName(databaseFile()).constData(), &h,
-                         SQLITE_OPEN_READWRITE, nullptr),
-                SQLITE_OK);
-            const QByteArray script = "DROP TRIGGER IF EXISTS TR_ChangeLog_Noupdate;"
-                                      "DROP TRIGGER IF EXISTS TR_ChangeLog_Nodelete;"
-                + sql.toUtf8();
-            char *why = nullptr;
-            const int rc = sqlite3_exec(h, script.constData(), nullptr, nullptr, &why);
-            const QString text = QString::fromUtf8(why ? why : "");
-            sqlite3_free(why);
-            sqlite3_close(h);
-            QVERIFY2(rc == SQLITE_OK, qPrintable(text));
-            return;
-        }
-        Transaction tx(conn);
-        for (const QString &s : conn.dialect().appendOnlyLifted(QStringLiteral("ChangeLog")))
-            conn.exec(s);
-        conn.exec(sql);
-        tx.commit();
-    }
+    void asOwner(const QString &sql) { tess::test::changeLogAsOwner(conn, sql); }
 
     QString key() const
     {
