@@ -274,7 +274,7 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
         const Checkpoint &c = checkpoints.at(next);
         state[next] = c.entries == 0 ? State::Matched : State::Bad;
         if (c.entries != 0)
-            bad << QCoreApplication::translate("LogCheckpoints", "记录不完整：%1 的内容无效（%2 条记录，最后一条编号 0）")
+            bad << QCoreApplication::translate("LogCheckpoints", "记录不完整：%1的内容无效（%2 条记录，最后一条编号 0）")
                        .arg(named(c), QString::number(c.entries));
         ++next;
     }
@@ -289,7 +289,7 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
                 if (state.at(i) != State::Open || c.entries < position || c.taken > restoredAt)
                     continue;
                 state[i] = State::Undone;
-                r.notes << QCoreApplication::translate("LogCheckpoints", "注意：%1 记下了 %2 条记录（最后一条编号 %3）；此后数据库在 %4 "
+                r.notes << QCoreApplication::translate("LogCheckpoints", "注意：%1记下了 %2 条记录（最后一条编号 %3）；此后数据库在 %4 "
                               "从备份恢复，回到了 %5 条，其后的 %6 条记录随恢复撤销。恢复记录："
                               "%7。如果这次恢复不是有意的，修改记录可能被截断过")
                                .arg(named(c), QString::number(c.entries), QString::number(c.lastId), timeText(restoredAt), QString::number(position - 1), QString::number(c.entries - (position - 1)), content.value(kNewValueAt).toString());
@@ -301,12 +301,12 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
             const Checkpoint &c = checkpoints.at(next);
             if (c.lastId < id) {
                 state[next] = State::Bad;
-                bad << QCoreApplication::translate("LogCheckpoints", "记录不完整：%1 记下的编号 %2 的记录已不在（现在编号 %3 之后是编号 %4）："
+                bad << QCoreApplication::translate("LogCheckpoints", "记录不完整：%1记下的编号 %2 的记录已不在（现在编号 %3 之后是编号 %4）："
                           "它被删除了，其后的记录可能被删除或改写过")
                            .arg(named(c), QString::number(c.lastId), QString::number(previousId), QString::number(id));
             } else if (stored != c.hash || position != c.entries) {
                 state[next] = State::Bad;
-                bad << QCoreApplication::translate("LogCheckpoints", "记录不完整：%1 记下的编号 %2 的记录与现在的不同（当时共 %3 条，现在它是第 %4 "
+                bad << QCoreApplication::translate("LogCheckpoints", "记录不完整：%1记下的编号 %2 的记录与现在的不同（当时共 %3 条，现在它是第 %4 "
                           "条）：它或它之前的记录被改写、删除或插入过，校验链被重新计算")
                            .arg(named(c), QString::number(c.lastId), QString::number(c.entries), QString::number(position));
             } else {
@@ -322,9 +322,9 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
         const Checkpoint &c = checkpoints.at(i);
         state[i] = State::Bad;
         bad << (position == 0
-                ? QCoreApplication::translate("LogCheckpoints", "记录不完整：%1 记下了 %2 条记录（最后一条编号 %3）；现在一条也没有，全部记录被删除了")
+                ? QCoreApplication::translate("LogCheckpoints", "记录不完整：%1记下了 %2 条记录（最后一条编号 %3）；现在一条也没有，全部记录被删除了")
                       .arg(named(c), QString::number(c.entries), QString::number(c.lastId))
-                : QCoreApplication::translate("LogCheckpoints", "记录不完整：%1 记下了 %2 条记录（最后一条编号 %3）；现在只有 %4 条，编号 %5 "
+                : QCoreApplication::translate("LogCheckpoints", "记录不完整：%1记下了 %2 条记录（最后一条编号 %3）；现在只有 %4 条，编号 %5 "
                      "之后的记录被删除了")
                       .arg(named(c), QString::number(c.entries), QString::number(c.lastId), QString::number(position), QString::number(previousId)));
     }
