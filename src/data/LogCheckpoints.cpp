@@ -197,7 +197,7 @@ QString noteBackup(DbConn &conn, const QString &dataDir, const QString &backupFi
     const Backup::Info &info)
 {
     Checkpoint c;
-    if (!fromBackup(info, backupFile, &c))
+    if (!fromBackup(info, backupFile, &c) || c.entries == 0)
         return QString();
     try {
         const Backup::Location where = Backup::locationOf(conn);
@@ -261,7 +261,7 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
     // was undone by the restore.
     std::stable_sort(checkpoints.begin(), checkpoints.end(),
         [](const Checkpoint &a, const Checkpoint &b) { return a.lastId < b.lastId; });
-    enum class State { Open, Matched, Undone, Bad };
+    enum class State { Open, Matched, Empty, Undone, Bad };
     QVector<State> state(checkpoints.size(), State::Open);
     Result r;
     qint64 position = 0;
@@ -269,10 +269,10 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
     int next = 0; // checkpoints before it are settled or passed
     QStringList bad;
 
-    // An empty log at the checkpoint: it holds entry 0 of every log.
+    // A checkpoint of an empty log says nothing of any log (and is not counted).
     while (next < checkpoints.size() && checkpoints.at(next).lastId == 0) {
         const Checkpoint &c = checkpoints.at(next);
-        state[next] = c.entries == 0 ? State::Matched : State::Bad;
+        state[next] = c.entries == 0 ? State::Empty : State::Bad;
         if (c.entries != 0)
             bad << QCoreApplication::translate("LogCheckpoints", "记录不完整：%1的内容无效（%2 条记录，最后一条编号 0）")
                        .arg(named(c), QString::number(c.entries));

@@ -82,7 +82,7 @@ struct Result
     qint64 entries = 0;
     qint64 lastId = 0; // the newest entry's number
     QString head; // the newest entry's hash
-    int matched = 0; // checkpoints the log still holds as they were taken
+    int matched = 0; // checkpoints (of a log with entries) the log still holds as taken
     QString text; // one line for the user: "记录完整…" or the first problem
     QStringList problems; // every problem, the chain's first
     // What is not a fault but must be known: checkpoints whose later entries a restore of an

@@ -185,7 +185,9 @@ int verifyLog(const Options &o, const QStringList &against, const Backup::Tools 
         out << QStringLiteral("，最后一条的校验值 %1（记下它，日后可核对记录没有被整体改写）")
                    .arg(r.head);
     out << "\n";
-    // What was just found whole is a checkpoint for later runs.
+    // What was just found whole is a checkpoint for later runs (an empty log is none).
+    if (r.entries == 0)
+        return 0;
     const LogCheckpoints::Checkpoint now { QDateTime::currentDateTimeUtc(),
         QCoreApplication::translate("tessaline-db", "verify-log，计算机 %1")
             .arg(QSysInfo::machineHostName()),
