@@ -202,11 +202,14 @@ private Q_SLOTS:
     void verifyLogNamesARestoreOfAnOlderBackup()
     {
         QCOMPARE(tool({ QStringLiteral("init") }), 0);
+        db->reopen();
+        Seed(conn).department(QStringLiteral("总部"), QStringLiteral("0"), {}, Seed::id(1));
+        conn.close();
         const QString backup = QDir(db->programDir()).absoluteFilePath(QStringLiteral("old.bak"));
         QString out;
         QCOMPARE(tool({ QStringLiteral("backup"), backup }, &out), 0);
         db->reopen();
-        Seed(conn).department(QStringLiteral("总部"));
+        Seed(conn).department(QStringLiteral("分部"), QStringLiteral("0"), {}, Seed::id(2));
         conn.close();
         QCOMPARE(tool({ QStringLiteral("verify-log") }, &out), 0);
         QCOMPARE(tool({ QStringLiteral("restore"), backup, QStringLiteral("--force") }, &out), 0);
