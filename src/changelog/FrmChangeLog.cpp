@@ -143,8 +143,8 @@ void FrmChangeLog::showChain()
         tip << r.problems;
     tip << notes;
     const QString text = notes.isEmpty()
-        ? r.text
-        : tr("%1（另有 %2 条提示，见说明）").arg(r.text, QString::number(notes.size()));
+        ? r.brief
+        : tr("%1（另有 %2 条提示，见说明）").arg(r.brief, QString::number(notes.size()));
     // A long finding (a checkpoint named with its file) is cut to the line's room; the whole
     // of it is in the tooltip.
     m_ui->lblChain->setText(

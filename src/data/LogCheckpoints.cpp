@@ -268,11 +268,18 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
     qint64 previousId = 0;
     int next = 0; // checkpoints before it are settled or passed
     QStringList bad;
+    QString brief; // the first problem of a checkpoint, short
+    const auto shortly = [&brief](const QString &text) {
+        if (brief.isEmpty())
+            brief = text;
+    };
 
     // A checkpoint of an empty log says nothing of any log (and is not counted).
     while (next < checkpoints.size() && checkpoints.at(next).lastId == 0) {
         const Checkpoint &c = checkpoints.at(next);
         state[next] = c.entries == 0 ? State::Empty : State::Bad;
+        if (c.entries != 0)
+            shortly(QCoreApplication::translate("LogCheckpoints", "记录不完整：检查点无效"));
         if (c.entries != 0)
             bad << QCoreApplication::translate("LogCheckpoints", "记录不完整：%1的内容无效（%2 条记录，最后一条编号 0）")
                        .arg(named(c), QString::number(c.entries));
@@ -301,11 +308,15 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
             const Checkpoint &c = checkpoints.at(next);
             if (c.lastId < id) {
                 state[next] = State::Bad;
+                shortly(QCoreApplication::translate("LogCheckpoints", "记录不完整：编号 %1 的记录已被删除")
+                            .arg(c.lastId));
                 bad << QCoreApplication::translate("LogCheckpoints", "记录不完整：%1记下的编号 %2 的记录已不在（现在编号 %3 之后是编号 %4）："
                           "它被删除了，其后的记录可能被删除或改写过")
                            .arg(named(c), QString::number(c.lastId), QString::number(previousId), QString::number(id));
             } else if (stored != c.hash || position != c.entries) {
                 state[next] = State::Bad;
+                shortly(QCoreApplication::translate("LogCheckpoints", "记录不完整：编号 %1 及以前的记录被改写过")
+                            .arg(c.lastId));
                 bad << QCoreApplication::translate("LogCheckpoints", "记录不完整：%1记下的编号 %2 的记录与现在的不同（当时共 %3 条，现在它是第 %4 "
                           "条）：它或它之前的记录被改写、删除或插入过，校验链被重新计算")
                            .arg(named(c), QString::number(c.lastId), QString::number(c.entries), QString::number(position));
@@ -321,6 +332,10 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
             continue;
         const Checkpoint &c = checkpoints.at(i);
         state[i] = State::Bad;
+        shortly(position == 0
+                ? QCoreApplication::translate("LogCheckpoints", "记录不完整：全部记录被删除了")
+                : QCoreApplication::translate("LogCheckpoints", "记录不完整：编号 %1 之后的记录被删除了")
+                      .arg(previousId));
         bad << (position == 0
                 ? QCoreApplication::translate("LogCheckpoints", "记录不完整：%1记下了 %2 条记录（最后一条编号 %3）；现在一条也没有，全部记录被删除了")
                       .arg(named(c), QString::number(c.entries), QString::number(c.lastId))
@@ -336,12 +351,16 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
         r.problems << chain.text;
     r.problems << bad;
     r.whole = r.problems.isEmpty();
-    if (!r.whole)
+    if (!r.whole) {
         r.text = r.problems.first();
+        r.brief = chain.whole ? brief : chain.text;
+    }
     else if (r.matched > 0)
         r.text = QCoreApplication::translate("LogCheckpoints", "记录完整（与 %1 个检查点相符）").arg(r.matched);
     else
         r.text = chain.text;
+    if (r.whole)
+        r.brief = r.text;
     return r;
 }
 

@@ -84,6 +84,7 @@ struct Result
     QString head; // the newest entry's hash
     int matched = 0; // checkpoints (of a log with entries) the log still holds as taken
     QString text; // one line for the user: "记录完整…" or the first problem
+    QString brief; // the same, short (without the checkpoint's time and place)
     QStringList problems; // every problem, the chain's first
     // What is not a fault but must be known: checkpoints whose later entries a restore of an
     // older backup undid (the restore named), unreadable checkpoints.

@@ -169,9 +169,10 @@ private Q_SLOTS:
         delete w;
         tess::test::changeLogAsOwner(
             conn(), QStringLiteral("DELETE FROM ChangeLog WHERE ID >= %1").arg(c.lastId));
+        const qint64 left = conn().scalar(QStringLiteral("SELECT MAX(ID) FROM ChangeLog")).toLongLong();
         w = open();
         const QLabel *chain = TESS_CONTROL(QLabel, w, "lblChain");
-        QVERIFY2(chain->text().startsWith(QStringLiteral("记录不完整：检查点（")), qPrintable(chain->text()));
+        QCOMPARE(chain->text(), QStringLiteral("记录不完整：编号 %1 之后的记录被删除了").arg(left));
         QVERIFY2(chain->toolTip().contains(QStringLiteral("测试）记下了 %1 条记录").arg(c.entries))
                 && chain->toolTip().contains(QStringLiteral("之后的记录被删除了")),
             qPrintable(chain->toolTip()));
