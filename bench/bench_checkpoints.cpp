@@ -39,10 +39,13 @@ void fillLog(DbConn &conn, int entries)
         for (int s = 0; s < 100 && n < entries; ++s) {
             QVariantList params;
             for (int i = 0; i < kPerStatement; ++i, ++n) {
-                const QString emp = QStringLiteral("2026010100%1").arg(n % 1000, 10, 10, QLatin1Char('0'));
-                params << QStringLiteral("2026-%1-01 08:00:00.000").arg(1 + n % 12, 2, 10, QLatin1Char('0'))
-                       << QStringLiteral("clerk%1").arg(n % 7) << QStringLiteral("Employees") << emp << emp
-                       << QStringLiteral("修改") << QStringLiteral("Memo1") << QString::number(n);
+                const QString emp
+                    = QStringLiteral("2026010100%1").arg(n % 1000, 10, 10, QLatin1Char('0'));
+                params << QStringLiteral("2026-%1-01 08:00:00.000")
+                              .arg(1 + n % 12, 2, 10, QLatin1Char('0'))
+                       << QStringLiteral("clerk%1").arg(n % 7) << QStringLiteral("Employees") << emp
+                       << emp << QStringLiteral("修改") << QStringLiteral("Memo1")
+                       << QString::number(n);
             }
             conn.exec(sql, params);
         }
@@ -99,7 +102,8 @@ void runOn(Backend backend, int entries, int checkpoints)
     }
     constexpr int kRuns = 5;
     bool whole = true;
-    print("walk of the chain alone", timed([&] { whole &= LogChain::verify(conn).whole; }, kRuns), kRuns);
+    print("walk of the chain alone", timed([&] { whole &= LogChain::verify(conn).whole; }, kRuns),
+        kRuns);
     const QByteArray against = QByteArray::number(known.size()) + " checkpoints";
     print(QByteArray("walk against " + against).constData(),
         timed([&] { whole &= LogCheckpoints::verify(conn, known).matched == known.size(); }, kRuns),

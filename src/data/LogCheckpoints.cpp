@@ -55,7 +55,8 @@ QDateTime entryTime(const QVariant &v)
 
 QString named(const Checkpoint &c)
 {
-    return QCoreApplication::translate("LogCheckpoints", "检查点（%1，%2）").arg(timeText(c.taken), c.source);
+    return QCoreApplication::translate("LogCheckpoints", "检查点（%1，%2）")
+        .arg(timeText(c.taken), c.source);
 }
 
 } // namespace
@@ -70,7 +71,8 @@ Checkpoint take(SqlRunner &conn)
     Checkpoint c;
     c.taken = QDateTime::currentDateTimeUtc();
     const QString log = QLatin1String(LogChain::kLogTable);
-    QSqlQuery q = conn.run(QStringLiteral("SELECT COUNT(*), COALESCE(MAX(ID), 0) FROM %1").arg(log));
+    QSqlQuery q
+        = conn.run(QStringLiteral("SELECT COUNT(*), COALESCE(MAX(ID), 0) FROM %1").arg(log));
     if (q.next()) {
         c.entries = q.value(0).toLongLong();
         c.lastId = q.value(1).toLongLong();
@@ -81,16 +83,18 @@ Checkpoint take(SqlRunner &conn)
 
 void recordRestore(DbConn &conn, const QString &backupFile, const QDateTime &written)
 {
-    const qint64 entries = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1")
-                                           .arg(QLatin1String(LogChain::kLogTable)))
-                               .toLongLong();
+    const qint64 entries
+        = conn.scalar(
+                  QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(LogChain::kLogTable)))
+              .toLongLong();
     const QString user = systemUser();
     const QString computer = QSysInfo::machineHostName();
     const QString unknown = QCoreApplication::translate("LogCheckpoints", "（未知）");
     ChangeLog::recordEvent(conn,
         { QDateTime::currentDateTimeUtc(), user, QLatin1String(LogChain::kLogTable), QString(),
             QString::fromUtf8(kRestoreAction),
-            QCoreApplication::translate("LogCheckpoints", "从备份文件“%1”恢复：备份写于 %2，带回修改记录 %3 条；计算机：%4；操作系统用户：%5")
+            QCoreApplication::translate("LogCheckpoints",
+                "从备份文件“%1”恢复：备份写于 %2，带回修改记录 %3 条；计算机：%4；操作系统用户：%5")
                 .arg(QFileInfo(backupFile).absoluteFilePath(),
                     written.isValid() ? timeText(written) : unknown, QString::number(entries),
                     computer.isEmpty() ? unknown : computer, user.isEmpty() ? unknown : user) });
@@ -119,7 +123,8 @@ QVector<Checkpoint> read(const QString &path, const QString &key, QStringList *p
         return out;
     if (!f.open(QIODevice::ReadOnly)) {
         if (problems)
-            *problems << QCoreApplication::translate("LogCheckpoints", "无法读取检查点文件“%1”：%2").arg(path, f.errorString());
+            *problems << QCoreApplication::translate("LogCheckpoints", "无法读取检查点文件“%1”：%2")
+                             .arg(path, f.errorString());
         return out;
     }
     int lineNo = 0;
@@ -130,7 +135,8 @@ QVector<Checkpoint> read(const QString &path, const QString &key, QStringList *p
             continue;
         const QJsonObject o = QJsonDocument::fromJson(line).object();
         Checkpoint c;
-        c.taken = QDateTime::fromString(o.value(QLatin1String("taken")).toString(), Qt::ISODateWithMs);
+        c.taken
+            = QDateTime::fromString(o.value(QLatin1String("taken")).toString(), Qt::ISODateWithMs);
         c.source = o.value(QLatin1String("source")).toString();
         c.lastId = qint64(o.value(QLatin1String("lastId")).toDouble(-1));
         c.entries = qint64(o.value(QLatin1String("entries")).toDouble(-1));
@@ -139,7 +145,9 @@ QVector<Checkpoint> read(const QString &path, const QString &key, QStringList *p
         if (db.isEmpty() || !c.taken.isValid() || c.lastId < 0 || c.entries < 0
             || (c.entries > 0 && c.hash.size() != 64)) {
             if (problems)
-                *problems << QCoreApplication::translate("LogCheckpoints", "检查点文件“%1”第 %2 行无法读取，已略过").arg(path, QString::number(lineNo));
+                *problems << QCoreApplication::translate(
+                    "LogCheckpoints", "检查点文件“%1”第 %2 行无法读取，已略过")
+                                 .arg(path, QString::number(lineNo));
             continue;
         }
         if (db == key)
@@ -193,8 +201,8 @@ bool fromBackup(const Backup::Info &info, const QString &backupFile, Checkpoint 
     return true;
 }
 
-QString noteBackup(DbConn &conn, const QString &dataDir, const QString &backupFile,
-    const Backup::Info &info)
+QString noteBackup(
+    DbConn &conn, const QString &dataDir, const QString &backupFile, const Backup::Info &info)
 {
     Checkpoint c;
     if (!fromBackup(info, backupFile, &c) || c.entries == 0)
@@ -221,21 +229,27 @@ QVector<Checkpoint> dailyCopies(const QString &databaseFile, QStringList *proble
         const QString path = dir.filePath(name);
         sqlite3 *h = nullptr;
         QHash<QString, QString> values;
-        bool ok = sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr)
+        bool ok = sqlite3_open_v2(
+                      QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr)
             == SQLITE_OK;
         sqlite3_stmt *stmt = nullptr;
-        ok = ok && sqlite3_exec(h, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr) == SQLITE_OK
+        ok = ok
+            && sqlite3_exec(h, "PRAGMA trusted_schema = OFF", nullptr, nullptr, nullptr)
+                == SQLITE_OK
             && sqlite3_prepare_v2(h, "SELECT Name, Value FROM TessalineBackup", -1, &stmt, nullptr)
                 == SQLITE_OK;
         while (ok && sqlite3_step(stmt) == SQLITE_ROW) {
-            values.insert(QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))),
+            values.insert(
+                QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0))),
                 QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 1))));
         }
         sqlite3_finalize(stmt);
         sqlite3_close_v2(h);
         if (!ok) {
             if (problems)
-                *problems << QCoreApplication::translate("LogCheckpoints", "每日备份“%1”无法读取，没有用作检查点").arg(path);
+                *problems << QCoreApplication::translate(
+                    "LogCheckpoints", "每日备份“%1”无法读取，没有用作检查点")
+                                 .arg(path);
             continue;
         }
         if (!values.contains(QStringLiteral("logEntries")))
@@ -281,7 +295,8 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
         if (c.entries != 0)
             shortly(QCoreApplication::translate("LogCheckpoints", "记录不完整：检查点无效"));
         if (c.entries != 0)
-            bad << QCoreApplication::translate("LogCheckpoints", "记录不完整：%1的内容无效（%2 条记录，最后一条编号 0）")
+            bad << QCoreApplication::translate(
+                "LogCheckpoints", "记录不完整：%1的内容无效（%2 条记录，最后一条编号 0）")
                        .arg(named(c), QString::number(c.entries));
         ++next;
     }
@@ -296,10 +311,14 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
                 if (state.at(i) != State::Open || c.entries < position || c.taken > restoredAt)
                     continue;
                 state[i] = State::Undone;
-                r.notes << QCoreApplication::translate("LogCheckpoints", "注意：%1记下了 %2 条记录（最后一条编号 %3）；此后数据库在 %4 "
-                              "从备份恢复，回到了 %5 条，其后的 %6 条记录随恢复撤销。恢复记录："
-                              "%7。如果这次恢复不是有意的，修改记录可能被截断过")
-                               .arg(named(c), QString::number(c.entries), QString::number(c.lastId), timeText(restoredAt), QString::number(position - 1), QString::number(c.entries - (position - 1)), content.value(kNewValueAt).toString());
+                r.notes << QCoreApplication::translate("LogCheckpoints",
+                    "注意：%1记下了 %2 条记录（最后一条编号 %3）；此后数据库在 %4 "
+                    "从备份恢复，回到了 %5 条，其后的 %6 条记录随恢复撤销。恢复记录："
+                    "%7。如果这次恢复不是有意的，修改记录可能被截断过")
+                               .arg(named(c), QString::number(c.entries), QString::number(c.lastId),
+                                   timeText(restoredAt), QString::number(position - 1),
+                                   QString::number(c.entries - (position - 1)),
+                                   content.value(kNewValueAt).toString());
             }
         }
         for (; next < checkpoints.size() && checkpoints.at(next).lastId <= id; ++next) {
@@ -308,18 +327,24 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
             const Checkpoint &c = checkpoints.at(next);
             if (c.lastId < id) {
                 state[next] = State::Bad;
-                shortly(QCoreApplication::translate("LogCheckpoints", "记录不完整：编号 %1 的记录已被删除")
+                shortly(QCoreApplication::translate(
+                    "LogCheckpoints", "记录不完整：编号 %1 的记录已被删除")
                             .arg(c.lastId));
-                bad << QCoreApplication::translate("LogCheckpoints", "记录不完整：%1记下的编号 %2 的记录已不在（现在编号 %3 之后是编号 %4）："
-                          "它被删除了，其后的记录可能被删除或改写过")
-                           .arg(named(c), QString::number(c.lastId), QString::number(previousId), QString::number(id));
+                bad << QCoreApplication::translate("LogCheckpoints",
+                    "记录不完整：%1记下的编号 %2 的记录已不在（现在编号 %3 之后是编号 %4）："
+                    "它被删除了，其后的记录可能被删除或改写过")
+                           .arg(named(c), QString::number(c.lastId), QString::number(previousId),
+                               QString::number(id));
             } else if (stored != c.hash || position != c.entries) {
                 state[next] = State::Bad;
-                shortly(QCoreApplication::translate("LogCheckpoints", "记录不完整：编号 %1 及以前的记录被改写过")
+                shortly(QCoreApplication::translate(
+                    "LogCheckpoints", "记录不完整：编号 %1 及以前的记录被改写过")
                             .arg(c.lastId));
-                bad << QCoreApplication::translate("LogCheckpoints", "记录不完整：%1记下的编号 %2 的记录与现在的不同（当时共 %3 条，现在它是第 %4 "
-                          "条）：它或它之前的记录被改写、删除或插入过，校验链被重新计算")
-                           .arg(named(c), QString::number(c.lastId), QString::number(c.entries), QString::number(position));
+                bad << QCoreApplication::translate("LogCheckpoints",
+                    "记录不完整：%1记下的编号 %2 的记录与现在的不同（当时共 %3 条，现在它是第 %4 "
+                    "条）：它或它之前的记录被改写、删除或插入过，校验链被重新计算")
+                           .arg(named(c), QString::number(c.lastId), QString::number(c.entries),
+                               QString::number(position));
             } else {
                 state[next] = State::Matched;
             }
@@ -334,14 +359,19 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
         state[i] = State::Bad;
         shortly(position == 0
                 ? QCoreApplication::translate("LogCheckpoints", "记录不完整：全部记录被删除了")
-                : QCoreApplication::translate("LogCheckpoints", "记录不完整：编号 %1 之后的记录被删除了")
+                : QCoreApplication::translate(
+                    "LogCheckpoints", "记录不完整：编号 %1 之后的记录被删除了")
                       .arg(previousId));
         bad << (position == 0
-                ? QCoreApplication::translate("LogCheckpoints", "记录不完整：%1记下了 %2 条记录（最后一条编号 %3）；现在一条也没有，全部记录被删除了")
+                ? QCoreApplication::translate("LogCheckpoints",
+                    "记录不完整：%1记下了 %2 条记录（最后一条编号 "
+                    "%3）；现在一条也没有，全部记录被删除了")
                       .arg(named(c), QString::number(c.entries), QString::number(c.lastId))
-                : QCoreApplication::translate("LogCheckpoints", "记录不完整：%1记下了 %2 条记录（最后一条编号 %3）；现在只有 %4 条，编号 %5 "
-                     "之后的记录被删除了")
-                      .arg(named(c), QString::number(c.entries), QString::number(c.lastId), QString::number(position), QString::number(previousId)));
+                : QCoreApplication::translate("LogCheckpoints",
+                    "记录不完整：%1记下了 %2 条记录（最后一条编号 %3）；现在只有 %4 条，编号 %5 "
+                    "之后的记录被删除了")
+                      .arg(named(c), QString::number(c.entries), QString::number(c.lastId),
+                          QString::number(position), QString::number(previousId)));
     }
     r.entries = chain.entries;
     r.lastId = previousId;
@@ -354,9 +384,9 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
     if (!r.whole) {
         r.text = r.problems.first();
         r.brief = chain.whole ? brief : chain.text;
-    }
-    else if (r.matched > 0)
-        r.text = QCoreApplication::translate("LogCheckpoints", "记录完整（与 %1 个检查点相符）").arg(r.matched);
+    } else if (r.matched > 0)
+        r.text = QCoreApplication::translate("LogCheckpoints", "记录完整（与 %1 个检查点相符）")
+                     .arg(r.matched);
     else
         r.text = chain.text;
     if (r.whole)

@@ -68,8 +68,8 @@ bool fromBackup(const Backup::Info &info, const QString &backupFile, Checkpoint 
 // Adds the checkpoint of the backup just written of the database `conn` is open on to the
 // checkpoint file in `dataDir`. The backup stands whether or not this works: returns why it
 // did not ("没有记下检查点：…"), or empty text.
-QString noteBackup(DbConn &conn, const QString &dataDir, const QString &backupFile,
-    const Backup::Info &info);
+QString noteBackup(
+    DbConn &conn, const QString &dataDir, const QString &backupFile, const Backup::Info &info);
 
 // The checkpoints recorded in the daily copies beside the embedded database `databaseFile`
 // (NAME.YYYY-MM-DD.bak); a copy that cannot be read is named in *problems.

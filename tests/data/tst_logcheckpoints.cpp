@@ -40,7 +40,10 @@ class TestLogCheckpoints : public QObject
                 Seed::id(100 + seeded));
     }
 
-    QString databaseFile() const { return QFileInfo(conn.database().databaseName()).absoluteFilePath(); }
+    QString databaseFile() const
+    {
+        return QFileInfo(conn.database().databaseName()).absoluteFilePath();
+    }
 
     void asOwner(const QString &sql) { tess::test::changeLogAsOwner(conn, sql); }
 
@@ -66,11 +69,16 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("tamper");
         QTest::addColumn<QString>("found"); // empty: the log is whole
-        QTest::newRow("intact, entries added since") << "none" << "";
-        QTest::newRow("tail cut") << "cut" << "之后的记录被删除了";
-        QTest::newRow("every entry cut") << "all" << "现在一条也没有，全部记录被删除了";
-        QTest::newRow("edited, chain recomputed") << "edit" << "的记录与现在的不同";
-        QTest::newRow("checkpoint's entry removed, chain recomputed") << "remove" << "的记录已不在";
+        QTest::newRow("intact, entries added since") << "none"
+                                                     << "";
+        QTest::newRow("tail cut") << "cut"
+                                  << "之后的记录被删除了";
+        QTest::newRow("every entry cut") << "all"
+                                         << "现在一条也没有，全部记录被删除了";
+        QTest::newRow("edited, chain recomputed") << "edit"
+                                                  << "的记录与现在的不同";
+        QTest::newRow("checkpoint's entry removed, chain recomputed") << "remove"
+                                                                      << "的记录已不在";
     }
     void checkpointFindsWhatTheChainCannot()
     {
@@ -89,7 +97,8 @@ private Q_SLOTS:
         else if (tamper == QLatin1String("all"))
             asOwner(QStringLiteral("DELETE FROM ChangeLog"));
         else if (tamper == QLatin1String("edit"))
-            asOwner(QStringLiteral("UPDATE ChangeLog SET NewValue = '改过' WHERE ID = %1").arg(last - 2));
+            asOwner(QStringLiteral("UPDATE ChangeLog SET NewValue = '改过' WHERE ID = %1")
+                        .arg(last - 2));
         else if (tamper == QLatin1String("remove"))
             asOwner(QStringLiteral("DELETE FROM ChangeLog WHERE ID = %1").arg(last));
         if (tamper == QLatin1String("edit") || tamper == QLatin1String("remove")) {
@@ -100,7 +109,8 @@ private Q_SLOTS:
         QVERIFY2(LogChain::verify(conn).whole, "the owner's change left a chain that matches");
 
         QStringList problems;
-        const QVector<LogCheckpoints::Checkpoint> known = LogCheckpoints::read(file, key(), &problems);
+        const QVector<LogCheckpoints::Checkpoint> known
+            = LogCheckpoints::read(file, key(), &problems);
         QCOMPARE(problems, QStringList());
         QCOMPARE(known.size(), 1);
         QCOMPARE(known.first().hash, taken.hash);
@@ -136,7 +146,8 @@ private Q_SLOTS:
         later.source = QStringLiteral("较晚的检查点");
         QVERIFY(later.entries > fromBackup.entries);
         conn.close();
-        Backup::restore(Backup::locationOf(db->backend(), db->settings(), db->programDir()), backup);
+        Backup::restore(
+            Backup::locationOf(db->backend(), db->settings(), db->programDir()), backup);
         db->reopen();
         QCOMPARE(LogCheckpoints::take(conn).entries, fromBackup.entries + 1); // and the restore's
 
@@ -148,7 +159,9 @@ private Q_SLOTS:
         QVERIFY2(note.contains(QStringLiteral("较晚的检查点")), qPrintable(note));
         QVERIFY2(note.contains(QStringLiteral("从备份恢复，回到了 %1 条").arg(fromBackup.entries)),
             qPrintable(note));
-        QVERIFY2(note.contains(QStringLiteral("从备份文件“%1”恢复").arg(QFileInfo(backup).absoluteFilePath())),
+        QVERIFY2(
+            note.contains(
+                QStringLiteral("从备份文件“%1”恢复").arg(QFileInfo(backup).absoluteFilePath())),
             qPrintable(note));
 
         // The restore's entry and the backup's last entries cut off: the backup's checkpoint
@@ -157,7 +170,8 @@ private Q_SLOTS:
         QVERIFY(LogChain::verify(conn).whole);
         r = LogCheckpoints::verify(conn, { fromBackup, later });
         QVERIFY(!r.whole);
-        QVERIFY2(r.text.contains(QStringLiteral("备份文件 %1").arg(QFileInfo(backup).absoluteFilePath()))
+        QVERIFY2(
+            r.text.contains(QStringLiteral("备份文件 %1").arg(QFileInfo(backup).absoluteFilePath()))
                 && r.text.contains(QStringLiteral("之后的记录被删除了")),
             qPrintable(r.text));
     }
@@ -172,7 +186,8 @@ private Q_SLOTS:
         QVERIFY(!copy.isEmpty());
         addEntries();
         QStringList problems;
-        QVector<LogCheckpoints::Checkpoint> copies = LogCheckpoints::dailyCopies(databaseFile(), &problems);
+        QVector<LogCheckpoints::Checkpoint> copies
+            = LogCheckpoints::dailyCopies(databaseFile(), &problems);
         QCOMPARE(problems, QStringList());
         QCOMPARE(copies.size(), 1);
         QCOMPARE(copies.first().source, QStringLiteral("每日备份 %1").arg(copy));
@@ -203,13 +218,15 @@ private Q_SLOTS:
         QCOMPARE(QFileInfo(file).permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther),
             QFileDevice::Permissions());
         QStringList problems;
-        const QVector<LogCheckpoints::Checkpoint> mine = LogCheckpoints::read(file, key(), &problems);
+        const QVector<LogCheckpoints::Checkpoint> mine
+            = LogCheckpoints::read(file, key(), &problems);
         QCOMPARE(mine.size(), 2);
         QCOMPARE(mine.at(0).source, QStringLiteral("这一个"));
         QCOMPARE(mine.at(0).taken, c.taken);
         QCOMPARE(mine.at(1).source, QStringLiteral("另一个"));
         QCOMPARE(problems.size(), 2);
-        QVERIFY2(problems.first().contains(QStringLiteral("第 3 行")), qPrintable(problems.first()));
+        QVERIFY2(
+            problems.first().contains(QStringLiteral("第 3 行")), qPrintable(problems.first()));
     }
 };
 
