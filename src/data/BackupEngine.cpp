@@ -91,10 +91,11 @@ QList<QPair<QString, QString>> infoPairs(const Info &info)
         { QStringLiteral("schema"), QString::number(info.schemaVersion) },
         { QStringLiteral("written"), info.written.toString(Qt::ISODate) },
     };
-    if (info.logEntries >= 0)
-        pairs << QPair<QString, QString> { QStringLiteral("logEntries"), QString::number(info.logEntries) }
-              << QPair<QString, QString> { QStringLiteral("logLastId"), QString::number(info.logLastId) }
-              << QPair<QString, QString> { QStringLiteral("logHead"), info.logHead };
+    if (info.logEntries >= 0) {
+        pairs.append({ QStringLiteral("logEntries"), QString::number(info.logEntries) });
+        pairs.append({ QStringLiteral("logLastId"), QString::number(info.logLastId) });
+        pairs.append({ QStringLiteral("logHead"), info.logHead });
+    }
     return pairs;
 }
 

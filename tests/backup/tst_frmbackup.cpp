@@ -75,8 +75,9 @@ private Q_SLOTS:
         QVERIFY(DbConn::shared().isOpen());
         // The backup is noted as a checkpoint of the log in the user's checkpoint file.
         const Backup::Location where = Backup::locationOf(DbConn::shared());
-        const QVector<LogCheckpoints::Checkpoint> noted = LogCheckpoints::read(
-            LogCheckpoints::file(gui.dir()), LogCheckpoints::databaseKey(where.backend, where.settings));
+        const QVector<LogCheckpoints::Checkpoint> noted
+            = LogCheckpoints::read(LogCheckpoints::file(gui.dir()),
+                LogCheckpoints::databaseKey(where.backend, where.settings));
         QCOMPARE(noted.size(), 1);
         QCOMPARE(noted.first().source, QStringLiteral("备份文件 %1").arg(file));
         QVERIFY(info.logEntries > 0);

@@ -5,10 +5,9 @@
 #include "core/Const.h"
 #include "data/Backup.h"
 #include "data/DbConn.h"
-#include "data/LogCheckpoints.h"
 #include "data/Dialect.h"
 #include "data/Employees.h"
-#include "data/Employees.h"
+#include "data/LogCheckpoints.h"
 #include "data/RowSet.h"
 #include "data/SheetReader.h"
 #include "data/TableRecord.h"
@@ -165,11 +164,13 @@ private Q_SLOTS:
         LogCheckpoints::append(LogCheckpoints::file(gui.dir()),
             LogCheckpoints::databaseKey(where.backend, where.settings), c);
         FrmChangeLog *w = open();
-        QCOMPARE(TESS_CONTROL(QLabel, w, "lblChain")->text(), QStringLiteral("记录完整（与 1 个检查点相符）"));
+        QCOMPARE(TESS_CONTROL(QLabel, w, "lblChain")->text(),
+            QStringLiteral("记录完整（与 1 个检查点相符）"));
         delete w;
         tess::test::changeLogAsOwner(
             conn(), QStringLiteral("DELETE FROM ChangeLog WHERE ID >= %1").arg(c.lastId));
-        const qint64 left = conn().scalar(QStringLiteral("SELECT MAX(ID) FROM ChangeLog")).toLongLong();
+        const qint64 left
+            = conn().scalar(QStringLiteral("SELECT MAX(ID) FROM ChangeLog")).toLongLong();
         w = open();
         const QLabel *chain = TESS_CONTROL(QLabel, w, "lblChain");
         QCOMPARE(chain->text(), QStringLiteral("记录不完整：编号 %1 之后的记录被删除了").arg(left));

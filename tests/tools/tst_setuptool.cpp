@@ -21,9 +21,9 @@
 #include <sys/stat.h>
 
 using namespace tess;
+using tess::test::changeLogAsOwner;
 using tess::test::Seed;
 using tess::test::TestDatabase;
-using tess::test::changeLogAsOwner;
 
 class TestSetupTool : public QObject
 {
@@ -137,9 +137,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("checkpoint");
         QTest::addColumn<QString>("named");
-        QTest::newRow("verify-log") << "verify-log" << "verify-log，计算机 ";
-        QTest::newRow("backup") << "backup" << "备份文件 %1";
-        QTest::newRow("--against") << "against" << "备份文件 %1";
+        QTest::newRow("verify-log") << "verify-log"
+                                    << "verify-log，计算机 ";
+        QTest::newRow("backup") << "backup"
+                                << "备份文件 %1";
+        QTest::newRow("--against") << "against"
+                                   << "备份文件 %1";
     }
     void verifyLogFindsATailCutAfterACheckpoint()
     {
@@ -149,10 +152,12 @@ private Q_SLOTS:
         db->reopen();
         {
             Seed seed(conn);
-            seed.employee(seed.department(QStringLiteral("总部"), QStringLiteral("0"), {}, Seed::id(1)),
+            seed.employee(
+                seed.department(QStringLiteral("总部"), QStringLiteral("0"), {}, Seed::id(1)),
                 QStringLiteral("001"), QStringLiteral("张三"));
         }
-        const qint64 last = conn.scalar(QStringLiteral("SELECT MAX(ID) FROM ChangeLog")).toLongLong();
+        const qint64 last
+            = conn.scalar(QStringLiteral("SELECT MAX(ID) FROM ChangeLog")).toLongLong();
         conn.close();
         const QString backup = QDir(db->programDir()).absoluteFilePath(QStringLiteral("log.bak"));
         const QString checkpoints = LogCheckpoints::file(db->programDir());
@@ -161,7 +166,8 @@ private Q_SLOTS:
         QString out;
         if (checkpoint == QLatin1String("verify-log")) {
             QCOMPARE(tool({ QStringLiteral("verify-log") }, &out), 0);
-            QVERIFY2(out.contains(QStringLiteral("已记下检查点：%1").arg(checkpoints)), qPrintable(out));
+            QVERIFY2(
+                out.contains(QStringLiteral("已记下检查点：%1").arg(checkpoints)), qPrintable(out));
         } else {
             QCOMPARE(tool({ QStringLiteral("backup"), backup }, &out), 0);
         }
@@ -179,13 +185,15 @@ private Q_SLOTS:
             QVERIFY(QFile::remove(checkpoints)); // that run's own checkpoint
 
         db->reopen();
-        changeLogAsOwner(conn, QStringLiteral("DELETE FROM ChangeLog WHERE ID >= %1").arg(last - 1));
+        changeLogAsOwner(
+            conn, QStringLiteral("DELETE FROM ChangeLog WHERE ID >= %1").arg(last - 1));
         QVERIFY(LogChain::verify(conn).whole);
         conn.close();
         QCOMPARE(tool(QStringList { QStringLiteral("verify-log") } + against, &out), 1);
         QVERIFY2(out.contains(QStringLiteral("记录不完整：检查点（")), qPrintable(out));
         QVERIFY2(out.contains(named), qPrintable(out));
-        QVERIFY2(out.contains(QStringLiteral("（最后一条编号 %1）；现在只有 ").arg(last)), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("（最后一条编号 %1）；现在只有 ").arg(last)),
+            qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("之后的记录被删除了")), qPrintable(out));
         // A log found cut is no checkpoint for later runs.
         const auto lines = [&checkpoints] {
@@ -217,7 +225,8 @@ private Q_SLOTS:
         QVERIFY2(out.contains(QStringLiteral("注意：检查点（")), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("随恢复撤销")), qPrintable(out));
         QVERIFY2(out.contains(QStringLiteral("从备份文件“%1”恢复").arg(backup)), qPrintable(out));
-        QVERIFY2(out.contains(QStringLiteral("记录完整（与 1 个检查点相符）：共 ")), qPrintable(out));
+        QVERIFY2(
+            out.contains(QStringLiteral("记录完整（与 1 个检查点相符）：共 ")), qPrintable(out));
     }
 
     void upgradeBringsAnEarlierDatabaseUpToDate()

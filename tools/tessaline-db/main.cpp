@@ -14,10 +14,10 @@
 #include "core/NewRegister.h"
 #include "core/Settings.h"
 #include "core/Version.h"
+#include "data/Backup.h"
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
-#include "data/Backup.h"
 #include "data/LogCheckpoints.h"
 #include "data/SafeFile.h"
 #include "data/Schema.h"
@@ -162,8 +162,8 @@ int verifyLog(const Options &o, const QStringList &against, const Backup::Tools 
         if (LogCheckpoints::fromBackup(Backup::check(backup, o.backend, tools), backup, &c))
             checkpoints << c;
         else
-            notes << QCoreApplication::translate("tessaline-db",
-                "备份文件“%1”由较早的程序写成，没有记下修改记录，不能用作检查点")
+            notes << QCoreApplication::translate(
+                "tessaline-db", "备份文件“%1”由较早的程序写成，没有记下修改记录，不能用作检查点")
                          .arg(backup);
     }
     const LogCheckpoints::Result r = LogCheckpoints::verify(conn, checkpoints);
