@@ -89,11 +89,12 @@ void recordRestore(DbConn &conn, const QString &backupFile, const QDateTime &wri
               .toLongLong();
     const QString user = systemUser();
     const QString computer = QSysInfo::machineHostName();
-    const QString unknown = QCoreApplication::translate("LogCheckpoints", "（未知）");
+    const QString unknown = QStringLiteral("（未知）");
+    // Stored as the log's other entries are, in Chinese; shown as stored.
     ChangeLog::recordEvent(conn,
         { QDateTime::currentDateTimeUtc(), user, QLatin1String(LogChain::kLogTable), QString(),
             QString::fromUtf8(kRestoreAction),
-            QCoreApplication::translate("LogCheckpoints",
+            QStringLiteral(
                 "从备份文件“%1”恢复：备份写于 %2，带回修改记录 %3 条；计算机：%4；操作系统用户：%5")
                 .arg(QFileInfo(backupFile).absoluteFilePath(),
                     written.isValid() ? timeText(written) : unknown, QString::number(entries),
@@ -195,9 +196,8 @@ bool fromBackup(const Backup::Info &info, const QString &backupFile, Checkpoint 
     if (info.logEntries < 0)
         return false;
     *c = { info.written,
-        QCoreApplication::translate("LogCheckpoints", "备份文件 %1")
-            .arg(QFileInfo(backupFile).absoluteFilePath()),
-        info.logLastId, info.logEntries, info.logHead };
+        QStringLiteral("备份文件 %1").arg(QFileInfo(backupFile).absoluteFilePath()), info.logLastId,
+        info.logEntries, info.logHead };
     return true;
 }
 

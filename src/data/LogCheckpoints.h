@@ -29,7 +29,7 @@ namespace LogCheckpoints {
 struct Checkpoint
 {
     QDateTime taken; // UTC
-    QString source; // for the user: where it was taken ("备份文件 …", "verify-log，电脑 …")
+    QString source; // where it was taken, as stored ("备份文件 …", "verify-log，计算机 …")
     qint64 lastId = 0; // the number (ID) of the newest entry; 0 for an empty log
     qint64 entries = 0; // how many entries the log held
     QString hash; // the newest entry's hash; empty for an empty log

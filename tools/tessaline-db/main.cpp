@@ -163,7 +163,7 @@ int verifyLog(const Options &o, const QStringList &against, const Backup::Tools 
             checkpoints << c;
         else
             notes << QCoreApplication::translate(
-                "tessaline-db", "备份文件“%1”由较早的程序写成，没有记下修改记录，不能用作检查点")
+                "SetupTool", "备份文件“%1”由较早的程序写成，没有记下修改记录，不能用作检查点")
                          .arg(backup);
     }
     const LogCheckpoints::Result r = LogCheckpoints::verify(conn, checkpoints);
@@ -173,7 +173,7 @@ int verifyLog(const Options &o, const QStringList &against, const Backup::Tools 
             err << problem << "\n";
         for (const QString &note : notes)
             err << note << "\n";
-        err << QCoreApplication::translate("tessaline-db", "（共 %1 条，检查点 %2 个）")
+        err << QCoreApplication::translate("SetupTool", "（共 %1 条，检查点 %2 个）")
                    .arg(QString::number(r.entries), QString::number(checkpoints.size()))
             << "\n";
         return 1;
@@ -189,14 +189,14 @@ int verifyLog(const Options &o, const QStringList &against, const Backup::Tools 
     if (r.entries == 0)
         return 0;
     const LogCheckpoints::Checkpoint now { QDateTime::currentDateTimeUtc(),
-        QCoreApplication::translate("tessaline-db", "verify-log，计算机 %1")
+        QStringLiteral("verify-log，计算机 %1")
             .arg(QSysInfo::machineHostName()),
         r.lastId, r.entries, r.head };
     try {
         LogCheckpoints::append(file, key, now);
-        out << QCoreApplication::translate("tessaline-db", "已记下检查点：%1").arg(file) << "\n";
+        out << QCoreApplication::translate("SetupTool", "已记下检查点：%1").arg(file) << "\n";
     } catch (const Error &e) {
-        err << QCoreApplication::translate("tessaline-db", "没有记下检查点：%1").arg(e.text())
+        err << QCoreApplication::translate("SetupTool", "没有记下检查点：%1").arg(e.text())
             << "\n";
     }
     return 0;
