@@ -11,6 +11,7 @@
 #include "data/Move.h"
 #include "data/Schema.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 using namespace tess;
@@ -76,6 +77,7 @@ int runRestoreCommand(
         const Backup::Location where = Backup::locationOf(o.backend, o.settings, o.dataDir);
         const Backup::Info info = Backup::restore(where, file, o.tools);
         out << QStringLiteral("已从 %1 恢复（%2）").arg(file, infoText(info)) << Qt::endl;
+        out << QCoreApplication::translate("SetupTool", "修改记录中已记下这次恢复") << Qt::endl;
         if (!info.removed.isEmpty())
             out << QStringLiteral("已删除数据库中本程序没有描述的对象（以前的恢复留下的）：%1")
                        .arg(info.removed.join(QStringLiteral("、")))
