@@ -281,6 +281,7 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
     qint64 position = 0;
     qint64 previousId = 0;
     int next = 0; // checkpoints before it are settled or passed
+    qint64 lastMatched = 0; // the newest entry a checkpoint matched so far
     QStringList bad;
     QString brief; // the first problem of a checkpoint, short
     const auto shortly = [&brief](const QString &text) {
@@ -332,7 +333,7 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
                             .arg(c.lastId));
                 bad << QCoreApplication::translate("LogCheckpoints",
                     "记录不完整：%1记下的编号 %2 的记录已不在（现在编号 %3 之后是编号 %4）："
-                    "它被删除了，其后的记录可能被删除或改写过")
+                    "编号 %3 之后的记录被删除了，其后的记录可能被改写过")
                            .arg(named(c), QString::number(c.lastId), QString::number(previousId),
                                QString::number(id));
             } else if (stored != c.hash || position != c.entries) {
@@ -340,13 +341,25 @@ Result verify(SqlRunner &conn, QVector<Checkpoint> checkpoints)
                 shortly(QCoreApplication::translate(
                     "LogCheckpoints", "记录不完整：编号 %1 及以前的记录被改写过")
                             .arg(c.lastId));
-                bad << QCoreApplication::translate("LogCheckpoints",
-                    "记录不完整：%1记下的编号 %2 的记录与现在的不同（当时共 %3 条，现在它是第 %4 "
-                    "条）：它或它之前的记录被改写、删除或插入过，校验链被重新计算")
-                           .arg(named(c), QString::number(c.lastId), QString::number(c.entries),
-                               QString::number(position));
+                // Where the change lies, as far as the checkpoints tell: after the newest
+                // entry one matched, up to this one.
+                bad << (lastMatched > 0
+                        ? QCoreApplication::translate("LogCheckpoints",
+                            "记录不完整：%1记下的编号 %2 的记录与现在的不同（当时共 %3 "
+                            "条，现在它是第 "
+                            "%4 条）：编号 %5 之后、编号 %2 及以前的记录被改写、删除或插入过，"
+                            "校验链被重新计算")
+                              .arg(named(c), QString::number(c.lastId), QString::number(c.entries),
+                                  QString::number(position), QString::number(lastMatched))
+                        : QCoreApplication::translate("LogCheckpoints",
+                            "记录不完整：%1记下的编号 %2 的记录与现在的不同（当时共 %3 "
+                            "条，现在它是第 "
+                            "%4 条）：编号 %2 及以前的记录被改写、删除或插入过，校验链被重新计算")
+                              .arg(named(c), QString::number(c.lastId), QString::number(c.entries),
+                                  QString::number(position)));
             } else {
                 state[next] = State::Matched;
+                lastMatched = c.lastId;
             }
         }
         previousId = id;

@@ -62,36 +62,44 @@ private Q_SLOTS:
     }
     void cleanup() { db.reset(); }
 
-    // A checkpoint written to the checkpoint file and read back, then what the owner did
-    // after it. The chain alone finds none of these (they leave it matching); the checkpoint
-    // finds every one but the intact log.
+    // Two checkpoints written to the checkpoint file and read back, then what the owner did
+    // after the second. The chain alone finds none of these (they leave it matching); the
+    // second checkpoint finds every one but the intact log, the first still matches where
+    // the change lies after it, and bounds where the change lies.
     void checkpointFindsWhatTheChainCannot_data()
     {
         QTest::addColumn<QString>("tamper");
         QTest::addColumn<QString>("found"); // empty: the log is whole
+        QTest::addColumn<int>("matched");
         QTest::newRow("intact, entries added since") << "none"
-                                                     << "";
+                                                     << "" << 2;
         QTest::newRow("tail cut") << "cut"
-                                  << "之后的记录被删除了";
+                                  << "之后的记录被删除了" << 1;
         QTest::newRow("every entry cut") << "all"
-                                         << "现在一条也没有，全部记录被删除了";
+                                         << "现在一条也没有，全部记录被删除了" << 0;
         QTest::newRow("edited, chain recomputed") << "edit"
-                                                  << "的记录与现在的不同";
+                                                  << "的记录与现在的不同" << 1;
         QTest::newRow("checkpoint's entry removed, chain recomputed") << "remove"
-                                                                      << "的记录已不在";
+                                                                      << "的记录已不在" << 1;
     }
     void checkpointFindsWhatTheChainCannot()
     {
         QFETCH(QString, tamper);
         QFETCH(QString, found);
-        addEntries(3);
+        QFETCH(int, matched);
         const QString file = LogCheckpoints::file(db->programDir());
+        addEntries(1);
+        LogCheckpoints::Checkpoint early = LogCheckpoints::take(conn);
+        early.source = QStringLiteral("较早");
+        LogCheckpoints::append(file, key(), early);
+        addEntries(3);
         LogCheckpoints::Checkpoint taken = LogCheckpoints::take(conn);
         taken.source = QStringLiteral("测试");
-        QVERIFY(taken.entries >= 3);
+        QVERIFY(taken.entries >= early.entries + 3);
         LogCheckpoints::append(file, key(), taken);
         addEntries();
         const qint64 last = taken.lastId;
+        QVERIFY(last - 2 > early.lastId);
         if (tamper == QLatin1String("cut"))
             asOwner(QStringLiteral("DELETE FROM ChangeLog WHERE ID >= %1").arg(last - 1));
         else if (tamper == QLatin1String("all"))
@@ -112,22 +120,30 @@ private Q_SLOTS:
         const QVector<LogCheckpoints::Checkpoint> known
             = LogCheckpoints::read(file, key(), &problems);
         QCOMPARE(problems, QStringList());
-        QCOMPARE(known.size(), 1);
-        QCOMPARE(known.first().hash, taken.hash);
+        QCOMPARE(known.size(), 2);
+        QCOMPARE(known.at(1).hash, taken.hash);
         const LogCheckpoints::Result r = LogCheckpoints::verify(conn, known);
+        QCOMPARE(r.matched, matched);
         if (found.isEmpty()) {
             QVERIFY2(r.whole, qPrintable(r.text));
-            QCOMPARE(r.matched, 1);
-            QCOMPARE(r.text, QStringLiteral("记录完整（与 1 个检查点相符）"));
+            QCOMPARE(r.text, QStringLiteral("记录完整（与 2 个检查点相符）"));
             return;
         }
         QVERIFY(!r.whole);
-        QCOMPARE(r.matched, 0);
-        QVERIFY2(r.text.startsWith(QStringLiteral("记录不完整：检查点（%1，测试）")
-                                       .arg(LogCheckpoints::timeText(taken.taken))),
-            qPrintable(r.text));
-        QVERIFY2(r.text.contains(found), qPrintable(r.text));
-        QVERIFY2(r.text.contains(QString::number(last)), qPrintable(r.text));
+        const QString named = QStringLiteral("记录不完整：检查点（%1，测试）")
+                                  .arg(LogCheckpoints::timeText(taken.taken));
+        QString problem;
+        for (const QString &p : r.problems) {
+            if (p.startsWith(named))
+                problem = p;
+        }
+        QVERIFY2(problem.contains(found), qPrintable(r.problems.join(QLatin1Char('\n'))));
+        QVERIFY2(problem.contains(QString::number(last)), qPrintable(problem));
+        if (tamper == QLatin1String("edit"))
+            QVERIFY2(problem.contains(QStringLiteral("编号 %1 之后、编号 %2 及以前的记录被改写")
+                                          .arg(early.lastId)
+                                          .arg(last)),
+                qPrintable(problem));
     }
 
     // A backup records its checkpoint. Restored later, after a checkpoint of more entries was
