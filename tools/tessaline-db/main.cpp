@@ -16,10 +16,11 @@
 #include "core/NewRegister.h"
 #include "core/Settings.h"
 #include "core/Version.h"
+#include "data/Backup.h"
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
-#include "data/LogChain.h"
+#include "data/LogCheckpoints.h"
 #include "data/SafeFile.h"
 #include "data/Schema.h"
 
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSysInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -143,26 +145,68 @@ int upgrade(const Options &o, QTextStream &out)
     return 0;
 }
 
-// Walks the change log's chain: exit status 0 when every entry matches, 1 naming the first
-// that does not.
-int verifyLog(const Options &o, QTextStream &out, QTextStream &err)
+// Walks the change log's chain and checks it against every checkpoint known here: those of
+// this user's checkpoint file, of the daily copies beside an embedded database, and of the
+// backups named with --against. Exit status 0 when every entry matches and no checkpoint
+// shows entries removed or changed (a checkpoint this run then adds to the file), 1 naming
+// what does not.
+int verifyLog(const Options &o, const QStringList &against, const Backup::Tools &tools,
+    QTextStream &out, QTextStream &err)
 {
     DbConn conn(QStringLiteral("setup"));
-    conn.open(o.backend, o.settings, o.programDir);
-    const LogChain::Verdict v = LogChain::verify(conn);
-    if (!v.whole) {
-        err << SetupTool::tr("%1（共 %2 条）").arg(v.text).arg(v.entries) << "\n";
+    conn.open(o.backend, o.settings, o.dataDir);
+    const Backup::Location where = Backup::locationOf(conn);
+    const QString key = LogCheckpoints::databaseKey(where.backend, where.settings);
+    const QString file = LogCheckpoints::file(o.dataDir);
+    QStringList notes;
+    QVector<LogCheckpoints::Checkpoint> checkpoints = LogCheckpoints::read(file, key, &notes);
+    if (conn.dialect().usesFile())
+        checkpoints += LogCheckpoints::dailyCopies(where.settings.database, &notes);
+    for (const QString &backup : against) {
+        LogCheckpoints::Checkpoint c;
+        if (LogCheckpoints::fromBackup(Backup::check(backup, o.backend, tools), backup, &c))
+            checkpoints << c;
+        else
+            notes << SetupTool::tr("备份文件“%1”由较早的程序写成，没有记下修改记录，不能用作检查点")
+                         .arg(backup);
+    }
+    const LogCheckpoints::Result r = LogCheckpoints::verify(conn, checkpoints);
+    notes << r.notes;
+    if (!r.whole) {
+        for (const QString &problem : r.problems)
+            err << problem << "\n";
+        for (const QString &note : notes)
+            err << note << "\n";
+        err << SetupTool::tr("（共 %1 条，检查点 %2 个）")
+                   .arg(QString::number(r.entries), QString::number(checkpoints.size()))
+            << "\n";
         return 1;
     }
-    if (v.head.isEmpty())
-        out << SetupTool::tr("%1：共 %2 条").arg(v.text).arg(v.entries);
+    for (const QString &note : notes)
+        out << note << "\n";
+    if (r.head.isEmpty())
+        out << SetupTool::tr("%1：共 %2 条").arg(r.text).arg(r.entries);
     else
         out << SetupTool::tr("%1：共 %2 条，最后一条的校验值 %3（记下它，日后可核对记录没有被整体"
                              "改写）")
-                   .arg(v.text)
-                   .arg(v.entries)
-                   .arg(v.head);
+                   .arg(r.text)
+                   .arg(r.entries)
+                   .arg(r.head);
     out << "\n";
+    // What was just found whole is a checkpoint for later runs (an empty log is none).
+    if (r.entries == 0)
+        return 0;
+    const LogCheckpoints::Checkpoint now { QDateTime::currentDateTimeUtc(),
+        QStringLiteral("verify-log，计算机 %1")
+            .arg(QSysInfo::machineHostName()),
+        r.lastId, r.entries, r.head };
+    try {
+        LogCheckpoints::append(file, key, now);
+        out << QCoreApplication::translate("SetupTool", "已记下检查点：%1").arg(file) << "\n";
+    } catch (const Error &e) {
+        err << QCoreApplication::translate("SetupTool", "没有记下检查点：%1").arg(e.text())
+            << "\n";
+    }
     return 0;
 }
 
@@ -241,6 +285,8 @@ struct ToolOptions
         SetupTool::tr("import：不是 UTF-8 的文本文件的编码（GB18030、Big5、Shift_JIS、"
                       "Windows-1252 等）"),
         SetupTool::tr("名称") };
+    QCommandLineOption against { QStringLiteral("against"),
+        SetupTool::tr("verify-log：也用备份文件核对修改记录（可以多次给出）"), SetupTool::tr("文件") };
     QCommandLineOption wholeRegister { QStringLiteral("register"),
         SetupTool::tr("export：把整个档案写成导入能读回的工作簿（.xlsx），照片放在它旁边的"
                       "文件夹中") };
@@ -252,7 +298,7 @@ struct ToolOptions
     {
         return { driver, server, database, user, password, passwordStdin, dir, force, pgDump,
             pgRestore, toDriver, toServer, toDatabase, toUser, toPassword, switchOver, dryRun,
-            createDepartments, encoding, wholeRegister, headers, deskRole };
+            createDepartments, encoding, wholeRegister, headers, deskRole, against };
     }
 };
 
@@ -384,9 +430,15 @@ const Command kCommands[] = {
         [](const Call &c) { return upgrade(c.o, c.out); } },
     { "verify-log", nullptr,
         QT_TRANSLATE_NOOP("SetupTool",
-            "  verify-log        核对修改记录的校验链，指出第一条在程序之外被改动、\n"
-            "                    删除或添加的记录\n"),
-        [](const Call &c) { return verifyLog(c.o, c.out, c.err); } },
+            "  verify-log [--against 文件]...\n"
+            "                    核对修改记录的校验链，指出第一条在程序之外被改动、\n"
+            "                    删除或添加的记录；还用本用户的检查点文件、每日副本\n"
+            "                    和备份文件中的检查点核对（从末尾截掉的记录由此\n"
+            "                    查出）；记录完整时记下一个检查点\n"),
+        [](const Call &c) {
+            return verifyLog(
+                c.o, c.parser.values(c.opts.against), backupOptions(c).tools, c.out, c.err);
+        } },
     { "demo", nullptr,
         QT_TRANSLATE_NOOP("SetupTool",
             "  demo              在已初始化的数据库中填入一个示例单位\n"),
