@@ -1592,15 +1592,15 @@
     </message>
     <message>
         <source>年</source>
-        <translation>Year</translation>
+        <translation>(year)</translation>
     </message>
     <message>
         <source>月</source>
-        <translation>Month</translation>
+        <translation>(month)</translation>
     </message>
     <message>
         <source>日</source>
-        <translation>Day</translation>
+        <translation>(day)</translation>
     </message>
     <message>
         <source>员工工号</source>
@@ -1655,11 +1655,11 @@
     </message>
     <message>
         <source>年</source>
-        <translation>Year</translation>
+        <translation>(year)</translation>
     </message>
     <message>
         <source>月</source>
-        <translation>Month</translation>
+        <translation>(month)</translation>
     </message>
     <message>
         <source>选择部门</source>
@@ -1887,15 +1887,15 @@
     </message>
     <message>
         <source>年</source>
-        <translation>Year</translation>
+        <translation>(year)</translation>
     </message>
     <message>
         <source>月</source>
-        <translation>Month</translation>
+        <translation>(month)</translation>
     </message>
     <message>
         <source>日</source>
-        <translation>Day</translation>
+        <translation>(day)</translation>
     </message>
     <message>
         <source>奖罚类型</source>
@@ -1942,11 +1942,11 @@
     </message>
     <message>
         <source>年</source>
-        <translation>Year</translation>
+        <translation>(year)</translation>
     </message>
     <message>
         <source>月</source>
-        <translation>Month</translation>
+        <translation>(month)</translation>
     </message>
     <message>
         <source>奖罚记录</source>
@@ -2039,7 +2039,7 @@
     <name>FrmUserMan</name>
     <message>
         <source>系统用户管理</source>
-        <translation>&amp;Users</translation>
+        <translation>User accounts</translation>
     </message>
     <message>
         <source>系统用户</source>
@@ -3419,7 +3419,7 @@ Exit status: 0 on success, 1 when the command fails, %5 for a usage error
     <message>
         <source>文件中有 %1 个部门不存在：%2。
 要创建这些部门吗？</source>
-        <translation>The file names %1 departments that do not exist: %2.
+        <translation>Departments named in the file that do not exist (%1): %2.
 Do you want to create them?</translation>
     </message>
     <message>
@@ -3777,7 +3777,7 @@ Objects in the database that this program does not know were removed: %2</transl
     </message>
     <message>
         <source>共 %1 条，每一条都与校验链相符</source>
-        <translation>%1 entries, every one matches the check chain</translation>
+        <translation>Entries: %1; every one matches the check chain</translation>
     </message>
     <message>
         <source>起始日期不能晚于截止日期</source>
@@ -3789,7 +3789,7 @@ Objects in the database that this program does not know were removed: %2</transl
     </message>
     <message>
         <source>共 %1 条</source>
-        <translation>%1 entries</translation>
+        <translation>Entries: %1</translation>
     </message>
     <message>
         <source>没有可导出的修改记录</source>
@@ -3805,7 +3805,7 @@ Objects in the database that this program does not know were removed: %2</transl
     </message>
     <message>
         <source>已导出 %1 条修改记录</source>
-        <translation>%1 change log entries were exported.</translation>
+        <translation>Change log entries exported: %1.</translation>
     </message>
 </context>
 <context>
