@@ -529,6 +529,37 @@ private Q_SLOTS:
         expectNoFaults(faults);
     }
 
+    // Messages built from parts read in English, whole: a refusal and a question naming a
+    // record.
+    void messagesInEnglish()
+    {
+        test::useLanguage(QStringLiteral("en"));
+        FrmMain *main = frame();
+        auto *depMan = listWindow<FrmDepMan>(main, WindowId::DepMan);
+        QVERIFY(depMan);
+        // A department of that name under the root exists already.
+        depMan->tree()->setCurrentItem(DepTree::find(depMan->tree(), QStringLiteral("a0")));
+        Modal::queueHandler([](QDialog *d) {
+            TESS_TYPE(d, "txtDep", QStringLiteral("Head office"));
+            QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+            d->reject();
+        });
+        FrmDepEdit::edit(admin(), depMan, *depMan, EditMode::Add);
+        QCOMPARE(MsgBox::recorded().size(), 1);
+        QCOMPARE(MsgBox::recorded().first().text, QStringLiteral("Head office already exists."));
+
+        auto *empMan = listWindow<FrmEmpMan>(main, WindowId::EmpMan);
+        QVERIFY(empMan);
+        QTreeWidget *tree = TESS_CONTROL(QTreeWidget, empMan, "TreeView1");
+        tree->setCurrentItem(DepTree::find(tree, QLatin1Char('a') + id(2)));
+        TESS_CONTROL(QComboBox, empMan, "ComboState")->setCurrentIndex(0);
+        MsgBox::queueAnswer(false);
+        QVERIFY(TESS_CLICK(empMan, "Cmd_Del"));
+        QCOMPARE(MsgBox::recorded().size(), 2);
+        QCOMPARE(MsgBox::recorded().last().text,
+            QStringLiteral("Do you want to delete employee Li Lei?"));
+    }
+
     // With no language chosen the program speaks Chinese, and after English it does again.
     void chineseStaysTheDefault()
     {
