@@ -706,6 +706,60 @@
     </message>
 </context>
 <context>
+    <name>DossierPrint</name>
+    <message>
+        <source>该员工的记录已不存在，无法打印</source>
+        <translation>The employee’s record no longer exists and cannot be printed.</translation>
+    </message>
+    <message>
+        <source>导出PDF</source>
+        <translation>Export PDF</translation>
+    </message>
+    <message>
+        <source>打印全部</source>
+        <translation>Print all</translation>
+    </message>
+    <message>
+        <source>正在打印…</source>
+        <translation>Printing…</translation>
+    </message>
+    <message>
+        <source>全部导出PDF</source>
+        <translation>Export all as PDF</translation>
+    </message>
+</context>
+<context>
+    <name>DossierReport</name>
+    <message>
+        <source>社会关系记录</source>
+        <translation>Family</translation>
+    </message>
+    <message>
+        <source>部门调转记录</source>
+        <translation>Transfers</translation>
+    </message>
+    <message>
+        <source>考评记录</source>
+        <translation>Evaluations</translation>
+    </message>
+    <message>
+        <source>奖罚记录</source>
+        <translation>Rewards and penalties</translation>
+    </message>
+    <message>
+        <source>员工档案</source>
+        <translation>Employee record</translation>
+    </message>
+    <message>
+        <source>%1（工号 %2）</source>
+        <translation>%1 (Staff No. %2)</translation>
+    </message>
+    <message>
+        <source>（无记录）</source>
+        <translation>(none)</translation>
+    </message>
+</context>
+<context>
     <name>Employees</name>
     <message>
         <source>所选上级员工已不存在（可能已被其他用户删除），没有保存；请重新选择上级员工</source>
@@ -1547,6 +1601,14 @@
     <message>
         <source>返  回</source>
         <translation>Back</translation>
+    </message>
+    <message>
+        <source>打印全部...</source>
+        <translation>Print all...</translation>
+    </message>
+    <message>
+        <source>打印查询结果中每名员工的档案，或导出为一个PDF文件</source>
+        <translation>Print the record of every employee in the result, or export them as one PDF file</translation>
     </message>
 </context>
 <context>
@@ -2391,6 +2453,41 @@
     <message>
         <source>搬迁后的数据与原数据不一致，没有保存：%1</source>
         <translation>The moved data differs from the original, so it was not kept: %1</translation>
+    </message>
+</context>
+<context>
+    <name>PageOutput</name>
+    <message>
+        <source>yyyy年M月d日</source>
+        <translation>d MMMM yyyy</translation>
+    </message>
+    <message>
+        <source>打印日期：%1</source>
+        <translation>Printed on %1</translation>
+    </message>
+    <message>
+        <source>第 %1 页，共 %2 页</source>
+        <translation>Page %1 of %2</translation>
+    </message>
+    <message>
+        <source>无法开始输出页面：打印机或文件不能写入</source>
+        <translation>Cannot start the output: the printer or the file cannot be written</translation>
+    </message>
+    <message>
+        <source>PDF文件(*.pdf);;所有文件(*.*)</source>
+        <translation>PDF files (*.pdf);;All files (*.*)</translation>
+    </message>
+    <message>
+        <source>正在生成PDF…</source>
+        <translation>Writing the PDF…</translation>
+    </message>
+    <message>
+        <source>导出成功！</source>
+        <translation>Export finished.</translation>
+    </message>
+    <message>
+        <source>正在排版…</source>
+        <translation>Laying out the pages…</translation>
     </message>
 </context>
 <context>
@@ -3930,6 +4027,30 @@ Objects in the database that this program does not know were removed: %2</transl
         <source>确实要删除当前记录吗?</source>
         <translation>Do you want to delete this record?</translation>
     </message>
+    <message>
+        <source>打印...</source>
+        <translation>Print...</translation>
+    </message>
+    <message>
+        <source>打印所显示员工的档案</source>
+        <translation>Print the record of the employee shown</translation>
+    </message>
+    <message>
+        <source>导出PDF...</source>
+        <translation>Export PDF...</translation>
+    </message>
+    <message>
+        <source>把所显示员工的档案导出为PDF文件</source>
+        <translation>Export the record of the employee shown as a PDF file</translation>
+    </message>
+    <message>
+        <source>没有可打印的记录</source>
+        <translation>There is no record to print.</translation>
+    </message>
+    <message>
+        <source>请选择要打印的员工</source>
+        <translation>Please choose the employee to print.</translation>
+    </message>
 </context>
 <context>
     <name>tess::FrmEmpQuery</name>
@@ -4084,6 +4205,26 @@ Objects in the database that this program does not know were removed: %2</transl
     <message>
         <source>正在导出…</source>
         <translation>Exporting…</translation>
+    </message>
+    <message>
+        <source>打印...</source>
+        <translation>Print...</translation>
+    </message>
+    <message>
+        <source>打印所选员工的档案</source>
+        <translation>Print the record of the chosen employee</translation>
+    </message>
+    <message>
+        <source>导出PDF...</source>
+        <translation>Export PDF...</translation>
+    </message>
+    <message>
+        <source>把所选员工的档案导出为PDF文件</source>
+        <translation>Export the record of the chosen employee as a PDF file</translation>
+    </message>
+    <message>
+        <source>没有可打印的数据</source>
+        <translation>There is no data to print.</translation>
     </message>
 </context>
 <context>
