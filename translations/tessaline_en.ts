@@ -709,11 +709,11 @@
     <name>DossierPrint</name>
     <message>
         <source>该员工的记录已不存在，无法打印</source>
-        <translation>The employee’s record no longer exists and cannot be printed.</translation>
+        <translation>This employee&apos;s record no longer exists and cannot be printed</translation>
     </message>
     <message>
         <source>导出PDF</source>
-        <translation>Export PDF</translation>
+        <translation>Export to PDF</translation>
     </message>
     <message>
         <source>打印全部</source>
@@ -725,7 +725,7 @@
     </message>
     <message>
         <source>全部导出PDF</source>
-        <translation>Export all as PDF</translation>
+        <translation>Export all to PDF</translation>
     </message>
 </context>
 <context>
@@ -2459,11 +2459,11 @@
     <name>PageOutput</name>
     <message>
         <source>yyyy年M月d日</source>
-        <translation>d MMMM yyyy</translation>
+        <translation>MMMM d, yyyy</translation>
     </message>
     <message>
         <source>打印日期：%1</source>
-        <translation>Printed on %1</translation>
+        <translation>Printed: %1</translation>
     </message>
     <message>
         <source>第 %1 页，共 %2 页</source>
@@ -2479,7 +2479,7 @@
     </message>
     <message>
         <source>正在生成PDF…</source>
-        <translation>Writing the PDF…</translation>
+        <translation>Creating the PDF…</translation>
     </message>
     <message>
         <source>导出成功！</source>
@@ -4037,7 +4037,7 @@ Objects in the database that this program does not know were removed: %2</transl
     </message>
     <message>
         <source>导出PDF...</source>
-        <translation>Export PDF...</translation>
+        <translation>Export to PDF...</translation>
     </message>
     <message>
         <source>把所显示员工的档案导出为PDF文件</source>
@@ -4216,7 +4216,7 @@ Objects in the database that this program does not know were removed: %2</transl
     </message>
     <message>
         <source>导出PDF...</source>
-        <translation>Export PDF...</translation>
+        <translation>Export to PDF...</translation>
     </message>
     <message>
         <source>把所选员工的档案导出为PDF文件</source>
