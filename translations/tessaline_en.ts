@@ -1616,7 +1616,7 @@
     </message>
     <message>
         <source>打印查询结果中每名员工的档案，或导出为一个PDF文件</source>
-        <translation>Print the record of every employee in the result, or export them to one PDF file</translation>
+        <translation>Print the record of every employee in the result, or export them as one PDF file</translation>
     </message>
 </context>
 <context>
@@ -1662,15 +1662,15 @@
     </message>
     <message>
         <source>年</source>
-        <translation>Year</translation>
+        <translation>(year)</translation>
     </message>
     <message>
         <source>月</source>
-        <translation>Month</translation>
+        <translation>(month)</translation>
     </message>
     <message>
         <source>日</source>
-        <translation>Day</translation>
+        <translation>(day)</translation>
     </message>
     <message>
         <source>员工工号</source>
@@ -1725,11 +1725,11 @@
     </message>
     <message>
         <source>年</source>
-        <translation>Year</translation>
+        <translation>(year)</translation>
     </message>
     <message>
         <source>月</source>
-        <translation>Month</translation>
+        <translation>(month)</translation>
     </message>
     <message>
         <source>选择部门</source>
@@ -1957,15 +1957,15 @@
     </message>
     <message>
         <source>年</source>
-        <translation>Year</translation>
+        <translation>(year)</translation>
     </message>
     <message>
         <source>月</source>
-        <translation>Month</translation>
+        <translation>(month)</translation>
     </message>
     <message>
         <source>日</source>
-        <translation>Day</translation>
+        <translation>(day)</translation>
     </message>
     <message>
         <source>奖罚类型</source>
@@ -2012,11 +2012,11 @@
     </message>
     <message>
         <source>年</source>
-        <translation>Year</translation>
+        <translation>(year)</translation>
     </message>
     <message>
         <source>月</source>
-        <translation>Month</translation>
+        <translation>(month)</translation>
     </message>
     <message>
         <source>奖罚记录</source>
@@ -2109,7 +2109,7 @@
     <name>FrmUserMan</name>
     <message>
         <source>系统用户管理</source>
-        <translation>&amp;Users</translation>
+        <translation>User accounts</translation>
     </message>
     <message>
         <source>系统用户</source>
@@ -3638,7 +3638,7 @@ Exit status: 0 on success, 1 when the command fails, %5 for a usage error
     <message>
         <source>文件中有 %1 个部门不存在：%2。
 要创建这些部门吗？</source>
-        <translation>The file names %1 departments that do not exist: %2.
+        <translation>Departments named in the file that do not exist (%1): %2.
 Do you want to create them?</translation>
     </message>
     <message>
@@ -4008,7 +4008,7 @@ Objects in the database that this program does not know were removed: %2</transl
     </message>
     <message>
         <source>共 %1 条</source>
-        <translation>%1 entries</translation>
+        <translation>Entries: %1</translation>
     </message>
     <message>
         <source>没有可导出的修改记录</source>
@@ -4024,7 +4024,7 @@ Objects in the database that this program does not know were removed: %2</transl
     </message>
     <message>
         <source>已导出 %1 条修改记录</source>
-        <translation>%1 change log entries were exported.</translation>
+        <translation>Change log entries exported: %1.</translation>
     </message>
     <message>
         <source>共 %1 条，每一条都与校验链相符；与 %2 个检查点相符</source>
@@ -4171,15 +4171,15 @@ Objects in the database that this program does not know were removed: %2</transl
     </message>
     <message>
         <source>把所显示员工的档案导出为PDF文件</source>
-        <translation>Export the record of the employee shown to a PDF file</translation>
+        <translation>Export the record of the employee shown as a PDF file</translation>
     </message>
     <message>
         <source>没有可打印的记录</source>
-        <translation>There is no record to print</translation>
+        <translation>There is no record to print.</translation>
     </message>
     <message>
         <source>请选择要打印的员工</source>
-        <translation>Please choose the employee to print</translation>
+        <translation>Please choose the employee to print.</translation>
     </message>
 </context>
 <context>
@@ -4342,7 +4342,7 @@ Objects in the database that this program does not know were removed: %2</transl
     </message>
     <message>
         <source>打印所选员工的档案</source>
-        <translation>Print the chosen employee&apos;s record</translation>
+        <translation>Print the record of the chosen employee</translation>
     </message>
     <message>
         <source>导出PDF...</source>
@@ -4350,11 +4350,11 @@ Objects in the database that this program does not know were removed: %2</transl
     </message>
     <message>
         <source>把所选员工的档案导出为PDF文件</source>
-        <translation>Export the chosen employee&apos;s record to a PDF file</translation>
+        <translation>Export the record of the chosen employee as a PDF file</translation>
     </message>
     <message>
         <source>没有可打印的数据</source>
-        <translation>There is nothing to print</translation>
+        <translation>There is no data to print.</translation>
     </message>
 </context>
 <context>

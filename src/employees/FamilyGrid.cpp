@@ -4,6 +4,7 @@
 #include "data/Employees.h"
 #include "data/Fields.h"
 #include "data/RowSetModel.h"
+#include "data/Schema.h"
 #include "widgets/GridBinding.h"
 
 #include <QHeaderView>
@@ -39,9 +40,16 @@ FamilyGrid::FamilyGrid(QWidget *parent)
             QLatin1String(c.column), qstrcmp(c.column, "Sex") == 0 });
     m_model = new RowSetModel(&m_family, columns, this);
     bindGrid(this, m_model);
-    for (int i = 0; i < int(std::size(kColumns)); ++i)
-        horizontalHeader()->resizeSection(
-            i, qMax(kColumns[i].width, horizontalHeader()->sectionSizeHint(i)));
+    for (int i = 0; i < int(std::size(kColumns)); ++i) {
+        int width = qMax(kColumns[i].width, horizontalHeader()->sectionSizeHint(i));
+        // The sex as the interface's language writes it, whole.
+        if (columns.at(i).codeNames) {
+            for (const QString &name : Schema::sexes().names)
+                width
+                    = qMax(width, fontMetrics().horizontalAdvance(CodeList::shownName(name)) + 12);
+        }
+        horizontalHeader()->resizeSection(i, width);
+    }
 }
 
 FamilyGrid::~FamilyGrid() = default;

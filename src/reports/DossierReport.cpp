@@ -64,13 +64,17 @@ QString translated(const char *text)
 }
 
 // What a clerk reads for a column of a row: the name the statement gives beside a reference
-// or a code, else the catalogue's reading of the stored value.
+// or a code, else the catalogue's reading of the stored value; a code list's name in the
+// interface's language.
 QString cellText(
     const RowSet &rows, int row, const QString &table, const QString &column, const char *shownAs)
 {
-    if (shownAs && rows.columnIndex(QLatin1String(shownAs)) >= 0)
-        return textOf(rows.value(row, QLatin1String(shownAs)));
-    return Fields::readable(table, column, rows.value(row, column));
+    const QString text = shownAs && rows.columnIndex(QLatin1String(shownAs)) >= 0
+        ? textOf(rows.value(row, QLatin1String(shownAs)))
+        : Fields::readable(table, column, rows.value(row, column));
+    const TableDef *t = Schema::table(table);
+    const ColumnDef *c = t ? Schema::column(*t, column) : nullptr;
+    return c && c->codes ? CodeList::shownName(text) : text;
 }
 
 // The register's fields a dossier prints: every column with a caption but the record

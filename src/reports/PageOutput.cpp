@@ -466,7 +466,7 @@ bool printReport(
 PageHeader programPageHeader(const QString &programDir)
 {
     PageHeader header;
-    header.makerLine = Settings(programDir).text(Settings::MakerLine);
+    header.makerLine = Settings::shownMakerLine(Settings(programDir).text(Settings::MakerLine));
     return header;
 }
 

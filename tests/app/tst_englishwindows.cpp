@@ -29,6 +29,8 @@
 #include "events/FrmDepTransEdit.h"
 #include "events/FrmEvaEdit.h"
 #include "events/FrmPrizeEdit.h"
+#include "reports/DossierReport.h"
+#include "reports/PageOutput.h"
 #include "support/Gui.h"
 #include "support/Seed.h"
 #include "support/TestDb.h"
@@ -55,6 +57,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -527,6 +530,58 @@ private Q_SLOTS:
 
         QCOMPARE(Modal::pending(), 0);
         expectNoFaults(faults);
+    }
+
+    // Messages built from parts read in English, whole: a refusal and a question naming a
+    // record.
+    void messagesInEnglish()
+    {
+        test::useLanguage(QStringLiteral("en"));
+        FrmMain *main = frame();
+        auto *depMan = listWindow<FrmDepMan>(main, WindowId::DepMan);
+        QVERIFY(depMan);
+        // A department of that name under the root exists already.
+        depMan->tree()->setCurrentItem(DepTree::find(depMan->tree(), QStringLiteral("a0")));
+        Modal::queueHandler([](QDialog *d) {
+            TESS_TYPE(d, "txtDep", QStringLiteral("Head office"));
+            QVERIFY(TESS_CLICK(d, "Cmd_Ok"));
+            d->reject();
+        });
+        FrmDepEdit::edit(admin(), depMan, *depMan, EditMode::Add);
+        QCOMPARE(MsgBox::recorded().size(), 1);
+        QCOMPARE(MsgBox::recorded().first().text, QStringLiteral("Head office already exists."));
+
+        auto *empMan = listWindow<FrmEmpMan>(main, WindowId::EmpMan);
+        QVERIFY(empMan);
+        QTreeWidget *tree = TESS_CONTROL(QTreeWidget, empMan, "TreeView1");
+        tree->setCurrentItem(DepTree::find(tree, QLatin1Char('a') + id(2)));
+        TESS_CONTROL(QComboBox, empMan, "ComboState")->setCurrentIndex(0);
+        MsgBox::queueAnswer(false);
+        QVERIFY(TESS_CLICK(empMan, "Cmd_Del"));
+        QCOMPARE(MsgBox::recorded().size(), 2);
+        QCOMPARE(MsgBox::recorded().last().text,
+            QStringLiteral("Do you want to delete employee Li Lei?"));
+    }
+
+    // The printed dossier in English: a PDF reader finds no Chinese in it.
+    void dossierInEnglish()
+    {
+        test::useLanguage(QStringLiteral("en"));
+        const QString file = QDir(gui.dir()).filePath(QStringLiteral("dossier.pdf"));
+        DossierReport report(DbConn::shared(), { id(11) });
+        QVERIFY(writeReportPdf(report, programPageHeader(gui.dir()), file));
+        QProcess p;
+        p.start(
+            QStringLiteral("pdftotext"), { QStringLiteral("-layout"), file, QStringLiteral("-") });
+        QVERIFY(p.waitForFinished(30000));
+        const QString text = QString::fromUtf8(p.readAllStandardOutput());
+        QVERIFY2(text.contains(QStringLiteral("Li Lei")), qPrintable(text));
+        QStringList chinese;
+        for (const QString &line : text.split(QLatin1Char('\n'))) {
+            if (hasChinese(line))
+                chinese << line.trimmed();
+        }
+        QVERIFY2(chinese.isEmpty(), qPrintable(chinese.join(QLatin1Char('\n'))));
     }
 
     // With no language chosen the program speaks Chinese, and after English it does again.
