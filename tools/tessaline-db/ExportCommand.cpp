@@ -16,7 +16,8 @@ int runExportCommand(tess::DbConn &conn, const QString &file, const ExportComman
     QTextStream &out, QTextStream &err)
 {
     if (options.wholeRegister && !file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
-        err << QCoreApplication::translate("SetupTool", "导出失败：完整档案是 Excel 工作簿，文件名应以 .xlsx 结尾：%1")
+        err << QCoreApplication::translate(
+            "SetupTool", "导出失败：完整档案是 Excel 工作簿，文件名应以 .xlsx 结尾：%1")
                    .arg(file)
             << Qt::endl;
         return 1;
@@ -28,11 +29,13 @@ int runExportCommand(tess::DbConn &conn, const QString &file, const ExportComman
         target = { tess::ExportTarget::Replaces,
             QCoreApplication::translate("SetupTool", "照片文件夹 %1 已经存在").arg(photos) };
     if (target.verdict == tess::ExportTarget::Refused) {
-        err << QCoreApplication::translate("SetupTool", "导出失败：%1").arg(target.reason) << Qt::endl;
+        err << QCoreApplication::translate("SetupTool", "导出失败：%1").arg(target.reason)
+            << Qt::endl;
         return 1;
     }
     if (target.verdict == tess::ExportTarget::Replaces && !options.force) {
-        err << QCoreApplication::translate("SetupTool", "导出失败：%1；要替换它，请加 --force").arg(target.reason)
+        err << QCoreApplication::translate("SetupTool", "导出失败：%1；要替换它，请加 --force")
+                   .arg(target.reason)
             << Qt::endl;
         return 1;
     }
@@ -46,7 +49,10 @@ int runExportCommand(tess::DbConn &conn, const QString &file, const ExportComman
         const tess::Statement query = tess::employeeQueryStatement({});
         rows.open(conn, query.sql, query.params);
         tess::ExportToExcel(rows, file, {}, tess::employeeQueryHeadings(options.headers));
-        out << QCoreApplication::translate("SetupTool", "已导出 %1 名员工到 %2").arg(rows.count()).arg(file) << Qt::endl;
+        out << QCoreApplication::translate("SetupTool", "已导出 %1 名员工到 %2")
+                   .arg(rows.count())
+                   .arg(file)
+            << Qt::endl;
         return 0;
     } catch (const tess::Error &e) {
         err << QCoreApplication::translate("SetupTool", "导出失败：%1").arg(e.text()) << Qt::endl;
