@@ -39,6 +39,26 @@ QString Dialect::firstRows(const QString &select, const QString &count) const
     return select + QStringLiteral(" LIMIT ") + count;
 }
 
+QString Dialect::yearBand(const QString &column, const QVector<int> &edges) const
+{
+    // Compared as texts against the day each edge lies back: someone is n years old on a day
+    // once born on or before that day n years earlier (QDate::addYears puts 29 February on 28
+    // February), which the "yyyy-mm-dd" texts order as the dates do.
+    QString sql = QStringLiteral("CASE WHEN %1 IS NULL OR NOT (%2) OR %1 > ? THEN -1")
+                      .arg(column, isoDateText(column));
+    for (int i = 0; i < edges.size(); ++i)
+        sql += QStringLiteral(" WHEN %1 > ? THEN %2").arg(column).arg(i);
+    return sql + QStringLiteral(" ELSE %1 END").arg(edges.size());
+}
+
+QVariantList Dialect::yearBandValues(const QDate &day, const QVector<int> &edges)
+{
+    QVariantList values { day.toString(Qt::ISODate) };
+    for (int years : edges)
+        values << day.addYears(-years).toString(Qt::ISODate);
+    return values;
+}
+
 QString Dialect::deleteReturningRows(const QString &table, const QString &condition) const
 {
     return QStringLiteral("DELETE FROM %1 WHERE %2 RETURNING *").arg(table, condition);
@@ -215,6 +235,14 @@ public:
     {
         return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
     }
+    QString isoDateText(const QString &column) const override
+    {
+        return QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'").arg(column);
+    }
+    QString monthOfDate(const QString &column) const override
+    {
+        return QStringLiteral("CAST(substr(%1, 6, 2) AS INTEGER)").arg(column);
+    }
 
     QString sameValue(const QString &column, bool textual) const override
     {
@@ -366,6 +394,14 @@ public:
     QVariant dateValue(const QDate &date) const override
     {
         return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
+    }
+    QString isoDateText(const QString &column) const override
+    {
+        return QStringLiteral("%1 ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$'").arg(column);
+    }
+    QString monthOfDate(const QString &column) const override
+    {
+        return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(column);
     }
 
     QString sameValue(const QString &column, bool textual) const override

@@ -89,6 +89,20 @@ public:
     virtual QVariant dateValue(const QDate &date) const = 0;
     QDate readDate(const QVariant &value) const;
 
+    // Figures over dates that are kept as "yyyy-mm-dd" text (birth and hire dates, transfer
+    // dates): a condition that holds when `column` holds such a text (four, two and two digits).
+    virtual QString isoDateText(const QString &column) const = 0;
+    // The month (an integer 1 to 12) of a date column (dateType()).
+    virtual QString monthOfDate(const QString &column) const = 0;
+    // The band of whole years from the "yyyy-mm-dd" text in `column` to a day: 0 while fewer
+    // than the first of `edges` years have passed, i from edges[i - 1] years on and below
+    // edges[i], edges.size() from the last edge on; -1 when the column holds no such date or a
+    // day after that day. Whole years are counted as a birthday is: on 2025-02-28 someone born
+    // on 2000-02-29 is still 24. The expression's placeholders take yearBandValues(day, edges),
+    // in order.
+    QString yearBand(const QString &column, const QVector<int> &edges) const;
+    static QVariantList yearBandValues(const QDate &day, const QVector<int> &edges);
+
     // A query whose rows name the tables of the connected database (first column).
     virtual QString tableListQuery() const = 0;
     // A query whose rows say what is wrong with the database's storage ("ok" alone when
