@@ -101,7 +101,7 @@ QSet<QString> departmentsOf(const Raw &raw, const QString &depId)
     return out;
 }
 
-bool counted(const Raw &raw, const Raw::Emp &e, const QSet<QString> &deps, int state)
+bool counted(const Raw::Emp &e, const QSet<QString> &deps, int state)
 {
     return deps.contains(e.depId) && (state == 0 || e.state.toInt() == state);
 }
@@ -297,7 +297,7 @@ class TestStatistics : public QObject
         QMap<QString, QVector<double>> salaries;
         QMap<QString, qint64> heads;
         for (const Raw::Emp &e : raw.emps) {
-            if (!counted(raw, e, deps, scope.state))
+            if (!counted(e, deps, scope.state))
                 continue;
             const QString dep = raw.depName.value(e.depId);
             ++byDep[dep];
@@ -331,13 +331,11 @@ class TestStatistics : public QObject
 
         // Bands: every band in order, then the unknown dates.
         auto bandsAre = [](const RowSet &t, const QVector<qint64> &want, const char *what) {
-            QCOMPARE(t.count(), int(want.size()) - 1);
+            QCOMPARE(t.count(), int(want.size()));
             QVector<qint64> got;
             for (int r = 0; r < t.count(); ++r)
                 got << t.value(r, 1).toLongLong();
-            QVector<qint64> expected = want.mid(0, want.size() - 2);
-            expected << want.last();
-            QVERIFY2(got == expected, what);
+            QVERIFY2(got == want, what);
         };
         bandsAre(table(Figure::Ages), ages, "ages");
         bandsAre(table(Figure::Service), service, "service");
@@ -367,7 +365,7 @@ class TestStatistics : public QObject
         const QVector<Raw::Event> *kinds[] = { &raw.transfers, &raw.evaluations, &raw.prizes };
         for (int k = 0; k < 3; ++k) {
             for (const Raw::Event &ev : *kinds[k]) {
-                if (!raw.emps.contains(ev.empId) || !counted(raw, raw.emps[ev.empId], deps, scope.state)
+                if (!raw.emps.contains(ev.empId) || !counted(raw.emps[ev.empId], deps, scope.state)
                     || ev.date.year() != scope.year)
                     continue;
                 QVariant &cell = months[ev.date.month() - 1][k];
