@@ -1,0 +1,182 @@
+#include "FigureChart.h"
+
+#include "data/RowSet.h"
+
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QCoreApplication>
+#include <QGraphicsLayout>
+#include <QGraphicsScene>
+#include <QHorizontalBarSeries>
+#include <QImage>
+#include <QLineSeries>
+#include <QPainter>
+#include <QValueAxis>
+
+#include <cmath>
+
+namespace tess {
+
+namespace {
+
+// Figures sorted by size draw their largest groups, as horizontal bars with the largest on
+// top; the others every group, upright, in the table's order.
+bool sortedBySize(Figure f)
+{
+    return f == Figure::Departments || f == Figure::Education || f == Figure::Salaries
+        || f == Figure::Scores;
+}
+
+// A value axis from 0 to a little above `largest`, in whole steps for counts.
+QValueAxis *valueAxis(double largest, bool whole)
+{
+    auto *axis = new QValueAxis;
+    // Room above the largest bar for its number.
+    const double top = qMax(largest * 1.15, whole ? 5.0 : 1.0);
+    double step = top / 5;
+    const double magnitude = std::pow(10.0, std::floor(std::log10(step)));
+    for (double nice : { 1.0, 2.0, 2.5, 5.0, 10.0 }) {
+        if (nice * magnitude >= step) {
+            step = nice * magnitude;
+            break;
+        }
+    }
+    if (whole)
+        step = qMax(1.0, std::ceil(step));
+    const int ticks = int(std::ceil(top / step));
+    axis->setRange(0, step * ticks);
+    axis->setTickCount(ticks + 1);
+    axis->setLabelFormat(whole || step >= 1 ? QStringLiteral("%.0f") : QStringLiteral("%.1f"));
+    return axis;
+}
+
+void barChart(QChart *chart, Figure f, const RowSet &table)
+{
+    // The sets drawn: every column of numbers for a head count, the average and the median
+    // for salaries, the average for scores.
+    QVector<int> columns;
+    if (f == Figure::Salaries)
+        columns = { 2, 4 };
+    else if (f == Figure::Scores)
+        columns = { 2 };
+    else
+        columns = { 1 };
+    const bool horizontal = sortedBySize(f);
+    QVector<int> rows;
+    for (int r = 0; r < table.count() && rows.size() < (horizontal ? kMaxBars : table.count()); ++r) {
+        if (!table.value(r, columns.first()).isNull())
+            rows << r;
+    }
+    // A horizontal chart draws its first category at the bottom.
+    if (horizontal)
+        std::reverse(rows.begin(), rows.end());
+
+    QAbstractBarSeries *series = horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
+                                            : new QBarSeries;
+    QStringList categories;
+    for (int r : rows)
+        categories << table.value(r, 0).toString();
+    double largest = 0;
+    for (int c : columns) {
+        auto *set = new QBarSet(table.columns().at(c));
+        for (int r : rows) {
+            const double v = table.value(r, c).toDouble();
+            *set << v;
+            largest = qMax(largest, v);
+        }
+        series->append(set);
+    }
+    series->setLabelsVisible(true);
+    series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
+    series->setLabelsPrecision(12);
+    chart->addSeries(series);
+
+    auto *groups = new QBarCategoryAxis;
+    groups->append(categories);
+    const bool whole = f != Figure::Salaries && f != Figure::Scores;
+    QValueAxis *values = valueAxis(largest, whole);
+    chart->addAxis(groups, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
+    chart->addAxis(values, horizontal ? Qt::AlignBottom : Qt::AlignLeft);
+    series->attachAxis(groups);
+    series->attachAxis(values);
+    chart->legend()->setVisible(columns.size() > 1);
+}
+
+void lineChart(QChart *chart, const RowSet &table)
+{
+    auto *months = new QBarCategoryAxis;
+    for (int r = 0; r < table.count(); ++r)
+        months->append(table.value(r, 0).toString());
+    double largest = 0;
+    for (int r = 0; r < table.count(); ++r) {
+        for (int c = 1; c < table.columnCount(); ++c)
+            largest = qMax(largest, table.value(r, c).toDouble());
+    }
+    QValueAxis *values = valueAxis(largest, true);
+    chart->addAxis(months, Qt::AlignBottom);
+    chart->addAxis(values, Qt::AlignLeft);
+    for (int c = 1; c < table.columnCount(); ++c) {
+        auto *line = new QLineSeries;
+        line->setName(table.columns().at(c));
+        for (int r = 0; r < table.count(); ++r)
+            line->append(r, table.value(r, c).toDouble());
+        line->setPointsVisible(true);
+        line->setPointLabelsVisible(true);
+        line->setPointLabelsFormat(QStringLiteral("@yPoint"));
+        line->setPointLabelsClipping(false);
+        chart->addSeries(line);
+        line->attachAxis(months);
+        line->attachAxis(values);
+    }
+    chart->legend()->setVisible(true);
+    chart->legend()->setAlignment(Qt::AlignBottom);
+}
+
+} // namespace
+
+QChart *makeFigureChart(Figure figure, const RowSet &table, const QString &title)
+{
+    auto *chart = new QChart;
+    chart->setTitle(title);
+    chart->setAnimationOptions(QChart::NoAnimation);
+    if (figure == Figure::EventsByMonth)
+        lineChart(chart, table);
+    else
+        barChart(chart, figure, table);
+    if (sortedBySize(figure) && table.count() > kMaxBars) {
+        chart->setTitle(QCoreApplication::translate("FigureChart", "%1（前%2项）")
+                            .arg(title)
+                            .arg(kMaxBars));
+    }
+    return chart;
+}
+
+void paintFigureChart(QPainter &painter, const QRectF &target, Figure figure,
+    const RowSet &table, const QString &title, const QSize &size)
+{
+    // The chart laid out at its own size in a scene of its own, then drawn scaled into the
+    // target: the same picture on screen, in a file and on paper.
+    QGraphicsScene scene;
+    QChart *chart = makeFigureChart(figure, table, title);
+    scene.addItem(chart);
+    chart->resize(size);
+    chart->layout()->activate();
+    scene.setSceneRect(QRectF(QPointF(0, 0), size));
+    scene.render(&painter, target, scene.sceneRect());
+}
+
+QImage figureImage(Figure figure, const RowSet &table, const QString &title, const QSize &size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    paintFigureChart(painter, QRectF(QPointF(0, 0), size), figure, table, title, size);
+    painter.end();
+    return image;
+}
+
+} // namespace tess
