@@ -81,6 +81,7 @@ void barChart(QChart *chart, Figure f, const RowSet &table)
     double largest = 0;
     for (int c : columns) {
         auto *set = new QBarSet(table.columns().at(c));
+        set->setLabelColor(Qt::black);
         for (int r : rows) {
             const double v = table.value(r, c).toDouble();
             *set << v;
@@ -91,10 +92,16 @@ void barChart(QChart *chart, Figure f, const RowSet &table)
     series->setLabelsVisible(true);
     series->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
     series->setLabelsPrecision(12);
+    series->setBarWidth(0.8);
     chart->addSeries(series);
 
     auto *groups = new QBarCategoryAxis;
     groups->append(categories);
+    // A department's name whole: the axis takes the room it needs.
+    groups->setTruncateLabels(false);
+    QFont small = groups->labelsFont();
+    small.setPointSizeF(8);
+    groups->setLabelsFont(small);
     const bool whole = f != Figure::Salaries && f != Figure::Scores;
     QValueAxis *values = valueAxis(largest, whole);
     chart->addAxis(groups, horizontal ? Qt::AlignLeft : Qt::AlignBottom);
@@ -107,6 +114,7 @@ void barChart(QChart *chart, Figure f, const RowSet &table)
 void lineChart(QChart *chart, const RowSet &table)
 {
     auto *months = new QBarCategoryAxis;
+    months->setTruncateLabels(false);
     for (int r = 0; r < table.count(); ++r)
         months->append(table.value(r, 0).toString());
     double largest = 0;
@@ -126,6 +134,7 @@ void lineChart(QChart *chart, const RowSet &table)
         line->setPointLabelsVisible(true);
         line->setPointLabelsFormat(QStringLiteral("@yPoint"));
         line->setPointLabelsClipping(false);
+        line->setPointLabelsColor(Qt::black);
         chart->addSeries(line);
         line->attachAxis(months);
         line->attachAxis(values);

@@ -15,7 +15,7 @@ namespace tess {
 class RowSet;
 
 // The most groups a bar chart draws (the largest ones); the table beside it holds them all.
-constexpr int kMaxBars = 20;
+constexpr int kMaxBars = 15;
 
 // The chart of a figure's table (as Statistics::read fills it) under `title`: bars with
 // their numbers on them, largest on top where the figure is sorted by size; a line per kind

@@ -61,6 +61,32 @@ const char *keyOf(Figure f)
     return "";
 }
 
+// The tab's caption, short enough for every tab to show at once; the title is its tool tip.
+const char *tabCaption(Figure f)
+{
+    switch (f) {
+    case Figure::Departments:
+        return QT_TRANSLATE_NOOP("FrmStats", "部门人数");
+    case Figure::States:
+        return QT_TRANSLATE_NOOP("FrmStats", "状态");
+    case Figure::Sexes:
+        return QT_TRANSLATE_NOOP("FrmStats", "性别");
+    case Figure::Education:
+        return QT_TRANSLATE_NOOP("FrmStats", "文化程度");
+    case Figure::Ages:
+        return QT_TRANSLATE_NOOP("FrmStats", "年龄段");
+    case Figure::Service:
+        return QT_TRANSLATE_NOOP("FrmStats", "工龄");
+    case Figure::Salaries:
+        return QT_TRANSLATE_NOOP("FrmStats", "部门工资");
+    case Figure::EventsByMonth:
+        return QT_TRANSLATE_NOOP("FrmStats", "每月变动");
+    case Figure::Scores:
+        return QT_TRANSLATE_NOOP("FrmStats", "考评分数");
+    }
+    return "";
+}
+
 bool byYear(Figure f)
 {
     return f == Figure::EventsByMonth || f == Figure::Scores;
@@ -113,9 +139,11 @@ FrmStats::FrmStats(const Session &session, const QString &programDir, QWidget *p
         grid->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
         split->addWidget(view);
         split->addWidget(grid);
-        split->setStretchFactor(0, 3);
-        split->setStretchFactor(1, 2);
-        m_ui->tabFigures->addTab(split, Statistics::title(f));
+        split->setStretchFactor(0, 2);
+        split->setStretchFactor(1, 1);
+        split->setSizes({ 600, 320 });
+        const int at = m_ui->tabFigures->addTab(split, tr(tabCaption(f)));
+        m_ui->tabFigures->setTabToolTip(at, Statistics::title(f));
         m_pages << Page { f, rows, view, grid };
     }
 
@@ -141,6 +169,7 @@ FrmStats::FrmStats(const Session &session, const QString &programDir, QWidget *p
     bindDefaultKey(this, m_ui->Cmd_Stat);
     bindCancelKey(this, m_ui->Cmd_Back);
     // Fits the frame of a 1024 × 768 screen, below its menu, toolbar and status bar.
+    setMinimumSize(960, 590);
     resize(960, 590);
 }
 
