@@ -29,6 +29,13 @@ bool sortedBySize(Figure f)
         || f == Figure::Scores;
 }
 
+// How many groups a chart sorted by size draws: two bars a group (salaries) take the room
+// of three single ones.
+int groupsDrawn(Figure f)
+{
+    return f == Figure::Salaries ? kMaxBars * 2 / 3 : kMaxBars;
+}
+
 // A value axis from 0 to a little above `largest`, in whole steps for counts.
 QValueAxis *valueAxis(double largest, bool whole)
 {
@@ -64,8 +71,9 @@ void barChart(QChart *chart, Figure f, const RowSet &table)
     else
         columns = { 1 };
     const bool horizontal = sortedBySize(f);
+    const int most = horizontal ? groupsDrawn(f) : table.count();
     QVector<int> rows;
-    for (int r = 0; r < table.count() && rows.size() < (horizontal ? kMaxBars : table.count()); ++r) {
+    for (int r = 0; r < table.count() && rows.size() < most; ++r) {
         if (!table.value(r, columns.first()).isNull())
             rows << r;
     }
@@ -154,10 +162,11 @@ QChart *makeFigureChart(Figure figure, const RowSet &table, const QString &title
         lineChart(chart, table);
     else
         barChart(chart, figure, table);
-    if (sortedBySize(figure) && table.count() > kMaxBars) {
+    const int drawn = groupsDrawn(figure);
+    if (sortedBySize(figure) && table.count() > drawn) {
         chart->setTitle(QCoreApplication::translate("FigureChart", "%1（前%2项）")
                             .arg(title)
-                            .arg(kMaxBars));
+                            .arg(drawn));
     }
     return chart;
 }
