@@ -93,7 +93,7 @@ int paintFigureReport(QPagedPaintDevice &device, const FigureReport &report)
     QPainter p;
     if (!p.begin(&device))
         return 0;
-    QFont font(QStringLiteral("Noto Sans CJK SC"));
+    QFont font;
     font.setPointSizeF(10);
     p.setFont(font);
     const Layout l = layoutOf(device, font);
