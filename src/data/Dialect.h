@@ -50,6 +50,10 @@ public:
     // name), and the names of the files the product keeps beside it (suffixes).
     virtual bool usesFile() const { return false; }
     virtual QStringList fileCompanions() const { return {}; }
+    // Adds to a new connection (and again after a reconnect) the functions of the program's
+    // own that its statements use where the product has none (median() on SQLite). Throws
+    // DbError when it cannot.
+    virtual void addFunctions(QSqlDatabase &db) const { Q_UNUSED(db) }
     // Statements run on every new connection (the same after a reconnect), in order.
     virtual QStringList connectionSetup() const { return {}; }
     // A first read that makes the product look at what it opened, where opening itself reads
@@ -94,6 +98,9 @@ public:
     virtual QString isoDateText(const QString &column) const = 0;
     // The month (an integer 1 to 12) of a date column (dateType()).
     virtual QString monthOfDate(const QString &column) const = 0;
+    // The median of the non-NULL values of `column` in a group (an aggregate; NULL for a
+    // group without values): the middle value, or the average of the two in the middle.
+    virtual QString median(const QString &column) const = 0;
     // The band of whole years from the "yyyy-mm-dd" text in `column` to a day: 0 while fewer
     // than the first of `edges` years have passed, i from edges[i - 1] years on and below
     // edges[i], edges.size() from the last edge on; -1 when the column holds no such date or a

@@ -74,24 +74,29 @@ const FigureText &textOf(Figure figure)
     return kFigures[0];
 }
 
-// The employees counted, as e, each with its department d: the FROM and WHERE of every
-// statement, and the WITH that names the chosen department's branch when there is one.
+// The employees counted, as e: the WHERE terms on them, and the WITH that names the chosen
+// department's branch when there is one. Without a branch an employee counts when its
+// department exists (an EXISTS, which both products answer from the department's key
+// without joining every employee to it).
 struct Scope
 {
     QString with; // "" or "WITH RECURSIVE Branch(DepId) AS (…) "
     QVariantList withParams;
-    QString from; // " FROM Employees e INNER JOIN Departments d ON d.DepId = e.DepId"
-    QStringList where; // terms joined with AND
+    QStringList where; // terms on e, joined with AND
     QVariantList whereParams;
+    bool everyone = true; // no department and no state chosen
 
-    QString whereClause() const
+    QString whereClause(const QStringList &more = {}) const
     {
-        return where.isEmpty() ? QString()
-                               : QStringLiteral(" WHERE ") + where.join(QStringLiteral(" AND "));
+        const QStringList terms = more + where;
+        return terms.isEmpty() ? QString()
+                               : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
     }
 };
 
-Scope scopeOf(const StatsScope &s, const QString &eventFrom = {})
+// `existing`: whether the terms must check that the department exists; a statement that
+// joins each group to its department does so itself.
+Scope scopeOf(const StatsScope &s, bool existing = true)
 {
     Scope out;
     // The chosen department and every department below it. UNION drops a department met
@@ -101,30 +106,46 @@ Scope scopeOf(const StatsScope &s, const QString &eventFrom = {})
             "WITH RECURSIVE Branch(DepId) AS (SELECT DepId FROM Departments WHERE DepId = ? "
             "UNION SELECT b.DepId FROM Departments b INNER JOIN Branch p ON b.UpperId = p.DepId) ");
         out.withParams << s.depId;
-        out.where << QStringLiteral("d.DepId IN (SELECT DepId FROM Branch)");
+        out.where << QStringLiteral("e.DepId IN (SELECT DepId FROM Branch)");
+        out.everyone = false;
+    } else if (existing) {
+        out.where << QStringLiteral(
+            "EXISTS (SELECT 1 FROM Departments d WHERE d.DepId = e.DepId)");
     }
-    out.from = eventFrom
-        + QStringLiteral(" INNER JOIN Employees e ON e.EmpId = v.EmpId"
-                         " INNER JOIN Departments d ON d.DepId = e.DepId");
-    if (eventFrom.isEmpty())
-        out.from = QStringLiteral(" FROM Employees e INNER JOIN Departments d ON d.DepId = e.DepId");
     if (s.state != 0) {
         out.where << QStringLiteral("e.State = ?");
         out.whereParams << s.state;
+        out.everyone = false;
     }
     return out;
 }
 
-// A head count grouped by `group` (an expression of the employee or its department), shown
-// as `label` under the column `as`.
-Statement countBy(const QString &label, const QString &group, const Scope &sc,
-    const QString &order, const char *as = "Label")
+const QString kEmployees = QStringLiteral(" FROM Employees e");
+
+// A head count grouped by `group`, an expression of the employee, under the column `as`.
+Statement countBy(const QString &group, const Scope &sc, const QString &order,
+    const char *as = "Label")
 {
     return { sc.with
-            + QStringLiteral("SELECT %1 AS %2, COUNT(*) AS Heads").arg(label, QLatin1String(as))
-            + sc.from + sc.whereClause()
+            + QStringLiteral("SELECT %1 AS %2, COUNT(*) AS Heads").arg(group, QLatin1String(as))
+            + kEmployees + sc.whereClause()
             + QStringLiteral(" GROUP BY %1 ORDER BY %2").arg(group, order),
         sc.withParams + sc.whereParams };
+}
+
+// Per department: the employees grouped by their department first, then each group joined
+// to its department for the name (which also drops the groups of a department that does not
+// exist). `columns` are the aggregates of the group, `order` sorts the joined rows.
+Statement perDepartment(const QString &columns, const QString &from, const Scope &sc,
+    const QStringList &more, const QVariantList &moreParams, const QString &order)
+{
+    return { sc.with
+            + QStringLiteral("SELECT d.DepName AS Label, g.* FROM (SELECT e.DepId AS DepId, ")
+            + columns + from + sc.whereClause(more)
+            + QStringLiteral(" GROUP BY e.DepId) g INNER JOIN Departments d ON d.DepId = g.DepId "
+                             "ORDER BY ")
+            + order,
+        sc.withParams + moreParams + sc.whereParams };
 }
 
 // A head count per band of years from a "yyyy-mm-dd" column. The band is worked out in an
@@ -134,32 +155,20 @@ Statement countByBand(const Dialect &dialect, const QString &column, const QVect
     const StatsScope &s, const Scope &sc)
 {
     return { sc.with + QStringLiteral("SELECT Code, COUNT(*) AS Heads FROM (SELECT ")
-            + dialect.yearBand(column, edges) + QStringLiteral(" AS Code") + sc.from
+            + dialect.yearBand(column, edges) + QStringLiteral(" AS Code") + kEmployees
             + sc.whereClause() + QStringLiteral(") b GROUP BY Code ORDER BY Code"),
         sc.withParams + Dialect::yearBandValues(s.today, edges) + sc.whereParams };
 }
 
-Statement salaries(const Scope &sc)
+Statement salaries(const Dialect &dialect, const StatsScope &s)
 {
-    // The median of each department: its salaries numbered in order within the department
-    // (NULL salaries last, after the N that count), then the one in the middle or the
-    // average of the two in the middle.
-    return { sc.with
-            + QStringLiteral(
-                "SELECT s.Label, COUNT(*) AS Heads, AVG(s.Salary) AS Average, "
-                "MIN(s.Salary) AS Lowest, "
-                "AVG(CASE WHEN s.Pos IN ((s.N + 1) / 2, (s.N + 2) / 2) THEN s.Salary END) "
-                "AS Median, MAX(s.Salary) AS Highest "
-                "FROM (SELECT d.DepId, d.DepName AS Label, e.Salary, "
-                "ROW_NUMBER() OVER (PARTITION BY d.DepId ORDER BY "
-                "CASE WHEN e.Salary IS NULL THEN 1 ELSE 0 END, e.Salary) AS Pos, "
-                "COUNT(e.Salary) OVER (PARTITION BY d.DepId) AS N")
-            + sc.from + sc.whereClause()
-            + QStringLiteral(
-                ") s GROUP BY s.DepId, s.Label "
-                "ORDER BY CASE WHEN AVG(s.Salary) IS NULL THEN 1 ELSE 0 END, "
-                "AVG(s.Salary) DESC, s.Label"),
-        sc.withParams + sc.whereParams };
+    const Scope sc = scopeOf(s, false);
+    return perDepartment(QStringLiteral("COUNT(*) AS Heads, AVG(e.Salary) AS Average, "
+                                        "MIN(e.Salary) AS Lowest, %1 AS Median, "
+                                        "MAX(e.Salary) AS Highest")
+                             .arg(dialect.median(QStringLiteral("e.Salary"))),
+        kEmployees, sc, {}, {},
+        QStringLiteral("CASE WHEN g.Average IS NULL THEN 1 ELSE 0 END, g.Average DESC, d.DepName"));
 }
 
 // One year's span of a date column, as the two bounds [from, to) and their values.
@@ -179,7 +188,9 @@ YearSpan yearSpan(const Dialect &dialect, int year, bool dateColumn)
 
 Statement eventsByMonth(const Dialect &dialect, const StatsScope &s)
 {
-    // One select per kind of event, each with the employees of the scope, in one statement.
+    // One select per kind of event, in one statement. Over the whole register every event of
+    // the year counts (an employee's events go with the employee); a department or a state
+    // counts the events of the employees it holds.
     struct Kind
     {
         int code;
@@ -189,46 +200,44 @@ Statement eventsByMonth(const Dialect &dialect, const StatsScope &s)
     };
     const Kind kinds[] = { { 0, "DepTrans", "v.TransDate", false },
         { 1, "Evaluation", "v.EvaDate", true }, { 2, "Prize", "v.PDate", true } };
-    QString with;
+    const Scope sc = scopeOf(s);
     QVariantList params;
     QStringList parts;
     for (const Kind &k : kinds) {
-        Scope sc = scopeOf(s, QStringLiteral(" FROM %1 v").arg(QLatin1String(k.table)));
-        with = sc.with;
         const QString column = QLatin1String(k.column);
         const YearSpan span = yearSpan(dialect, s.year, k.dateColumn);
-        sc.where.prepend(QStringLiteral("%1 >= ? AND %1 < ?").arg(column));
+        QStringList terms;
         if (!k.dateColumn)
-            sc.where.prepend(dialect.isoDateText(column));
+            terms << dialect.isoDateText(column);
+        terms << QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
+        params << span.from << span.to;
+        if (!sc.everyone) {
+            terms << QStringLiteral("EXISTS (SELECT 1 FROM Employees e WHERE e.EmpId = v.EmpId AND ")
+                    + sc.where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+            params << sc.whereParams;
+        }
         const QString month = k.dateColumn
             ? dialect.monthOfDate(column)
             : QStringLiteral("CAST(substr(%1, 6, 2) AS INTEGER)").arg(column);
-        parts << QStringLiteral("SELECT %1 AS Kind, %2 AS Month").arg(k.code).arg(month) + sc.from
-                + sc.whereClause();
-        params << span.from << span.to << sc.whereParams;
+        parts << QStringLiteral("SELECT %1 AS Kind, %2 AS Month FROM %3 v WHERE ")
+                     .arg(k.code)
+                     .arg(month, QLatin1String(k.table))
+                + terms.join(QStringLiteral(" AND "));
     }
-    QVariantList withParams;
-    if (!s.depId.isEmpty())
-        withParams << s.depId;
-    return { with + QStringLiteral("SELECT Kind, Month, COUNT(*) AS Events FROM (")
+    return { sc.with + QStringLiteral("SELECT Kind, Month, COUNT(*) AS Events FROM (")
             + parts.join(QStringLiteral(" UNION ALL "))
             + QStringLiteral(") m GROUP BY Kind, Month ORDER BY Kind, Month"),
-        withParams + params };
+        sc.withParams + params };
 }
 
 Statement scores(const Dialect &dialect, const StatsScope &s)
 {
-    Scope sc = scopeOf(s, QStringLiteral(" FROM Evaluation v"));
+    const Scope sc = scopeOf(s, false);
     const YearSpan span = yearSpan(dialect, s.year, true);
-    sc.where.prepend(QStringLiteral("v.EvaDate >= ? AND v.EvaDate < ?"));
-    return { sc.with
-            + QStringLiteral("SELECT d.DepName AS Label, COUNT(*) AS Evaluations, "
-                             "AVG(v.Score) AS Average")
-            + sc.from + sc.whereClause()
-            + QStringLiteral(" GROUP BY d.DepId, d.DepName "
-                             "ORDER BY CASE WHEN AVG(v.Score) IS NULL THEN 1 ELSE 0 END, "
-                             "AVG(v.Score) DESC, d.DepName"),
-        sc.withParams + QVariantList { span.from, span.to } + sc.whereParams };
+    return perDepartment(QStringLiteral("COUNT(*) AS Evaluations, AVG(v.Score) AS Average"),
+        QStringLiteral(" FROM Evaluation v INNER JOIN Employees e ON e.EmpId = v.EmpId"), sc,
+        { QStringLiteral("v.EvaDate >= ? AND v.EvaDate < ?") }, { span.from, span.to },
+        QStringLiteral("CASE WHEN g.Average IS NULL THEN 1 ELSE 0 END, g.Average DESC, d.DepName"));
 }
 
 // An average as the table shows it: two decimals at most; NULL stays NULL.
@@ -331,8 +340,8 @@ Statement statement(Figure figure, const Dialect &dialect, const StatsScope &s)
     case Figure::Departments:
         // By the department itself: two departments of one name under different parents
         // stay apart.
-        return countBy(QStringLiteral("d.DepName"), QStringLiteral("d.DepId, d.DepName"), sc,
-            QStringLiteral("COUNT(*) DESC, d.DepName"));
+        return perDepartment(QStringLiteral("COUNT(*) AS Heads"), kEmployees, scopeOf(s, false),
+            {}, {}, QStringLiteral("g.Heads DESC, d.DepName"));
     case Figure::States: {
         // Codes outside 1 to 5 count as the last state, as the register shows them.
         const CodeList &states = Schema::employeeStates();
@@ -342,20 +351,19 @@ Statement statement(Figure figure, const Dialect &dialect, const StatsScope &s)
                                  .arg(states.first)
                                  .arg(last - 1)
                                  .arg(last);
-        return countBy(code, code, sc, code, "Code");
+        return countBy(code, sc, code, "Code");
     }
     case Figure::Sexes:
-        return countBy(QStringLiteral("e.Sex"), QStringLiteral("e.Sex"), sc,
-            QStringLiteral("COUNT(*) DESC, e.Sex"));
+        return countBy(QStringLiteral("e.Sex"), sc, QStringLiteral("COUNT(*) DESC, e.Sex"));
     case Figure::Education:
-        return countBy(QStringLiteral("e.Culture_Level"), QStringLiteral("e.Culture_Level"), sc,
+        return countBy(QStringLiteral("e.Culture_Level"), sc,
             QStringLiteral("COUNT(*) DESC, e.Culture_Level"));
     case Figure::Ages:
         return countByBand(dialect, QStringLiteral("e.Birth"), ageEdges(), s, sc);
     case Figure::Service:
         return countByBand(dialect, QStringLiteral("e.HireDate"), serviceEdges(), s, sc);
     case Figure::Salaries:
-        return salaries(sc);
+        return salaries(dialect, s);
     case Figure::EventsByMonth:
         return eventsByMonth(dialect, s);
     case Figure::Scores:
@@ -375,8 +383,8 @@ void read(DbConn &conn, Figure figure, const StatsScope &scope, RowSet &into)
     case Figure::Departments:
         for (int r = 0; r < result.count(); ++r) {
             const int row = into.addRow();
-            into.setValue(row, cols.at(0), result.value(r, 0));
-            into.setValue(row, cols.at(1), result.value(r, 1).toLongLong());
+            into.setValue(row, cols.at(0), result.value(r, QStringLiteral("Label")));
+            into.setValue(row, cols.at(1), result.value(r, QStringLiteral("Heads")).toLongLong());
         }
         break;
     case Figure::States:
@@ -426,9 +434,10 @@ void read(DbConn &conn, Figure figure, const StatsScope &scope, RowSet &into)
     case Figure::Scores:
         for (int r = 0; r < result.count(); ++r) {
             const int row = into.addRow();
-            into.setValue(row, cols.at(0), result.value(r, 0));
-            into.setValue(row, cols.at(1), result.value(r, 1).toLongLong());
-            into.setValue(row, cols.at(2), rounded(result.value(r, 2)));
+            into.setValue(row, cols.at(0), result.value(r, QStringLiteral("Label")));
+            into.setValue(
+                row, cols.at(1), result.value(r, QStringLiteral("Evaluations")).toLongLong());
+            into.setValue(row, cols.at(2), rounded(result.value(r, QStringLiteral("Average"))));
         }
         break;
     }

@@ -33,7 +33,9 @@ enum class Figure {
     Ages, // head count per age band, youngest first, unknown birth dates last
     Service, // head count per band of years of service (from the hire date), unknown last
     Salaries, // per department: head count, average, lowest, median and highest base salary
-    EventsByMonth, // transfers, evaluations and rewards/punishments per month of the year
+    EventsByMonth, // transfers, evaluations and rewards/punishments per month of the year:
+                   // every event over the whole register, the events of the employees held
+                   // by a department or a state
     Scores, // per department: the year's evaluations and their average score, best first
 };
 
@@ -44,9 +46,9 @@ const QVector<Figure> &figures();
 // The figure's title, as the window and its files name it.
 QString title(Figure figure);
 
-// The one statement that computes the figure. Its columns: the group first ("Label": a
-// department's or a code's name; "Code" for states, age and service bands, "Month" for the
-// months), then the numbers, by name as columns() gives them in the table.
+// The one statement that computes the figure, grouped by the database: the group ("Label",
+// a department's name or a text; "Code" for states and bands; "Kind" and "Month" for the
+// events) and its numbers, under names of their own that read() turns into the table.
 Statement statement(Figure figure, const Dialect &dialect, const StatsScope &scope);
 
 // The figure as a table of the captions columns() names: the group's caption first (states

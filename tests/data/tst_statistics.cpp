@@ -283,6 +283,9 @@ class TestStatistics : public QObject
         seed.evaluation(ids.at(4), QDate(2024, 6, 1), QStringLiteral("去年"), 10, ids.at(3));
         seed.reward(ids.at(7), QDate(2025, 1, 31), 0, QStringLiteral("表彰"));
         seed.reward(ids.at(7), QDate(2025, 2, 2), 1, QStringLiteral("迟到"));
+        // The employee of a department that does not exist.
+        seed.transfer(ids.at(10), f.other, f.other, QDate(2025, 3, 3));
+        seed.evaluation(ids.at(10), QDate(2025, 3, 3), QStringLiteral("年度"), 99, ids.at(3));
         return f;
     }
 
@@ -360,17 +363,21 @@ class TestStatistics : public QObject
         checkLargestFirst(sal, 2, "salaries");
 
         // Events of the year, per month and kind.
+        // Over the whole register every event of the year counts, also one of an employee
+        // whose department does not exist; the scores and any narrower scope count the
+        // employees the scope holds.
+        const bool everyone = scope.depId.isEmpty() && scope.state == 0;
         QVector<QVector<QVariant>> months(12, QVector<QVariant> { qint64(0), qint64(0), qint64(0) });
         QMap<QString, QPair<qint64, QVector<double>>> scores;
         const QVector<Raw::Event> *kinds[] = { &raw.transfers, &raw.evaluations, &raw.prizes };
         for (int k = 0; k < 3; ++k) {
             for (const Raw::Event &ev : *kinds[k]) {
-                if (!raw.emps.contains(ev.empId) || !counted(raw.emps[ev.empId], deps, scope.state)
-                    || ev.date.year() != scope.year)
+                const bool ofScope = raw.emps.contains(ev.empId) && counted(raw.emps[ev.empId], deps, scope.state);
+                if (ev.date.year() != scope.year || !(ofScope || everyone))
                     continue;
                 QVariant &cell = months[ev.date.month() - 1][k];
                 cell = cell.toLongLong() + 1;
-                if (k == 1) {
+                if (k == 1 && ofScope) {
                     auto &s = scores[raw.depName.value(raw.emps[ev.empId].depId)];
                     ++s.first;
                     if (!ev.score.isNull())
