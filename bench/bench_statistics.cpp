@@ -167,8 +167,9 @@ Statement bare(Figure f, const Dialect &dialect)
                                 "FROM Employees GROUP BY DepId"),
             {} };
     case Figure::EventsByMonth:
-        return { QStringLiteral("SELECT 0, substr(TransDate, 6, 2) AS m, COUNT(*) FROM DepTrans "
-                                "WHERE TransDate >= ? AND TransDate < ? GROUP BY substr(TransDate, 6, 2) "
+        return { QStringLiteral("SELECT 0, CAST(substr(TransDate, 6, 2) AS INTEGER) AS m, COUNT(*) "
+                                "FROM DepTrans WHERE TransDate >= ? AND TransDate < ? "
+                                "GROUP BY CAST(substr(TransDate, 6, 2) AS INTEGER) "
                                 "UNION ALL SELECT 1, %1, COUNT(*) FROM Evaluation "
                                 "WHERE EvaDate >= ? AND EvaDate < ? GROUP BY %1 "
                                 "UNION ALL SELECT 2, %2, COUNT(*) FROM Prize "

@@ -51,10 +51,11 @@ QString Dialect::yearBand(const QString &column, const QVector<int> &edges) cons
     // Compared as texts against the day each edge lies back: someone is n years old on a day
     // once born on or before that day n years earlier (QDate::addYears puts 29 February on 28
     // February), which the "yyyy-mm-dd" texts order as the dates do.
+    const QString text = plainText(column);
     QString sql = QStringLiteral("CASE WHEN %1 IS NULL OR NOT (%2) OR %1 > ? THEN -1")
-                      .arg(column, isoDateText(column));
+                      .arg(text, isoDateText(text));
     for (int i = 0; i < edges.size(); ++i)
-        sql += QStringLiteral(" WHEN %1 > ? THEN %2").arg(column).arg(i);
+        sql += QStringLiteral(" WHEN %1 > ? THEN %2").arg(text).arg(i);
     return sql + QStringLiteral(" ELSE %1 END").arg(edges.size());
 }
 
@@ -468,6 +469,10 @@ public:
     QString median(const QString &column) const override
     {
         return QStringLiteral("percentile_cont(0.5) WITHIN GROUP (ORDER BY %1)").arg(column);
+    }
+    QString plainText(const QString &column) const override
+    {
+        return QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\"").arg(column);
     }
     QString monthOfDate(const QString &column) const override
     {

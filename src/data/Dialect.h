@@ -96,6 +96,9 @@ public:
     // Figures over dates that are kept as "yyyy-mm-dd" text (birth and hire dates, transfer
     // dates): a condition that holds when `column` holds such a text (four, two and two digits).
     virtual QString isoDateText(const QString &column) const = 0;
+    // A text column as text that compares byte by byte, for comparing "yyyy-mm-dd" texts
+    // quickly (the case-insensitive comparison of the columns' own type costs more).
+    virtual QString plainText(const QString &column) const { return column; }
     // The month (an integer 1 to 12) of a date column (dateType()).
     virtual QString monthOfDate(const QString &column) const = 0;
     // The median of the non-NULL values of `column` in a group (an aggregate; NULL for a

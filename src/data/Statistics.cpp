@@ -346,12 +346,23 @@ Statement statement(Figure figure, const Dialect &dialect, const StatsScope &s)
         // Codes outside 1 to 5 count as the last state, as the register shows them.
         const CodeList &states = Schema::employeeStates();
         const int last = states.first + int(states.names.size()) - 1;
-        const QString code = QStringLiteral("CASE WHEN e.State BETWEEN %1 AND %2 THEN e.State "
+        const QString code = QStringLiteral("CASE WHEN g.State BETWEEN %1 AND %2 THEN g.State "
                                             "ELSE %3 END")
                                  .arg(states.first)
                                  .arg(last - 1)
                                  .arg(last);
-        return countBy(code, sc, code, "Code");
+        // Grouped by department and state first (which an index of both holds), then the
+        // groups of existing departments added up by state.
+        const Scope inner = scopeOf(s, false);
+        return { inner.with
+                + QStringLiteral("SELECT %1 AS Code, SUM(g.Heads) AS Heads FROM (SELECT e.DepId, "
+                                 "e.State, COUNT(*) AS Heads")
+                      .arg(code)
+                + kEmployees + inner.whereClause()
+                + QStringLiteral(" GROUP BY e.DepId, e.State) g WHERE EXISTS (SELECT 1 FROM "
+                                 "Departments d WHERE d.DepId = g.DepId) GROUP BY %1 ORDER BY %1")
+                      .arg(code),
+            inner.withParams + inner.whereParams };
     }
     case Figure::Sexes:
         return countBy(QStringLiteral("e.Sex"), sc, QStringLiteral("COUNT(*) DESC, e.Sex"));
