@@ -11,6 +11,7 @@
 #include <QGraphicsScene>
 #include <QHorizontalBarSeries>
 #include <QImage>
+#include <QLegend>
 #include <QLineSeries>
 #include <QPainter>
 #include <QValueAxis>
@@ -151,6 +152,29 @@ void lineChart(QChart *chart, const RowSet &table)
     chart->legend()->setAlignment(Qt::AlignBottom);
 }
 
+// Every text of the chart in one font family (sizes kept): the face the pages print in.
+void useFamily(QChart *chart, const QString &family)
+{
+    auto in = [&](QFont f) {
+        f.setFamily(family);
+        return f;
+    };
+    chart->setTitleFont(in(chart->titleFont()));
+    chart->legend()->setFont(in(chart->legend()->font()));
+    for (QAbstractAxis *axis : chart->axes()) {
+        axis->setLabelsFont(in(axis->labelsFont()));
+        axis->setTitleFont(in(axis->titleFont()));
+    }
+    for (QAbstractSeries *s : chart->series()) {
+        if (auto *bars = qobject_cast<QAbstractBarSeries *>(s)) {
+            for (QBarSet *set : bars->barSets())
+                set->setLabelFont(in(set->labelFont()));
+        } else if (auto *line = qobject_cast<QLineSeries *>(s)) {
+            line->setPointLabelsFont(in(line->pointLabelsFont()));
+        }
+    }
+}
+
 } // namespace
 
 QChart *makeFigureChart(Figure figure, const RowSet &table, const QString &title)
@@ -172,12 +196,14 @@ QChart *makeFigureChart(Figure figure, const RowSet &table, const QString &title
 }
 
 void paintFigureChart(QPainter &painter, const QRectF &target, Figure figure,
-    const RowSet &table, const QString &title, const QSize &size)
+    const RowSet &table, const QString &title, const QSize &size, const QString &family)
 {
     // The chart laid out at its own size in a scene of its own, then drawn scaled into the
     // target: the same picture on screen, in a file and on paper.
     QGraphicsScene scene;
     QChart *chart = makeFigureChart(figure, table, title);
+    if (!family.isEmpty())
+        useFamily(chart, family);
     scene.addItem(chart);
     chart->resize(size);
     chart->layout()->activate();

@@ -1,31 +1,30 @@
 #pragma once
 
 #include "data/Statistics.h"
+#include "reports/PageOutput.h"
 
 #include <QString>
-
-class QPagedPaintDevice;
 
 namespace tess {
 
 class RowSet;
 
-// One figure on paper: its title, the line that says whom it counts, the day it was printed
-// and its table.
-struct FigureReport
+// One figure on paper: its title as the heading and the pages' running title, the line that
+// says whom it counts, the chart across the page, then its table, ruled (the page output
+// breaks it across pages with its header repeated, never cutting a row).
+class FigurePages : public PageReport
 {
-    Figure figure;
-    QString title;
-    QString scope;
-    QString printed;
-    const RowSet *table = nullptr;
-};
+public:
+    FigurePages(Figure figure, QString title, QString scope, const RowSet &table);
 
-// Lays the figure out on the pages of `device` (a PDF writer or a printer, whose page size
-// and margins it keeps): on every page a header line (title and scope on the left, the print
-// date on the right) and the foot "第 N 页，共 M 页"; the chart across the first page, then
-// the table, ruled, its header row repeated on each page it runs on to, no row cut at a page
-// end. Text stays text. Returns the number of pages.
-int paintFigureReport(QPagedPaintDevice &device, const FigureReport &report);
+    int partCount() const override { return 1; }
+    void layoutPart(int index, PageCanvas &canvas) override;
+
+private:
+    Figure m_figure;
+    QString m_title;
+    QString m_scope;
+    const RowSet &m_table;
+};
 
 } // namespace tess

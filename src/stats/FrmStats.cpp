@@ -11,11 +11,11 @@
 #include "data/RowSetModel.h"
 #include "data/SafeFile.h"
 #include "data/Schema.h"
+#include "reports/PageOutput.h"
 #include "departments/FrmDepSel.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
-#include "widgets/Modal.h"
 #include "widgets/MsgBox.h"
 #include "widgets/TargetFile.h"
 
@@ -24,10 +24,6 @@
 #include <QChartView>
 #include <QCoreApplication>
 #include <QHeaderView>
-#include <QPageLayout>
-#include <QPdfWriter>
-#include <QPrintPreviewDialog>
-#include <QPrinter>
 #include <QSplitter>
 #include <QTableView>
 
@@ -97,7 +93,6 @@ const char *const kWorkbookFilter
 const char *const kAllWorkbookFilter
     = QT_TRANSLATE_NOOP("FrmStats", "Microsoft Excel 2007文件(*.xlsx)");
 const char *const kImageFilter = QT_TRANSLATE_NOOP("FrmStats", "PNG图片(*.png);;所有文件(*.*)");
-const char *const kPdfFilter = QT_TRANSLATE_NOOP("FrmStats", "PDF文件(*.pdf);;所有文件(*.*)");
 // A saved chart: large enough to print or to put into a document.
 const QSize kImageSize(1600, 1000);
 
@@ -329,55 +324,19 @@ void FrmStats::saveImage()
     MsgBox::information(this, tr("图片已保存。"));
 }
 
-void FrmStats::paintReport(QPagedPaintDevice &device) const
-{
-    const Figure f = currentFigure();
-    FigureReport report { f, Statistics::title(f), scopeText(f),
-        tr("打印日期：%1").arg(today().toString(QStringLiteral("yyyy-MM-dd"))), &table(f) };
-    paintFigureReport(device, report);
-}
-
 void FrmStats::printChart()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageSize(QPageSize(QPageSize::A4));
-    printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-    printer.setDocName(Statistics::title(currentFigure()));
-    QPrintPreviewDialog preview(&printer, this);
-    preview.setObjectName(QStringLiteral("FrmStatsPreview"));
-    preview.setWindowTitle(tr("打印预览"));
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this,
-        [this](QPrinter *target) { paintReport(*target); });
-    Modal::exec(&preview);
+    const Figure f = currentFigure();
+    FigurePages pages(f, Statistics::title(f), scopeText(f), table(f));
+    printReport(this, pages, programPageHeader(m_programDir), Statistics::title(f));
 }
 
 void FrmStats::exportPdf()
 {
     const Figure f = currentFigure();
-    const QString file = chooseTargetFile(this, tr("导出PDF"), tr(kPdfFilter),
-        QStringLiteral("pdf"), m_programDir, m_session.db());
-    if (file.isEmpty())
-        return;
-    QByteArray bytes;
-    {
-        QBuffer buffer(&bytes);
-        buffer.open(QIODevice::WriteOnly);
-        QPdfWriter pdf(&buffer);
-        pdf.setTitle(Statistics::title(f));
-        pdf.setCreator(QStringLiteral("Tessaline"));
-        pdf.setResolution(300);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
-        paintReport(pdf);
-    }
-    if (bytes.isEmpty())
-        throw Error(tr("PDF文件“%1”无法生成。").arg(file));
-    SafeFile out(file);
-    out.open();
-    out.write(bytes);
-    out.commit();
-    MsgBox::information(this, tr("导出成功！"));
+    FigurePages pages(f, Statistics::title(f), scopeText(f), table(f));
+    exportReportPdf(this, pages, programPageHeader(m_programDir), tr("导出PDF"), m_programDir,
+        m_session.db());
 }
 
 } // namespace tess

@@ -10,7 +10,6 @@
 #include <memory>
 
 class QChartView;
-class QPagedPaintDevice;
 class QTableView;
 
 namespace Ui {
@@ -69,7 +68,6 @@ private:
     void saveImage();
     void printChart();
     void exportPdf();
-    void paintReport(QPagedPaintDevice &device) const;
 
     Session m_session;
     std::unique_ptr<Ui::FrmStats> m_ui;

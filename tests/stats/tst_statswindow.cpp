@@ -27,6 +27,7 @@
 #include <QLineSeries>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QPrintPreviewWidget>
 #include <QProcess>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -304,9 +305,17 @@ private Q_SLOTS:
     {
         FrmStats *w = open();
         QString seen;
-        Modal::queueHandler([&](QDialog *d) { seen = d->objectName(); });
+        int pages = 0;
+        Modal::queueHandler([&](QDialog *d) {
+            seen = d->objectName();
+            if (auto *preview = d->findChild<QPrintPreviewWidget *>()) {
+                preview->updatePreview();
+                pages = preview->pageCount();
+            }
+        });
         QVERIFY(TESS_CLICK(w, "Cmd_Print"));
-        QCOMPARE(seen, QStringLiteral("FrmStatsPreview"));
+        QCOMPARE(seen, QStringLiteral("PrintPreview"));
+        QCOMPARE(pages, 1);
     }
 
     // The main window opens it from its menu bar and from the query button's drop-down, once.
