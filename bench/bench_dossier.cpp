@@ -74,8 +74,8 @@ void fill(DbConn &conn)
     QString previous;
     for (int i = 0; i < kEmployees; ++i) {
         const QString dep = deps.at(i % deps.size());
-        const QString emp = seed.employee(dep, QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0')),
-            QStringLiteral("员工%1").arg(i),
+        const QString emp = seed.employee(dep,
+            QStringLiteral("B%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i),
             { { QStringLiteral("Sex"), i % 2 ? QStringLiteral("女") : QStringLiteral("男") },
                 { QStringLiteral("Birth"), QStringLiteral("1980-01-01") },
                 { QStringLiteral("HireDate"), QStringLiteral("2005-07-01") },
@@ -83,7 +83,8 @@ void fill(DbConn &conn)
                 { QStringLiteral("Culture_Level"), QStringLiteral("本科") },
                 { QStringLiteral("Title"), QStringLiteral("科员") },
                 { QStringLiteral("Salary"), 3000 + i },
-                { QStringLiteral("Memo1"), QStringLiteral("备注：工作认真负责，按时完成各项任务。") },
+                { QStringLiteral("Memo1"),
+                    QStringLiteral("备注：工作认真负责，按时完成各项任务。") },
                 { QStringLiteral("UpperId"), previous.isEmpty() ? QVariant() : QVariant(previous) },
                 { QStringLiteral("Photo"), photo(i) } });
         for (int k = 0; k < 3; ++k)
@@ -162,7 +163,8 @@ int main(int argc, char **argv)
             const QString file = QDir(out.path()).filePath(QStringLiteral("t%1.pdf").arg(r));
             QElapsedTimer t;
             t.start();
-            writeReportPdf(report, PageHeader { QStringLiteral("Tessaline 人事档案管理系统") }, file);
+            writeReportPdf(
+                report, PageHeader { QStringLiteral("Tessaline 人事档案管理系统") }, file);
             times << t.elapsed();
         }
         std::sort(times.begin(), times.end());
@@ -178,8 +180,8 @@ int main(int argc, char **argv)
                 { QStringLiteral("--child"), s.server, s.database, s.userId, s.password,
                     db.programDir(), QString::number(count), file });
             p.waitForFinished(-1);
-            const QStringList f = QString::fromLatin1(p.readAllStandardOutput()).split(
-                QLatin1Char(' '), Qt::SkipEmptyParts);
+            const QStringList f = QString::fromLatin1(p.readAllStandardOutput())
+                                      .split(QLatin1Char(' '), Qt::SkipEmptyParts);
             if (p.exitCode() != 0 || f.size() < 4) {
                 std::fprintf(stderr, "child for %d failed: %s\n", count,
                     p.readAllStandardError().constData());

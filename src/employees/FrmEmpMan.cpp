@@ -26,8 +26,6 @@
 #include <QSignalBlocker>
 #include <QTreeView>
 
-#include <tuple>
-
 namespace tess {
 
 FrmEmpMan::FrmEmpMan(const Session &session, QWidget *parent)
@@ -76,16 +74,25 @@ FrmEmpMan::FrmEmpMan(const Session &session, QWidget *parent)
     auto *printRow = new QHBoxLayout;
     printRow->addStretch();
     m_ui->basicLayout->insertLayout(m_ui->basicLayout->indexOf(m_ui->empButtons), printRow);
-    for (const auto &[name, text, tip, toPdf] :
-        { std::tuple { "Cmd_Print", QT_TR_NOOP("打印..."), QT_TR_NOOP("打印所显示员工的档案"), false },
-            std::tuple { "Cmd_Pdf", QT_TR_NOOP("导出PDF..."),
-                QT_TR_NOOP("把所显示员工的档案导出为PDF文件"), true } }) {
-        auto *button = new QPushButton(tr(text), m_ui->tabBasic);
-        button->setObjectName(QLatin1String(name));
-        button->setToolTip(tr(tip));
+    struct PrintButton
+    {
+        const char *name;
+        const char *text;
+        const char *tip;
+        bool toPdf;
+    };
+    static const PrintButton printButtons[] = {
+        { "Cmd_Print", QT_TR_NOOP("打印..."), QT_TR_NOOP("打印所显示员工的档案"), false },
+        { "Cmd_Pdf", QT_TR_NOOP("导出PDF..."), QT_TR_NOOP("把所显示员工的档案导出为PDF文件"),
+            true },
+    };
+    for (const PrintButton &b : printButtons) {
+        auto *button = new QPushButton(tr(b.text), m_ui->tabBasic);
+        button->setObjectName(QLatin1String(b.name));
+        button->setToolTip(tr(b.tip));
         printRow->addWidget(button);
         connect(button, &QPushButton::clicked, this,
-            guardedSlot(this, [this, toPdf = toPdf] { printDossier(toPdf); }));
+            guardedSlot(this, [this, toPdf = b.toPdf] { printDossier(toPdf); }));
     }
     connect(m_ui->Frame1, &EmpDetail::changeLogRequested, this,
         guardedSlot(this, [this] { showChangeLog(); }));

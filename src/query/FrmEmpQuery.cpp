@@ -148,8 +148,10 @@ FrmEmpQuery::FrmEmpQuery(const Session &session, const QString &programDir, QWid
     QAction *pdfAll = allMenu->addAction(tr("导出PDF..."));
     pdfAll->setObjectName(QStringLiteral("act_PdfAll"));
     m_ui->Cmd_PrintAll->setMenu(allMenu);
-    connect(printAll, &QAction::triggered, this, guardedSlot(this, [this] { printAllDossiers(false); }));
-    connect(pdfAll, &QAction::triggered, this, guardedSlot(this, [this] { printAllDossiers(true); }));
+    connect(printAll, &QAction::triggered, this,
+        guardedSlot(this, [this] { printAllDossiers(false); }));
+    connect(
+        pdfAll, &QAction::triggered, this, guardedSlot(this, [this] { printAllDossiers(true); }));
 
     bindDefaultKey(this, m_ui->Cmd_Query);
     bindCancelKey(this, m_ui->Cmd_Back);

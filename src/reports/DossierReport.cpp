@@ -57,6 +57,7 @@ const QVector<EventTable> &eventTables()
     return tables;
 }
 
+// A text of the report in the interface's language (the table titles are marked above).
 QString translated(const char *text)
 {
     return QCoreApplication::translate(kContext, text);
@@ -101,12 +102,14 @@ void layoutFields(PageCanvas &canvas, const RowSet &detail)
         p->save();
         p->setPen(QPen(Qt::black, canvas.mm(0.15)));
         p->drawRect(photoBox);
-        const QImage photo = QImage::fromData(detail.value(0, QStringLiteral("Photo")).toByteArray());
+        const QImage photo
+            = QImage::fromData(detail.value(0, QStringLiteral("Photo")).toByteArray());
         if (!photo.isNull()) {
-            const QSizeF fitted = QSizeF(photo.size()).scaled(
-                photoBox.size() - QSizeF(2 * pad, 2 * pad), Qt::KeepAspectRatio);
-            const QRectF at(photoBox.center() - QPointF(fitted.width() / 2, fitted.height() / 2),
-                fitted);
+            const QSizeF fitted
+                = QSizeF(photo.size())
+                      .scaled(photoBox.size() - QSizeF(2 * pad, 2 * pad), Qt::KeepAspectRatio);
+            const QRectF at(
+                photoBox.center() - QPointF(fitted.width() / 2, fitted.height() / 2), fitted);
             p->drawImage(at, photo);
         }
         p->restore();
@@ -124,9 +127,8 @@ void layoutFields(PageCanvas &canvas, const RowSet &detail)
         for (int k = i; k < i + 2; ++k) {
             const ColumnDef *c = k < fields.size() ? fields.at(k) : nullptr;
             const QString caption = c ? c->shownCaption() : QString();
-            const QString value = c
-                ? cellText(detail, 0, table, QLatin1String(c->name), c->shownAs)
-                : QString();
+            const QString value
+                = c ? cellText(detail, 0, table, QLatin1String(c->name), c->shownAs) : QString();
             cells << PageCanvas::Cell { left, captionWidth,
                 canvas.wrap(caption, bold, captionWidth - 2 * pad), true, true };
             left += captionWidth;
@@ -157,7 +159,7 @@ DossierReport::DossierReport(DbConn &conn, QStringList empIds)
 
 QString DossierReport::title()
 {
-    return translated("员工档案");
+    return QCoreApplication::translate("DossierReport", "员工档案");
 }
 
 void DossierReport::layoutPart(int index, PageCanvas &canvas)
@@ -172,7 +174,8 @@ void DossierReport::layoutPart(int index, PageCanvas &canvas)
     const QString badge = textOf(detail.value(0, QStringLiteral("BadgeID")));
     const QString name = textOf(detail.value(0, QStringLiteral("EmpName")));
     // Every page of the dossier names whose it is.
-    canvas.setRunningTitle(translated("%1（工号 %2）").arg(name, badge));
+    canvas.setRunningTitle(
+        QCoreApplication::translate("DossierReport", "%1（工号 %2）").arg(name, badge));
     canvas.paragraph(title(), canvas.font(16, true), Qt::AlignHCenter);
     canvas.skip(canvas.mm(3));
     layoutFields(canvas, detail);
@@ -194,7 +197,8 @@ void DossierReport::layoutPart(int index, PageCanvas &canvas)
             texts << line;
         }
         canvas.skip(canvas.mm(4));
-        canvas.table(columns, texts, translated("（无记录）"), translated(t.title));
+        canvas.table(columns, texts, QCoreApplication::translate("DossierReport", "（无记录）"),
+            translated(t.title));
     }
 }
 

@@ -27,11 +27,6 @@ namespace tess {
 
 namespace {
 
-QString translated(const char *text)
-{
-    return QCoreApplication::translate("PageOutput", text);
-}
-
 // The faces tried in order for the page's text; fontconfig falls back for any glyph missing.
 // WenQuanYi Micro Hei first: a PDF maps each glyph back to the first character the face
 // gives it, and Noto CJK gives its common characters' shapes to the Kangxi radicals too (日
@@ -126,15 +121,25 @@ void PageCanvas::drawFrame()
     const qreal height = m_device.height();
     const qreal line = fm.lineSpacing();
     const QString date = InterfaceLocale::locale().toString(
-        m_header.printDate, translated("yyyy年M月d日"));
+        m_header.printDate, QCoreApplication::translate("PageOutput", "yyyy年M月d日"));
     const QRectF top(0, 0, width, line);
-    p.drawText(top, Qt::AlignLeft | Qt::AlignTop, m_header.makerLine);
-    p.drawText(top, Qt::AlignRight | Qt::AlignTop, translated("打印日期：%1").arg(date));
-    if (!m_runningTitle.isEmpty())
-        p.drawText(top, Qt::AlignHCenter | Qt::AlignTop, m_runningTitle);
+    // The date whole at the right; the maker line and the running title share the rest
+    // without running into each other or past the page (a text too long ends in "…").
+    const QString printed = QCoreApplication::translate("PageOutput", "打印日期：%1").arg(date);
+    const qreal gap = mm(3);
+    const qreal centre = width - 2 * (fm.horizontalAdvance(printed) + gap);
+    p.drawText(top, Qt::AlignRight | Qt::AlignTop, printed);
+    const QString title = fm.elidedText(m_runningTitle, Qt::ElideRight, qMax<qreal>(centre, 0));
+    const qreal makerRoom = title.isEmpty() ? width - fm.horizontalAdvance(printed) - gap
+                                            : (width - fm.horizontalAdvance(title)) / 2 - gap;
+    p.drawText(top, Qt::AlignLeft | Qt::AlignTop,
+        fm.elidedText(m_header.makerLine, Qt::ElideRight, qMax<qreal>(makerRoom, 0)));
+    if (!title.isEmpty())
+        p.drawText(top, Qt::AlignHCenter | Qt::AlignTop, title);
     const qreal rule = line + mm(1);
     p.drawLine(QPointF(0, rule), QPointF(width, rule));
-    const QString number = translated("第 %1 页，共 %2 页").arg(m_page).arg(m_total);
+    const QString number
+        = QCoreApplication::translate("PageOutput", "第 %1 页，共 %2 页").arg(m_page).arg(m_total);
     p.drawText(QRectF(0, height - line, width, line), Qt::AlignHCenter | Qt::AlignBottom, number);
     p.restore();
 }
@@ -178,7 +183,8 @@ QStringList PageCanvas::wrap(const QString &text, const QFont &f, qreal width) c
 {
     QStringList out;
     QString plain = text;
-    plain.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    plain.replace(QLatin1String("\r\n"), QLatin1String("\n"))
+        .replace(QLatin1Char('\r'), QLatin1Char('\n'));
     const QStringList paragraphs = plain.split(QLatin1Char('\n'));
     for (const QString &para : paragraphs) {
         if (para.isEmpty()) {
@@ -297,8 +303,8 @@ void PageCanvas::table(const QVector<PageColumn> &columns, const QVector<QString
 
     QVector<QVector<Cell>> body;
     if (rows.isEmpty())
-        body << QVector<Cell> { Cell { m_body.left(), m_body.width(),
-            wrap(emptyText, f, m_body.width() - 2 * pad) } };
+        body << QVector<Cell> { Cell {
+            m_body.left(), m_body.width(), wrap(emptyText, f, m_body.width() - 2 * pad) } };
     // The title, the header and the first row stay together; of a first row taller than a
     // page, its first line.
     const QVector<Cell> first = rows.isEmpty() ? body.first() : cellsOf(rows.first(), false);
@@ -369,7 +375,8 @@ int renderReport(
         return -1;
     QPainter painter;
     if (!painter.begin(&device))
-        throw Error(translated("无法开始输出页面：打印机或文件不能写入"));
+        throw Error(
+            QCoreApplication::translate("PageOutput", "无法开始输出页面：打印机或文件不能写入"));
     const int painted
         = layoutPass(report, device, &painter, header, pages, step, report.partCount(), steps);
     painter.end();
@@ -407,15 +414,16 @@ bool writeReportPdf(
 bool exportReportPdf(QWidget *parent, PageReport &report, const PageHeader &header,
     const QString &caption, const QString &programDir, DbConn &conn)
 {
-    const QString file = chooseTargetFile(parent, caption, translated("PDF文件(*.pdf);;所有文件(*.*)"),
+    const QString file = chooseTargetFile(parent, caption,
+        QCoreApplication::translate("PageOutput", "PDF文件(*.pdf);;所有文件(*.*)"),
         QStringLiteral("pdf"), programDir, conn);
     if (file.isEmpty())
         return false;
-    Progress progress(parent, translated("正在生成PDF…"));
+    Progress progress(parent, QCoreApplication::translate("PageOutput", "正在生成PDF…"));
     if (!writeReportPdf(report, header, file,
             [&](qint64 done, qint64 total) { return progress.step(done, total); }))
         return false;
-    MsgBox::information(parent, translated("导出成功！"));
+    MsgBox::information(parent, QCoreApplication::translate("PageOutput", "导出成功！"));
     return true;
 }
 
@@ -425,8 +433,8 @@ bool printReport(
     QPrinter printer(QPrinter::HighResolution);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setPageMargins(QMarginsF(kPdfMargin, kPdfMargin, kPdfMargin, kPdfMargin),
-        QPageLayout::Millimeter);
+    printer.setPageMargins(
+        QMarginsF(kPdfMargin, kPdfMargin, kPdfMargin, kPdfMargin), QPageLayout::Millimeter);
     printer.setDocName(title);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setObjectName(QStringLiteral("PrintPreview"));
@@ -439,7 +447,7 @@ bool printReport(
     std::exception_ptr failure;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [&](QPrinter *to) {
         try {
-            Progress progress(&dialog, translated("正在排版…"));
+            Progress progress(&dialog, QCoreApplication::translate("PageOutput", "正在排版…"));
             if (renderReport(report, *to, header,
                     [&](qint64 done, qint64 total) { return progress.step(done, total); })
                 < 0)

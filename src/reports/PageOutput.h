@@ -41,8 +41,8 @@ class PageCanvas
 {
 public:
     // Counting when `painter` is null; `totalPages` is then unknown (0).
-    PageCanvas(QPagedPaintDevice &device, QPainter *painter, const PageHeader &header,
-        int totalPages);
+    PageCanvas(
+        QPagedPaintDevice &device, QPainter *painter, const PageHeader &header, int totalPages);
 
     // The painter, with this page's header and foot drawn; null while counting.
     QPainter *painter();
@@ -107,8 +107,8 @@ public:
         bool bold = false;
         bool shaded = false;
     };
-    void drawRow(const QVector<Cell> &cells, int from, int lines, const QFont &font,
-        const QFont &bold);
+    void drawRow(
+        const QVector<Cell> &cells, int from, int lines, const QFont &font, const QFont &bold);
     qreal padding() const;
 
 private:
@@ -152,8 +152,8 @@ int renderReport(PageReport &report, QPagedPaintDevice &device, const PageHeader
 // Writes `report` to the PDF `file` (A4 portrait, text as text, fonts embedded), whole or not
 // at all: a stopped or failed output leaves no file and an earlier file as it was. Returns
 // false when `step` stopped it; throws tess::Error when the file cannot be written.
-bool writeReportPdf(PageReport &report, const PageHeader &header, const QString &file,
-    const PageStep &step = {});
+bool writeReportPdf(
+    PageReport &report, const PageHeader &header, const QString &file, const PageStep &step = {});
 
 // "导出PDF...": asks for the file with the exports' target chooser (the same checks, refusals
 // and replace question; `caption` is the dialog's caption, `programDir` and `conn` name the
@@ -164,8 +164,8 @@ bool exportReportPdf(QWidget *parent, PageReport &report, const PageHeader &head
 
 // "打印...": the print dialog with its preview (through the modal seam); the report is laid out
 // on the printer's paper. Returns whether the user printed.
-bool printReport(QWidget *parent, PageReport &report, const PageHeader &header,
-    const QString &title);
+bool printReport(
+    QWidget *parent, PageReport &report, const PageHeader &header, const QString &title);
 
 // The header of the program's pages: the maker line of the settings in `programDir` and
 // today's date.

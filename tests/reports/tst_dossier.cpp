@@ -47,7 +47,8 @@ QStringList pdfPages(const QString &file)
     QProcess p;
     p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), file, QStringLiteral("-") });
     if (!p.waitForFinished(60000) || p.exitCode() != 0)
-        return { QStringLiteral("<pdftotext failed: %1>").arg(QString::fromUtf8(p.readAllStandardError())) };
+        return { QStringLiteral("<pdftotext failed: %1>")
+                     .arg(QString::fromUtf8(p.readAllStandardError())) };
     QStringList pages = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\f'));
     if (!pages.isEmpty() && pages.last().trimmed().isEmpty())
         pages.removeLast();
@@ -58,11 +59,13 @@ QStringList pdfPages(const QString &file)
 QStringList popplerList(const QString &tool, const QString &file)
 {
     QProcess p;
-    const QStringList args = tool == QLatin1String("pdffonts") ? QStringList { file }
-                                                               : QStringList { QStringLiteral("-list"), file };
+    const QStringList args = tool == QLatin1String("pdffonts")
+        ? QStringList { file }
+        : QStringList { QStringLiteral("-list"), file };
     p.start(tool, args);
     p.waitForFinished(60000);
-    QStringList lines = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    QStringList lines
+        = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     return lines.mid(2);
 }
 
@@ -131,7 +134,10 @@ class TestDossier : public QObject
     QString hq, fin, zhang, li, wang;
 
     DbConn &conn() { return DbConn::shared(); }
-    QString pdfPath(const char *name) const { return QDir(gui.dir()).filePath(QLatin1String(name)); }
+    QString pdfPath(const char *name) const
+    {
+        return QDir(gui.dir()).filePath(QLatin1String(name));
+    }
 
     void addSample()
     {
@@ -148,15 +154,17 @@ class TestDossier : public QObject
                 { QStringLiteral("Title"), QStringLiteral("主办会计") },
                 { QStringLiteral("Memo1"), QStringLiteral("备注文字") },
                 { QStringLiteral("Fillin_Person"), QStringLiteral("填表员甲") },
-                { QStringLiteral("State"), 3 },
-                { QStringLiteral("Photo"), pngBytes(60, 80) } });
-        seed->transfer(wang, gone, hq, QDate(2019, 1, 1), { { QStringLiteral("Reason"), QStringLiteral("首次调转") } });
-        seed->transfer(wang, hq, fin, QDate(2021, 6, 1), { { QStringLiteral("Reason"), QStringLiteral("再次调转") } });
+                { QStringLiteral("State"), 3 }, { QStringLiteral("Photo"), pngBytes(60, 80) } });
+        seed->transfer(wang, gone, hq, QDate(2019, 1, 1),
+            { { QStringLiteral("Reason"), QStringLiteral("首次调转") } });
+        seed->transfer(wang, hq, fin, QDate(2021, 6, 1),
+            { { QStringLiteral("Reason"), QStringLiteral("再次调转") } });
         conn().exec(QStringLiteral("DELETE FROM Departments WHERE DepId = ?"), { gone });
         seed->evaluation(wang, QDate(2022, 1, 1), QStringLiteral("年终考评"), 95, li);
         seed->reward(wang, QDate(2022, 2, 1), 0, QStringLiteral("先进个人"));
         seed->reward(wang, QDate(2022, 3, 1), 1, QStringLiteral("迟到三次"));
-        seed->family(wang, QStringLiteral("王父"), { { QStringLiteral("Relationship"), QStringLiteral("父亲") } });
+        seed->family(wang, QStringLiteral("王父"),
+            { { QStringLiteral("Relationship"), QStringLiteral("父亲") } });
     }
 
     FrmEmpQuery *queried()
@@ -204,23 +212,28 @@ private Q_SLOTS:
                 continue;
             QVERIFY2(text.contains(c.shownCaption()), qPrintable(c.shownCaption()));
         }
-        for (const char *value : { "E03", "王伟", "汉族", "1985-03-07", "财务部", "张伟", "试用人员",
-                 "5000.5", "主办会计", "备注文字", "填表员甲" })
+        for (const char *value : { "E03", "王伟", "汉族", "1985-03-07", "财务部", "张伟",
+                 "试用人员", "5000.5", "主办会计", "备注文字", "填表员甲" })
             QVERIFY2(text.contains(QString::fromUtf8(value)), value);
         QVERIFY(!text.contains(wang)); // identifiers are never printed
-        for (const char *heading : { "员工档案", "社会关系记录", "部门调转记录", "考评记录", "奖罚记录" })
+        for (const char *heading :
+            { "员工档案", "社会关系记录", "部门调转记录", "考评记录", "奖罚记录" })
             QVERIFY2(text.contains(QString::fromUtf8(heading)), heading);
-        for (const char *value : { "王父", "父亲", "年终考评", "95", "李娜", "奖励", "先进个人", "惩罚",
-                 "迟到三次", "首次调转", "再次调转" })
+        for (const char *value : { "王父", "父亲", "年终考评", "95", "李娜", "奖励", "先进个人",
+                 "惩罚", "迟到三次", "首次调转", "再次调转" })
             QVERIFY2(text.contains(QString::fromUtf8(value)), value);
         // Newest first, as the dossier shows them.
-        QVERIFY(text.indexOf(QStringLiteral("再次调转")) < text.indexOf(QStringLiteral("首次调转")));
-        QVERIFY(text.indexOf(QStringLiteral("迟到三次")) < text.indexOf(QStringLiteral("先进个人")));
+        QVERIFY(
+            text.indexOf(QStringLiteral("再次调转")) < text.indexOf(QStringLiteral("首次调转")));
+        QVERIFY(
+            text.indexOf(QStringLiteral("迟到三次")) < text.indexOf(QStringLiteral("先进个人")));
         // The header: the maker line and the print date; the foot: the page number.
         QVERIFY(text.contains(programPageHeader(gui.dir()).makerLine));
         const QDate today = QDate::currentDate();
         QVERIFY(text.contains(QStringLiteral("打印日期：%1年%2月%3日")
-                                  .arg(today.year()).arg(today.month()).arg(today.day())));
+                                  .arg(today.year())
+                                  .arg(today.month())
+                                  .arg(today.day())));
         QVERIFY(text.contains(QStringLiteral("第 1 页，共 1 页")));
 
         // The photo is in the file; the text is text in an embedded face.
@@ -228,7 +241,8 @@ private Q_SLOTS:
         const QStringList fonts = popplerList(QStringLiteral("pdffonts"), file);
         QVERIFY(!fonts.isEmpty());
         for (const QString &font : fonts)
-            QVERIFY2(font.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+yes\\b"))),
+            QVERIFY2(
+                font.contains(QRegularExpression(QStringLiteral("\\byes\\s+(yes|no)\\s+yes\\b"))),
                 qPrintable(font)); // embedded, with its map back to the characters
     }
 
@@ -244,6 +258,77 @@ private Q_SLOTS:
         QCOMPARE(flat(pages.at(0)).count(QStringLiteral("（无记录）")), 4);
         QCOMPARE(popplerList(QStringLiteral("pdfimages"), file).size(), 0);
         QVERIFY(flat(pages.at(0)).contains(QStringLiteral("测试单位")));
+    }
+
+    // On the printer's paper: the same dossier on A5, Letter and A4 landscape has every caption
+    // and value on pages of that size, no word past the paper's edge.
+    void laysOutOnThePrintersPaper_data()
+    {
+        QTest::addColumn<int>("size");
+        QTest::addColumn<bool>("landscape");
+        QTest::addColumn<QSizeF>("points");
+        QTest::newRow("A5") << int(QPageSize::A5) << false << QSizeF(420, 595);
+        QTest::newRow("Letter") << int(QPageSize::Letter) << false << QSizeF(612, 792);
+        QTest::newRow("A4 landscape") << int(QPageSize::A4) << true << QSizeF(842, 595);
+    }
+    void laysOutOnThePrintersPaper()
+    {
+        QFETCH(int, size);
+        QFETCH(bool, landscape);
+        QFETCH(QSizeF, points);
+        const QString file = pdfPath("paper.pdf");
+        {
+            QPrinter printer(QPrinter::HighResolution);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(file);
+            printer.setPageSize(QPageSize(QPageSize::PageSizeId(size)));
+            printer.setPageOrientation(landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+            DossierReport report(conn(), { wang });
+            QVERIFY(renderReport(report, printer, PageHeader { QStringLiteral("测试单位") }) >= 1);
+        }
+        QProcess info;
+        info.start(QStringLiteral("pdfinfo"), { file });
+        QVERIFY(info.waitForFinished(60000));
+        const QString pageSize = QString::fromUtf8(info.readAllStandardOutput());
+        QVERIFY2(pageSize.contains(
+                     QStringLiteral("%1 x %2 pts").arg(points.width()).arg(points.height())),
+            qPrintable(pageSize));
+        QString all;
+        for (const QString &page : pdfPages(file))
+            all += flat(page);
+        for (const char *text : { "工号", "填表时间", "E03", "王伟", "5000.5", "年终考评",
+                 "再次调转", "迟到三次", "王父", "测试单位" })
+            QVERIFY2(all.contains(QString::fromUtf8(text)), text);
+        // Every word inside the paper (poppler's boxes, in points).
+        QProcess boxes;
+        boxes.start(
+            QStringLiteral("pdftotext"), { QStringLiteral("-bbox"), file, QStringLiteral("-") });
+        QVERIFY(boxes.waitForFinished(60000));
+        const QRegularExpression word(QStringLiteral(
+            "<word xMin=\"([\\d.]+)\" yMin=\"([\\d.]+)\" xMax=\"([\\d.]+)\" yMax=\"([\\d.]+)\""));
+        int words = 0;
+        for (auto m = word.globalMatch(QString::fromUtf8(boxes.readAllStandardOutput()));
+             m.hasNext();) {
+            const QRegularExpressionMatch w = m.next();
+            ++words;
+            QVERIFY(w.captured(1).toDouble() >= 2 && w.captured(2).toDouble() >= 2);
+            QVERIFY2(w.captured(3).toDouble() <= points.width() - 2
+                    && w.captured(4).toDouble() <= points.height() - 2,
+                qPrintable(w.captured(0)));
+        }
+        QVERIFY(words > 50);
+    }
+
+    // Bytes that are no picture leave the photo's box empty and the rest of the dossier whole.
+    void aPhotoThatIsNoPictureLeavesTheBoxEmpty()
+    {
+        conn().exec(QStringLiteral("UPDATE Employees SET Photo = ? WHERE EmpId = ?"),
+            { QByteArray("no picture at all"), wang });
+        DossierReport report(conn(), { wang });
+        const QString file = pdfPath("nophoto.pdf");
+        QVERIFY(writeReportPdf(report, PageHeader {}, file));
+        QCOMPARE(popplerList(QStringLiteral("pdfimages"), file).size(), 0);
+        QVERIFY(flat(pdfPages(file).value(0)).contains(QStringLiteral("年终考评")));
     }
 
     // A table longer than a page goes on over the next pages with its header again, and no
@@ -264,10 +349,12 @@ private Q_SLOTS:
         QVERIFY2(pages.size() >= 3, qPrintable(QString::number(pages.size())));
         // Each page is numbered and names whose dossier it belongs to.
         for (int p = 0; p < pages.size(); ++p) {
-            QVERIFY(pages.at(p).contains(QStringLiteral("第 %1 页，共 %2 页").arg(p + 1).arg(pages.size())));
+            QVERIFY(pages.at(p).contains(
+                QStringLiteral("第 %1 页，共 %2 页").arg(p + 1).arg(pages.size())));
             QVERIFY(pages.at(p).contains(QStringLiteral("李娜（工号 E02）")));
         }
-        const QString header = Fields::caption(QStringLiteral("Evaluation"), QStringLiteral("Subject"));
+        const QString header
+            = Fields::caption(QStringLiteral("Evaluation"), QStringLiteral("Subject"));
         for (int i = 1; i <= 70; ++i) {
             const QString first = QStringLiteral("S%1开始").arg(i, 3, 10, QLatin1Char('0'));
             const QString last = QStringLiteral("R%1结束").arg(i, 3, 10, QLatin1Char('0'));
@@ -288,8 +375,8 @@ private Q_SLOTS:
     // line by line over the next pages; no line is lost or doubled at a break.
     void aRowTallerThanAPageGoesOnOverThePages()
     {
-        const QString reason = QStringLiteral("开头") + QStringLiteral("甲乙丙丁戊己庚辛壬癸").repeated(400)
-            + QStringLiteral("结尾");
+        const QString reason = QStringLiteral("开头")
+            + QStringLiteral("甲乙丙丁戊己庚辛壬癸").repeated(400) + QStringLiteral("结尾");
         seed->transfer(li, hq, fin, QDate(2020, 1, 1), { { QStringLiteral("Reason"), reason } });
         DossierReport report(conn(), { li });
         const QString file = pdfPath("tall.pdf");
@@ -305,7 +392,8 @@ private Q_SLOTS:
                 end = p;
             cells += text.count(QStringLiteral("甲"));
             if (p > start && start >= 0 && p <= end)
-                QVERIFY(pages.at(p).contains(Fields::caption(QStringLiteral("DepTrans"), QStringLiteral("Reason"))));
+                QVERIFY(pages.at(p).contains(
+                    Fields::caption(QStringLiteral("DepTrans"), QStringLiteral("Reason"))));
         }
         QCOMPARE(cells, 400);
         QVERIFY(start >= 0 && end > start);
@@ -333,7 +421,8 @@ private Q_SLOTS:
         int starts = 0;
         int photos = 0;
         for (int p = 0; p < pages.size(); ++p) {
-            QVERIFY(pages.at(p).contains(QStringLiteral("第 %1 页，共 %2 页").arg(p + 1).arg(pages.size())));
+            QVERIFY(pages.at(p).contains(
+                QStringLiteral("第 %1 页，共 %2 页").arg(p + 1).arg(pages.size())));
             // A dossier's title opens its first page and stands nowhere else.
             const QString top = pages.at(p).section(QLatin1Char('\n'), 0, 3);
             if (top.contains(DossierReport::title()))
@@ -346,10 +435,13 @@ private Q_SLOTS:
             const QString name = result.value(r, QStringLiteral("姓名")).toString();
             bool found = false;
             for (const QString &page : pages)
-                found = found || (page.contains(DossierReport::title()) && flat(page).contains(badge)
-                                     && flat(page).contains(name));
+                found = found
+                    || (page.contains(DossierReport::title()) && flat(page).contains(badge)
+                        && flat(page).contains(name));
             QVERIFY2(found, qPrintable(badge));
-            if (!conn().scalar(QStringLiteral("SELECT Photo FROM Employees WHERE BadgeID = ?"), { badge })
+            if (!conn()
+                     .scalar(
+                         QStringLiteral("SELECT Photo FROM Employees WHERE BadgeID = ?"), { badge })
                      .toByteArray()
                      .isEmpty())
                 ++photos;
@@ -363,7 +455,8 @@ private Q_SLOTS:
     void cancelledPdfLeavesNoFile()
     {
         for (int i = 0; i < 30; ++i)
-            seed->employee(fin, QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i));
+            seed->employee(fin, QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')),
+                QStringLiteral("员工%1").arg(i));
         FrmEmpQuery *w = queried();
         Progress::setShowDelay(0);
         const QString fresh = pdfPath("fresh.pdf");
@@ -372,7 +465,9 @@ private Q_SLOTS:
         menuEntry(w, "act_PdfAll")->trigger();
         QVERIFY(!QFile::exists(fresh));
         QCOMPARE(MsgBox::recordedTexts(), QStringList());
-        QCOMPARE(QDir(gui.dir()).entryList({ QStringLiteral("*.pdf*") }, QDir::Files | QDir::Hidden), QStringList());
+        QCOMPARE(
+            QDir(gui.dir()).entryList({ QStringLiteral("*.pdf*") }, QDir::Files | QDir::Hidden),
+            QStringList());
 
         const QString earlier = pdfPath("earlier.pdf");
         {
@@ -395,7 +490,8 @@ private Q_SLOTS:
     void cancelledPrintLeavesNoFile()
     {
         for (int i = 0; i < 30; ++i)
-            seed->employee(fin, QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("员工%1").arg(i));
+            seed->employee(fin, QStringLiteral("F%1").arg(i, 2, 10, QLatin1Char('0')),
+                QStringLiteral("员工%1").arg(i));
         FrmEmpQuery *w = queried();
         Progress::setShowDelay(0);
         const QString file = pdfPath("job.pdf");
@@ -439,6 +535,17 @@ private Q_SLOTS:
         QCOMPARE(MsgBox::recorded().at(0).kind, MsgBox::Kind::Warning);
         QCOMPARE(gui.configBytes(), config);
         MsgBox::clearRecorded();
+
+        // The employee deleted at another desk since the query: nothing to print.
+        conn().exec(QStringLiteral("DELETE FROM Employees WHERE EmpId = ?"), { zhang });
+        QVERIFY(TESS_CLICK(w, "Cmd_Print"));
+        QVERIFY(TESS_CLICK(w, "Cmd_Pdf"));
+        QCOMPARE(MsgBox::recordedTexts(),
+            QStringList(2, QStringLiteral("该员工的记录已不存在，无法打印")));
+        QCOMPARE(FileDialogs::recorded().size(), 2); // the two above, none since
+        QCOMPARE(Modal::recorded(), QStringList());
+        MsgBox::clearRecorded();
+        w->grid()->selectRow(1);
 
         const QString mine = pdfPath("mine.pdf");
         {
