@@ -85,7 +85,8 @@ struct Generator
     QString date(const char *from, const QString &days, bool asText) const
     {
         if (pg) {
-            const QString d = QStringLiteral("(DATE '%1' + (%2)::int)").arg(QLatin1String(from), days);
+            const QString d
+                = QStringLiteral("(DATE '%1' + (%2)::int)").arg(QLatin1String(from), days);
             return asText ? QStringLiteral("to_char(%1, 'YYYY-MM-DD')").arg(d) : d;
         }
         return QStringLiteral("date('%1', '+' || (%2) || ' days')").arg(QLatin1String(from), days);
@@ -95,12 +96,14 @@ struct Generator
     void fill(int employees, int events) const
     {
         // 20 at the top, 380 below them, the rest below those.
-        run(QStringLiteral("INSERT INTO Departments (DepId, DepName, UpperId, Describes) SELECT %1, "
-                           "'部门' || i, CASE WHEN i < 20 THEN '0' WHEN i < 400 THEN %2 ELSE %3 END, "
-                           "'' FROM %4")
+        run(QStringLiteral(
+            "INSERT INTO Departments (DepId, DepName, UpperId, Describes) SELECT %1, "
+            "'部门' || i, CASE WHEN i < 20 THEN '0' WHEN i < 400 THEN %2 ELSE %3 END, "
+            "'' FROM %4")
                 .arg(key(QStringLiteral("2000"), QStringLiteral("i")),
                     key(QStringLiteral("2000"), QStringLiteral("i % 20")),
-                    key(QStringLiteral("2000"), QStringLiteral("20 + i % 380")), series(kDepartments)));
+                    key(QStringLiteral("2000"), QStringLiteral("20 + i % 380")),
+                    series(kDepartments)));
         run(QStringLiteral(
             "INSERT INTO Employees (EmpId, DepId, BadgeID, EmpName, Sex, State, Culture_Level, "
             "Birth, HireDate, Salary, Title, UpperId) SELECT %1, %2, 'B' || i, '员工' || i, "
@@ -110,17 +113,20 @@ struct Generator
             "CASE WHEN i % 50 = 0 THEN NULL ELSE %3 END, %4, "
             "CASE WHEN i % 10 = 0 THEN NULL ELSE 1500 + (i * 37) % 9000 END, '', '' FROM %5")
                 .arg(key(QStringLiteral("1000"), QStringLiteral("i")),
-                    key(QStringLiteral("2000"), QStringLiteral("(i * 7919) % %1").arg(kDepartments)),
+                    key(QStringLiteral("2000"),
+                        QStringLiteral("(i * 7919) % %1").arg(kDepartments)),
                     date("1950-01-01", QStringLiteral("(i * 104729) % 20000"), true),
-                    date("1975-01-01", QStringLiteral("(i * 7907) % 18000"), true), series(employees)));
+                    date("1975-01-01", QStringLiteral("(i * 7907) % 18000"), true),
+                    series(employees)));
         const QString emp
             = key(QStringLiteral("1000"), QStringLiteral("(i * 7919) % %1").arg(employees));
         const int evaluations = events * 4 / 10;
         const int prizes = events * 3 / 10;
         const int transfers = events - evaluations - prizes;
         const QString day = QStringLiteral("(i * 104729) % 7305");
-        run(QStringLiteral("INSERT INTO Evaluation (ID, EmpId, EvaDate, Subject, Result, Score, "
-                           "EvaEmpId) SELECT %1, %2, %3, '考评' || i, '良好', 1 + i % 100, %2 FROM %4")
+        run(QStringLiteral(
+            "INSERT INTO Evaluation (ID, EmpId, EvaDate, Subject, Result, Score, "
+            "EvaEmpId) SELECT %1, %2, %3, '考评' || i, '良好', 1 + i % 100, %2 FROM %4")
                 .arg(key(QStringLiteral("3000"), QStringLiteral("i")), emp,
                     date("2000-01-01", day, false), series(evaluations)));
         run(QStringLiteral("INSERT INTO Prize (ID, EmpId, PDate, TypeId, PReason, PDetail) SELECT "
@@ -206,8 +212,8 @@ void bench(DbConn &conn, int employees, int events)
         { "state 1", { {}, 1, today, kYear } },
         { "one top department and below", { top, 0, today, kYear } },
     };
-    std::printf("%-30s %-14s %6s %26s %26s %6s\n", "scope", "figure", "rows", "figure ms (min/med/max)",
-        "bare ms (min/med/max)", "ratio");
+    std::printf("%-30s %-14s %6s %26s %26s %6s\n", "scope", "figure", "rows",
+        "figure ms (min/med/max)", "bare ms (min/med/max)", "ratio");
     for (const ScopeCase &sc : scopes) {
         for (Figure f : Statistics::figures()) {
             RowSet table;

@@ -109,8 +109,7 @@ Scope scopeOf(const StatsScope &s, bool existing = true)
         out.where << QStringLiteral("e.DepId IN (SELECT DepId FROM Branch)");
         out.everyone = false;
     } else if (existing) {
-        out.where << QStringLiteral(
-            "EXISTS (SELECT 1 FROM Departments d WHERE d.DepId = e.DepId)");
+        out.where << QStringLiteral("EXISTS (SELECT 1 FROM Departments d WHERE d.DepId = e.DepId)");
     }
     if (s.state != 0) {
         out.where << QStringLiteral("e.State = ?");
@@ -123,8 +122,8 @@ Scope scopeOf(const StatsScope &s, bool existing = true)
 const QString kEmployees = QStringLiteral(" FROM Employees e");
 
 // A head count grouped by `group`, an expression of the employee, under the column `as`.
-Statement countBy(const QString &group, const Scope &sc, const QString &order,
-    const char *as = "Label")
+Statement countBy(
+    const QString &group, const Scope &sc, const QString &order, const char *as = "Label")
 {
     return { sc.with
             + QStringLiteral("SELECT %1 AS %2, COUNT(*) AS Heads").arg(group, QLatin1String(as))
@@ -212,7 +211,8 @@ Statement eventsByMonth(const Dialect &dialect, const StatsScope &s)
         terms << QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
         params << span.from << span.to;
         if (!sc.everyone) {
-            terms << QStringLiteral("EXISTS (SELECT 1 FROM Employees e WHERE e.EmpId = v.EmpId AND ")
+            terms << QStringLiteral(
+                         "EXISTS (SELECT 1 FROM Employees e WHERE e.EmpId = v.EmpId AND ")
                     + sc.where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
             params << sc.whereParams;
         }
@@ -340,8 +340,8 @@ Statement statement(Figure figure, const Dialect &dialect, const StatsScope &s)
     case Figure::Departments:
         // By the department itself: two departments of one name under different parents
         // stay apart.
-        return perDepartment(QStringLiteral("COUNT(*) AS Heads"), kEmployees, scopeOf(s, false),
-            {}, {}, QStringLiteral("g.Heads DESC, d.DepName"));
+        return perDepartment(QStringLiteral("COUNT(*) AS Heads"), kEmployees, scopeOf(s, false), {},
+            {}, QStringLiteral("g.Heads DESC, d.DepName"));
     case Figure::States: {
         // Codes outside 1 to 5 count as the last state, as the register shows them.
         const CodeList &states = Schema::employeeStates();

@@ -82,8 +82,8 @@ void barChart(QChart *chart, Figure f, const RowSet &table)
     if (horizontal)
         std::reverse(rows.begin(), rows.end());
 
-    QAbstractBarSeries *series = horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries)
-                                            : new QBarSeries;
+    QAbstractBarSeries *series
+        = horizontal ? static_cast<QAbstractBarSeries *>(new QHorizontalBarSeries) : new QBarSeries;
     QStringList categories;
     for (int r : rows)
         categories << table.value(r, 0).toString();
@@ -188,15 +188,14 @@ QChart *makeFigureChart(Figure figure, const RowSet &table, const QString &title
         barChart(chart, figure, table);
     const int drawn = groupsDrawn(figure);
     if (sortedBySize(figure) && table.count() > drawn) {
-        chart->setTitle(QCoreApplication::translate("FigureChart", "%1（前%2项）")
-                            .arg(title)
-                            .arg(drawn));
+        chart->setTitle(
+            QCoreApplication::translate("FigureChart", "%1（前%2项）").arg(title).arg(drawn));
     }
     return chart;
 }
 
-void paintFigureChart(QPainter &painter, const QRectF &target, Figure figure,
-    const RowSet &table, const QString &title, const QSize &size, const QString &family)
+void paintFigureChart(QPainter &painter, const QRectF &target, Figure figure, const RowSet &table,
+    const QString &title, const QSize &size, const QString &family)
 {
     // The chart laid out at its own size in a scene of its own, then drawn scaled into the
     // target: the same picture on screen, in a file and on paper.

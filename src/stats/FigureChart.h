@@ -24,8 +24,8 @@ QChart *makeFigureChart(Figure figure, const RowSet &table, const QString &title
 
 // Draws the chart of the table, laid out at `size`, into `target` of the painter (vector
 // output on a PDF or a printer), its texts in the font `family` when one is given.
-void paintFigureChart(QPainter &painter, const QRectF &target, Figure figure,
-    const RowSet &table, const QString &title, const QSize &size, const QString &family = {});
+void paintFigureChart(QPainter &painter, const QRectF &target, Figure figure, const RowSet &table,
+    const QString &title, const QSize &size, const QString &family = {});
 
 // The chart as a picture of `size` pixels, on white.
 QImage figureImage(Figure figure, const RowSet &table, const QString &title, const QSize &size);

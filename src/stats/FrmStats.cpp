@@ -11,8 +11,8 @@
 #include "data/RowSetModel.h"
 #include "data/SafeFile.h"
 #include "data/Schema.h"
-#include "reports/PageOutput.h"
 #include "departments/FrmDepSel.h"
+#include "reports/PageOutput.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
@@ -88,8 +88,8 @@ bool byYear(Figure f)
     return f == Figure::EventsByMonth || f == Figure::Scores;
 }
 
-const char *const kWorkbookFilter
-    = QT_TRANSLATE_NOOP("FrmStats", "Microsoft Excel文件(*.xls);;Microsoft Excel 2007文件(*.xlsx);;所有文件(*.*)");
+const char *const kWorkbookFilter = QT_TRANSLATE_NOOP(
+    "FrmStats", "Microsoft Excel文件(*.xls);;Microsoft Excel 2007文件(*.xlsx);;所有文件(*.*)");
 const char *const kAllWorkbookFilter
     = QT_TRANSLATE_NOOP("FrmStats", "Microsoft Excel 2007文件(*.xlsx)");
 const char *const kImageFilter = QT_TRANSLATE_NOOP("FrmStats", "PNG图片(*.png);;所有文件(*.*)");
@@ -156,8 +156,8 @@ FrmStats::FrmStats(const Session &session, const QString &programDir, QWidget *p
         guardedSlot(this, [this] { exportAll(); }));
     connect(m_ui->Cmd_SaveImage, &QPushButton::clicked, this,
         guardedSlot(this, [this] { saveImage(); }));
-    connect(m_ui->Cmd_Print, &QPushButton::clicked, this,
-        guardedSlot(this, [this] { printChart(); }));
+    connect(
+        m_ui->Cmd_Print, &QPushButton::clicked, this, guardedSlot(this, [this] { printChart(); }));
     connect(m_ui->Cmd_Pdf, &QPushButton::clicked, this, guardedSlot(this, [this] { exportPdf(); }));
     connect(m_ui->Cmd_Back, &QPushButton::clicked, this,
         guardedSlot(this, [this] { closeListWindow(this); }));
@@ -220,8 +220,8 @@ StatsScope FrmStats::scope() const
 QString FrmStats::scopeText(Figure figure) const
 {
     const QString where = m_depId.isEmpty() ? tr("全部部门") : tr("%1及下属部门").arg(m_depName);
-    const QString state = m_ui->ComboState->currentIndex() < 0 ? tr("全部状态")
-                                                               : m_ui->ComboState->currentText();
+    const QString state
+        = m_ui->ComboState->currentIndex() < 0 ? tr("全部状态") : m_ui->ComboState->currentText();
     if (byYear(figure))
         return tr("%1，%2，%3年").arg(where, state).arg(m_ui->SpinYear->value());
     return tr("%1，%2").arg(where, state);
@@ -310,8 +310,8 @@ void FrmStats::saveImage()
         QStringLiteral("png"), m_programDir, m_session.db());
     if (file.isEmpty())
         return;
-    const QImage image = figureImage(f, table(f),
-        Statistics::title(f) + QLatin1Char('\n') + scopeText(f), kImageSize);
+    const QImage image = figureImage(
+        f, table(f), Statistics::title(f) + QLatin1Char('\n') + scopeText(f), kImageSize);
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -335,8 +335,8 @@ void FrmStats::exportPdf()
 {
     const Figure f = currentFigure();
     FigurePages pages(f, Statistics::title(f), scopeText(f), table(f));
-    exportReportPdf(this, pages, programPageHeader(m_programDir), tr("导出PDF"), m_programDir,
-        m_session.db());
+    exportReportPdf(
+        this, pages, programPageHeader(m_programDir), tr("导出PDF"), m_programDir, m_session.db());
 }
 
 } // namespace tess

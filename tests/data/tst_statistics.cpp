@@ -75,7 +75,8 @@ Raw readRaw(DbConn &conn)
     const auto events = [&](const char *sql, QVector<Raw::Event> &into) {
         rs.open(conn, QLatin1String(sql));
         for (int r = 0; r < rs.count(); ++r)
-            into << Raw::Event { rs.value(r, 0).toString(), plainDate(rs.value(r, 1)), rs.value(r, 2) };
+            into << Raw::Event { rs.value(r, 0).toString(), plainDate(rs.value(r, 1)),
+                rs.value(r, 2) };
     };
     events("SELECT EmpId, TransDate, NULL FROM DepTrans", raw.transfers);
     events("SELECT EmpId, EvaDate, Score FROM Evaluation", raw.evaluations);
@@ -246,8 +247,8 @@ class TestStatistics : public QObject
             { f.top, iso(t.addYears(-25).addDays(1)), iso(t.addYears(-1).addDays(1)), 5000.0, 1,
                 QStringLiteral("女"), QStringLiteral("本科") },
             { f.top, none, none, none, 3, none, QStringLiteral("") },
-            { f.middle, iso(t.addYears(-35)), iso(t.addYears(-30)), 4000.0, 1,
-                QStringLiteral("男"), QStringLiteral("硕士") },
+            { f.middle, iso(t.addYears(-35)), iso(t.addYears(-30)), 4000.0, 1, QStringLiteral("男"),
+                QStringLiteral("硕士") },
             { f.middle, iso(t.addYears(-45).addDays(1)), iso(t.addYears(-10)), 8000.0, 2,
                 QStringLiteral("男"), QStringLiteral("硕士") },
             { f.middle, iso(t.addYears(-55)), QStringLiteral(""), 6000.0, 6, QStringLiteral("女"),
@@ -271,7 +272,8 @@ class TestStatistics : public QObject
                 QStringLiteral("统计%1").arg(n),
                 { { QStringLiteral("Birth"), e.birth }, { QStringLiteral("HireDate"), e.hire },
                     { QStringLiteral("Salary"), e.salary }, { QStringLiteral("State"), e.state },
-                    { QStringLiteral("Sex"), e.sex }, { QStringLiteral("Culture_Level"), e.culture } });
+                    { QStringLiteral("Sex"), e.sex },
+                    { QStringLiteral("Culture_Level"), e.culture } });
         }
         // Events of the branch this year (in its first two months) and one of the year before.
         seed.transfer(ids.at(0), f.top, f.top, QDate(2025, 1, 1));
@@ -308,7 +310,8 @@ class TestStatistics : public QObject
             ++bySex[textLabel(e.sex)];
             ++byCulture[textLabel(e.culture)];
             ++ages[bandOf(wholeYears(plainDate(e.birth), scope.today), Statistics::ageEdges())];
-            ++service[bandOf(wholeYears(plainDate(e.hire), scope.today), Statistics::serviceEdges())];
+            ++service[bandOf(
+                wholeYears(plainDate(e.hire), scope.today), Statistics::serviceEdges())];
             ++heads[dep];
             if (!e.salary.isNull())
                 salaries[dep] << e.salary.toDouble();
@@ -367,12 +370,14 @@ class TestStatistics : public QObject
         // whose department does not exist; the scores and any narrower scope count the
         // employees the scope holds.
         const bool everyone = scope.depId.isEmpty() && scope.state == 0;
-        QVector<QVector<QVariant>> months(12, QVector<QVariant> { qint64(0), qint64(0), qint64(0) });
+        QVector<QVector<QVariant>> months(
+            12, QVector<QVariant> { qint64(0), qint64(0), qint64(0) });
         QMap<QString, QPair<qint64, QVector<double>>> scores;
         const QVector<Raw::Event> *kinds[] = { &raw.transfers, &raw.evaluations, &raw.prizes };
         for (int k = 0; k < 3; ++k) {
             for (const Raw::Event &ev : *kinds[k]) {
-                const bool ofScope = raw.emps.contains(ev.empId) && counted(raw.emps[ev.empId], deps, scope.state);
+                const bool ofScope
+                    = raw.emps.contains(ev.empId) && counted(raw.emps[ev.empId], deps, scope.state);
                 if (ev.date.year() != scope.year || !(ofScope || everyone))
                     continue;
                 QVariant &cell = months[ev.date.month() - 1][k];
@@ -396,8 +401,9 @@ class TestStatistics : public QObject
                 sum += v;
             wantScores << qMakePair(it.key(),
                 QVector<QVariant> { it.value().first,
-                    it.value().second.isEmpty() ? QVariant()
-                                                : QVariant(twoDecimals(sum / it.value().second.size())) });
+                    it.value().second.isEmpty()
+                        ? QVariant()
+                        : QVariant(twoDecimals(sum / it.value().second.size())) });
         }
         const RowSet &sc = table(Figure::Scores);
         compareRows(rowsOf(sc), wantScores, "scores");
@@ -438,8 +444,10 @@ private Q_SLOTS:
         else if (where == QLatin1String("demo")) {
             // A department of the demo with departments below it.
             scope.depId = conn.scalar(QStringLiteral(
-                "SELECT MIN(p.DepId) FROM Departments p INNER JOIN Departments c ON c.UpperId = p.DepId "
-                "WHERE p.UpperId = '0' AND p.DepName NOT LIKE '统计%'")).toString();
+                                          "SELECT MIN(p.DepId) FROM Departments p INNER JOIN "
+                                          "Departments c ON c.UpperId = p.DepId "
+                                          "WHERE p.UpperId = '0' AND p.DepName NOT LIKE '统计%'"))
+                              .toString();
             QVERIFY(!scope.depId.isEmpty());
         }
         checkAgainstRaw(conn, scope);
@@ -462,7 +470,8 @@ private Q_SLOTS:
             for (int r = 0; r < t.count(); ++r) {
                 QStringList cells;
                 for (int c = 0; c < t.columnCount(); ++c)
-                    cells << (t.value(r, c).isNull() ? QStringLiteral("-") : t.value(r, c).toString());
+                    cells << (t.value(r, c).isNull() ? QStringLiteral("-")
+                                                     : t.value(r, c).toString());
                 out << cells.join(QLatin1Char(' '));
             }
             return out;
@@ -522,7 +531,10 @@ private Q_SLOTS:
             RowSet t;
             Statistics::read(conn, f, scope, t);
             QCOMPARE(t.columns(), Statistics::columns(f));
-            const int rows = f == Figure::Ages ? 6 : f == Figure::Service ? 7 : f == Figure::EventsByMonth ? 12 : 0;
+            const int rows = f == Figure::Ages ? 6
+                : f == Figure::Service         ? 7
+                : f == Figure::EventsByMonth   ? 12
+                                               : 0;
             QCOMPARE(t.count(), rows);
             for (int r = 0; r < t.count(); ++r)
                 QCOMPARE(t.value(r, 1).toLongLong(), 0);

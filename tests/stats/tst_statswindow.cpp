@@ -50,7 +50,8 @@ QString pdfText(const QString &file)
     QProcess p;
     p.start(QStringLiteral("pdftotext"), { QStringLiteral("-layout"), file, QStringLiteral("-") });
     if (!p.waitForFinished(30000) || p.exitCode() != 0)
-        return QStringLiteral("<pdftotext failed: %1>").arg(QString::fromLocal8Bit(p.readAllStandardError()));
+        return QStringLiteral("<pdftotext failed: %1>")
+            .arg(QString::fromLocal8Bit(p.readAllStandardError()));
     return QString::fromUtf8(p.readAllStandardOutput());
 }
 
@@ -97,17 +98,18 @@ class TestStatsWindow : public QObject
         east = seed->department(QStringLiteral("华东组"), sales);
         const int year = QDate::currentDate().year();
         int n = 0;
-        for (const auto &[dep, state, salary] : { std::tuple { hq, 1, 9000.0 },
-                 std::tuple { hq, 1, 7000.0 }, std::tuple { sales, 1, 5000.0 },
-                 std::tuple { sales, 3, 3000.0 }, std::tuple { east, 1, 4000.0 },
-                 std::tuple { east, 1, 4500.0 } }) {
+        for (const auto &[dep, state, salary] :
+            { std::tuple { hq, 1, 9000.0 }, std::tuple { hq, 1, 7000.0 },
+                std::tuple { sales, 1, 5000.0 }, std::tuple { sales, 3, 3000.0 },
+                std::tuple { east, 1, 4000.0 }, std::tuple { east, 1, 4500.0 } }) {
             ++n;
-            const QString emp = seed->employee(dep, QStringLiteral("E%1").arg(n),
-                QStringLiteral("员工%1").arg(n),
-                { { QStringLiteral("State"), state }, { QStringLiteral("Salary"), salary },
-                    { QStringLiteral("Birth"), QStringLiteral("1990-05-0%1").arg(n) },
-                    { QStringLiteral("HireDate"), QStringLiteral("2015-03-01") },
-                    { QStringLiteral("Culture_Level"), n % 2 ? QStringLiteral("本科") : QStringLiteral("硕士") } });
+            const QString emp
+                = seed->employee(dep, QStringLiteral("E%1").arg(n), QStringLiteral("员工%1").arg(n),
+                    { { QStringLiteral("State"), state }, { QStringLiteral("Salary"), salary },
+                        { QStringLiteral("Birth"), QStringLiteral("1990-05-0%1").arg(n) },
+                        { QStringLiteral("HireDate"), QStringLiteral("2015-03-01") },
+                        { QStringLiteral("Culture_Level"),
+                            n % 2 ? QStringLiteral("本科") : QStringLiteral("硕士") } });
             seed->evaluation(emp, QDate(year, n, 10), QStringLiteral("考评"), 60 + n * 5, emp);
         }
     }
@@ -173,8 +175,10 @@ private Q_SLOTS:
                 QStringLiteral("销售部=2") }));
         // Bars sorted with the largest on top (a horizontal chart draws from the bottom).
         const auto salaries = drawn(w->chartView(Figure::Salaries)->chart());
-        QCOMPARE(salaries.value(QStringLiteral("平均工资")), (QVector<double> { 4000, 4250, 8000 }));
-        QCOMPARE(salaries.value(QStringLiteral("工资中位数")), (QVector<double> { 4000, 4250, 8000 }));
+        QCOMPARE(
+            salaries.value(QStringLiteral("平均工资")), (QVector<double> { 4000, 4250, 8000 }));
+        QCOMPARE(
+            salaries.value(QStringLiteral("工资中位数")), (QVector<double> { 4000, 4250, 8000 }));
         const auto events = drawn(w->chartView(Figure::EventsByMonth)->chart());
         QCOMPARE(events.value(QStringLiteral("员工考评")),
             (QVector<double> { 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0 }));
@@ -197,7 +201,10 @@ private Q_SLOTS:
         QVERIFY(TESS_CLICK(w, "Cmd_Stat"));
         deps = firstColumn(w->table(Figure::Departments));
         QCOMPARE(deps, QStringList({ QStringLiteral("华东组=2"), QStringLiteral("销售部=1") }));
-        QVERIFY(w->chartView(Figure::Departments)->chart()->title().contains(QStringLiteral("销售部及下属部门，在职人员")));
+        QVERIFY(w->chartView(Figure::Departments)
+                    ->chart()
+                    ->title()
+                    .contains(QStringLiteral("销售部及下属部门，在职人员")));
         // The year of the events: none of them in the year before.
         TESS_CONTROL(QSpinBox, w, "SpinYear")->setValue(QDate::currentDate().year() - 1);
         QVERIFY(TESS_CLICK(w, "Cmd_Stat"));
@@ -216,7 +223,8 @@ private Q_SLOTS:
         FrmStats *w = open();
         for (Figure f : { Figure::Departments, Figure::Salaries, Figure::EventsByMonth }) {
             w->showFigure(f);
-            const QString file = QDir(gui.dir()).filePath(QStringLiteral("figure%1.xls").arg(int(f)));
+            const QString file
+                = QDir(gui.dir()).filePath(QStringLiteral("figure%1.xls").arg(int(f)));
             FileDialogs::queueFileName(file);
             QVERIFY(TESS_CLICK(w, "Cmd_Export"));
             QCOMPARE(MsgBox::recordedTexts().value(0), QStringLiteral("导出成功！"));
@@ -230,7 +238,8 @@ private Q_SLOTS:
         QVERIFY(TESS_CLICK(w, "Cmd_ExportAll"));
         QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("导出成功！") });
         const QJsonObject summary = test::checkSheet(all);
-        QVERIFY2(!summary.contains(QStringLiteral("error")), qPrintable(summary.value(QStringLiteral("error")).toString()));
+        QVERIFY2(!summary.contains(QStringLiteral("error")),
+            qPrintable(summary.value(QStringLiteral("error")).toString()));
         QVERIFY(QFile(all).size() > 0);
     }
 
@@ -274,11 +283,13 @@ private Q_SLOTS:
             QVERIFY2(c.unicode() < 0x2E80 || c.unicode() > 0x2FDF, qPrintable(text));
         for (const char *want : { "各部门基本工资", "全部部门，全部状态", "工资中位数", "华东组",
                  "4250", "第 1 页，共 1 页" })
-            QVERIFY2(text.contains(QString::fromUtf8(want)), qPrintable(QString::fromUtf8(want) + QStringLiteral(" not in:\n") + text));
+            QVERIFY2(text.contains(QString::fromUtf8(want)),
+                qPrintable(QString::fromUtf8(want) + QStringLiteral(" not in:\n") + text));
 
         // Sixty more departments, one employee each: the department table runs over pages.
         for (int i = 0; i < 60; ++i)
-            seed->employee(seed->department(QStringLiteral("分部%1").arg(i, 2, 10, QLatin1Char('0'))),
+            seed->employee(
+                seed->department(QStringLiteral("分部%1").arg(i, 2, 10, QLatin1Char('0'))),
                 QStringLiteral("F%1").arg(i), QStringLiteral("分员%1").arg(i));
         QVERIFY(TESS_CLICK(w, "Cmd_Stat"));
         w->showFigure(Figure::Departments);
@@ -291,7 +302,8 @@ private Q_SLOTS:
         QVERIFY2(pages.size() >= 2, qPrintable(text.left(400)));
         const int total = int(pages.size());
         for (int p = 0; p < total; ++p) {
-            QVERIFY2(pages.at(p).contains(QStringLiteral("第 %1 页，共 %2 页").arg(p + 1).arg(total)),
+            QVERIFY2(
+                pages.at(p).contains(QStringLiteral("第 %1 页，共 %2 页").arg(p + 1).arg(total)),
                 qPrintable(QString::number(p)));
             QVERIFY(pages.at(p).contains(QStringLiteral("各部门人数")));
             QVERIFY(pages.at(p).contains(QStringLiteral("人数")));
