@@ -136,7 +136,8 @@ void medianStep(sqlite3_context *ctx, int, sqlite3_value **argv)
 {
     if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
         return;
-    auto **values = static_cast<MedianValues **>(sqlite3_aggregate_context(ctx, sizeof(MedianValues *)));
+    auto **values
+        = static_cast<MedianValues **>(sqlite3_aggregate_context(ctx, sizeof(MedianValues *)));
     if (!values) {
         sqlite3_result_error_nomem(ctx);
         return;
@@ -298,12 +299,14 @@ public:
             ? *static_cast<sqlite3 *const *>(handle.constData())
             : nullptr;
         if (!h)
-            throw DbError(QCoreApplication::translate("Dialect", "无法在嵌入式数据库的连接上添加统计函数。"));
+            throw DbError(
+                QCoreApplication::translate("Dialect", "无法在嵌入式数据库的连接上添加统计函数。"));
         const int rc = sqlite3_create_function_v2(h, "median", 1,
             SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, medianStep, medianFinal, nullptr);
         if (rc != SQLITE_OK)
-            throw DbError(QCoreApplication::translate("Dialect", "无法在嵌入式数据库的连接上添加统计函数：%1")
-                              .arg(QString::fromUtf8(sqlite3_errstr(rc))),
+            throw DbError(
+                QCoreApplication::translate("Dialect", "无法在嵌入式数据库的连接上添加统计函数：%1")
+                    .arg(QString::fromUtf8(sqlite3_errstr(rc))),
                 QString::number(rc));
     }
     QString monthOfDate(const QString &column) const override

@@ -168,7 +168,8 @@ private Q_SLOTS:
         QCOMPARE(bar,
             (QStringList { QStringLiteral("基本信息管理"), QStringLiteral("综合人事管理"),
                 QStringLiteral("综合信息查询"), QStringLiteral("统计分析"),
-                QStringLiteral("系统用户管理"), QStringLiteral("关于"), QStringLiteral("退出系统") }));
+                QStringLiteral("系统用户管理"), QStringLiteral("关于"),
+                QStringLiteral("退出系统") }));
         // mnu_3, the statistics, "关于" and mnu_5 are commands on the bar itself.
         QVERIFY(!item(main, "mnu_3_stats")->menu());
         QVERIFY(!item(main, "mnu_about")->menu());
@@ -196,8 +197,8 @@ private Q_SLOTS:
         for (QAction *a : button(main, "Query")->menu()->actions())
             entries << a->data().toString() + QLatin1Char('=') + a->text();
         QCOMPARE(entries,
-            (QStringList { QStringLiteral("EmpQuery=员工信息查询"),
-                QStringLiteral("Statistics=统计分析") }));
+            (QStringList {
+                QStringLiteral("EmpQuery=员工信息查询"), QStringLiteral("Statistics=统计分析") }));
     }
 
     void aboutNamesVersionDatabaseStructureAndQt()
@@ -270,9 +271,8 @@ private Q_SLOTS:
             return new StandIn(&closeLog);
         });
         FrmMain *main = openMain();
-        for (const char *name :
-            { "mnu_1_1", "mnu_1_2", "mnu_2_1", "mnu_2_3", "mnu_3", "mnu_3_stats", "mnu_4_1",
-                "mnu_4_2" })
+        for (const char *name : { "mnu_1_1", "mnu_1_2", "mnu_2_1", "mnu_2_3", "mnu_3",
+                 "mnu_3_stats", "mnu_4_1", "mnu_4_2" })
             QVERIFY2(!item(main, name)->isEnabled(), name);
         QVERIFY(item(main, "mnu_2_2")->isEnabled());
         QVERIFY(item(main, "mnu_5")->isEnabled());
@@ -305,8 +305,7 @@ private Q_SLOTS:
         QTest::newRow("Evaluation entry")
             << QStringLiteral("Evaluation") << true << WindowId::EvaMan;
         QTest::newRow("Prize entry") << QStringLiteral("Prize") << true << WindowId::PrizeMan;
-        QTest::newRow("EmpQuery entry")
-            << QStringLiteral("EmpQuery") << true << WindowId::EmpQuery;
+        QTest::newRow("EmpQuery entry") << QStringLiteral("EmpQuery") << true << WindowId::EmpQuery;
         QTest::newRow("Statistics entry")
             << QStringLiteral("Statistics") << true << WindowId::Stats;
     }
