@@ -95,8 +95,8 @@ const ButtonMenuEntry kButtonMenu[] = {
     { "General", "DepTrans", "部门调转管理", "mnu_2_1" },
     { "General", "Evaluation", "员工考评管理", "mnu_2_2" },
     { "General", "Prize", "员工奖罚管理", "mnu_2_3" },
-    { "Query", "EmpQuery", "员工信息查询", "mnu_3" },
-    { "Query", "Statistics", "统计分析", "mnu_3_stats" },
+    { "Query", "EmpQuery", QT_TRANSLATE_NOOP("FrmMain", "员工信息查询"), "mnu_3" },
+    { "Query", "Statistics", QT_TRANSLATE_NOOP("FrmMain", "统计分析"), "mnu_3_stats" },
 };
 
 bool hasMenu(const QString &button)
