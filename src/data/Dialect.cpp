@@ -292,6 +292,11 @@ public:
     {
         return QStringLiteral("median(%1)").arg(column);
     }
+    // SQLite's own way: a unary plus takes a term out of the index choice.
+    QString withoutIndex(const QString &column) const override
+    {
+        return QStringLiteral("+%1").arg(column);
+    }
     void addFunctions(QSqlDatabase &db) const override
     {
         const QVariant handle = db.driver()->handle();

@@ -99,6 +99,9 @@ public:
     // A text column as text that compares byte by byte, for comparing "yyyy-mm-dd" texts
     // quickly (the case-insensitive comparison of the columns' own type costs more).
     virtual QString plainText(const QString &column) const { return column; }
+    // `column` as an operand that no index of it drives: where the product would otherwise
+    // walk a large table by that index instead of reading the few rows a range names.
+    virtual QString withoutIndex(const QString &column) const { return column; }
     // The month (an integer 1 to 12) of a date column (dateType()).
     virtual QString monthOfDate(const QString &column) const = 0;
     // The median of the non-NULL values of `column` in a group (an aggregate; NULL for a

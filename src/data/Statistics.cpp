@@ -211,8 +211,10 @@ Statement eventsByMonth(const Dialect &dialect, const StatsScope &s)
         terms << QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
         params << span.from << span.to;
         if (!sc.everyone) {
-            terms << QStringLiteral(
-                         "EXISTS (SELECT 1 FROM Employees e WHERE e.EmpId = v.EmpId AND ")
+            // The employees of the scope, found once; the year's events (read through the
+            // date index) are looked up among them.
+            terms << dialect.withoutIndex(QStringLiteral("v.EmpId"))
+                    + QStringLiteral(" IN (SELECT e.EmpId FROM Employees e WHERE ")
                     + sc.where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
             params << sc.whereParams;
         }
