@@ -2413,6 +2413,89 @@
     </message>
 </context>
 <context>
+    <name>LogCheckpoints</name>
+    <message>
+        <source>检查点（%1，%2）</source>
+        <translation>checkpoint (%1, %2)</translation>
+    </message>
+    <message>
+        <source>无法读取检查点文件“%1”：%2</source>
+        <translation>Cannot read the checkpoint file “%1”: %2</translation>
+    </message>
+    <message>
+        <source>检查点文件“%1”第 %2 行无法读取，已略过</source>
+        <translation>Line %2 of the checkpoint file “%1” cannot be read and was skipped</translation>
+    </message>
+    <message>
+        <source>无法写入检查点文件“%1”：%2</source>
+        <translation>Cannot write the checkpoint file “%1”: %2</translation>
+    </message>
+    <message>
+        <source>没有记下检查点：%1</source>
+        <translation>No checkpoint recorded: %1</translation>
+    </message>
+    <message>
+        <source>每日备份“%1”无法读取，没有用作检查点</source>
+        <translation>The daily copy “%1” cannot be read and was not used as a checkpoint</translation>
+    </message>
+    <message>
+        <source>每日备份 %1</source>
+        <translation>the daily copy %1</translation>
+    </message>
+    <message>
+        <source>记录不完整：检查点无效</source>
+        <translation>Log incomplete: the checkpoint is not valid</translation>
+    </message>
+    <message>
+        <source>记录不完整：%1的内容无效（%2 条记录，最后一条编号 0）</source>
+        <translation>Log incomplete: %1 is not valid (%2 entries, the last one numbered 0)</translation>
+    </message>
+    <message>
+        <source>注意：%1记下了 %2 条记录（最后一条编号 %3）；此后数据库在 %4 从备份恢复，回到了 %5 条，其后的 %6 条记录随恢复撤销。恢复记录：%7。如果这次恢复不是有意的，修改记录可能被截断过</source>
+        <translation>Note: %1 recorded %2 entries (the last one numbered %3); the database was then restored from a backup at %4, back to %5 entries, and the %6 entries after them were undone with the restore. Restore entry: %7. If this restore was not intended, the change log may have been cut short</translation>
+    </message>
+    <message>
+        <source>记录不完整：编号 %1 的记录已被删除</source>
+        <translation>Log incomplete: entry No. %1 was deleted</translation>
+    </message>
+    <message>
+        <source>记录不完整：%1记下的编号 %2 的记录已不在（现在编号 %3 之后是编号 %4）：编号 %3 之后的记录被删除了，其后的记录可能被改写过</source>
+        <translation>Log incomplete: entry No. %2, which %1 recorded, is gone (entry No. %3 is now followed by No. %4): entries after No. %3 were deleted, and the later ones may have been rewritten</translation>
+    </message>
+    <message>
+        <source>记录不完整：编号 %1 及以前的记录被改写过</source>
+        <translation>Log incomplete: entries up to No. %1 were rewritten</translation>
+    </message>
+    <message>
+        <source>记录不完整：%1记下的编号 %2 的记录与现在的不同（当时共 %3 条，现在它是第 %4 条）：编号 %5 之后、编号 %2 及以前的记录被改写、删除或插入过，校验链被重新计算</source>
+        <translation>Log incomplete: entry No. %2, which %1 recorded, differs from the present one (%3 entries then, it is now entry %4): entries after No. %5 and up to No. %2 were rewritten, deleted or inserted, and the chain was computed again</translation>
+    </message>
+    <message>
+        <source>记录不完整：%1记下的编号 %2 的记录与现在的不同（当时共 %3 条，现在它是第 %4 条）：编号 %2 及以前的记录被改写、删除或插入过，校验链被重新计算</source>
+        <translation>Log incomplete: entry No. %2, which %1 recorded, differs from the present one (%3 entries then, it is now entry %4): entries up to No. %2 were rewritten, deleted or inserted, and the chain was computed again</translation>
+    </message>
+    <message>
+        <source>记录不完整：全部记录被删除了</source>
+        <translation>Log incomplete: all entries were deleted</translation>
+    </message>
+    <message>
+        <source>记录不完整：编号 %1 之后的记录被删除了</source>
+        <translation>Log incomplete: the entries after No. %1 were deleted</translation>
+    </message>
+    <message>
+        <source>记录不完整：%1记下了 %2 条记录（最后一条编号 %3）；现在一条也没有，全部记录被删除了</source>
+        <translation>Log incomplete: %1 recorded %2 entries (the last one numbered %3); there are none now, all entries were deleted</translation>
+    </message>
+    <message>
+        <source>记录不完整：%1记下了 %2 条记录（最后一条编号 %3）；现在只有 %4 条，编号 %5 之后的记录被删除了</source>
+        <translation>Log incomplete: %1 recorded %2 entries (the last one numbered %3); there are only %4 now, the entries after No. %5 were deleted</translation>
+    </message>
+    <message>
+        <source>记录完整（与 %1 个检查点相符）</source>
+        <translation>Log intact (matches %1 checkpoints)</translation>
+    </message>
+</context>
+<context>
     <name>Move</name>
     <message>
         <source>目标数据库还没有初始化（%1）；请先对它运行 init</source>
@@ -2659,10 +2742,6 @@
         <translation>The database structure was upgraded from version %1 to version %2; all existing data was kept</translation>
     </message>
     <message>
-        <source>%1（共 %2 条）</source>
-        <translation>%1 (%2 entries in all)</translation>
-    </message>
-    <message>
         <source>%1：共 %2 条</source>
         <translation>%1: %2 entries</translation>
     </message>
@@ -2829,15 +2908,6 @@
 </source>
         <translation>  upgrade           bring a database made by an earlier version up to
                     this one, keeping every row
-</translation>
-    </message>
-    <message>
-        <source>  verify-log        核对修改记录的校验链，指出第一条在程序之外被改动、
-                    删除或添加的记录
-</source>
-        <translation>  verify-log        check the change log&apos;s chain of entry hashes; names
-                    the first entry that was changed, removed or added
-                    outside the program
 </translation>
     </message>
     <message>
@@ -3114,6 +3184,50 @@ Exit status: 0 on success, 1 when the command fails, %5 for a usage error
     <message>
         <source>--password-stdin：无法读取标准输入</source>
         <translation>--password-stdin: standard input cannot be read</translation>
+    </message>
+    <message>
+        <source>修改记录中已记下这次恢复</source>
+        <translation>The change log records this restore</translation>
+    </message>
+    <message>
+        <source>备份文件“%1”由较早的程序写成，没有记下修改记录，不能用作检查点</source>
+        <translation>The backup file “%1” was written by an earlier version, holds no record of the change log and cannot be used as a checkpoint</translation>
+    </message>
+    <message>
+        <source>（共 %1 条，检查点 %2 个）</source>
+        <translation>(%1 entries, %2 checkpoints)</translation>
+    </message>
+    <message>
+        <source>已记下检查点：%1</source>
+        <translation>Checkpoint recorded: %1</translation>
+    </message>
+    <message>
+        <source>没有记下检查点：%1</source>
+        <translation>No checkpoint recorded: %1</translation>
+    </message>
+    <message>
+        <source>verify-log：再对照备份文件 FILE 核对修改记录（可重复）</source>
+        <translation>verify-log: also check the log against the backup FILE (repeatable)</translation>
+    </message>
+    <message>
+        <source>文件</source>
+        <translation>file</translation>
+    </message>
+    <message>
+        <source>  verify-log [--against FILE]...
+                    核对修改记录的校验链，指出第一条在程序之外被改动、
+                    删除或添加的记录；并对照本用户的检查点文件、每日
+                    副本和备份 FILE 中的检查点（末尾被删去的记录由此
+                    发现）；记录完整时记下一个检查点
+</source>
+        <translation>  verify-log [--against FILE]...
+                    check the change log&apos;s chain of entry hashes; names
+                    the first entry that was changed, removed or added
+                    outside the program; checks the checkpoints of this
+                    user&apos;s file, of the daily copies and of the backups
+                    FILE (entries cut off the end show there), and adds
+                    a checkpoint when the log is whole
+</translation>
     </message>
 </context>
 <context>
@@ -3797,6 +3911,10 @@ Objects in the database that this program does not know were removed: %2</transl
         <comment>between the items of a list</comment>
         <translation>, </translation>
     </message>
+    <message>
+        <source>数据库已备份到“%1”（%2）</source>
+        <translation>The database was backed up to “%1” (%2).</translation>
+    </message>
 </context>
 <context>
     <name>tess::FrmChangeLog</name>
@@ -3873,10 +3991,6 @@ Objects in the database that this program does not know were removed: %2</transl
         <translation>(all)</translation>
     </message>
     <message>
-        <source>共 %1 条，每一条都与校验链相符</source>
-        <translation>Entries: %1; every one matches the check chain</translation>
-    </message>
-    <message>
         <source>起始日期不能晚于截止日期</source>
         <translation>The start date cannot be later than the end date.</translation>
     </message>
@@ -3903,6 +4017,14 @@ Objects in the database that this program does not know were removed: %2</transl
     <message>
         <source>已导出 %1 条修改记录</source>
         <translation>Change log entries exported: %1.</translation>
+    </message>
+    <message>
+        <source>共 %1 条，每一条都与校验链相符；与 %2 个检查点相符</source>
+        <translation>Entries: %1; every one matches the check chain; matches %2 checkpoints</translation>
+    </message>
+    <message>
+        <source>%1（另有 %2 条提示，见说明）</source>
+        <translation>%1 (%2 more notes, see the tool tip)</translation>
     </message>
 </context>
 <context>
