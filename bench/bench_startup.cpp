@@ -230,6 +230,11 @@ void benchBackend(Backend backend)
     fillUsers(conn, 10000);
     const QString exe = installProgram(db);
     print(QStringLiteral("start to login window: %1").arg(startUpToLogin(exe, 15).summary()));
+    // In English the program's translations and Qt's English ones are loaded as well.
+    Settings(db.programDir()).setValue(Settings::UiLanguage, QStringLiteral("en"));
+    print(QStringLiteral("start to login window, English: %1")
+              .arg(startUpToLogin(exe, 15).summary()));
+    Settings(db.programDir()).setValue(Settings::UiLanguage, QStringLiteral("zh_CN"));
     print(QStringLiteral("login check, 10,000 accounts:"));
     loginCost(conn, 15);
 }

@@ -195,6 +195,10 @@
         <source>无法替换数据库文件“%1”：%2</source>
         <translation>Cannot replace the database file &quot;%1&quot;: %2</translation>
     </message>
+    <message>
+        <source>备份文件头超过 %1 字节</source>
+        <translation>the backup file header is longer than %1 bytes</translation>
+    </message>
 </context>
 <context>
     <name>BackupEngine</name>
@@ -547,6 +551,10 @@
     <message>
         <source>修改记录必须与修改在同一事务中写入</source>
         <translation>A change log entry must be written in the same transaction as the change</translation>
+    </message>
+    <message>
+        <source>恢复备份</source>
+        <translation>Restored a backup</translation>
     </message>
 </context>
 <context>
@@ -2416,79 +2424,79 @@
     <name>LogCheckpoints</name>
     <message>
         <source>检查点（%1，%2）</source>
-        <translation>checkpoint (%1, %2)</translation>
+        <translation>the checkpoint (%1, %2)</translation>
     </message>
     <message>
         <source>无法读取检查点文件“%1”：%2</source>
-        <translation>Cannot read the checkpoint file “%1”: %2</translation>
+        <translation>Cannot read the checkpoint file &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>检查点文件“%1”第 %2 行无法读取，已略过</source>
-        <translation>Line %2 of the checkpoint file “%1” cannot be read and was skipped</translation>
+        <translation>Line %2 of the checkpoint file &quot;%1&quot; cannot be read and was skipped</translation>
     </message>
     <message>
         <source>无法写入检查点文件“%1”：%2</source>
-        <translation>Cannot write the checkpoint file “%1”: %2</translation>
+        <translation>Cannot write the checkpoint file &quot;%1&quot;: %2</translation>
     </message>
     <message>
         <source>没有记下检查点：%1</source>
-        <translation>No checkpoint recorded: %1</translation>
+        <translation>No checkpoint was noted: %1</translation>
     </message>
     <message>
         <source>每日备份“%1”无法读取，没有用作检查点</source>
-        <translation>The daily copy “%1” cannot be read and was not used as a checkpoint</translation>
+        <translation>The daily copy &quot;%1&quot; cannot be read and was not used as a checkpoint</translation>
     </message>
     <message>
         <source>每日备份 %1</source>
-        <translation>the daily copy %1</translation>
+        <translation>daily copy %1</translation>
     </message>
     <message>
         <source>记录不完整：检查点无效</source>
-        <translation>Log incomplete: the checkpoint is not valid</translation>
+        <translation>Log not intact: invalid checkpoint</translation>
     </message>
     <message>
         <source>记录不完整：%1的内容无效（%2 条记录，最后一条编号 0）</source>
-        <translation>Log incomplete: %1 is not valid (%2 entries, the last one numbered 0)</translation>
+        <translation>Log not intact: %1 is invalid (%2 entries, the last one No. 0)</translation>
     </message>
     <message>
         <source>注意：%1记下了 %2 条记录（最后一条编号 %3）；此后数据库在 %4 从备份恢复，回到了 %5 条，其后的 %6 条记录随恢复撤销。恢复记录：%7。如果这次恢复不是有意的，修改记录可能被截断过</source>
-        <translation>Note: %1 recorded %2 entries (the last one numbered %3); the database was then restored from a backup at %4, back to %5 entries, and the %6 entries after them were undone with the restore. Restore entry: %7. If this restore was not intended, the change log may have been cut short</translation>
+        <translation>Note: %1 saw %2 entries (the last one No. %3); the database was then restored from a backup on %4, going back to %5 entries, and the %6 entries after them were undone by the restore. The restore entry: %7. If that restore was not intended, the change log may have been cut short</translation>
     </message>
     <message>
         <source>记录不完整：编号 %1 的记录已被删除</source>
-        <translation>Log incomplete: entry No. %1 was deleted</translation>
+        <translation>Log not intact: entry No. %1 has been deleted</translation>
     </message>
     <message>
         <source>记录不完整：%1记下的编号 %2 的记录已不在（现在编号 %3 之后是编号 %4）：编号 %3 之后的记录被删除了，其后的记录可能被改写过</source>
-        <translation>Log incomplete: entry No. %2, which %1 recorded, is gone (entry No. %3 is now followed by No. %4): entries after No. %3 were deleted, and the later ones may have been rewritten</translation>
+        <translation>Log not intact: entry No. %2, which %1 saw, is gone (No. %3 is now followed by No. %4): the entries after No. %3 were deleted, and those after them may have been rewritten</translation>
     </message>
     <message>
         <source>记录不完整：编号 %1 及以前的记录被改写过</source>
-        <translation>Log incomplete: entries up to No. %1 were rewritten</translation>
+        <translation>Log not intact: the entries up to No. %1 have been rewritten</translation>
     </message>
     <message>
         <source>记录不完整：%1记下的编号 %2 的记录与现在的不同（当时共 %3 条，现在它是第 %4 条）：编号 %5 之后、编号 %2 及以前的记录被改写、删除或插入过，校验链被重新计算</source>
-        <translation>Log incomplete: entry No. %2, which %1 recorded, differs from the present one (%3 entries then, it is now entry %4): entries after No. %5 and up to No. %2 were rewritten, deleted or inserted, and the chain was computed again</translation>
+        <translation>Log not intact: entry No. %2 differs from what %1 saw (%3 entries then; it is now entry %4): entries after No. %5 and up to No. %2 were rewritten, deleted or inserted, and the hash chain recomputed</translation>
     </message>
     <message>
         <source>记录不完整：%1记下的编号 %2 的记录与现在的不同（当时共 %3 条，现在它是第 %4 条）：编号 %2 及以前的记录被改写、删除或插入过，校验链被重新计算</source>
-        <translation>Log incomplete: entry No. %2, which %1 recorded, differs from the present one (%3 entries then, it is now entry %4): entries up to No. %2 were rewritten, deleted or inserted, and the chain was computed again</translation>
+        <translation>Log not intact: entry No. %2 differs from what %1 saw (%3 entries then; it is now entry %4): entries up to No. %2 were rewritten, deleted or inserted, and the hash chain recomputed</translation>
     </message>
     <message>
         <source>记录不完整：全部记录被删除了</source>
-        <translation>Log incomplete: all entries were deleted</translation>
+        <translation>Log not intact: every entry has been deleted</translation>
     </message>
     <message>
         <source>记录不完整：编号 %1 之后的记录被删除了</source>
-        <translation>Log incomplete: the entries after No. %1 were deleted</translation>
+        <translation>Log not intact: the entries after No. %1 have been deleted</translation>
     </message>
     <message>
         <source>记录不完整：%1记下了 %2 条记录（最后一条编号 %3）；现在一条也没有，全部记录被删除了</source>
-        <translation>Log incomplete: %1 recorded %2 entries (the last one numbered %3); there are none now, all entries were deleted</translation>
+        <translation>Log not intact: %1 saw %2 entries (the last one No. %3); there are none now, every entry has been deleted</translation>
     </message>
     <message>
         <source>记录不完整：%1记下了 %2 条记录（最后一条编号 %3）；现在只有 %4 条，编号 %5 之后的记录被删除了</source>
-        <translation>Log incomplete: %1 recorded %2 entries (the last one numbered %3); there are only %4 now, the entries after No. %5 were deleted</translation>
+        <translation>Log not intact: %1 saw %2 entries (the last one No. %3); there are only %4 now, the entries after No. %5 have been deleted</translation>
     </message>
     <message>
         <source>记录完整（与 %1 个检查点相符）</source>
@@ -3191,34 +3199,34 @@ Exit status: 0 on success, 1 when the command fails, %5 for a usage error
     </message>
     <message>
         <source>备份文件“%1”由较早的程序写成，没有记下修改记录，不能用作检查点</source>
-        <translation>The backup file “%1” was written by an earlier version, holds no record of the change log and cannot be used as a checkpoint</translation>
+        <translation>The backup file &quot;%1&quot; was written by an earlier program that did not note the change log; it cannot serve as a checkpoint</translation>
     </message>
     <message>
         <source>（共 %1 条，检查点 %2 个）</source>
-        <translation>(%1 entries, %2 checkpoints)</translation>
+        <translation>(%1 entries in all, %2 checkpoints)</translation>
     </message>
     <message>
         <source>已记下检查点：%1</source>
-        <translation>Checkpoint recorded: %1</translation>
+        <translation>Checkpoint noted: %1</translation>
     </message>
     <message>
         <source>没有记下检查点：%1</source>
-        <translation>No checkpoint recorded: %1</translation>
-    </message>
-    <message>
-        <source>verify-log：再对照备份文件 FILE 核对修改记录（可重复）</source>
-        <translation>verify-log: also check the log against the backup FILE (repeatable)</translation>
+        <translation>No checkpoint was noted: %1</translation>
     </message>
     <message>
         <source>文件</source>
         <translation>file</translation>
     </message>
     <message>
-        <source>  verify-log [--against FILE]...
+        <source>verify-log：也用备份文件核对修改记录（可以多次给出）</source>
+        <translation>verify-log: also check the log against the backup FILE (repeatable)</translation>
+    </message>
+    <message>
+        <source>  verify-log [--against 文件]...
                     核对修改记录的校验链，指出第一条在程序之外被改动、
-                    删除或添加的记录；并对照本用户的检查点文件、每日
-                    副本和备份 FILE 中的检查点（末尾被删去的记录由此
-                    发现）；记录完整时记下一个检查点
+                    删除或添加的记录；还用本用户的检查点文件、每日副本
+                    和备份文件中的检查点核对（从末尾截掉的记录由此
+                    查出）；记录完整时记下一个检查点
 </source>
         <translation>  verify-log [--against FILE]...
                     check the change log&apos;s chain of entry hashes; names

@@ -9,6 +9,7 @@
 #include "data/Error.h"
 #include "data/ExcelExport.h"
 #include "data/Fields.h"
+#include "data/LogChain.h"
 #include "data/LogCheckpoints.h"
 #include "data/RowSet.h"
 #include "data/RowSetModel.h"

@@ -129,6 +129,7 @@ QString shownText(const QString &stored)
         QT_TRANSLATE_NOOP("ChangeLog", "删除"),
         QT_TRANSLATE_NOOP("ChangeLog", "登录失败"),
         QT_TRANSLATE_NOOP("ChangeLog", "解除锁定"),
+        QT_TRANSLATE_NOOP("ChangeLog", "恢复备份"),
         QT_TRANSLATE_NOOP("ChangeLog", "（已设置）"),
         QT_TRANSLATE_NOOP("ChangeLog", "（已更改）"),
     };

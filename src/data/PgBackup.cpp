@@ -144,7 +144,7 @@ QByteArray headerBytes(const Info &info, qint64 size, const QByteArray &sha256)
     h += "sha256=" + (sha256.isEmpty() ? QByteArray(64, '0') : sha256) + '\n';
     h += '\n';
     if (h.size() > kHeaderSize - 1)
-        throw Error(QStringLiteral("备份文件头超过 %1 字节").arg(kHeaderSize));
+        throw Error(QCoreApplication::translate("Backup", "备份文件头超过 %1 字节").arg(kHeaderSize));
     // Padded to its fixed size; the padding is blanks before the end mark.
     h = h.left(h.size() - 1) + QByteArray(kHeaderSize - h.size() - 1, ' ') + "\n\n";
     return h.left(kHeaderSize);

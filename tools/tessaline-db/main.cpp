@@ -74,22 +74,22 @@ void giveDeskRights(DbConn &conn, const Options &o, const QString &named, QTextS
     const bool exists = conn.scalar(d.roleCountQuery(), { name }).toInt() > 0;
     if (!exists && !named.isEmpty())
         throw Error(SetupTool::tr("服务器上没有用户“%1”；请数据库管理员先创建这个登录角色"
-                                  "（CREATE ROLE … LOGIN PASSWORD …），再运行 init --desk-role %1")
+                                   "（CREATE ROLE … LOGIN PASSWORD …），再运行 init --desk-role %1")
                         .arg(name));
     if (!exists) {
         if (!conn.scalar(d.mayCreateRolesQuery()).toBool()) {
             out << SetupTool::tr("注意：用户“%1”不能创建数据库用户，没有为各台电脑创建登录用户。"
-                                 "请数据库管理员创建一个登录角色，再运行 init --force "
-                                 "--desk-role 角色名；在那之前各台电脑只能使用拥有数据表的用户"
-                                 "登录，它能改写修改记录")
+                                  "请数据库管理员创建一个登录角色，再运行 init --force "
+                                  "--desk-role 角色名；在那之前各台电脑只能使用拥有数据表的用户"
+                                  "登录，它能改写修改记录")
                        .arg(o.settings.userId)
                 << "\n";
             return;
         }
         conn.exec(d.createLoginRole(role));
         out << SetupTool::tr("已创建各台电脑登录用的数据库用户 %1（还没有密码）：请数据库管理员"
-                             "为它设置密码（psql 中 \\password %1），并把它写进各台电脑的 "
-                             "config.txt")
+                              "为它设置密码（psql 中 \\password %1），并把它写进各台电脑的 "
+                              "config.txt")
                    .arg(name)
             << "\n";
     }
@@ -97,8 +97,7 @@ void giveDeskRights(DbConn &conn, const Options &o, const QString &named, QTextS
     for (const QString &grant : Schema::deskRightsStatements(conn, role))
         conn.exec(grant);
     tx.commit();
-    out << SetupTool::tr("数据库用户 %1 可以读写人事数据，修改记录只能读取和添加").arg(name)
-        << "\n";
+    out << SetupTool::tr("数据库用户 %1 可以读写人事数据，修改记录只能读取和添加").arg(name) << "\n";
 }
 
 int init(const Options &o, bool force, const QString &deskRole, QTextStream &out)
@@ -168,8 +167,7 @@ int verifyLog(const Options &o, const QStringList &against, const Backup::Tools 
         if (LogCheckpoints::fromBackup(Backup::check(backup, o.backend, tools), backup, &c))
             checkpoints << c;
         else
-            notes << QCoreApplication::translate(
-                "SetupTool", "备份文件“%1”由较早的程序写成，没有记下修改记录，不能用作检查点")
+            notes << SetupTool::tr("备份文件“%1”由较早的程序写成，没有记下修改记录，不能用作检查点")
                          .arg(backup);
     }
     const LogCheckpoints::Result r = LogCheckpoints::verify(conn, checkpoints);
@@ -179,7 +177,7 @@ int verifyLog(const Options &o, const QStringList &against, const Backup::Tools 
             err << problem << "\n";
         for (const QString &note : notes)
             err << note << "\n";
-        err << QCoreApplication::translate("SetupTool", "（共 %1 条，检查点 %2 个）")
+        err << SetupTool::tr("（共 %1 条，检查点 %2 个）")
                    .arg(QString::number(r.entries), QString::number(checkpoints.size()))
             << "\n";
         return 1;
@@ -199,13 +197,15 @@ int verifyLog(const Options &o, const QStringList &against, const Backup::Tools 
     if (r.entries == 0)
         return 0;
     const LogCheckpoints::Checkpoint now { QDateTime::currentDateTimeUtc(),
-        QStringLiteral("verify-log，计算机 %1").arg(QSysInfo::machineHostName()), r.lastId,
-        r.entries, r.head };
+        QStringLiteral("verify-log，计算机 %1")
+            .arg(QSysInfo::machineHostName()),
+        r.lastId, r.entries, r.head };
     try {
         LogCheckpoints::append(file, key, now);
         out << QCoreApplication::translate("SetupTool", "已记下检查点：%1").arg(file) << "\n";
     } catch (const Error &e) {
-        err << QCoreApplication::translate("SetupTool", "没有记下检查点：%1").arg(e.text()) << "\n";
+        err << QCoreApplication::translate("SetupTool", "没有记下检查点：%1").arg(e.text())
+            << "\n";
     }
     return 0;
 }
@@ -217,7 +217,7 @@ int demo(const Options &o, QTextStream &out)
     const QString password = Settings(o.programDir).text(Settings::InitialPassword);
     const DemoSummary s = fillDemo(conn, QDate::currentDate(), password);
     out << SetupTool::tr("示例数据：%1 个部门，%2 名员工，%3 位家庭成员，%4 条调转，%5 条考评，"
-                         "%6 条奖罚，%7 个用户")
+                          "%6 条奖罚，%7 个用户")
                .arg(s.departments)
                .arg(s.employees)
                .arg(s.family)
@@ -286,8 +286,7 @@ struct ToolOptions
                       "Windows-1252 等）"),
         SetupTool::tr("名称") };
     QCommandLineOption against { QStringLiteral("against"),
-        SetupTool::tr("verify-log：再对照备份文件 FILE 核对修改记录（可重复）"),
-        SetupTool::tr("文件") };
+        SetupTool::tr("verify-log：也用备份文件核对修改记录（可以多次给出）"), SetupTool::tr("文件") };
     QCommandLineOption wholeRegister { QStringLiteral("register"),
         SetupTool::tr("export：把整个档案写成导入能读回的工作簿（.xlsx），照片放在它旁边的"
                       "文件夹中") };
@@ -402,9 +401,10 @@ int paths(const Call &c)
 {
     const FileLocations where = FileLocations::forProgram(c.o.programDir);
     const auto file = [&](const QString &name) {
-        return where.readsSystemFile(name) ? SetupTool::tr("%1（系统范围的文件；保存到 %2）")
-                                                 .arg(where.readPath(name), where.writePath(name))
-                                           : where.readPath(name);
+        return where.readsSystemFile(name)
+            ? SetupTool::tr("%1（系统范围的文件；保存到 %2）")
+                  .arg(where.readPath(name), where.writePath(name))
+            : where.readPath(name);
     };
     c.out << SetupTool::tr("连接设置：%1").arg(file(QStringLiteral("config.txt"))) << "\n";
     c.out << SetupTool::tr("程序设置：%1").arg(file(QStringLiteral("tessaline.ini"))) << "\n";
@@ -425,23 +425,23 @@ const Command kCommands[] = {
             return init(c.o, c.parser.isSet(c.opts.force), c.parser.value(c.opts.deskRole), c.out);
         } },
     { "upgrade", nullptr,
-        QT_TRANSLATE_NOOP(
-            "SetupTool", "  upgrade           把旧版本建立的数据库升级到本版本，保留所有数据\n"),
+        QT_TRANSLATE_NOOP("SetupTool",
+            "  upgrade           把旧版本建立的数据库升级到本版本，保留所有数据\n"),
         [](const Call &c) { return upgrade(c.o, c.out); } },
     { "verify-log", nullptr,
         QT_TRANSLATE_NOOP("SetupTool",
-            "  verify-log [--against FILE]...\n"
+            "  verify-log [--against 文件]...\n"
             "                    核对修改记录的校验链，指出第一条在程序之外被改动、\n"
-            "                    删除或添加的记录；并对照本用户的检查点文件、每日\n"
-            "                    副本和备份 FILE 中的检查点（末尾被删去的记录由此\n"
-            "                    发现）；记录完整时记下一个检查点\n"),
+            "                    删除或添加的记录；还用本用户的检查点文件、每日副本\n"
+            "                    和备份文件中的检查点核对（从末尾截掉的记录由此\n"
+            "                    查出）；记录完整时记下一个检查点\n"),
         [](const Call &c) {
             return verifyLog(
                 c.o, c.parser.values(c.opts.against), backupOptions(c).tools, c.out, c.err);
         } },
     { "demo", nullptr,
-        QT_TRANSLATE_NOOP(
-            "SetupTool", "  demo              在已初始化的数据库中填入一个示例单位\n"),
+        QT_TRANSLATE_NOOP("SetupTool",
+            "  demo              在已初始化的数据库中填入一个示例单位\n"),
         [](const Call &c) { return demo(c.o, c.out); } },
     { "export", "FILE",
         QT_TRANSLATE_NOOP("SetupTool",
@@ -642,8 +642,8 @@ int main(int argc, char *argv[])
             return usage(why);
         const Command *command = findCommand(args);
         if (!command)
-            return usage(
-                SetupTool::tr("未知的命令或参数不对：%1").arg(args.join(QLatin1Char(' '))));
+            return usage(SetupTool::tr("未知的命令或参数不对：%1")
+                             .arg(args.join(QLatin1Char(' '))));
         Settings settings(o.programDir);
         return command->run({ parser, opts, args, o, settings, out, err, usage });
     } catch (const Error &e) {
