@@ -712,6 +712,14 @@
         <source>在 %1:%2 没有找到数据库服务器（服务器没有运行，或地址、端口不对）</source>
         <translation>No database server found at %1:%2 (the server is not running, or the address or port is wrong)</translation>
     </message>
+    <message>
+        <source>无法在嵌入式数据库的连接上添加统计函数。</source>
+        <translation>Cannot add the statistics functions to the embedded database’s connection.</translation>
+    </message>
+    <message>
+        <source>无法在嵌入式数据库的连接上添加统计函数：%1</source>
+        <translation>Cannot add the statistics functions to the embedded database’s connection: %1</translation>
+    </message>
 </context>
 <context>
     <name>DossierPrint</name>
@@ -869,6 +877,20 @@
     <message>
         <source>%1 字节</source>
         <translation>%1 bytes</translation>
+    </message>
+</context>
+<context>
+    <name>FigureChart</name>
+    <message>
+        <source>%1（前%2项）</source>
+        <translation>%1 (first %2)</translation>
+    </message>
+</context>
+<context>
+    <name>FigurePages</name>
+    <message>
+        <source>没有数据</source>
+        <translation>No data</translation>
     </message>
 </context>
 <context>
@@ -1940,6 +1962,10 @@
         <source>退出系统</source>
         <translation>Exit</translation>
     </message>
+    <message>
+        <source>统计分析</source>
+        <translation>Statistics</translation>
+    </message>
 </context>
 <context>
     <name>FrmPrizeEdit</name>
@@ -2072,6 +2098,109 @@
     <message>
         <source>取 消</source>
         <translation>Cancel</translation>
+    </message>
+</context>
+<context>
+    <name>FrmStats</name>
+    <message>
+        <source>统计分析</source>
+        <translation>Statistics</translation>
+    </message>
+    <message>
+        <source>统计范围</source>
+        <translation>Scope</translation>
+    </message>
+    <message>
+        <source>部门名称</source>
+        <translation>Department</translation>
+    </message>
+    <message>
+        <source>选择部门</source>
+        <translation>Department</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>年份</source>
+        <translation>Year</translation>
+    </message>
+    <message>
+        <source>清除</source>
+        <translation>Clear</translation>
+    </message>
+    <message>
+        <source>统计</source>
+        <translation>Count</translation>
+    </message>
+    <message>
+        <source>导出到Excel</source>
+        <translation>Export to Excel</translation>
+    </message>
+    <message>
+        <source>全部导出到Excel</source>
+        <translation>Export all to Excel</translation>
+    </message>
+    <message>
+        <source>保存图片...</source>
+        <translation>Save picture...</translation>
+    </message>
+    <message>
+        <source>打印...</source>
+        <translation>Print...</translation>
+    </message>
+    <message>
+        <source>导出PDF...</source>
+        <translation>Export to PDF...</translation>
+    </message>
+    <message>
+        <source>返  回</source>
+        <translation>Back</translation>
+    </message>
+    <message>
+        <source>部门人数</source>
+        <translation>Headcount</translation>
+    </message>
+    <message>
+        <source>性别</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>文化程度</source>
+        <translation>Education</translation>
+    </message>
+    <message>
+        <source>年龄段</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <source>工龄</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>部门工资</source>
+        <translation>Salaries</translation>
+    </message>
+    <message>
+        <source>每月变动</source>
+        <translation>By month</translation>
+    </message>
+    <message>
+        <source>考评分数</source>
+        <translation>Scores</translation>
+    </message>
+    <message>
+        <source>Microsoft Excel文件(*.xls);;Microsoft Excel 2007文件(*.xlsx);;所有文件(*.*)</source>
+        <translation>Microsoft Excel files (*.xls);;Microsoft Excel 2007 files (*.xlsx);;All files (*.*)</translation>
+    </message>
+    <message>
+        <source>Microsoft Excel 2007文件(*.xlsx)</source>
+        <translation>Microsoft Excel 2007 files (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>PNG图片(*.png);;所有文件(*.*)</source>
+        <translation>PNG pictures (*.png);;All files (*.*)</translation>
     </message>
 </context>
 <context>
@@ -3474,6 +3603,169 @@ Exit status: 0 on success, 1 when the command fails, %5 for a usage error
     </message>
 </context>
 <context>
+    <name>Statistics</name>
+    <message>
+        <source>各部门人数</source>
+        <translation>Headcount by department</translation>
+    </message>
+    <message>
+        <source>部门</source>
+        <translation>Department</translation>
+    </message>
+    <message>
+        <source>人数</source>
+        <translation>Employees</translation>
+    </message>
+    <message>
+        <source>按状态统计人数</source>
+        <translation>Headcount by status</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>按性别统计人数</source>
+        <translation>Headcount by sex</translation>
+    </message>
+    <message>
+        <source>性别</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>按文化程度统计人数</source>
+        <translation>Headcount by education</translation>
+    </message>
+    <message>
+        <source>文化程度</source>
+        <translation>Education</translation>
+    </message>
+    <message>
+        <source>按年龄段统计人数</source>
+        <translation>Headcount by age</translation>
+    </message>
+    <message>
+        <source>年龄段</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <source>按工龄统计人数</source>
+        <translation>Headcount by length of service</translation>
+    </message>
+    <message>
+        <source>工龄</source>
+        <translation>Length of service</translation>
+    </message>
+    <message>
+        <source>各部门基本工资</source>
+        <translation>Base salary by department</translation>
+    </message>
+    <message>
+        <source>平均工资</source>
+        <translation>Average salary</translation>
+    </message>
+    <message>
+        <source>最低工资</source>
+        <translation>Lowest salary</translation>
+    </message>
+    <message>
+        <source>工资中位数</source>
+        <translation>Median salary</translation>
+    </message>
+    <message>
+        <source>最高工资</source>
+        <translation>Highest salary</translation>
+    </message>
+    <message>
+        <source>每月人事变动</source>
+        <translation>Personnel events by month</translation>
+    </message>
+    <message>
+        <source>月份</source>
+        <translation>Month</translation>
+    </message>
+    <message>
+        <source>部门调转</source>
+        <translation>Transfers</translation>
+    </message>
+    <message>
+        <source>员工考评</source>
+        <translation>Evaluations</translation>
+    </message>
+    <message>
+        <source>员工奖罚</source>
+        <translation>Rewards and penalties</translation>
+    </message>
+    <message>
+        <source>各部门平均考评分数</source>
+        <translation>Average evaluation score by department</translation>
+    </message>
+    <message>
+        <source>考评次数</source>
+        <translation>Evaluations</translation>
+    </message>
+    <message>
+        <source>平均分数</source>
+        <translation>Average score</translation>
+    </message>
+    <message>
+        <source>25岁以下</source>
+        <translation>Under 25</translation>
+    </message>
+    <message>
+        <source>25～34岁</source>
+        <translation>25–34</translation>
+    </message>
+    <message>
+        <source>35～44岁</source>
+        <translation>35–44</translation>
+    </message>
+    <message>
+        <source>45～54岁</source>
+        <translation>45–54</translation>
+    </message>
+    <message>
+        <source>55岁及以上</source>
+        <translation>55 and over</translation>
+    </message>
+    <message>
+        <source>不满1年</source>
+        <translation>Under 1 year</translation>
+    </message>
+    <message>
+        <source>1～4年</source>
+        <translation>1–4 years</translation>
+    </message>
+    <message>
+        <source>5～9年</source>
+        <translation>5–9 years</translation>
+    </message>
+    <message>
+        <source>10～19年</source>
+        <translation>10–19 years</translation>
+    </message>
+    <message>
+        <source>20～29年</source>
+        <translation>20–29 years</translation>
+    </message>
+    <message>
+        <source>30年及以上</source>
+        <translation>30 years and over</translation>
+    </message>
+    <message>
+        <source>日期未知</source>
+        <translation>Date unknown</translation>
+    </message>
+    <message>
+        <source>未填写</source>
+        <translation>Not given</translation>
+    </message>
+    <message>
+        <source>%1月</source>
+        <translation>Month %1</translation>
+    </message>
+</context>
+<context>
     <name>TableRecord</name>
     <message>
         <source>数据表 %1 的记录缺少主键 %2</source>
@@ -4539,6 +4831,14 @@ Objects in the database that this program does not know were removed: %2</transl
         <source>确实要退出“Tessaline”吗？</source>
         <translation>Do you want to exit Tessaline?</translation>
     </message>
+    <message>
+        <source>员工信息查询</source>
+        <translation>Employee search</translation>
+    </message>
+    <message>
+        <source>统计分析</source>
+        <translation>Statistics</translation>
+    </message>
 </context>
 <context>
     <name>tess::FrmPrizeEdit</name>
@@ -4568,6 +4868,73 @@ Objects in the database that this program does not know were removed: %2</transl
     <message>
         <source>新密码和确认密码不相同，请重新确认</source>
         <translation>The new password and its confirmation differ; please confirm again.</translation>
+    </message>
+</context>
+<context>
+    <name>tess::FrmStats</name>
+    <message>
+        <source>每月人事变动和平均考评分数按此年份统计</source>
+        <translation>The events by month and the average scores are counted for this year</translation>
+    </message>
+    <message>
+        <source>%1图</source>
+        <translation>%1 chart</translation>
+    </message>
+    <message>
+        <source>%1表</source>
+        <translation>%1 table</translation>
+    </message>
+    <message>
+        <source>全部部门</source>
+        <translation>All departments</translation>
+    </message>
+    <message>
+        <source>%1及下属部门</source>
+        <translation>%1 and its sub-departments</translation>
+    </message>
+    <message>
+        <source>全部状态</source>
+        <translation>All statuses</translation>
+    </message>
+    <message>
+        <source>%1，%2，%3年</source>
+        <translation>%1, %2, %3</translation>
+    </message>
+    <message>
+        <source>%1，%2</source>
+        <translation>%1, %2</translation>
+    </message>
+    <message>
+        <source>没有可导出的数据</source>
+        <translation>There is no data to export.</translation>
+    </message>
+    <message>
+        <source>导出到Excel</source>
+        <translation>Export to Excel</translation>
+    </message>
+    <message>
+        <source>导出成功！</source>
+        <translation>Export finished.</translation>
+    </message>
+    <message>
+        <source>全部导出到Excel</source>
+        <translation>Export all to Excel</translation>
+    </message>
+    <message>
+        <source>保存图片</source>
+        <translation>Save picture</translation>
+    </message>
+    <message>
+        <source>图片“%1”无法生成。</source>
+        <translation>The picture “%1” could not be made.</translation>
+    </message>
+    <message>
+        <source>图片已保存。</source>
+        <translation>The picture was saved.</translation>
+    </message>
+    <message>
+        <source>导出PDF</source>
+        <translation>Export to PDF</translation>
     </message>
 </context>
 <context>

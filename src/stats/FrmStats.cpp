@@ -13,6 +13,7 @@
 #include "data/Schema.h"
 #include "departments/FrmDepSel.h"
 #include "reports/PageOutput.h"
+#include "widgets/CodeBox.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
@@ -110,7 +111,7 @@ FrmStats::FrmStats(const Session &session, const QString &programDir, QWidget *p
     , m_programDir(programDir.isEmpty() ? QCoreApplication::applicationDirPath() : programDir)
 {
     m_ui->setupUi(this);
-    m_ui->ComboState->addItems(Schema::employeeStates().names);
+    CodeBox::add(m_ui->ComboState, Schema::employeeStates());
     m_ui->SpinYear->setValue(today().year());
     m_ui->SpinYear->setToolTip(tr("每月人事变动和平均考评分数按此年份统计"));
 
@@ -137,7 +138,8 @@ FrmStats::FrmStats(const Session &session, const QString &programDir, QWidget *p
         split->setStretchFactor(0, 2);
         split->setStretchFactor(1, 1);
         split->setSizes({ 600, 320 });
-        const int at = m_ui->tabFigures->addTab(split, tr(tabCaption(f)));
+        const int at = m_ui->tabFigures->addTab(
+            split, QCoreApplication::translate("FrmStats", tabCaption(f)));
         m_ui->tabFigures->setTabToolTip(at, Statistics::title(f));
         m_pages << Page { f, rows, view, grid };
     }
@@ -280,8 +282,9 @@ void FrmStats::exportTable()
         MsgBox::warning(this, tr("没有可导出的数据"));
         return;
     }
-    const QString file = chooseTargetFile(this, tr("导出到Excel"), tr(kWorkbookFilter),
-        QStringLiteral("xls"), m_programDir, m_session.db(),
+    const QString file = chooseTargetFile(this, tr("导出到Excel"),
+        QCoreApplication::translate("FrmStats", kWorkbookFilter), QStringLiteral("xls"),
+        m_programDir, m_session.db(),
         [&rows](const QString &name) { return exportLimitProblem(rows, name); });
     if (file.isEmpty())
         return;
@@ -291,8 +294,9 @@ void FrmStats::exportTable()
 
 void FrmStats::exportAll()
 {
-    const QString file = chooseTargetFile(this, tr("全部导出到Excel"), tr(kAllWorkbookFilter),
-        QStringLiteral("xlsx"), m_programDir, m_session.db());
+    const QString file = chooseTargetFile(this, tr("全部导出到Excel"),
+        QCoreApplication::translate("FrmStats", kAllWorkbookFilter), QStringLiteral("xlsx"),
+        m_programDir, m_session.db());
     if (file.isEmpty())
         return;
     // One worksheet a figure, named by its title.
@@ -306,8 +310,9 @@ void FrmStats::exportAll()
 void FrmStats::saveImage()
 {
     const Figure f = currentFigure();
-    const QString file = chooseTargetFile(this, tr("保存图片"), tr(kImageFilter),
-        QStringLiteral("png"), m_programDir, m_session.db());
+    const QString file = chooseTargetFile(this, tr("保存图片"),
+        QCoreApplication::translate("FrmStats", kImageFilter), QStringLiteral("png"), m_programDir,
+        m_session.db());
     if (file.isEmpty())
         return;
     const QImage image = figureImage(
