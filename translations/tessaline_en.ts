@@ -714,11 +714,11 @@
     </message>
     <message>
         <source>无法在嵌入式数据库的连接上添加统计函数。</source>
-        <translation>Cannot add the statistics functions to the embedded database connection.</translation>
+        <translation>Cannot add the statistics functions to the embedded database’s connection.</translation>
     </message>
     <message>
         <source>无法在嵌入式数据库的连接上添加统计函数：%1</source>
-        <translation>Cannot add the statistics functions to the embedded database connection: %1</translation>
+        <translation>Cannot add the statistics functions to the embedded database’s connection: %1</translation>
     </message>
 </context>
 <context>
@@ -2112,15 +2112,11 @@
     </message>
     <message>
         <source>部门名称</source>
-        <translation>Department name</translation>
-    </message>
-    <message>
-        <source>...</source>
-        <translation>...</translation>
+        <translation>Department</translation>
     </message>
     <message>
         <source>选择部门</source>
-        <translation>Choose a department</translation>
+        <translation>Department</translation>
     </message>
     <message>
         <source>状态</source>
@@ -2161,6 +2157,38 @@
     <message>
         <source>返  回</source>
         <translation>Back</translation>
+    </message>
+    <message>
+        <source>部门人数</source>
+        <translation>Headcount</translation>
+    </message>
+    <message>
+        <source>性别</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>文化程度</source>
+        <translation>Education</translation>
+    </message>
+    <message>
+        <source>年龄段</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <source>工龄</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>部门工资</source>
+        <translation>Salaries</translation>
+    </message>
+    <message>
+        <source>每月变动</source>
+        <translation>By month</translation>
+    </message>
+    <message>
+        <source>考评分数</source>
+        <translation>Scores</translation>
     </message>
     <message>
         <source>Microsoft Excel文件(*.xls);;Microsoft Excel 2007文件(*.xlsx);;所有文件(*.*)</source>
@@ -3315,12 +3343,12 @@ Exit status: 0 on success, 1 when the command fails, %5 for a usage error
         <translation>No checkpoint was noted: %1</translation>
     </message>
     <message>
-        <source>verify-log：也用备份文件核对修改记录（可以多次给出）</source>
-        <translation>verify-log: also check the log against the backup FILE (repeatable)</translation>
-    </message>
-    <message>
         <source>文件</source>
         <translation>file</translation>
+    </message>
+    <message>
+        <source>verify-log：也用备份文件核对修改记录（可以多次给出）</source>
+        <translation>verify-log: also check the log against the backup FILE (repeatable)</translation>
     </message>
     <message>
         <source>  verify-log [--against 文件]...
@@ -3626,7 +3654,7 @@ Exit status: 0 on success, 1 when the command fails, %5 for a usage error
     </message>
     <message>
         <source>工龄</source>
-        <translation>Service</translation>
+        <translation>Length of service</translation>
     </message>
     <message>
         <source>各部门基本工资</source>
@@ -3634,23 +3662,23 @@ Exit status: 0 on success, 1 when the command fails, %5 for a usage error
     </message>
     <message>
         <source>平均工资</source>
-        <translation>Average</translation>
+        <translation>Average salary</translation>
     </message>
     <message>
         <source>最低工资</source>
-        <translation>Lowest</translation>
+        <translation>Lowest salary</translation>
     </message>
     <message>
         <source>工资中位数</source>
-        <translation>Median</translation>
+        <translation>Median salary</translation>
     </message>
     <message>
         <source>最高工资</source>
-        <translation>Highest</translation>
+        <translation>Highest salary</translation>
     </message>
     <message>
         <source>每月人事变动</source>
-        <translation>Personnel changes by month</translation>
+        <translation>Personnel events by month</translation>
     </message>
     <message>
         <source>月份</source>
@@ -4292,11 +4320,11 @@ Objects in the database that this program does not know were removed: %2</transl
     </message>
     <message>
         <source>共 %1 条，每一条都与校验链相符；与 %2 个检查点相符</source>
-        <translation>%1 entries, every one matching the hash chain; matches %2 checkpoints</translation>
+        <translation>Entries: %1; every one matches the check chain; matches %2 checkpoints</translation>
     </message>
     <message>
         <source>%1（另有 %2 条提示，见说明）</source>
-        <translation>%1 (%2 more notes; see the tooltip)</translation>
+        <translation>%1 (%2 more notes, see the tool tip)</translation>
     </message>
 </context>
 <context>
@@ -4846,15 +4874,15 @@ Objects in the database that this program does not know were removed: %2</transl
     <name>tess::FrmStats</name>
     <message>
         <source>每月人事变动和平均考评分数按此年份统计</source>
-        <translation>Monthly changes and average scores are counted for this year</translation>
+        <translation>The events by month and the average scores are counted for this year</translation>
     </message>
     <message>
         <source>%1图</source>
-        <translation>%1 (chart)</translation>
+        <translation>%1 chart</translation>
     </message>
     <message>
         <source>%1表</source>
-        <translation>%1 (table)</translation>
+        <translation>%1 table</translation>
     </message>
     <message>
         <source>全部部门</source>
@@ -4878,7 +4906,7 @@ Objects in the database that this program does not know were removed: %2</transl
     </message>
     <message>
         <source>没有可导出的数据</source>
-        <translation>There is nothing to export</translation>
+        <translation>There is no data to export.</translation>
     </message>
     <message>
         <source>导出到Excel</source>
@@ -4907,42 +4935,6 @@ Objects in the database that this program does not know were removed: %2</transl
     <message>
         <source>导出PDF</source>
         <translation>Export to PDF</translation>
-    </message>
-    <message>
-        <source>部门人数</source>
-        <translation>Headcount</translation>
-    </message>
-    <message>
-        <source>状态</source>
-        <translation>Status</translation>
-    </message>
-    <message>
-        <source>性别</source>
-        <translation>Sex</translation>
-    </message>
-    <message>
-        <source>文化程度</source>
-        <translation>Education</translation>
-    </message>
-    <message>
-        <source>年龄段</source>
-        <translation>Age</translation>
-    </message>
-    <message>
-        <source>工龄</source>
-        <translation>Service</translation>
-    </message>
-    <message>
-        <source>部门工资</source>
-        <translation>Salaries</translation>
-    </message>
-    <message>
-        <source>每月变动</source>
-        <translation>Monthly changes</translation>
-    </message>
-    <message>
-        <source>考评分数</source>
-        <translation>Scores</translation>
     </message>
 </context>
 <context>

@@ -267,8 +267,9 @@ void fillBands(const RowSet &result, const char *const *names, int count, RowSet
 }
 
 // Fills a table of texts and head counts, largest first, with the empty texts (NULL, "",
-// blanks) counted together as "未填写".
-void fillTexts(const RowSet &result, RowSet &into)
+// blanks) counted together as "未填写". Texts that are a code list's names (`codeNames`)
+// read in the interface's language.
+void fillTexts(const RowSet &result, RowSet &into, bool codeNames = false)
 {
     QVector<QPair<QString, qint64>> rows;
     qint64 notGiven = 0;
@@ -292,7 +293,7 @@ void fillTexts(const RowSet &result, RowSet &into)
     }
     for (const auto &[label, heads] : rows) {
         const int row = into.addRow();
-        into.setValue(row, into.columns().at(0), label);
+        into.setValue(row, into.columns().at(0), codeNames ? CodeList::shownName(label) : label);
         into.setValue(row, into.columns().at(1), heads);
     }
 }
@@ -403,11 +404,14 @@ void read(DbConn &conn, Figure figure, const StatsScope &scope, RowSet &into)
     case Figure::States:
         for (int r = 0; r < result.count(); ++r) {
             const int row = into.addRow();
-            into.setValue(row, cols.at(0), Schema::employeeStates().nameOf(result.value(r, 0)));
+            into.setValue(row, cols.at(0),
+                CodeList::shownName(Schema::employeeStates().nameOf(result.value(r, 0))));
             into.setValue(row, cols.at(1), result.value(r, 1).toLongLong());
         }
         break;
     case Figure::Sexes:
+        fillTexts(result, into, true);
+        break;
     case Figure::Education:
         fillTexts(result, into);
         break;

@@ -63,23 +63,23 @@ const char *tabCaption(Figure f)
 {
     switch (f) {
     case Figure::Departments:
-        return QT_TRANSLATE_NOOP("tess::FrmStats", "部门人数");
+        return QT_TRANSLATE_NOOP("FrmStats", "部门人数");
     case Figure::States:
-        return QT_TRANSLATE_NOOP("tess::FrmStats", "状态");
+        return QT_TRANSLATE_NOOP("FrmStats", "状态");
     case Figure::Sexes:
-        return QT_TRANSLATE_NOOP("tess::FrmStats", "性别");
+        return QT_TRANSLATE_NOOP("FrmStats", "性别");
     case Figure::Education:
-        return QT_TRANSLATE_NOOP("tess::FrmStats", "文化程度");
+        return QT_TRANSLATE_NOOP("FrmStats", "文化程度");
     case Figure::Ages:
-        return QT_TRANSLATE_NOOP("tess::FrmStats", "年龄段");
+        return QT_TRANSLATE_NOOP("FrmStats", "年龄段");
     case Figure::Service:
-        return QT_TRANSLATE_NOOP("tess::FrmStats", "工龄");
+        return QT_TRANSLATE_NOOP("FrmStats", "工龄");
     case Figure::Salaries:
-        return QT_TRANSLATE_NOOP("tess::FrmStats", "部门工资");
+        return QT_TRANSLATE_NOOP("FrmStats", "部门工资");
     case Figure::EventsByMonth:
-        return QT_TRANSLATE_NOOP("tess::FrmStats", "每月变动");
+        return QT_TRANSLATE_NOOP("FrmStats", "每月变动");
     case Figure::Scores:
-        return QT_TRANSLATE_NOOP("tess::FrmStats", "考评分数");
+        return QT_TRANSLATE_NOOP("FrmStats", "考评分数");
     }
     return "";
 }
@@ -138,7 +138,8 @@ FrmStats::FrmStats(const Session &session, const QString &programDir, QWidget *p
         split->setStretchFactor(0, 2);
         split->setStretchFactor(1, 1);
         split->setSizes({ 600, 320 });
-        const int at = m_ui->tabFigures->addTab(split, tr(tabCaption(f)));
+        const int at = m_ui->tabFigures->addTab(
+            split, QCoreApplication::translate("FrmStats", tabCaption(f)));
         m_ui->tabFigures->setTabToolTip(at, Statistics::title(f));
         m_pages << Page { f, rows, view, grid };
     }
@@ -281,8 +282,9 @@ void FrmStats::exportTable()
         MsgBox::warning(this, tr("没有可导出的数据"));
         return;
     }
-    const QString file = chooseTargetFile(this, tr("导出到Excel"), tr(kWorkbookFilter),
-        QStringLiteral("xls"), m_programDir, m_session.db(),
+    const QString file = chooseTargetFile(this, tr("导出到Excel"),
+        QCoreApplication::translate("FrmStats", kWorkbookFilter), QStringLiteral("xls"),
+        m_programDir, m_session.db(),
         [&rows](const QString &name) { return exportLimitProblem(rows, name); });
     if (file.isEmpty())
         return;
@@ -292,8 +294,9 @@ void FrmStats::exportTable()
 
 void FrmStats::exportAll()
 {
-    const QString file = chooseTargetFile(this, tr("全部导出到Excel"), tr(kAllWorkbookFilter),
-        QStringLiteral("xlsx"), m_programDir, m_session.db());
+    const QString file = chooseTargetFile(this, tr("全部导出到Excel"),
+        QCoreApplication::translate("FrmStats", kAllWorkbookFilter), QStringLiteral("xlsx"),
+        m_programDir, m_session.db());
     if (file.isEmpty())
         return;
     // One worksheet a figure, named by its title.
@@ -307,8 +310,9 @@ void FrmStats::exportAll()
 void FrmStats::saveImage()
 {
     const Figure f = currentFigure();
-    const QString file = chooseTargetFile(this, tr("保存图片"), tr(kImageFilter),
-        QStringLiteral("png"), m_programDir, m_session.db());
+    const QString file = chooseTargetFile(this, tr("保存图片"),
+        QCoreApplication::translate("FrmStats", kImageFilter), QStringLiteral("png"), m_programDir,
+        m_session.db());
     if (file.isEmpty())
         return;
     const QImage image = figureImage(

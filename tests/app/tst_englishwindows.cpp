@@ -439,6 +439,17 @@ private Q_SLOTS:
         types.sort();
         QCOMPARE(types, QStringList({ QStringLiteral("Penalty"), QStringLiteral("Reward") }));
 
+        // The statistics count the seeded employee as "Active" and "Male".
+        QWidget *stats = main->showWindow(WindowId::Stats);
+        gui.adopt(stats);
+        QVERIFY(TESS_CLICK(stats, "Cmd_Stat"));
+        QCOMPARE(
+            TESS_CONTROL(QTableView, stats, "dg_States")->model()->index(0, 0).data().toString(),
+            QStringLiteral("Active"));
+        QCOMPARE(
+            TESS_CONTROL(QTableView, stats, "dg_Sexes")->model()->index(0, 0).data().toString(),
+            QStringLiteral("Male"));
+
         QWidget *query = main->showWindow(WindowId::EmpQuery);
         gui.adopt(query);
         QVERIFY(TESS_CLICK(query, "Cmd_Query"));
