@@ -22,10 +22,9 @@ const QStringList &contentColumns()
     return columns;
 }
 
-QString hash(const QString &previous, const QVariantList &content)
+QByteArray contentBytes(const QVariantList &content)
 {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(previous.toLatin1());
+    QByteArray out;
     for (const QVariant &v : content) {
         // Each value with its length, so that no two contents run together alike; NULL and
         // empty text are one, as the engines may give either back.
@@ -34,9 +33,17 @@ QString hash(const QString &previous, const QVariantList &content)
         char size[8];
         for (int i = 0; i < 8; ++i)
             size[i] = char((n >> (8 * i)) & 0xff);
-        h.addData(QByteArrayView(size, 8));
-        h.addData(bytes);
+        out.append(size, 8);
+        out.append(bytes);
     }
+    return out;
+}
+
+QString hash(const QString &previous, const QVariantList &content)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(previous.toLatin1());
+    h.addData(contentBytes(content));
     return QString::fromLatin1(h.result().toHex());
 }
 

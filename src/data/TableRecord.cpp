@@ -197,6 +197,20 @@ bool TableRecord::keyUsedBefore(const QVariant &key)
         > 0;
 }
 
+int TableRecord::writeLocking(const QString &sql, const QVariantList &params)
+{
+    const QString folded
+        = m_conn->dialect().writeThenAppendLock(sql, QLatin1String(Schema::kChangeLogTable));
+    if (folded.isEmpty()) {
+        m_logLocked = false;
+        return m_conn->exec(sql, params);
+    }
+    int n = 0;
+    m_conn->read(folded, params, [&](QSqlQuery &q) { n = q.next() ? q.value(0).toInt() : 0; });
+    m_logLocked = n > 0;
+    return n;
+}
+
 void TableRecord::insert()
 {
     QStringList cols;
@@ -211,7 +225,7 @@ void TableRecord::insert()
     }
     if (cols.isEmpty())
         throw DbError(QStringLiteral("新记录没有任何字段值"));
-    m_conn->exec(
+    writeLocking(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
         params);
@@ -287,7 +301,7 @@ bool TableRecord::saveKeyed()
                       .arg(m_table, sets.join(QStringLiteral(", ")), m_keyColumn);
     if (m_checked)
         sql += unchangedCondition(written, params);
-    const int n = m_conn->exec(sql, params);
+    const int n = writeLocking(sql, params);
     if (n <= 0) {
         if (m_checked)
             return reportChange(written, false);
@@ -515,7 +529,8 @@ void TableRecord::logWritten(bool inserted)
     if (qstrcmp(m_def->name, "Employees") == 0 && badge >= 0 && name >= 0)
         names = { m_values.at(badge), m_values.at(name), true };
     ChangeLog::record(*m_conn, *m_def, primaryKey(), employeeOf(),
-        inserted ? ChangeLog::Action::Insert : ChangeLog::Action::Update, changes, names);
+        inserted ? ChangeLog::Action::Insert : ChangeLog::Action::Update, changes, names,
+        m_logLocked);
     // A second save of this object compares with what this one wrote.
     m_old.resize(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i) {
