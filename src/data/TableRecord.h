@@ -93,6 +93,13 @@ public:
     static int removeWhere(
         DbConn &conn, const QString &table, const QString &condition, const QVariantList &params);
 
+    // Inserts `rows` of `table`, each the columns and values of one new row, its key among
+    // them, and logs each as save() logs an insert, in one transaction (opened when none is):
+    // rows of the same columns one after another share a statement, and their entries are
+    // written many to a statement. For many rows at once (an import); a refusal of any row
+    // throws and leaves it to the caller's transaction to roll all of them back.
+    static void insertAll(DbConn &conn, const QString &table, const QVector<ColumnValues> &rows);
+
     // How often save() draws a new identifier for one new row before it gives up.
     static constexpr int kIdAttempts = 5;
 
