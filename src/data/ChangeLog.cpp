@@ -280,29 +280,22 @@ QString now()
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
-// Writes `entries` with hashes computed here from the newest entry's, read once: for many
-// entries at once, where the statements carry far more entries than round trips.
+// Writes `entries` with hashes computed here from the newest entry's, read once, in the
+// connection's bulk way: for many entries at once (an import).
 void writeHashed(DbConn &conn, const QVector<QVariantList> &entries, bool locked)
 {
     if (entries.isEmpty())
         return;
     takeLock(conn, locked);
     QString previous = LogChain::head(conn);
-    QVariantList params;
-    int pending = 0;
-    const auto flush = [&] {
-        if (pending > 0)
-            conn.exec(insertValues(pending), params);
-        params.clear();
-        pending = 0;
-    };
+    QVector<QVariantList> rows;
+    rows.reserve(entries.size());
     for (const QVariantList &content : entries) {
         previous = LogChain::hash(previous, content);
-        params << content << previous;
-        if (++pending == kEntriesPerStatement)
-            flush();
+        rows.append(QVariantList(content) << previous);
     }
-    flush();
+    conn.appendRows(QLatin1String(Schema::kChangeLogTable),
+        LogChain::contentColumns() + QStringList { QLatin1String(LogChain::kHashColumn) }, rows);
 }
 
 // Writes the entries of one change: on a server that computes SHA-256, each statement reads

@@ -6,8 +6,11 @@
 
 #include <QFile>
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
 
 #include <sys/stat.h>
 
@@ -517,6 +520,133 @@ void DbConn::read(const QString &sql, const QVariantList &params,
         runLeased(lease, sql, params, forwardOnly);
         reader(lease.query());
     });
+}
+
+namespace {
+
+// A value as a field of the bulk copy's text form: NULL as \N, the characters that end or
+// separate fields, and the escape itself, escaped.
+void appendCopyField(QByteArray &out, const QVariant &value)
+{
+    if (value.isNull()) {
+        out += "\\N";
+        return;
+    }
+    const QByteArray bytes = value.typeId() == QMetaType::Double
+        ? QByteArray::number(value.toDouble(), 'g', 17)
+        : value.toString().toUtf8();
+    for (const char c : bytes) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+} // namespace
+
+bool DbConn::copyRows(
+    const QString &table, const QStringList &columns, const QVector<QVariantList> &rows)
+{
+    if (m_backend != Backend::PostgreSql || !isOpen())
+        return false;
+    const QVariant handle = database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return false;
+    PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
+    // Only on a connection idle inside the transaction: the driver has read every result.
+    if (!pg || PQtransactionStatus(pg) != PQTRANS_INTRANS)
+        return false;
+    const auto failed = [&](PGresult *res) {
+        const QString sqlState = res
+            ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE))
+            : QString();
+        const QString text = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(pg))
+                                 .trimmed();
+        if (res)
+            PQclear(res);
+        // What is left of the copy's results, so that the driver finds the connection idle.
+        while (PGresult *rest = PQgetResult(pg))
+            PQclear(rest);
+        return dialect().failure(QSqlError(QStringLiteral("批量写入失败"), text,
+            QSqlError::StatementError, sqlState));
+    };
+    ++m_statements;
+    PGresult *res = PQexec(pg,
+        QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", ")))
+            .toUtf8()
+            .constData());
+    if (!res || PQresultStatus(res) != PGRES_COPY_IN)
+        throw failed(res);
+    PQclear(res);
+    QByteArray chunk;
+    const auto send = [&] {
+        if (!chunk.isEmpty() && PQputCopyData(pg, chunk.constData(), int(chunk.size())) != 1)
+            return false;
+        chunk.clear();
+        return true;
+    };
+    bool sent = true;
+    for (const QVariantList &row : rows) {
+        for (int i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                chunk += '\t';
+            appendCopyField(chunk, row.at(i));
+        }
+        chunk += '\n';
+        if (chunk.size() >= (1 << 20) && !(sent = send()))
+            break;
+    }
+    if (sent)
+        sent = send();
+    if (PQputCopyEnd(pg, sent ? nullptr : "client stopped") != 1)
+        throw failed(nullptr);
+    res = PQgetResult(pg);
+    if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
+        throw failed(res);
+    PQclear(res);
+    while (PGresult *rest = PQgetResult(pg))
+        PQclear(rest);
+    return true;
+}
+
+void DbConn::appendRows(
+    const QString &table, const QStringList &columns, const QVector<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    if (!m_inTransaction)
+        throw DbError(QStringLiteral("批量写入必须在事务中进行"));
+    for (const QVariantList &row : rows)
+        refuseNul(row);
+    requireOpen();
+    if (copyRows(table, columns, rows))
+        return;
+    const QString marks = QStringLiteral("(%1)").arg(
+        QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                             .arg(table, columns.join(QStringLiteral(", ")));
+    // Within the bound values every product takes in one statement.
+    const int perStatement = std::max(1, 2000 / int(std::max<qsizetype>(1, columns.size())));
+    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+        const int n = int(std::min<qsizetype>(perStatement, rows.size() - from));
+        QVariantList params;
+        for (int i = 0; i < n; ++i)
+            params << rows.at(from + i);
+        exec(head + QStringList(n, marks).join(QStringLiteral(", ")), params);
+    }
 }
 
 int DbConn::exec(const QString &sql, const QVariantList &params)

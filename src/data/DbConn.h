@@ -89,6 +89,13 @@ public:
     // connection a read outside a transaction runs, and calls `reader`, once more.
     void read(const QString &sql, const QVariantList &params,
         const std::function<void(QSqlQuery &)> &reader, bool forwardOnly = true);
+    // Adds `rows` (each the values of `columns`, in order) to `table` inside the open
+    // transaction, in the fastest way the product has for many rows: on a server its bulk
+    // copy (COPY … FROM STDIN), else INSERT statements of many rows each. The values are
+    // never part of a statement's text. For texts, numbers and NULL.
+    void appendRows(
+        const QString &table, const QStringList &columns, const QVector<QVariantList> &rows);
+
     // How many statements this connection keeps prepared.
     int preparedCount() const { return int(m_prepared.size()); }
 
@@ -136,6 +143,10 @@ private:
     void dropStatements();
     // After a commit or rollback: what the transaction held is freed.
     void statementsAfterTransaction();
+    // appendRows() through the server's bulk copy; false (nothing sent) when the connection
+    // is not one the copy can use now.
+    bool copyRows(
+        const QString &table, const QStringList &columns, const QVector<QVariantList> &rows);
     // Begins a transaction on the open connection; the driver's error when it cannot.
     QSqlError startTransaction();
     // Before a statement: a connection found lost earlier is made again, or the statement
