@@ -528,7 +528,8 @@ namespace {
 // separate fields, and the escape itself, escaped.
 void appendCopyField(QByteArray &out, const QVariant &value)
 {
-    if (value.isNull()) {
+    // A null text is NULL, as the drivers bind it.
+    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull())) {
         out += "\\N";
         return;
     }
