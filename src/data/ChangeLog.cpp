@@ -282,20 +282,20 @@ QString now()
 
 // Writes `entries` with hashes computed here from the newest entry's, read once, in the
 // connection's bulk way: for many entries at once (an import).
-void writeHashed(DbConn &conn, const QVector<QVariantList> &entries, bool locked)
+void writeHashed(DbConn &conn, QVector<QVariantList> &entries, bool locked)
 {
     if (entries.isEmpty())
         return;
     takeLock(conn, locked);
     QString previous = LogChain::head(conn);
-    QVector<QVariantList> rows;
-    rows.reserve(entries.size());
-    for (const QVariantList &content : entries) {
+    // Each entry's content followed by its hash.
+    for (QVariantList &content : entries) {
         previous = LogChain::hash(previous, content);
-        rows.append(QVariantList(content) << previous);
+        content << previous;
     }
     conn.appendRows(QLatin1String(Schema::kChangeLogTable),
-        LogChain::contentColumns() + QStringList { QLatin1String(LogChain::kHashColumn) }, rows);
+        LogChain::contentColumns() + QStringList { QLatin1String(LogChain::kHashColumn) },
+        entries);
 }
 
 // Writes the entries of one change: on a server that computes SHA-256, each statement reads

@@ -11,6 +11,7 @@
 #include <QSqlQuery>
 
 #include <libpq-fe.h>
+#include <sqlite3.h>
 
 #include <sys/stat.h>
 
@@ -623,6 +624,59 @@ bool DbConn::copyRows(
     return true;
 }
 
+bool DbConn::insertRowsEmbedded(
+    const QString &table, const QStringList &columns, const QVector<QVariantList> &rows)
+{
+    if (m_backend != Backend::Sqlite || !isOpen())
+        return false;
+    const QVariant handle = database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!db)
+        return false;
+    const auto failed = [&](int code) {
+        return dialect().failure(QSqlError(QStringLiteral("批量写入失败"),
+            QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+            QString::number(code)));
+    };
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, columns.join(QStringLiteral(", ")),
+                                   QStringList(columns.size(), QStringLiteral("?"))
+                                       .join(QStringLiteral(", ")))
+                               .toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        throw failed(sqlite3_extended_errcode(db));
+    // The statement is finalised however the loop ends.
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(stmt, sqlite3_finalize);
+    QByteArray text;
+    for (const QVariantList &row : rows) {
+        ++m_statements;
+        for (int i = 0; i < row.size(); ++i) {
+            const QVariant &v = row.at(i);
+            int rc = SQLITE_OK;
+            if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
+                rc = sqlite3_bind_null(stmt, i + 1);
+            } else if (v.typeId() == QMetaType::Double) {
+                rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
+            } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+                rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+            } else {
+                text = v.toString().toUtf8();
+                rc = sqlite3_bind_text(
+                    stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            if (rc != SQLITE_OK)
+                throw failed(sqlite3_extended_errcode(db));
+        }
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            throw failed(sqlite3_extended_errcode(db));
+        sqlite3_reset(stmt);
+    }
+    return true;
+}
+
 void DbConn::appendRows(
     const QString &table, const QStringList &columns, const QVector<QVariantList> &rows)
 {
@@ -633,7 +687,7 @@ void DbConn::appendRows(
     for (const QVariantList &row : rows)
         refuseNul(row);
     requireOpen();
-    if (copyRows(table, columns, rows))
+    if (copyRows(table, columns, rows) || insertRowsEmbedded(table, columns, rows))
         return;
     const QString marks = QStringLiteral("(%1)").arg(
         QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));

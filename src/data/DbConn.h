@@ -91,7 +91,8 @@ public:
         const std::function<void(QSqlQuery &)> &reader, bool forwardOnly = true);
     // Adds `rows` (each the values of `columns`, in order) to `table` inside the open
     // transaction, in the fastest way the product has for many rows: on a server its bulk
-    // copy (COPY … FROM STDIN), else INSERT statements of many rows each. The values are
+    // copy (COPY … FROM STDIN), on an embedded file one statement prepared once in the
+    // engine itself, else INSERT statements of many rows each. The values are
     // never part of a statement's text. For texts, numbers and NULL.
     void appendRows(
         const QString &table, const QStringList &columns, const QVector<QVariantList> &rows);
@@ -146,6 +147,10 @@ private:
     // appendRows() through the server's bulk copy; false (nothing sent) when the connection
     // is not one the copy can use now.
     bool copyRows(
+        const QString &table, const QStringList &columns, const QVector<QVariantList> &rows);
+    // appendRows() on an embedded file straight through the engine, one prepared statement
+    // for every row; false (nothing written) when the connection is not one it can use.
+    bool insertRowsEmbedded(
         const QString &table, const QStringList &columns, const QVector<QVariantList> &rows);
     // Begins a transaction on the open connection; the driver's error when it cannot.
     QSqlError startTransaction();

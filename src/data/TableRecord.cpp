@@ -9,6 +9,7 @@
 #include "Schema.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -565,10 +566,13 @@ void TableRecord::insertAll(DbConn &conn, const QString &table, const QVector<Co
     };
     QVector<Row> stored;
     stored.reserve(rows.size());
+    QHash<QString, const ColumnDef *> byName;
     for (const ColumnValues &values : rows) {
         Row r;
         for (const ColumnValue &v : values) {
-            const ColumnDef *c = &Schema::requireColumn(def, v.column);
+            const ColumnDef *&c = byName[v.column];
+            if (!c)
+                c = &Schema::requireColumn(def, v.column);
             const qsizetype at = r.columns.indexOf(c);
             const QVariant value = storedValue(conn, *c, v.value);
             if (at >= 0) {
