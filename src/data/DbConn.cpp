@@ -686,8 +686,10 @@ void DbConn::appendRows(
         throw DbError(QStringLiteral("批量写入必须在事务中进行"));
     for (const QVariantList &row : rows)
         refuseNul(row);
-    requireOpen();
-    if (copyRows(table, columns, rows) || insertRowsEmbedded(table, columns, rows))
+    // Under the rules of every other write: a replaced file, a lost connection or a lost
+    // transaction refuse it.
+    if (attempt(QStringLiteral("INSERT"),
+            [&] { return copyRows(table, columns, rows) || insertRowsEmbedded(table, columns, rows); }))
         return;
     const QString marks = QStringLiteral("(%1)").arg(
         QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
