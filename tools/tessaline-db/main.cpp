@@ -26,7 +26,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QTextStream>
 
 #include <cstdio>
@@ -285,7 +285,8 @@ int exportCommand(const Call &c)
     DbConn conn(QStringLiteral("setup"));
     conn.open(c.o.backend, c.o.settings, c.o.dataDir);
     return runExportCommand(conn, c.args.at(1),
-        { c.o.programDir, c.parser.isSet(c.opts.force), c.parser.isSet(c.opts.wholeRegister) },
+        { c.o.programDir, c.parser.isSet(c.opts.force), c.parser.isSet(c.opts.wholeRegister),
+            true },
         c.out, c.err);
 }
 
@@ -521,10 +522,10 @@ int main(int argc, char *argv[])
     // An export holds every cell of the register as a small block of its own: measured on
     // 32,766 employees, the fast bins cost a sixth of the whole run.
     tuneAllocator();
-    // Demo photos are drawn and encoded with QtGui; no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // No command shows anything or draws text: the demo's photos are drawn pixel by pixel and
+    // encoded by QtGui's image writers, which need no window system. A plain core
+    // application spares every command the start of a platform plugin.
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tessaline-db"));
     QCoreApplication::setApplicationVersion(programVersion());
     QTextStream out(stdout);
