@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <deque>
 #include <vector>
 
 namespace tess {
@@ -420,19 +421,22 @@ qint64 writeWorkbook(const RowSet &rows, const Sink &sink, const Tick &tick)
     // the table's memory for each is fetched meanwhile.
     struct Pending
     {
-        QString text;
+        const QString *text; // in the row set, or in `made`
         size_t hash;
         qsizetype at;
     };
-    constexpr int kAhead = 64;
+    // Texts made from values of other kinds, kept while they are pending.
+    std::deque<QString> made;
+    constexpr int kAhead = 16;
     std::array<Pending, kAhead> pending;
     int pendingFirst = 0, pendingCount = 0;
     auto lookUpOldest = [&] {
         Pending &p = pending[pendingFirst];
-        textIndex[p.at] = sst.add(p.text, p.hash);
-        p.text = QString();
+        textIndex[p.at] = sst.add(*p.text, p.hash);
         pendingFirst = (pendingFirst + 1) % kAhead;
         --pendingCount;
+        if (pendingCount == 0)
+            made.clear();
     };
     // What each cell is, in cell order, and the value of each number and date cell: the
     // second pass writes from these instead of looking at the values again.
@@ -442,19 +446,35 @@ qint64 writeWorkbook(const RowSet &rows, const Sink &sink, const Tick &tick)
     for (int r = 0; r < nRows; ++r) {
         const RowSet::Row &row = rows.row(r);
         for (int c = 0; c < nCols; ++c) {
-            SheetCell cell = classifyCell(row.at(c), r + 2, names.at(c));
-            kinds.push_back(quint8(cell.kind));
-            if (cell.kind != SheetCell::Text) {
-                if (cell.kind != SheetCell::Blank)
-                    numbers.push_back(cell.number);
-                continue;
+            // A text is looked at where the row set holds it: a copy would count once more
+            // on its characters' shared counter, for every cell.
+            const QVariant &value = row.at(c);
+            const QString *text = nullptr;
+            if (value.typeId() == QMetaType::QString && !value.isNull()
+                && static_cast<const QString *>(value.constData())->size() <= kMaxCellText) {
+                text = static_cast<const QString *>(value.constData());
+                if (text->isEmpty()) {
+                    kinds.push_back(quint8(SheetCell::Blank));
+                    continue;
+                }
+                kinds.push_back(quint8(SheetCell::Text));
+            } else {
+                SheetCell cell = classifyCell(value, r + 2, names.at(c));
+                kinds.push_back(quint8(cell.kind));
+                if (cell.kind != SheetCell::Text) {
+                    if (cell.kind != SheetCell::Blank)
+                        numbers.push_back(cell.number);
+                    continue;
+                }
+                made.push_back(std::move(cell.text));
+                text = &made.back();
             }
-            const QChar *data = cell.text.constData();
-            const qsizetype size = cell.text.size();
+            const QChar *data = text->constData();
+            const qsizetype size = text->size();
             const qsizetype at = textIndex.size();
             bool known = false;
             for (const Seen &s : seen[c]) {
-                if (data && s.text.constData() == data && s.text.size() == size) {
+                if (s.text.constData() == data && s.text.size() == size) {
                     textIndex << (kRepeats | s.at);
                     known = true;
                     break;
@@ -464,14 +484,14 @@ qint64 writeWorkbook(const RowSet &rows, const Sink &sink, const Tick &tick)
                 sst.count();
                 continue;
             }
-            seen[c][nextSeen[c]] = { cell.text, quint32(at) };
+            seen[c][nextSeen[c]] = { *text, quint32(at) };
             nextSeen[c] = (nextSeen[c] + 1) % kSeen;
             textIndex << 0;
             if (pendingCount == kAhead)
                 lookUpOldest();
-            const size_t hash = StringTable::hashOf(cell.text);
+            const size_t hash = StringTable::hashOf(*text);
             sst.prefetch(hash);
-            pending[(pendingFirst + pendingCount) % kAhead] = { std::move(cell.text), hash, at };
+            pending[(pendingFirst + pendingCount) % kAhead] = { text, hash, at };
             ++pendingCount;
         }
         if (tick)
