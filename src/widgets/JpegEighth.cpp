@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <thread>
 #include <vector>
 
@@ -77,13 +78,13 @@ struct Huffman
 // position. Enough zero bytes follow the data that a block read past its end stays inside.
 struct Bits
 {
-    std::vector<uint8_t> bytes;
+    std::unique_ptr<uint8_t[]> bytes; // not cleared first: every byte is written
     uint64_t endBit = 0;
 
     // The 57 or more bits from `pos` on, the first in the highest bit.
     uint64_t at(uint64_t pos) const
     {
-        return qFromBigEndian<quint64>(bytes.data() + (pos >> 3)) << (pos & 7);
+        return qFromBigEndian<quint64>(bytes.get() + (pos >> 3)) << (pos & 7);
     }
 };
 
@@ -320,8 +321,8 @@ bool parse(const uint8_t *d, size_t n, Picture &pic)
             // The scan's data: stuffed zeros taken out, restart markers noted, up to the
             // next marker.
             Bits &b = pic.bits;
-            b.bytes.resize(n - i + kPadding);
-            uint8_t *out = b.bytes.data();
+            b.bytes.reset(new uint8_t[n - i + kPadding]);
+            uint8_t *out = b.bytes.get();
             size_t o = 0;
             while (i < n) {
                 const uint8_t *ff
