@@ -199,6 +199,7 @@ struct Picture
     int hMax = 1, vMax = 1;
     int unitsWide = 0, unitsHigh = 0;
     std::vector<Slot> unitBlocks; // the blocks of one unit in scan order
+    size_t totalBlocks = 0;
     Bits bits;
     std::vector<uint64_t> segmentStarts; // bit positions after each restart marker
 };
@@ -400,6 +401,7 @@ bool layOut(Picture &pic)
         c.blocksWide = pic.unitsWide * c.h;
         c.blocksHigh = pic.unitsHigh * c.v;
     }
+    pic.totalBlocks = size_t(pic.unitsWide) * size_t(pic.unitsHigh) * pic.unitBlocks.size();
     return true;
 }
 
@@ -431,10 +433,12 @@ struct Reader
         return k < found.size() ? found[k] : onward[k - found.size()];
     }
 
-    // Reads the block at the current place into `into`; false when the bits are no block.
+    // Reads the block at the current place into `into`; false when the bits are no block,
+    // or when the reader has read more blocks than the picture has (data made to be read
+    // as tiny blocks cannot take more memory than the picture's own blocks).
     bool step(std::vector<Found> &into)
     {
-        if (pos >= pic->bits.endBit)
+        if (pos >= pic->bits.endBit || found.size() + onward.size() > pic->totalBlocks)
             return false;
         const Slot &s = pic->unitBlocks[size_t(slot)];
         const Component &c = pic->components[size_t(s.component)];
@@ -456,10 +460,12 @@ struct Reader
     {
         pos = from;
         slot = 0;
-        while (pos < to && pos < pic->bits.endBit) {
+        while (pos < to && pos < pic->bits.endBit && found.size() <= pic->totalBlocks) {
             const uint64_t at = pos;
             if (!step(found)) {
-                restartsAt.push_back(found.size());
+                // Failures one after another, with no block between, are one new start.
+                if (restartsAt.empty() || restartsAt.back() != found.size())
+                    restartsAt.push_back(found.size());
                 pos = at + 1;
                 slot = 0;
             }
@@ -551,7 +557,7 @@ class Planes
 public:
     explicit Planes(const Picture &pic)
         : m_pic(pic)
-        , m_pred(pic.components.size(), 0)
+        , m_pred(pic.components.size(), int64_t(0))
     {
         for (const Component &c : pic.components)
             m_planes.emplace_back(size_t(c.blocksWide) * size_t(c.blocksHigh), uint8_t(0));
@@ -570,10 +576,10 @@ public:
             return false;
         const Slot &s = m_pic.unitBlocks[f.slot];
         const Component &c = m_pic.components[size_t(s.component)];
-        const int dc = (m_pred[size_t(s.component)] += f.diff);
+        const int64_t dc = (m_pred[size_t(s.component)] += f.diff);
         const int x = m_unitX * c.h + s.dx, y = m_unitY * c.v + s.dy;
         // As the JPEG library's 1 × 1 inverse transform: (DC × q + 4) / 8, level-shifted.
-        const int v = ((dc * c.quantDc + 4) >> 3) + 128;
+        const int64_t v = ((dc * c.quantDc + 4) >> 3) + 128;
         m_planes[size_t(s.component)][size_t(y) * size_t(c.blocksWide) + size_t(x)]
             = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
         ++m_done;
@@ -591,7 +597,7 @@ public:
 
 private:
     const Picture &m_pic;
-    std::vector<int> m_pred;
+    std::vector<int64_t> m_pred; // wide enough that no file's differences overflow it
     std::vector<std::vector<uint8_t>> m_planes;
     int m_perUnit = 1;
     uint64_t m_total = 0, m_done = 0;
