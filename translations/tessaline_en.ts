@@ -637,6 +637,14 @@
         <source>与数据库服务器的连接已断开，不能确定这一组修改是否已经保存。连接已恢复，请核对后再试。</source>
         <translation>The connection to the database server was lost; it is not certain whether these changes were saved. The connection is back: please check, then try again.</translation>
     </message>
+    <message>
+        <source>批量写入失败</source>
+        <translation>Writing the rows together failed</translation>
+    </message>
+    <message>
+        <source>批量写入必须在事务中进行</source>
+        <translation>Rows can only be written together inside a transaction</translation>
+    </message>
 </context>
 <context>
     <name>Dialect</name>
