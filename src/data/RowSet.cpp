@@ -2,6 +2,7 @@
 
 #include "DbConn.h"
 #include "Dialect.h"
+#include "EngineHandles.h"
 #include "Error.h"
 
 #include <QDate>
@@ -12,31 +13,12 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
 #include <cstdlib>
 #include <cstring>
 
 namespace tess {
 
 namespace {
-
-// The statement of an executed query on the embedded engine, when its rows can be read
-// straight from the engine; null otherwise (another backend, or a driver built on an engine
-// of its own).
-sqlite3_stmt *embeddedStatement(const QSqlQuery &q)
-{
-    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    const QVariant db = q.driver() ? q.driver()->handle() : QVariant();
-    if (!db.isValid() || std::strcmp(db.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    auto *stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
-    auto *conn = *static_cast<sqlite3 *const *>(db.constData());
-    return stmt && sqlite3_db_handle(stmt) == conn ? stmt : nullptr;
-}
 
 // The last few distinct texts of one column. Most columns of a register repeat a handful of
 // values (sex, nationality, department, state): a text equal to one of them shares its
@@ -128,26 +110,6 @@ bool readEmbedded(sqlite3_stmt *stmt, const QSqlRecord &rec, QVector<RowSet::Row
                 QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))), QString::number(rc));
     }
 }
-
-// The whole result of an executed query of the server's C client, when the driver holds
-// one; null otherwise (a forward-only query reads row by row, another backend has none).
-const PGresult *serverResult(const QSqlQuery &q)
-{
-    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "PGresult*") != 0)
-        return nullptr;
-    return *static_cast<PGresult *const *>(handle.constData());
-}
-
-// The server's type numbers of the columns read here without the driver.
-enum : Oid {
-    kBoolOid = 16,
-    kInt8Oid = 20,
-    kInt2Oid = 21,
-    kInt4Oid = 23,
-    kFloat4Oid = 700,
-    kFloat8Oid = 701,
-};
 
 // How one column's text from the server becomes the value the driver would give for it.
 enum class ServerKind { Text, Int, Int64, Float, Bool, Date, ByDriver };
