@@ -2,6 +2,7 @@
 
 #include "core/ExportTarget.h"
 #include "data/DbConn.h"
+#include "data/Dialect.h"
 #include "data/Error.h"
 #include "data/RowStream.h"
 #include "data/SafeFile.h"
@@ -190,6 +191,8 @@ int runQueryCommand(
     DbConn &conn, const QueryCommandOptions &options, QTextStream &out, QTextStream &err)
 {
     try {
+        for (const QString &statement : conn.dialect().singlePassSetup())
+            conn.exec(statement);
         if (options.output.isEmpty()) {
             Sink sink(nullptr);
             writeRows(conn, options, sink);

@@ -33,6 +33,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 
 #include <unistd.h>
 
@@ -621,16 +622,41 @@ bool readOptions(
     return resolvePassword(passwords, &o->settings.password, why);
 }
 
+// Whether the command line names the query, the one command that needs nothing of QtGui.
+bool writesTextOnly(int argc, char *argv[])
+{
+    QStringList words;
+    for (int i = 0; i < argc; ++i)
+        words << QString::fromLocal8Bit(argv[i]);
+    QCommandLineParser parser;
+    const ToolOptions opts;
+    parser.addOptions(opts.all());
+    parser.addOptions({ QCommandLineOption(QStringList { QStringLiteral("h"), QStringLiteral("help") }),
+        QCommandLineOption(QStringLiteral("help-all")),
+        QCommandLineOption(QStringList { QStringLiteral("v"), QStringLiteral("version") }) });
+    return parser.parse(words) && !parser.isSet(QStringLiteral("help"))
+        && !parser.isSet(QStringLiteral("help-all"))
+        && parser.positionalArguments().value(0) == QLatin1String("query");
+}
+
 } // namespace
+
 int main(int argc, char *argv[])
 {
     // An export holds every cell of the register as a small block of its own: measured on
     // 32,766 employees, the fast bins cost a sixth of the whole run.
     tuneAllocator();
-    // Demo photos are drawn and encoded with QtGui; no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // Demo photos are drawn and encoded with QtGui; no window is ever shown. The query
+    // writes text alone, and starts quicker and smaller without the window system's plugin.
+    std::unique_ptr<QCoreApplication> application;
+    if (writesTextOnly(argc, argv)) {
+        application = std::make_unique<QCoreApplication>(argc, argv);
+    } else {
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        application = std::make_unique<QGuiApplication>(argc, argv);
+    }
+    QCoreApplication &app = *application;
     QCoreApplication::setApplicationName(QStringLiteral("tessaline-db"));
     QCoreApplication::setApplicationVersion(programVersion());
     QTextStream out(stdout);
