@@ -34,30 +34,43 @@ class Sink
 public:
     explicit Sink(SafeFile *file)
         : m_file(file)
+        , m_buffer(new char[kSize])
     {
-        m_buffer.reserve(kPiece + 4096);
     }
 
-    QByteArray &buffer() { return m_buffer; }
-    void rowDone()
+    void put(char c)
     {
-        if (m_buffer.size() >= kPiece)
+        if (m_used == kSize)
             flush();
+        m_buffer[m_used++] = c;
+    }
+    void put(const char *data, qsizetype size)
+    {
+        if (m_used + size > kSize) {
+            flush();
+            if (size > kSize) {
+                hand(data, size);
+                return;
+            }
+        }
+        std::memcpy(m_buffer.get() + m_used, data, size_t(size));
+        m_used += size;
     }
     void flush()
     {
-        if (m_file)
-            m_file->write(m_buffer);
-        else
-            writeOut(m_buffer.constData(), m_buffer.size());
-        m_buffer.clear();
+        hand(m_buffer.get(), m_used);
+        m_used = 0;
     }
 
 private:
-    static constexpr qsizetype kPiece = 256 * 1024;
+    static constexpr qsizetype kSize = 256 * 1024;
 
-    static void writeOut(const char *data, qsizetype size)
+    void hand(const char *data, qsizetype size)
     {
+        if (m_file) {
+            m_file->write(data, size);
+            return;
+        }
         while (size > 0) {
             const ssize_t n = ::write(STDOUT_FILENO, data, size_t(size));
             if (n < 0 && errno == EINTR)
@@ -74,29 +87,31 @@ private:
     }
 
     SafeFile *m_file;
-    QByteArray m_buffer;
+    std::unique_ptr<char[]> m_buffer;
+    qsizetype m_used = 0;
 };
 
-void appendTsv(QByteArray &out, QByteArrayView v)
+void putTsv(Sink &out, QByteArrayView v)
 {
     qsizetype plain = 0;
     for (qsizetype i = 0; i < v.size(); ++i) {
         const char c = v[i];
-        const char *escape = c == '\t' ? "\\t"
-            : c == '\n'                ? "\\n"
-            : c == '\r'                ? "\\r"
-            : c == '\\'                ? "\\\\"
-                                       : nullptr;
+        const char escape = c == '\t' ? 't'
+            : c == '\n'               ? 'n'
+            : c == '\r'               ? 'r'
+            : c == '\\'              ? '\\'
+                                      : 0;
         if (!escape)
             continue;
-        out.append(v.data() + plain, i - plain);
-        out.append(escape, 2);
+        out.put(v.data() + plain, i - plain);
+        out.put('\\');
+        out.put(escape);
         plain = i + 1;
     }
-    out.append(v.data() + plain, v.size() - plain);
+    out.put(v.data() + plain, v.size() - plain);
 }
 
-void appendCsv(QByteArray &out, QByteArrayView v)
+void putCsv(Sink &out, QByteArrayView v)
 {
     bool quote = false;
     for (char c : v) {
@@ -106,16 +121,16 @@ void appendCsv(QByteArray &out, QByteArrayView v)
         }
     }
     if (!quote) {
-        out.append(v.data(), v.size());
+        out.put(v.data(), v.size());
         return;
     }
-    out.append('"');
+    out.put('"');
     for (char c : v) {
         if (c == '"')
-            out.append('"');
-        out.append(c);
+            out.put('"');
+        out.put(c);
     }
-    out.append('"');
+    out.put('"');
 }
 
 // The department criterion: an identifier as it is; a name must name exactly one department.
@@ -148,11 +163,10 @@ qint64 writeRows(DbConn &conn, const QueryCommandOptions &options, Sink &sink)
     const Statement q = employeeQueryStatement(criteria);
     const QStringList shown = employeeQueryShownColumns();
     const bool csv = options.format == QueryFormat::Csv;
-    const auto append = csv ? appendCsv : appendTsv;
+    const auto put = csv ? putCsv : putTsv;
     const QByteArray endOfRow = csv ? QByteArrayLiteral("\r\n") : QByteArrayLiteral("\n");
     const char separator = csv ? ',' : '\t';
     QVector<int> source;
-    QByteArray &out = sink.buffer();
     return RowStream::read(
         conn, q.sql, q.params,
         [&](const QStringList &names) {
@@ -169,19 +183,18 @@ qint64 writeRows(DbConn &conn, const QueryCommandOptions &options, Sink &sink)
             }
             for (int i = 0; i < shown.size(); ++i) {
                 if (i > 0)
-                    out.append(separator);
-                append(out, shown.at(i).toUtf8());
+                    sink.put(separator);
+                put(sink, shown.at(i).toUtf8());
             }
-            out.append(endOfRow);
+            sink.put(endOfRow.constData(), endOfRow.size());
         },
         [&](const QByteArrayView *cells, int) {
             for (int i = 0; i < source.size(); ++i) {
                 if (i > 0)
-                    out.append(separator);
-                append(out, cells[source.at(i)]);
+                    sink.put(separator);
+                put(sink, cells[source.at(i)]);
             }
-            out.append(endOfRow);
-            sink.rowDone();
+            sink.put(endOfRow.constData(), endOfRow.size());
         });
 }
 
