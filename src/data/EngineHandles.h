@@ -37,7 +37,10 @@ inline sqlite3_stmt *embeddedStatement(const QSqlQuery &q)
 inline const PGresult *serverResult(const QSqlQuery &q)
 {
     const QVariant handle = q.result() ? q.result()->handle() : QVariant();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "PGresult*") != 0)
+    // The driver names the type by the structure behind the C client's typedef.
+    if (!handle.isValid()
+        || (std::strcmp(handle.typeName(), "pg_result*") != 0
+            && std::strcmp(handle.typeName(), "PGresult*") != 0))
         return nullptr;
     return *static_cast<PGresult *const *>(handle.constData());
 }
