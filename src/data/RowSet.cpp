@@ -20,45 +20,88 @@ namespace tess {
 
 namespace {
 
-// The last few distinct texts of one column. Most columns of a register repeat a handful of
-// values (sex, nationality, department, state): a text equal to one of them shares its
-// characters instead of allocating its own, which saves the time of the allocation and
-// the memory of the copy.
-class RecentTexts
+// The distinct texts of one column met so far. Most columns of a register repeat a limited
+// set of values (sex, nationality, state, a few thousand department names and names): a
+// text equal to one already met shares its characters instead of allocating and converting
+// its own, which saves the allocation, the conversion, the memory of the copy and, later,
+// freeing it.
+class SharedTexts
 {
 public:
     QString text(QUtf8StringView utf8)
     {
-        // A column whose values hardly repeat (identifiers, names, dates) is not compared
-        // any more once that is clear.
-        if (!m_off && ++m_seen == kTrial && m_hits * 4 < kTrial)
-            m_off = true;
+        // A column whose values hardly repeat (identifiers, badge numbers, dates) is not
+        // looked up any more once that is clear.
         if (m_off)
             return utf8.toString();
-        for (int i = 0; i < m_count; ++i) {
-            if (QtPrivate::equalStrings(QStringView(m_texts[i]), utf8)) {
+        if (++m_seen == kTrial && m_hits * 4 < kTrial) {
+            m_off = true;
+            m_slots.clear();
+            m_slots.squeeze();
+            return utf8.toString();
+        }
+        const QByteArrayView bytes(utf8.data(), utf8.size());
+        const size_t hash = qHash(bytes);
+        if (m_slots.isEmpty())
+            m_slots.resize(kSlots);
+        for (size_t i = hash;; ++i) {
+            Slot &slot = m_slots[i & (kSlots - 1)];
+            if (slot.key.isNull()) {
+                QString made = utf8.toString();
+                // A full table keeps what it holds and shares no new texts.
+                if (m_count < kSlots / 2) {
+                    slot.hash = hash;
+                    slot.key = bytes.toByteArray();
+                    slot.text = made;
+                    ++m_count;
+                }
+                return made;
+            }
+            if (slot.hash == hash && QByteArrayView(slot.key) == bytes) {
                 ++m_hits;
-                return m_texts[i];
+                return slot.text;
             }
         }
-        QString made = utf8.toString();
-        m_texts[m_next] = made;
-        m_next = (m_next + 1) % kSize;
-        m_count = qMin(m_count + 1, kSize);
-        return made;
     }
 
 private:
-    static constexpr int kSize = 4;
+    struct Slot
+    {
+        size_t hash = 0;
+        QByteArray key; // the text as read; null for a free slot
+        QString text;
+    };
+    // Room for 4,096 distinct texts, the table at most half full.
+    static constexpr int kSlots = 8192;
     // Rows looked at before deciding whether the column repeats itself enough (a quarter).
-    static constexpr int kTrial = 256;
-    QString m_texts[kSize];
-    int m_next = 0;
+    static constexpr int kTrial = 1024;
+    QVector<Slot> m_slots;
     int m_count = 0;
     int m_seen = 0;
     int m_hits = 0;
     bool m_off = false;
 };
+
+// A date the server wrote as yyyy-mm-dd (its ISO style), read without the general parser;
+// any other form by the general one.
+QDate isoDate(const char *v, int length)
+{
+    const auto digits = [v](int from, int count) {
+        int n = 0;
+        for (int i = from; i < from + count; ++i) {
+            if (v[i] < '0' || v[i] > '9')
+                return -1;
+            n = n * 10 + (v[i] - '0');
+        }
+        return n;
+    };
+    if (length == 10 && v[4] == '-' && v[7] == '-') {
+        const int y = digits(0, 4), m = digits(5, 2), d = digits(8, 2);
+        if (y >= 0 && m >= 0 && d >= 0)
+            return QDate(y, m, d);
+    }
+    return QDate::fromString(QLatin1String(v, length), Qt::ISODate);
+}
 
 // Reads every row of an executed statement of the embedded engine, the values of the kinds
 // the driver gives (whole numbers, floating numbers, texts, bytes; NULL of the column's
@@ -69,7 +112,7 @@ bool readEmbedded(sqlite3_stmt *stmt, const QSqlRecord &rec, QVector<RowSet::Row
     const RowSet::FetchProgress &progress, int progressStep)
 {
     const int n = rec.count();
-    QVector<RecentTexts> recent(n);
+    QVector<SharedTexts> recent(n);
     QVector<QVariant> nulls(n);
     for (int i = 0; i < n; ++i)
         nulls[i] = QVariant(rec.field(i).metaType());
@@ -146,7 +189,7 @@ bool readServer(QSqlQuery &q, const PGresult *res, const QSqlRecord &rec,
     const int n = rec.count();
     const int count = PQntuples(res);
     QVector<ServerKind> kinds(n);
-    QVector<RecentTexts> recent(n);
+    QVector<SharedTexts> recent(n);
     QVector<QVariant> nulls(n);
     for (int i = 0; i < n; ++i) {
         kinds[i] = serverKind(rec.field(i), PQftype(res, i));
@@ -198,7 +241,7 @@ bool readServer(QSqlQuery &q, const PGresult *res, const QSqlRecord &rec,
                 r[i] = v[0] == 't';
                 break;
             case ServerKind::Date:
-                r[i] = QDate::fromString(QLatin1String(v), Qt::ISODate);
+                r[i] = isoDate(v, PQgetlength(res, row, i));
                 break;
             }
         }
