@@ -17,8 +17,10 @@ packages=(
   libsqlite3-dev libpq-dev
   # spreadsheet readers for the import (.xls and the zip container of .xlsx)
   libfreexl-dev libzip-dev
-  # fonts so Chinese text renders
-  fonts-noto-cjk
+  # fonts so Chinese text renders; printed pages use WenQuanYi Micro Hei, whose characters a PDF
+  # reader copies back as the characters written (Noto CJK's shared radical shapes come back
+  # as radicals)
+  fonts-noto-cjk fonts-wqy-microhei
   # the shared-server backend, used by the tests
   postgresql postgresql-contrib
   # the server's own backup programs (pg_dump, pg_restore) and the SQLite shell, which the

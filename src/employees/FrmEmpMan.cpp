@@ -11,6 +11,7 @@
 #include "changelog/FrmChangeLog.h"
 #include "core/Const.h"
 #include "data/DbConn.h"
+#include "reports/DossierPrint.h"
 #include "widgets/DepTree.h"
 #include "widgets/EditConflict.h"
 #include "widgets/Guard.h"
@@ -19,6 +20,8 @@
 #include "widgets/Refresh.h"
 #include "widgets/WindowHost.h"
 
+#include <QBoxLayout>
+#include <QCoreApplication>
 #include <QMenu>
 #include <QSignalBlocker>
 #include <QTreeView>
@@ -66,6 +69,31 @@ FrmEmpMan::FrmEmpMan(const Session &session, QWidget *parent)
     refresh->setObjectName(QStringLiteral("Cmd_Refresh"));
     m_ui->empButtons->insertWidget(0, refresh);
     bindRefresh(this, refresh, [this] { reload(); });
+    // The shown employee's dossier on paper or as a PDF: a row of their own at the right,
+    // above the employee buttons, so the window keeps its width.
+    auto *printRow = new QHBoxLayout;
+    printRow->addStretch();
+    m_ui->basicLayout->insertLayout(m_ui->basicLayout->indexOf(m_ui->empButtons), printRow);
+    struct PrintButton
+    {
+        const char *name;
+        const char *text;
+        const char *tip;
+        bool toPdf;
+    };
+    static const PrintButton printButtons[] = {
+        { "Cmd_Print", QT_TR_NOOP("打印..."), QT_TR_NOOP("打印所显示员工的档案"), false },
+        { "Cmd_Pdf", QT_TR_NOOP("导出PDF..."), QT_TR_NOOP("把所显示员工的档案导出为PDF文件"),
+            true },
+    };
+    for (const PrintButton &b : printButtons) {
+        auto *button = new QPushButton(tr(b.text), m_ui->tabBasic);
+        button->setObjectName(QLatin1String(b.name));
+        button->setToolTip(tr(b.tip));
+        printRow->addWidget(button);
+        connect(button, &QPushButton::clicked, this,
+            guardedSlot(this, [this, toPdf = b.toPdf] { printDossier(toPdf); }));
+    }
     connect(m_ui->Frame1, &EmpDetail::changeLogRequested, this,
         guardedSlot(this, [this] { showChangeLog(); }));
 
@@ -346,6 +374,24 @@ void FrmEmpMan::importEmployees()
 void FrmEmpMan::exportRegister()
 {
     EmpRegisterExport::run(this, m_session.db());
+}
+
+void FrmEmpMan::printDossier(bool toPdf)
+{
+    if (EmpList::count(m_ui->ListView1) == 0) {
+        MsgBox::warning(this, tr("没有可打印的记录"));
+        return;
+    }
+    const QString empId = selectedEmpId();
+    if (empId.isEmpty()) {
+        MsgBox::warning(this, tr("请选择要打印的员工"));
+        return;
+    }
+    const QString programDir = QCoreApplication::applicationDirPath();
+    if (toPdf)
+        DossierPrint::exportPdf(this, m_session.db(), programDir, empId);
+    else
+        DossierPrint::print(this, m_session.db(), programDir, empId);
 }
 
 void FrmEmpMan::showChangeLog()

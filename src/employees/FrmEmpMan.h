@@ -78,6 +78,8 @@ private:
     void deleteFamily();
     void importEmployees();
     void exportRegister();
+    // "打印..." / "导出PDF..." of the selected employee's dossier.
+    void printDossier(bool toPdf);
     // Opens the change log on the shown employee (the administrator's only).
     void showChangeLog();
 

@@ -8,6 +8,7 @@
 #include "data/RowSetModel.h"
 #include "data/TextValue.h"
 #include "departments/FrmDepSel.h"
+#include "reports/DossierPrint.h"
 #include "widgets/DateBox.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
@@ -21,6 +22,8 @@
 #include <QCheckBox>
 #include <QCoreApplication>
 #include <QDateEdit>
+#include <QHBoxLayout>
+#include <QMenu>
 
 namespace tess {
 
@@ -122,6 +125,33 @@ FrmEmpQuery::FrmEmpQuery(const Session &session, const QString &programDir, QWid
         guardedSlot(this, [this] { closeListWindow(this); }));
     connect(m_ui->SSTab1, &QTabWidget::currentChanged, this,
         [this](int index) { guarded(this, [&] { showTab(index); }); });
+    // The dossier's print commands stand at the right of the tabs: whichever tab shows, they
+    // print the selected employee's whole dossier.
+    auto *dossierButtons = new QWidget(m_ui->SSTab1);
+    auto *dossierRow = new QHBoxLayout(dossierButtons);
+    dossierRow->setContentsMargins(0, 0, 0, 2);
+    auto *print = new QPushButton(tr("打印..."), dossierButtons);
+    print->setObjectName(QStringLiteral("Cmd_Print"));
+    print->setToolTip(tr("打印所选员工的档案"));
+    auto *pdf = new QPushButton(tr("导出PDF..."), dossierButtons);
+    pdf->setObjectName(QStringLiteral("Cmd_Pdf"));
+    pdf->setToolTip(tr("把所选员工的档案导出为PDF文件"));
+    dossierRow->addWidget(print);
+    dossierRow->addWidget(pdf);
+    m_ui->SSTab1->setCornerWidget(dossierButtons, Qt::TopRightCorner);
+    connect(print, &QPushButton::clicked, this, guardedSlot(this, [this] { printDossier(false); }));
+    connect(pdf, &QPushButton::clicked, this, guardedSlot(this, [this] { printDossier(true); }));
+    auto *allMenu = new QMenu(m_ui->Cmd_PrintAll);
+    QAction *printAll = allMenu->addAction(tr("打印..."));
+    printAll->setObjectName(QStringLiteral("act_PrintAll"));
+    QAction *pdfAll = allMenu->addAction(tr("导出PDF..."));
+    pdfAll->setObjectName(QStringLiteral("act_PdfAll"));
+    m_ui->Cmd_PrintAll->setMenu(allMenu);
+    connect(printAll, &QAction::triggered, this,
+        guardedSlot(this, [this] { printAllDossiers(false); }));
+    connect(
+        pdfAll, &QAction::triggered, this, guardedSlot(this, [this] { printAllDossiers(true); }));
+
     bindDefaultKey(this, m_ui->Cmd_Query);
     bindCancelKey(this, m_ui->Cmd_Back);
     setFixedSize(sizeHint());
@@ -212,11 +242,45 @@ void FrmEmpQuery::exportResult()
         MsgBox::information(this, QString::fromUtf8(kExported));
 }
 
-void FrmEmpQuery::showTab(int index)
+QString FrmEmpQuery::currentEmpId() const
 {
-    const QString empId = m_query->count() > 0
+    return m_query->count() > 0
         ? m_query->value(qMax(0, m_query->currentRow()), QStringLiteral("EmpId")).toString()
         : QString();
+}
+
+void FrmEmpQuery::printDossier(bool toPdf)
+{
+    const QString empId = currentEmpId();
+    if (empId.isEmpty()) {
+        MsgBox::warning(this, tr("没有可打印的数据"));
+        return;
+    }
+    if (toPdf)
+        DossierPrint::exportPdf(this, m_session.db(), m_programDir, empId);
+    else
+        DossierPrint::print(this, m_session.db(), m_programDir, empId);
+}
+
+void FrmEmpQuery::printAllDossiers(bool toPdf)
+{
+    if (m_query->count() == 0) {
+        MsgBox::warning(this, tr("没有可打印的数据"));
+        return;
+    }
+    QStringList empIds;
+    empIds.reserve(m_query->count());
+    for (int r = 0; r < m_query->count(); ++r)
+        empIds << m_query->value(r, QStringLiteral("EmpId")).toString();
+    if (toPdf)
+        DossierPrint::exportAllPdf(this, m_session.db(), m_programDir, empIds);
+    else
+        DossierPrint::printAll(this, m_session.db(), m_programDir, empIds);
+}
+
+void FrmEmpQuery::showTab(int index)
+{
+    const QString empId = currentEmpId();
     const QString who = empId.isEmpty() ? QString::fromUtf8(kNobody) : empId;
     switch (index) {
     case TabDetail:

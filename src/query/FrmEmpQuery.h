@@ -51,6 +51,11 @@ private:
     void chooseDepartment();
     void runQuery();
     void exportResult();
+    // The selected employee of the result; empty when the result is empty.
+    QString currentEmpId() const;
+    // "打印..." / "导出PDF..." of the dossier, and of every employee of the result.
+    void printDossier(bool toPdf);
+    void printAllDossiers(bool toPdf);
     // Fills the tab that is showing for the current row, as switching to it does.
     void showTab(int index);
     EmployeeCriteria criteria() const;
