@@ -38,20 +38,20 @@ public:
             return utf8.toString();
         if (++m_seen == kTrial && m_hits * 4 < kTrial) {
             m_off = true;
-            m_slots.clear();
-            m_slots.squeeze();
+            m_slots = QVector<Slot>();
             return utf8.toString();
         }
         const QByteArrayView bytes(utf8.data(), utf8.size());
         const size_t hash = qHash(bytes);
-        if (m_slots.isEmpty())
-            m_slots.resize(kSlots);
+        if (m_count * 2 >= m_slots.size() && m_slots.size() < kMaxSlots)
+            grow();
+        const qsizetype mask = m_slots.size() - 1;
         for (size_t i = hash;; ++i) {
-            Slot &slot = m_slots[i & (kSlots - 1)];
+            Slot &slot = m_slots[qsizetype(i) & mask];
             if (slot.key.isNull()) {
                 QString made = utf8.toString();
                 // A full table keeps what it holds and shares no new texts.
-                if (m_count < kSlots / 2) {
+                if (m_count * 2 < m_slots.size()) {
                     slot.hash = hash;
                     slot.key = bytes.toByteArray();
                     slot.text = made;
@@ -73,12 +73,30 @@ private:
         QByteArray key; // the text as read; null for a free slot
         QString text;
     };
+
+    // Doubles the table (a small one at first, so that a result of a few rows pays little).
+    void grow()
+    {
+        QVector<Slot> old = std::move(m_slots);
+        m_slots = QVector<Slot>(old.isEmpty() ? kFirstSlots : old.size() * 2);
+        const qsizetype mask = m_slots.size() - 1;
+        for (Slot &s : old) {
+            if (s.key.isNull())
+                continue;
+            size_t i = s.hash;
+            while (!m_slots[qsizetype(i) & mask].key.isNull())
+                ++i;
+            m_slots[qsizetype(i) & mask] = std::move(s);
+        }
+    }
+
+    static constexpr qsizetype kFirstSlots = 16;
     // Room for 4,096 distinct texts, the table at most half full.
-    static constexpr int kSlots = 8192;
+    static constexpr qsizetype kMaxSlots = 8192;
     // Rows looked at before deciding whether the column repeats itself enough (a quarter).
     static constexpr int kTrial = 1024;
     QVector<Slot> m_slots;
-    int m_count = 0;
+    qsizetype m_count = 0;
     int m_seen = 0;
     int m_hits = 0;
     bool m_off = false;
