@@ -8,9 +8,10 @@ packages=(
   build-essential cmake ninja-build pkg-config clang-format
   # Qt 6 Widgets/Sql/Test, its SQLite and PostgreSQL drivers, Chinese translations
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql qt6-translations-l10n libgl-dev
-  # printing and PDF come with Qt's base; charts for the statistics; lupdate/lrelease for the
+  # printing and PDF come with Qt's base; charts for the statistics (their CMake package
+  # needs Qt's OpenGL one, which Debian ships apart); lupdate/lrelease for the
   # interface's translations
-  qt6-charts-dev qt6-l10n-tools
+  qt6-charts-dev libqt6opengl6-dev qt6-l10n-tools
   # password hashing, spreadsheet writers
   libsodium-dev libgsf-1-dev libxlsxwriter-dev
   # the embedded engine's own interface (rows read straight from it), the server's C client

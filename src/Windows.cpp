@@ -9,6 +9,7 @@
 #include "events/FrmEvaMan.h"
 #include "events/FrmPrizeMan.h"
 #include "query/FrmEmpQuery.h"
+#include "stats/FrmStats.h"
 #include "users/FrmPwdEdit.h"
 #include "users/FrmUserMan.h"
 
@@ -40,6 +41,7 @@ WindowRegistry programWindows()
     registry.add(WindowId::UserMan, WindowKind::OwnWindow, make<FrmUserMan>());
     registry.add(WindowId::PwdEdit, WindowKind::Modal, make<FrmPwdEdit>());
     registry.add(WindowId::EmpQuery, WindowKind::FrameChild, make<FrmEmpQuery>());
+    registry.add(WindowId::Stats, WindowKind::FrameChild, make<FrmStats>(programDir));
     return registry;
 }
 

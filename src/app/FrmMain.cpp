@@ -49,6 +49,7 @@ const MenuWindow kMenuWindows[] = {
     { "mnu_2_2", WindowId::EvaMan },
     { "mnu_2_3", WindowId::PrizeMan },
     { "mnu_3", WindowId::EmpQuery },
+    { "mnu_3_stats", WindowId::Stats },
     { "mnu_4_1", WindowId::UserMan },
     { "mnu_4_2", WindowId::PwdEdit },
     { "mnu_4_backup", WindowId::Backup },
@@ -81,20 +82,31 @@ const Button kButtons[] = {
     { "Query", "综合查询", "imgQuery", "mnu_3" },
     { "Exit", "退出系统", "imgClose", "mnu_5" },
 };
-const char kDropDownKey[] = "General";
-
-// The entries of the drop-down button's menu.
+// The entries of the drop-down buttons' menus, by button: the three lists under "综合管理";
+// the query and the statistics under "综合查询", whose face opens the query.
 struct ButtonMenuEntry
 {
+    const char *button;
     const char *key;
     const char *caption;
     const char *item;
 };
 const ButtonMenuEntry kButtonMenu[] = {
-    { "DepTrans", "部门调转管理", "mnu_2_1" },
-    { "Evaluation", "员工考评管理", "mnu_2_2" },
-    { "Prize", "员工奖罚管理", "mnu_2_3" },
+    { "General", "DepTrans", "部门调转管理", "mnu_2_1" },
+    { "General", "Evaluation", "员工考评管理", "mnu_2_2" },
+    { "General", "Prize", "员工奖罚管理", "mnu_2_3" },
+    { "Query", "EmpQuery", QT_TRANSLATE_NOOP("FrmMain", "员工信息查询"), "mnu_3" },
+    { "Query", "Statistics", QT_TRANSLATE_NOOP("FrmMain", "统计分析"), "mnu_3_stats" },
 };
+
+bool hasMenu(const QString &button)
+{
+    for (const ButtonMenuEntry &e : kButtonMenu) {
+        if (button == QLatin1String(e.button))
+            return true;
+    }
+    return false;
+}
 
 const MenuWindow *menuWindow(const QString &item)
 {
@@ -177,10 +189,12 @@ void FrmMain::buildToolbar()
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         connect(button, &QToolButton::clicked, this, [this, key] { ButtonClick(key); });
-        if (key == QLatin1String(kDropDownKey)) {
-            // The face is a command of its own; the arrow opens the three lists.
+        if (hasMenu(key)) {
+            // The face is a command of its own; the arrow opens the entries.
             auto *menu = new QMenu(button);
             for (const ButtonMenuEntry &e : kButtonMenu) {
+                if (key != QLatin1String(e.button))
+                    continue;
                 const QString entryKey = QLatin1String(e.key);
                 QAction *entry = menu->addAction(QString::fromUtf8(e.caption));
                 entry->setObjectName(entryKey);
@@ -190,7 +204,6 @@ void FrmMain::buildToolbar()
             }
             button->setMenu(menu);
             button->setPopupMode(QToolButton::MenuButtonPopup);
-            m_general = button;
         }
         m_ui->Toolbar1->addWidget(button);
     }
@@ -277,18 +290,23 @@ void FrmMain::enableCommands()
         auto *button = m_ui->Toolbar1->findChild<QToolButton *>(QLatin1String(b.key));
         button->setEnabled(commandAvailable(QLatin1String(b.item)));
     }
-    bool anyEntry = false;
-    for (QAction *entry : m_general->menu()->actions()) {
-        for (const ButtonMenuEntry &e : kButtonMenu) {
-            if (entry->data().toString() == QLatin1String(e.key)) {
-                entry->setEnabled(commandAvailable(QLatin1String(e.item)));
-                anyEntry = anyEntry || entry->isEnabled();
+    for (const Button &b : kButtons) {
+        auto *button = m_ui->Toolbar1->findChild<QToolButton *>(QLatin1String(b.key));
+        if (!button->menu())
+            continue;
+        bool anyEntry = false;
+        for (QAction *entry : button->menu()->actions()) {
+            for (const ButtonMenuEntry &e : kButtonMenu) {
+                if (entry->data().toString() == QLatin1String(e.key)) {
+                    entry->setEnabled(commandAvailable(QLatin1String(e.item)));
+                    anyEntry = anyEntry || entry->isEnabled();
+                }
             }
         }
+        // A drop-down button stays usable while one of its entries is; its face then does
+        // nothing until its own window exists.
+        button->setEnabled(button->isEnabled() || anyEntry);
     }
-    // The drop-down button stays usable while one of its entries is; its face then does
-    // nothing until the transfer list exists.
-    m_general->setEnabled(m_general->isEnabled() || anyEntry);
 }
 
 void FrmMain::showAbout()

@@ -90,7 +90,6 @@ private:
     WindowRegistry m_windows;
     QMdiArea *m_mdi = nullptr;
     QHash<QString, QIcon> ImageList1;
-    QToolButton *m_general = nullptr;
     QHash<QString, QLabel *> m_panels;
     KeyStates *m_keys = nullptr;
     QTimer *m_midnight = nullptr;

@@ -1,9 +1,11 @@
 #include "FrmBackup.h"
 #include "ui_FrmBackup.h"
 
+#include "core/FileLocations.h"
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
+#include "data/LogCheckpoints.h"
 #include "widgets/DialogFrame.h"
 #include "widgets/DialogKeys.h"
 #include "widgets/FileDialogs.h"
@@ -83,13 +85,19 @@ void FrmBackup::backup()
     if (file.isEmpty())
         return;
     setBusy(true);
+    QString unnoted;
     const bool done = guarded(this, [&] {
-        Backup::write(m_session.db(), file, m_tools,
+        const Backup::Info info = Backup::write(m_session.db(), file, m_tools,
             [this](const QString &stage, qint64 d, qint64 t) { showProgress(stage, d, t); });
+        // The backup is also a checkpoint of the change log, kept in this user's file.
+        unnoted = LogCheckpoints::noteBackup(
+            m_session.db(), FileLocations::forProgram(m_programDir).dataDir, file, info);
     });
     setBusy(false);
-    if (done)
+    if (done && unnoted.isEmpty())
         MsgBox::information(this, QStringLiteral("数据库已备份到“%1”").arg(file));
+    else if (done)
+        MsgBox::information(this, tr("数据库已备份到“%1”（%2）").arg(file, unnoted));
 }
 
 void FrmBackup::restore()

@@ -1,15 +1,18 @@
 #include "FrmChangeLog.h"
 #include "ui_FrmChangeLog.h"
 
+#include "core/FileLocations.h"
+#include "data/Backup.h"
 #include "data/ChangeLog.h"
-#include "data/LogChain.h"
 #include "data/DbConn.h"
+#include "data/Dialect.h"
 #include "data/Error.h"
 #include "data/ExcelExport.h"
 #include "data/Fields.h"
+#include "data/LogCheckpoints.h"
 #include "data/RowSet.h"
-#include "data/Schema.h"
 #include "data/RowSetModel.h"
+#include "data/Schema.h"
 #include "widgets/GridBinding.h"
 #include "widgets/Guard.h"
 #include "widgets/ListWindow.h"
@@ -21,6 +24,11 @@
 #include <QHeaderView>
 
 namespace tess {
+
+namespace {
+// The widest the line of the chain's state may be, in pixels.
+constexpr int kChainWidth = 420;
+} // namespace
 
 namespace {
 
@@ -113,12 +121,35 @@ const RowSet &FrmChangeLog::rows() const
 
 void FrmChangeLog::showChain()
 {
-    // Whether every entry still matches its hash and the one before it: "记录完整", or the
-    // first entry where the chain breaks (changed, removed or added outside the program).
-    const LogChain::Verdict v = LogChain::verify(m_session.db());
-    m_ui->lblChain->setText(v.text);
-    m_ui->lblChain->setToolTip(v.whole ? QStringLiteral("共 %1 条，每一条都与校验链相符").arg(v.entries)
-                                       : v.text);
+    // Whether every entry still matches its hash and the one before it, and the log still
+    // holds what the checkpoints known here saw (this user's file, the daily copies beside an
+    // embedded database): "记录完整", or the first place where it breaks (an entry changed,
+    // removed or added outside the program, a tail cut off).
+    DbConn &conn = m_session.db();
+    const Backup::Location where = Backup::locationOf(conn);
+    QStringList notes;
+    QVector<LogCheckpoints::Checkpoint> checkpoints = LogCheckpoints::read(
+        LogCheckpoints::file(FileLocations::forProgram(m_programDir).dataDir),
+        LogCheckpoints::databaseKey(where.backend, where.settings), &notes);
+    if (conn.dialect().usesFile())
+        checkpoints += LogCheckpoints::dailyCopies(where.settings.database, &notes);
+    const LogCheckpoints::Result r = LogCheckpoints::verify(conn, checkpoints);
+    notes << r.notes;
+    QStringList tip;
+    if (r.whole)
+        tip << tr("共 %1 条，每一条都与校验链相符；与 %2 个检查点相符")
+                   .arg(QString::number(r.entries), QString::number(r.matched));
+    else
+        tip << r.problems;
+    tip << notes;
+    const QString text = notes.isEmpty()
+        ? r.brief
+        : tr("%1（另有 %2 条提示，见说明）").arg(r.brief, QString::number(notes.size()));
+    // A long finding (a checkpoint named with its file) is cut to the line's room; the whole
+    // of it is in the tooltip.
+    m_ui->lblChain->setText(
+        m_ui->lblChain->fontMetrics().elidedText(text, Qt::ElideRight, kChainWidth));
+    m_ui->lblChain->setToolTip(tip.join(QLatin1Char('\n')));
 }
 
 void FrmChangeLog::showEmployee(const QString &empId, const QString &badge)

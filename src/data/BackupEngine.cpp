@@ -3,6 +3,7 @@
 #include "DbConn.h"
 #include "Dialect.h"
 #include "Error.h"
+#include "LogCheckpoints.h"
 #include "SafeFile.h"
 #include "Schema.h"
 
@@ -83,13 +84,19 @@ void refuseNewer(const QString &file, const Info &info)
 
 QList<QPair<QString, QString>> infoPairs(const Info &info)
 {
-    return {
+    QList<QPair<QString, QString>> pairs {
         { QStringLiteral("format"), QStringLiteral("1") },
         { QStringLiteral("backend"), backendName(info.backend) },
         { QStringLiteral("program"), info.programVersion },
         { QStringLiteral("schema"), QString::number(info.schemaVersion) },
         { QStringLiteral("written"), info.written.toString(Qt::ISODate) },
     };
+    if (info.logEntries >= 0) {
+        pairs.append({ QStringLiteral("logEntries"), QString::number(info.logEntries) });
+        pairs.append({ QStringLiteral("logLastId"), QString::number(info.logLastId) });
+        pairs.append({ QStringLiteral("logHead"), info.logHead });
+    }
+    return pairs;
 }
 
 void setInfoValue(Info &info, const QString &name, const QString &value)
@@ -102,6 +109,12 @@ void setInfoValue(Info &info, const QString &name, const QString &value)
         info.schemaVersion = value.toInt();
     else if (name == QLatin1String("written"))
         info.written = QDateTime::fromString(value, Qt::ISODate);
+    else if (name == QLatin1String("logEntries"))
+        info.logEntries = value.toLongLong();
+    else if (name == QLatin1String("logLastId"))
+        info.logLastId = value.toLongLong();
+    else if (name == QLatin1String("logHead"))
+        info.logHead = value;
 }
 
 Info newInfo(DbConn &conn)
@@ -111,6 +124,16 @@ Info newInfo(DbConn &conn)
     info.programVersion = programVersion();
     info.schemaVersion = Schema::version(conn);
     info.written = QDateTime::currentDateTimeUtc();
+    // The log's entries only grow, so what is read here is a beginning of what the copy made
+    // after it holds. A database of a structure without the chain (the setup tool backs one
+    // up before its upgrade) records none.
+    if (info.schemaVersion >= Schema::kFirstWithLogChain) {
+        const LogCheckpoints::Checkpoint log = LogCheckpoints::take(conn);
+        info.written = log.taken;
+        info.logEntries = log.entries;
+        info.logLastId = log.lastId;
+        info.logHead = log.hash;
+    }
     return info;
 }
 

@@ -22,6 +22,12 @@ struct Info
     QString programVersion;
     int schemaVersion = 0;
     QDateTime written; // UTC
+    // The change log as the backup holds it, a checkpoint of the log (LogCheckpoints):
+    // how many entries, the newest one's number and hash; logEntries is -1 for a backup
+    // written before backups recorded it.
+    qint64 logEntries = -1;
+    qint64 logLastId = 0;
+    QString logHead;
     // What a restore removed from the database that the program does not describe (left by
     // an earlier restore of a crafted backup), named for the user.
     QStringList removed;

@@ -174,6 +174,8 @@ void DbConn::setUpSession()
     if (!m_file.watched && !m_file.path.isEmpty())
         m_file.watched = fileIdOf(m_file.path, &m_file.device, &m_file.inode);
     requireSameFile();
+    QSqlDatabase db = database();
+    d.addFunctions(db);
     for (const QString &stmt : d.connectionSetup())
         run(stmt);
 }

@@ -2,12 +2,19 @@
 
 #include "Error.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSqlDatabase>
 #include <QSqlDriver>
 #include <QSqlError>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <new>
+#include <vector>
 
 namespace tess {
 
@@ -37,6 +44,27 @@ DbError Dialect::failure(const QSqlError &error) const
 QString Dialect::firstRows(const QString &select, const QString &count) const
 {
     return select + QStringLiteral(" LIMIT ") + count;
+}
+
+QString Dialect::yearBand(const QString &column, const QVector<int> &edges) const
+{
+    // Compared as texts against the day each edge lies back: someone is n years old on a day
+    // once born on or before that day n years earlier (QDate::addYears puts 29 February on 28
+    // February), which the "yyyy-mm-dd" texts order as the dates do.
+    const QString text = plainText(column);
+    QString sql = QStringLiteral("CASE WHEN %1 IS NULL OR NOT (%2) OR %1 > ? THEN -1")
+                      .arg(text, isoDateText(text));
+    for (int i = 0; i < edges.size(); ++i)
+        sql += QStringLiteral(" WHEN %1 > ? THEN %2").arg(text).arg(i);
+    return sql + QStringLiteral(" ELSE %1 END").arg(edges.size());
+}
+
+QVariantList Dialect::yearBandValues(const QDate &day, const QVector<int> &edges)
+{
+    QVariantList values { day.toString(Qt::ISODate) };
+    for (int years : edges)
+        values << day.addYears(-years).toString(Qt::ISODate);
+    return values;
 }
 
 QString Dialect::deleteReturningRows(const QString &table, const QString &condition) const
@@ -98,6 +126,47 @@ namespace {
 ConnectionRefused refused(const QString &why)
 {
     return ConnectionRefused(DbError(why), why);
+}
+
+// median(x) for SQLite, which has no such aggregate: each group's values are kept, then the
+// middle one found (the average of the two in the middle for an even count).
+using MedianValues = std::vector<double>;
+
+void medianStep(sqlite3_context *ctx, int, sqlite3_value **argv)
+{
+    if (sqlite3_value_type(argv[0]) == SQLITE_NULL)
+        return;
+    auto **values
+        = static_cast<MedianValues **>(sqlite3_aggregate_context(ctx, sizeof(MedianValues *)));
+    if (!values) {
+        sqlite3_result_error_nomem(ctx);
+        return;
+    }
+    try {
+        if (!*values)
+            *values = new MedianValues;
+        (*values)->push_back(sqlite3_value_double(argv[0]));
+    } catch (const std::bad_alloc &) {
+        sqlite3_result_error_nomem(ctx);
+    }
+}
+
+void medianFinal(sqlite3_context *ctx)
+{
+    auto **values = static_cast<MedianValues **>(sqlite3_aggregate_context(ctx, 0));
+    MedianValues *v = values ? *values : nullptr;
+    if (!v || v->empty()) {
+        delete v;
+        sqlite3_result_null(ctx);
+        return;
+    }
+    const auto middle = v->begin() + qsizetype(v->size() / 2);
+    std::nth_element(v->begin(), middle, v->end());
+    double result = *middle;
+    if (v->size() % 2 == 0)
+        result = (*std::max_element(v->begin(), middle) + result) / 2;
+    delete v;
+    sqlite3_result_double(ctx, result);
 }
 
 class SqliteDialect final : public Dialect
@@ -222,6 +291,40 @@ public:
     QVariant dateValue(const QDate &date) const override
     {
         return date.isValid() ? QVariant(date.toString(Qt::ISODate)) : QVariant();
+    }
+    QString isoDateText(const QString &column) const override
+    {
+        return QStringLiteral("%1 GLOB '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]'").arg(column);
+    }
+    QString median(const QString &column) const override
+    {
+        return QStringLiteral("median(%1)").arg(column);
+    }
+    // SQLite's own way: a unary plus takes a term out of the index choice.
+    QString withoutIndex(const QString &column) const override
+    {
+        return QStringLiteral("+%1").arg(column);
+    }
+    void addFunctions(QSqlDatabase &db) const override
+    {
+        const QVariant handle = db.driver()->handle();
+        sqlite3 *h = handle.isValid() && qstrcmp(handle.typeName(), "sqlite3*") == 0
+            ? *static_cast<sqlite3 *const *>(handle.constData())
+            : nullptr;
+        if (!h)
+            throw DbError(
+                QCoreApplication::translate("Dialect", "无法在嵌入式数据库的连接上添加统计函数。"));
+        const int rc = sqlite3_create_function_v2(h, "median", 1,
+            SQLITE_UTF8 | SQLITE_DETERMINISTIC, nullptr, nullptr, medianStep, medianFinal, nullptr);
+        if (rc != SQLITE_OK)
+            throw DbError(
+                QCoreApplication::translate("Dialect", "无法在嵌入式数据库的连接上添加统计函数：%1")
+                    .arg(QString::fromUtf8(sqlite3_errstr(rc))),
+                QString::number(rc));
+    }
+    QString monthOfDate(const QString &column) const override
+    {
+        return QStringLiteral("CAST(substr(%1, 6, 2) AS INTEGER)").arg(column);
     }
 
     QString sameValue(const QString &column, bool textual) const override
@@ -374,6 +477,22 @@ public:
     QVariant dateValue(const QDate &date) const override
     {
         return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
+    }
+    QString isoDateText(const QString &column) const override
+    {
+        return QStringLiteral("%1 ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$'").arg(column);
+    }
+    QString median(const QString &column) const override
+    {
+        return QStringLiteral("percentile_cont(0.5) WITHIN GROUP (ORDER BY %1)").arg(column);
+    }
+    QString plainText(const QString &column) const override
+    {
+        return QStringLiteral("CAST(%1 AS TEXT) COLLATE \"C\"").arg(column);
+    }
+    QString monthOfDate(const QString &column) const override
+    {
+        return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(column);
     }
 
     QString sameValue(const QString &column, bool textual) const override

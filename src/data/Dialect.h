@@ -50,6 +50,10 @@ public:
     // name), and the names of the files the product keeps beside it (suffixes).
     virtual bool usesFile() const { return false; }
     virtual QStringList fileCompanions() const { return {}; }
+    // Adds to a new connection (and again after a reconnect) the functions of the program's
+    // own that its statements use where the product has none (median() on SQLite). Throws
+    // DbError when it cannot.
+    virtual void addFunctions(QSqlDatabase &db) const { Q_UNUSED(db) }
     // Statements run on every new connection (the same after a reconnect), in order.
     virtual QStringList connectionSetup() const { return {}; }
     // Statements for a connection that reads one result through once and keeps none of it
@@ -92,6 +96,29 @@ public:
     // The value to bind for a date column, and the date read back from one.
     virtual QVariant dateValue(const QDate &date) const = 0;
     QDate readDate(const QVariant &value) const;
+
+    // Figures over dates that are kept as "yyyy-mm-dd" text (birth and hire dates, transfer
+    // dates): a condition that holds when `column` holds such a text (four, two and two digits).
+    virtual QString isoDateText(const QString &column) const = 0;
+    // A text column as text that compares byte by byte, for comparing "yyyy-mm-dd" texts
+    // quickly (the case-insensitive comparison of the columns' own type costs more).
+    virtual QString plainText(const QString &column) const { return column; }
+    // `column` as an operand that no index of it drives: where the product would otherwise
+    // walk a large table by that index instead of reading the few rows a range names.
+    virtual QString withoutIndex(const QString &column) const { return column; }
+    // The month (an integer 1 to 12) of a date column (dateType()).
+    virtual QString monthOfDate(const QString &column) const = 0;
+    // The median of the non-NULL values of `column` in a group (an aggregate; NULL for a
+    // group without values): the middle value, or the average of the two in the middle.
+    virtual QString median(const QString &column) const = 0;
+    // The band of whole years from the "yyyy-mm-dd" text in `column` to a day: 0 while fewer
+    // than the first of `edges` years have passed, i from edges[i - 1] years on and below
+    // edges[i], edges.size() from the last edge on; -1 when the column holds no such date or a
+    // day after that day. Whole years are counted as a birthday is: on 2025-02-28 someone born
+    // on 2000-02-29 is still 24. The expression's placeholders take yearBandValues(day, edges),
+    // in order.
+    QString yearBand(const QString &column, const QVector<int> &edges) const;
+    static QVariantList yearBandValues(const QDate &day, const QVector<int> &edges);
 
     // A query whose rows name the tables of the connected database (first column).
     virtual QString tableListQuery() const = 0;

@@ -95,7 +95,7 @@ void chainAll(SqlRunner &conn)
         conn.exec(stmt);
 }
 
-Verdict verify(SqlRunner &conn)
+Verdict verify(SqlRunner &conn, const Visit &visit)
 {
     Verdict v;
     QSqlQuery q = conn.run(selectAll());
@@ -104,7 +104,10 @@ Verdict verify(SqlRunner &conn)
     while (q.next()) {
         ++v.entries;
         const QString stored = q.value(hashAt).toString();
-        const QString expected = hash(previous, contentOf(q));
+        const QVariantList content = contentOf(q);
+        const QString expected = hash(previous, content);
+        if (visit)
+            visit(q.value(0).toLongLong(), content, stored);
         if (stored != expected && v.whole) {
             v.whole = false;
             v.firstBad = q.value(0).toLongLong();

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 namespace tess {
 
 class SqlRunner;
@@ -43,7 +45,10 @@ struct Verdict
     QString head; // the newest entry's hash
     QString text; // for the user: "记录完整" or where the chain breaks
 };
-Verdict verify(SqlRunner &conn);
+// `visit`, when given, sees every entry as the walk reads it, in order: its number, its
+// content (as hash() takes it) and its hash as stored.
+using Visit = std::function<void(qint64 id, const QVariantList &content, const QString &stored)>;
+Verdict verify(SqlRunner &conn, const Visit &visit = {});
 
 } // namespace LogChain
 } // namespace tess

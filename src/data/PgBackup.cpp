@@ -3,6 +3,7 @@
 #include "DbConn.h"
 #include "Dialect.h"
 #include "Error.h"
+#include "LogCheckpoints.h"
 #include "SafeFile.h"
 #include "Schema.h"
 
@@ -141,6 +142,8 @@ QByteArray headerBytes(const Info &info, qint64 size, const QByteArray &sha256)
     h += "size=" + QByteArray::number(size).rightJustified(20, '0') + '\n';
     h += "sha256=" + (sha256.isEmpty() ? QByteArray(64, '0') : sha256) + '\n';
     h += '\n';
+    if (h.size() > kHeaderSize - 1)
+        throw Error(QStringLiteral("备份文件头超过 %1 字节").arg(kHeaderSize));
     // Padded to its fixed size; the padding is blanks before the end mark.
     h = h.left(h.size() - 1) + QByteArray(kHeaderSize - h.size() - 1, ' ') + "\n\n";
     return h.left(kHeaderSize);
@@ -700,6 +703,7 @@ Info restorePg(
             for (const QString &grant : Schema::deskRightsStatements(target, desk))
                 target.exec(grant);
         }
+        LogCheckpoints::recordRestore(target, file, info.written);
         tx.commit();
     } catch (const Error &e) {
         throw Error(QStringLiteral("恢复没有完成，数据库没有改动：%1").arg(e.text()), e.code());

@@ -189,6 +189,8 @@ constexpr int kVersion = 5;
 constexpr int kOldestUpgradable = 1;
 // The first version with the change log (and the recorded version).
 constexpr int kFirstWithChangeLog = 2;
+// The first version whose log entries carry their hashes.
+constexpr int kFirstWithLogChain = 4;
 
 // The tables beside the register: the change log, and the one-row table of the version.
 extern const char *const kChangeLogTable;

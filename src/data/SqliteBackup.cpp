@@ -3,6 +3,7 @@
 #include "DbConn.h"
 #include "Dialect.h"
 #include "Error.h"
+#include "LogCheckpoints.h"
 #include "SafeFile.h"
 #include "Schema.h"
 
@@ -276,7 +277,7 @@ QString tableProblem(DbConn &db, const QString &table)
 // this program's structure. Nothing of the backup's own structure comes along: no trigger,
 // view, index or constraint it holds is made, and its tables are only read. Every table's
 // columns are checked against ours before any row is copied.
-void buildFromRows(const QString &path, const QString &backup, int version)
+void buildFromRows(const QString &path, const QString &backup, const Info &info)
 {
     DbConn built(QStringLiteral("restore-%1").arg(QRandomGenerator::global()->generate64()));
     built.open(Backend::Sqlite, ConnSettings { QString(), path, QString(), QString() }, QString(),
@@ -287,7 +288,7 @@ void buildFromRows(const QString &path, const QString &backup, int version)
     built.exec(QStringLiteral("ATTACH DATABASE ? AS backup"), { backup });
     {
         Transaction tx(built);
-        for (const QString &stmt : Schema::createStatements(built, version))
+        for (const QString &stmt : Schema::createStatements(built, info.schemaVersion))
             built.exec(stmt);
         QStringList tables;
         QSqlQuery q = built.run(QStringLiteral("SELECT name FROM main.sqlite_master "
@@ -317,6 +318,11 @@ void buildFromRows(const QString &path, const QString &backup, int version)
     built.exec(QStringLiteral("DETACH DATABASE backup"));
     // A backup of an older structure comes back in the one this program uses.
     Schema::upgrade(built);
+    {
+        Transaction tx(built);
+        LogCheckpoints::recordRestore(built, backup, info.written);
+        tx.commit();
+    }
     QStringList problems;
     QSqlQuery check = built.run(QStringLiteral("PRAGMA quick_check"));
     while (check.next())
@@ -376,7 +382,7 @@ Info restoreSqlite(const QString &databaseFile, const QString &file, const Progr
     createOwnerOnlyFile(temp);
     const HeldFile ownTemp(temp);
     try {
-        buildFromRows(temp, file, info.schemaVersion);
+        buildFromRows(temp, file, info);
         syncFile(temp);
 
         // Nobody reads or writes the old file while it is swapped. Out of write-ahead logging

@@ -16,6 +16,7 @@ enum class WindowId {
     PwdEdit, // password change
     Backup, // backup and restore of the database (Admin only)
     ChangeLog, // the record of every change to the register
+    Stats, // the statistics of the register
 };
 
 // The one place windows are opened: the main window. A window that opens another one (the

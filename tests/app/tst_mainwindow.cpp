@@ -38,7 +38,7 @@ namespace {
 
 const WindowId kAllIds[] = { WindowId::DepMan, WindowId::EmpMan, WindowId::DepTransMan,
     WindowId::EvaMan, WindowId::PrizeMan, WindowId::EmpQuery, WindowId::UserMan, WindowId::PwdEdit,
-    WindowId::ChangeLog };
+    WindowId::ChangeLog, WindowId::Stats };
 
 // What the stand-in windows saw while they closed.
 struct CloseLog
@@ -129,9 +129,11 @@ class TestMainWindow : public QObject
 
     static QAction *dropDownEntry(FrmMain *main, const char *key)
     {
-        for (QAction *a : button(main, "General")->menu()->actions()) {
-            if (a->data().toString() == QLatin1String(key))
-                return a;
+        for (const char *face : { "General", "Query" }) {
+            for (QAction *a : button(main, face)->menu()->actions()) {
+                if (a->data().toString() == QLatin1String(key))
+                    return a;
+            }
         }
         return nullptr;
     }
@@ -165,9 +167,11 @@ private Q_SLOTS:
             bar << a->text();
         QCOMPARE(bar,
             (QStringList { QStringLiteral("基本信息管理"), QStringLiteral("综合人事管理"),
-                QStringLiteral("综合信息查询"), QStringLiteral("系统用户管理"),
-                QStringLiteral("关于"), QStringLiteral("退出系统") }));
-        // mnu_3, "关于" and mnu_5 are commands on the bar itself.
+                QStringLiteral("综合信息查询"), QStringLiteral("统计分析"),
+                QStringLiteral("系统用户管理"), QStringLiteral("关于"),
+                QStringLiteral("退出系统") }));
+        // mnu_3, the statistics, "关于" and mnu_5 are commands on the bar itself.
+        QVERIFY(!item(main, "mnu_3_stats")->menu());
         QVERIFY(!item(main, "mnu_about")->menu());
         QVERIFY(!item(main, "mnu_3")->menu());
         QVERIFY(!item(main, "mnu_5")->menu());
@@ -187,6 +191,14 @@ private Q_SLOTS:
         QCOMPARE(entries,
             (QStringList { QStringLiteral("DepTrans=部门调转管理"),
                 QStringLiteral("Evaluation=员工考评管理"), QStringLiteral("Prize=员工奖罚管理") }));
+        // The query button's face opens the query; its arrow the query and the statistics.
+        QCOMPARE(button(main, "Query")->popupMode(), QToolButton::MenuButtonPopup);
+        entries.clear();
+        for (QAction *a : button(main, "Query")->menu()->actions())
+            entries << a->data().toString() + QLatin1Char('=') + a->text();
+        QCOMPARE(entries,
+            (QStringList {
+                QStringLiteral("EmpQuery=员工信息查询"), QStringLiteral("Statistics=统计分析") }));
     }
 
     void aboutNamesVersionDatabaseStructureAndQt()
@@ -259,8 +271,8 @@ private Q_SLOTS:
             return new StandIn(&closeLog);
         });
         FrmMain *main = openMain();
-        for (const char *name :
-            { "mnu_1_1", "mnu_1_2", "mnu_2_1", "mnu_2_3", "mnu_3", "mnu_4_1", "mnu_4_2" })
+        for (const char *name : { "mnu_1_1", "mnu_1_2", "mnu_2_1", "mnu_2_3", "mnu_3",
+                 "mnu_3_stats", "mnu_4_1", "mnu_4_2" })
             QVERIFY2(!item(main, name)->isEnabled(), name);
         QVERIFY(item(main, "mnu_2_2")->isEnabled());
         QVERIFY(item(main, "mnu_5")->isEnabled());
@@ -293,6 +305,9 @@ private Q_SLOTS:
         QTest::newRow("Evaluation entry")
             << QStringLiteral("Evaluation") << true << WindowId::EvaMan;
         QTest::newRow("Prize entry") << QStringLiteral("Prize") << true << WindowId::PrizeMan;
+        QTest::newRow("EmpQuery entry") << QStringLiteral("EmpQuery") << true << WindowId::EmpQuery;
+        QTest::newRow("Statistics entry")
+            << QStringLiteral("Statistics") << true << WindowId::Stats;
     }
 
     void toolbarDoesWhatItsMenuItemsDo()

@@ -9,6 +9,7 @@
 #include "data/Backup.h"
 #include "data/DailyCopy.h"
 #include "data/DbConn.h"
+#include "data/LogCheckpoints.h"
 #include "data/Schema.h"
 #include "support/Gui.h"
 #include "support/Seed.h"
@@ -69,8 +70,19 @@ private Q_SLOTS:
         QCOMPARE(MsgBox::recordedTexts(),
             QStringList { QStringLiteral("数据库已备份到“%1”").arg(file) });
         QCOMPARE(FileDialogs::recorded().first().defaultSuffix, QStringLiteral("bak"));
-        QCOMPARE(Backup::check(file, DbConn::shared().backend()).schemaVersion, Schema::kVersion);
+        const Backup::Info info = Backup::check(file, DbConn::shared().backend());
+        QCOMPARE(info.schemaVersion, Schema::kVersion);
         QVERIFY(DbConn::shared().isOpen());
+        // The backup is noted as a checkpoint of the log in the user's checkpoint file.
+        const Backup::Location where = Backup::locationOf(DbConn::shared());
+        const QVector<LogCheckpoints::Checkpoint> noted
+            = LogCheckpoints::read(LogCheckpoints::file(gui.dir()),
+                LogCheckpoints::databaseKey(where.backend, where.settings));
+        QCOMPARE(noted.size(), 1);
+        QCOMPARE(noted.first().source, QStringLiteral("备份文件 %1").arg(file));
+        QVERIFY(info.logEntries > 0);
+        QCOMPARE(noted.first().entries, info.logEntries);
+        QCOMPARE(noted.first().hash, info.logHead);
         QVERIFY(TESS_CONTROL(QPushButton, w, "Cmd_Backup")->isEnabled());
 
         // The same name again: replaced only when the user agrees.

@@ -3,10 +3,11 @@
 #include "app/FrmMain.h"
 #include "changelog/FrmChangeLog.h"
 #include "core/Const.h"
+#include "data/Backup.h"
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Employees.h"
-#include "data/Employees.h"
+#include "data/LogCheckpoints.h"
 #include "data/RowSet.h"
 #include "data/SheetReader.h"
 #include "data/TableRecord.h"
@@ -14,6 +15,7 @@
 #include "employees/FrmEmpMan.h"
 #include "support/Gui.h"
 #include "support/Seed.h"
+#include "support/TestDb.h"
 #include "widgets/FileDialogs.h"
 #include "widgets/MsgBox.h"
 
@@ -149,6 +151,33 @@ private Q_SLOTS:
         w = open();
         const QString text = TESS_CONTROL(QLabel, w, "lblChain")->text();
         QVERIFY2(text.startsWith(QStringLiteral("记录不完整：编号 %1（").arg(id)), qPrintable(text));
+    }
+
+    // A tail cut off after a checkpoint leaves a chain that matches: the window names the
+    // checkpoint (from the user's checkpoint file), the whole finding in its tooltip.
+    void showsATailCutAfterACheckpoint()
+    {
+        const Backup::Location where = Backup::locationOf(conn());
+        LogCheckpoints::Checkpoint c = LogCheckpoints::take(conn());
+        c.source = QStringLiteral("测试");
+        QVERIFY(c.entries > 1);
+        LogCheckpoints::append(LogCheckpoints::file(gui.dir()),
+            LogCheckpoints::databaseKey(where.backend, where.settings), c);
+        FrmChangeLog *w = open();
+        QCOMPARE(TESS_CONTROL(QLabel, w, "lblChain")->text(),
+            QStringLiteral("记录完整（与 1 个检查点相符）"));
+        delete w;
+        tess::test::changeLogAsOwner(
+            conn(), QStringLiteral("DELETE FROM ChangeLog WHERE ID >= %1").arg(c.lastId));
+        const qint64 left
+            = conn().scalar(QStringLiteral("SELECT MAX(ID) FROM ChangeLog")).toLongLong();
+        w = open();
+        const QLabel *chain = TESS_CONTROL(QLabel, w, "lblChain");
+        QCOMPARE(chain->text(), QStringLiteral("记录不完整：编号 %1 之后的记录被删除了").arg(left));
+        QVERIFY2(chain->toolTip().contains(QStringLiteral("测试）记下了 %1 条记录").arg(c.entries))
+                && chain->toolTip().contains(QStringLiteral("之后的记录被删除了")),
+            qPrintable(chain->toolTip()));
+        QVERIFY(w->width() <= 1024);
     }
 
     void filters_data()

@@ -261,7 +261,8 @@ private Q_SLOTS:
         db->reopen(); // refuses a database of another structure
         QCOMPARE(Schema::version(conn), Schema::kVersion);
         QCOMPARE(contents(conn), original);
-        QCOMPARE(count(conn, QStringLiteral("ChangeLog")), 0);
+        // The backup held no log; the restore wrote its own entry.
+        QCOMPARE(count(conn, QStringLiteral("ChangeLog")), 1);
         Seed(conn).department(QStringLiteral("恢复后"), QStringLiteral("0"), {}, Seed::id(902));
         QVERIFY(count(conn, QStringLiteral("ChangeLog")) > 0);
         QVERIFY_THROWS_EXCEPTION(DbError, conn.exec(QStringLiteral("DELETE FROM ChangeLog")));
@@ -291,7 +292,8 @@ private Q_SLOTS:
         db->reopen(); // refuses a database of another structure
         QCOMPARE(Schema::version(conn), Schema::kVersion);
         QCOMPARE(contents(conn), original);
-        QCOMPARE(count(conn, QStringLiteral("ChangeLog")), 0);
+        // The backup held no log; the restore wrote its own entry.
+        QCOMPARE(count(conn, QStringLiteral("ChangeLog")), 1);
         Seed(conn).department(QStringLiteral("恢复后"), QStringLiteral("0"), {}, Seed::id(902));
         QVERIFY(count(conn, QStringLiteral("ChangeLog")) > 0);
         QVERIFY_THROWS_EXCEPTION(DbError, conn.exec(QStringLiteral("DELETE FROM ChangeLog")));

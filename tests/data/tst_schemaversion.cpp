@@ -245,11 +245,16 @@ private Q_SLOTS:
         Backup::restore(Backup::locationOf(db->backend(), db->settings(), db->programDir()), backup);
         db->reopen(); // refuses a database of another structure
         QCOMPARE(Schema::version(conn), Schema::kVersion);
-        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 5);
+        // The backup's five entries, and the restore's own after them.
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 6);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT Action FROM ChangeLog WHERE ID = "
+                                            "(SELECT MAX(ID) FROM ChangeLog)"))
+                     .toString(),
+            QStringLiteral("恢复备份"));
         QCOMPARE(logOf(QStringLiteral("007")), deletedEmployeeLog);
         const LogChain::Verdict chain = LogChain::verify(conn);
         QVERIFY2(chain.whole, qPrintable(chain.text));
-        QCOMPARE(chain.entries, qint64(5));
+        QCOMPARE(chain.entries, qint64(6));
     }
 
     // The fourth structure gains the accounts' failed logins; its rows and log stay.

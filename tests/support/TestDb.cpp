@@ -1,14 +1,18 @@
 #include "TestDb.h"
 
 #include "data/DbConn.h"
+#include "data/Dialect.h"
 #include "data/Error.h"
 #include "data/Schema.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUuid>
+
+#include <sqlite3.h>
 
 namespace tess {
 namespace test {
@@ -172,6 +176,36 @@ ConnSettings TestDatabase::refusedSettings() const
     else
         s.userId = QStringLiteral("no_such_login");
     return s;
+}
+
+void changeLogAsOwner(DbConn &conn, const QString &sql)
+{
+    if (conn.dialect().usesFile()) {
+        sqlite3 *h = nullptr;
+        const QByteArray path = QFile::encodeName(conn.database().databaseName());
+        int rc = sqlite3_open_v2(path.constData(), &h, SQLITE_OPEN_READWRITE, nullptr);
+        QString why;
+        if (rc == SQLITE_OK) {
+            char *message = nullptr;
+            const QByteArray script = "DROP TRIGGER IF EXISTS TR_ChangeLog_Noupdate;"
+                                      "DROP TRIGGER IF EXISTS TR_ChangeLog_Nodelete;"
+                + sql.toUtf8();
+            rc = sqlite3_exec(h, script.constData(), nullptr, nullptr, &message);
+            why = QString::fromUtf8(message ? message : "");
+            sqlite3_free(message);
+        } else {
+            why = QString::fromUtf8(sqlite3_errstr(rc));
+        }
+        sqlite3_close(h);
+        if (rc != SQLITE_OK)
+            throw Error(why);
+        return;
+    }
+    Transaction tx(conn);
+    for (const QString &s : conn.dialect().appendOnlyLifted(QStringLiteral("ChangeLog")))
+        conn.exec(s);
+    conn.exec(sql);
+    tx.commit();
 }
 
 } // namespace test

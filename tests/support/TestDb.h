@@ -65,6 +65,12 @@ private:
 // Settings for the PostgreSQL maintenance database of the test server.
 ConnSettings pgServerSettings(const QString &database);
 
+// Runs `sql` on the change log as the database's owner can, past the log's refusal of
+// changes: on the server the tables' owner (the test login) drops the refusing trigger; the
+// embedded file is edited by a connection of the engine's own, as any SQLite tool would, with
+// the triggers dropped. `conn` is open on the database; it stays open. Throws tess::Error.
+void changeLogAsOwner(DbConn &conn, const QString &sql);
+
 } // namespace test
 } // namespace tess
 

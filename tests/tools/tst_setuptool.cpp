@@ -2,6 +2,8 @@
 #include "core/Passwords.h"
 #include "data/DbConn.h"
 #include "data/Dialect.h"
+#include "data/LogChain.h"
+#include "data/LogCheckpoints.h"
 #include "data/RowSet.h"
 #include "data/Schema.h"
 #include "support/Seed.h"
@@ -9,6 +11,7 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
@@ -18,6 +21,7 @@
 #include <sys/stat.h>
 
 using namespace tess;
+using tess::test::changeLogAsOwner;
 using tess::test::Seed;
 using tess::test::TestDatabase;
 
@@ -124,6 +128,105 @@ private Q_SLOTS:
         conn.close();
         QCOMPARE(tool({ QStringLiteral("verify-log") }, &out), 1);
         QVERIFY2(out.contains(QStringLiteral("记录不完整：编号 %1（").arg(id)), qPrintable(out));
+    }
+
+    // A tail cut off the log by its owner leaves a chain that matches; verify-log finds it
+    // against the checkpoint of an earlier verify-log run, of a backup the tool wrote (kept in
+    // the user's checkpoint file), or of a backup named with --against, and names it.
+    void verifyLogFindsATailCutAfterACheckpoint_data()
+    {
+        QTest::addColumn<QString>("checkpoint");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("verify-log") << "verify-log"
+                                    << "verify-log，计算机 ";
+        QTest::newRow("backup") << "backup"
+                                << "备份文件 %1";
+        QTest::newRow("--against") << "against"
+                                   << "备份文件 %1";
+    }
+    void verifyLogFindsATailCutAfterACheckpoint()
+    {
+        QFETCH(QString, checkpoint);
+        QFETCH(QString, named);
+        QCOMPARE(tool({ QStringLiteral("init") }), 0);
+        db->reopen();
+        {
+            Seed seed(conn);
+            seed.employee(
+                seed.department(QStringLiteral("总部"), QStringLiteral("0"), {}, Seed::id(1)),
+                QStringLiteral("001"), QStringLiteral("张三"));
+        }
+        const qint64 last
+            = conn.scalar(QStringLiteral("SELECT MAX(ID) FROM ChangeLog")).toLongLong();
+        conn.close();
+        const QString backup = QDir(db->programDir()).absoluteFilePath(QStringLiteral("log.bak"));
+        const QString checkpoints = LogCheckpoints::file(db->programDir());
+        if (named.contains(QLatin1String("%1")))
+            named = named.arg(backup);
+        QString out;
+        if (checkpoint == QLatin1String("verify-log")) {
+            QCOMPARE(tool({ QStringLiteral("verify-log") }, &out), 0);
+            QVERIFY2(
+                out.contains(QStringLiteral("已记下检查点：%1").arg(checkpoints)), qPrintable(out));
+        } else {
+            QCOMPARE(tool({ QStringLiteral("backup"), backup }, &out), 0);
+        }
+        QStringList against;
+        if (checkpoint == QLatin1String("against")) {
+            QVERIFY(QFile::remove(checkpoints));
+            against << QStringLiteral("--against") << backup;
+        }
+        db->reopen();
+        Seed(conn).department(QStringLiteral("分部"), QStringLiteral("0"), {}, Seed::id(2));
+        conn.close();
+        QCOMPARE(tool(QStringList { QStringLiteral("verify-log") } + against, &out), 0);
+        QVERIFY2(out.contains(QStringLiteral("个检查点相符")), qPrintable(out));
+        if (checkpoint == QLatin1String("against"))
+            QVERIFY(QFile::remove(checkpoints)); // that run's own checkpoint
+
+        db->reopen();
+        changeLogAsOwner(
+            conn, QStringLiteral("DELETE FROM ChangeLog WHERE ID >= %1").arg(last - 1));
+        QVERIFY(LogChain::verify(conn).whole);
+        conn.close();
+        QCOMPARE(tool(QStringList { QStringLiteral("verify-log") } + against, &out), 1);
+        QVERIFY2(out.contains(QStringLiteral("记录不完整：检查点（")), qPrintable(out));
+        QVERIFY2(out.contains(named), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("（最后一条编号 %1）；现在只有 ").arg(last)),
+            qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("之后的记录被删除了")), qPrintable(out));
+        // A log found cut is no checkpoint for later runs.
+        const auto lines = [&checkpoints] {
+            QFile f(checkpoints);
+            return f.open(QIODevice::ReadOnly) ? f.readAll().count('\n') : 0;
+        };
+        const qsizetype before = lines();
+        QCOMPARE(tool(QStringList { QStringLiteral("verify-log") } + against, &out), 1);
+        QCOMPARE(lines(), before);
+    }
+
+    // After the tool restores an older backup the log is shorter than the checkpoint of a
+    // later run: verify-log says so, naming the restore, and the log counts as whole.
+    void verifyLogNamesARestoreOfAnOlderBackup()
+    {
+        QCOMPARE(tool({ QStringLiteral("init") }), 0);
+        db->reopen();
+        Seed(conn).department(QStringLiteral("总部"), QStringLiteral("0"), {}, Seed::id(1));
+        conn.close();
+        const QString backup = QDir(db->programDir()).absoluteFilePath(QStringLiteral("old.bak"));
+        QString out;
+        QCOMPARE(tool({ QStringLiteral("backup"), backup }, &out), 0);
+        db->reopen();
+        Seed(conn).department(QStringLiteral("分部"), QStringLiteral("0"), {}, Seed::id(2));
+        conn.close();
+        QCOMPARE(tool({ QStringLiteral("verify-log") }, &out), 0);
+        QCOMPARE(tool({ QStringLiteral("restore"), backup, QStringLiteral("--force") }, &out), 0);
+        QCOMPARE(tool({ QStringLiteral("verify-log") }, &out), 0);
+        QVERIFY2(out.contains(QStringLiteral("注意：检查点（")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("随恢复撤销")), qPrintable(out));
+        QVERIFY2(out.contains(QStringLiteral("从备份文件“%1”恢复").arg(backup)), qPrintable(out));
+        QVERIFY2(
+            out.contains(QStringLiteral("记录完整（与 1 个检查点相符）：共 ")), qPrintable(out));
     }
 
     void upgradeBringsAnEarlierDatabaseUpToDate()

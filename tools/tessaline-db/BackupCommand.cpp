@@ -7,9 +7,11 @@
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
+#include "data/LogCheckpoints.h"
 #include "data/Move.h"
 #include "data/Schema.h"
 
+#include <QCoreApplication>
 #include <QTextStream>
 
 using namespace tess;
@@ -55,6 +57,10 @@ int runBackupCommand(
         }
         const Backup::Info info = Backup::write(conn, file, o.tools);
         out << QStringLiteral("已备份到 %1（%2）").arg(file, infoText(info)) << Qt::endl;
+        // The backup is also a checkpoint of the log, kept in this user's file.
+        const QString unnoted = LogCheckpoints::noteBackup(conn, o.dataDir, file, info);
+        if (!unnoted.isEmpty())
+            err << unnoted << Qt::endl;
         return 0;
     } catch (const Error &e) {
         err << QStringLiteral("备份失败：%1").arg(e.text()) << Qt::endl;
@@ -71,6 +77,7 @@ int runRestoreCommand(
         const Backup::Location where = Backup::locationOf(o.backend, o.settings, o.dataDir);
         const Backup::Info info = Backup::restore(where, file, o.tools);
         out << QStringLiteral("已从 %1 恢复（%2）").arg(file, infoText(info)) << Qt::endl;
+        out << QCoreApplication::translate("SetupTool", "修改记录中已记下这次恢复") << Qt::endl;
         if (!info.removed.isEmpty())
             out << QStringLiteral("已删除数据库中本程序没有描述的对象（以前的恢复留下的）：%1")
                        .arg(info.removed.join(QStringLiteral("、")))

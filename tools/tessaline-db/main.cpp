@@ -15,10 +15,11 @@
 #include "core/NewRegister.h"
 #include "core/Settings.h"
 #include "core/Version.h"
+#include "data/Backup.h"
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
-#include "data/LogChain.h"
+#include "data/LogCheckpoints.h"
 #include "data/SafeFile.h"
 #include "data/Schema.h"
 #include "data/SqlDate.h"
@@ -29,6 +30,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QSysInfo>
 #include <QTextStream>
 
 #include <cstdio>
@@ -141,22 +143,65 @@ int upgrade(const Options &o, QTextStream &out)
     return 0;
 }
 
-// Walks the change log's chain: exit status 0 when every entry matches, 1 naming the first
-// that does not.
-int verifyLog(const Options &o, QTextStream &out, QTextStream &err)
+// Walks the change log's chain and checks it against every checkpoint known here: those of
+// this user's checkpoint file, of the daily copies beside an embedded database, and of the
+// backups named with --against. Exit status 0 when every entry matches and no checkpoint
+// shows entries removed or changed (a checkpoint this run then adds to the file), 1 naming
+// what does not.
+int verifyLog(const Options &o, const QStringList &against, const Backup::Tools &tools,
+    QTextStream &out, QTextStream &err)
 {
     DbConn conn(QStringLiteral("setup"));
-    conn.open(o.backend, o.settings, o.programDir);
-    const LogChain::Verdict v = LogChain::verify(conn);
-    if (!v.whole) {
-        err << v.text << QStringLiteral("（共 %1 条）\n").arg(v.entries);
+    conn.open(o.backend, o.settings, o.dataDir);
+    const Backup::Location where = Backup::locationOf(conn);
+    const QString key = LogCheckpoints::databaseKey(where.backend, where.settings);
+    const QString file = LogCheckpoints::file(o.dataDir);
+    QStringList notes;
+    QVector<LogCheckpoints::Checkpoint> checkpoints = LogCheckpoints::read(file, key, &notes);
+    if (conn.dialect().usesFile())
+        checkpoints += LogCheckpoints::dailyCopies(where.settings.database, &notes);
+    for (const QString &backup : against) {
+        LogCheckpoints::Checkpoint c;
+        if (LogCheckpoints::fromBackup(Backup::check(backup, o.backend, tools), backup, &c))
+            checkpoints << c;
+        else
+            notes << QCoreApplication::translate(
+                "SetupTool", "备份文件“%1”由较早的程序写成，没有记下修改记录，不能用作检查点")
+                         .arg(backup);
+    }
+    const LogCheckpoints::Result r = LogCheckpoints::verify(conn, checkpoints);
+    notes << r.notes;
+    if (!r.whole) {
+        for (const QString &problem : r.problems)
+            err << problem << "\n";
+        for (const QString &note : notes)
+            err << note << "\n";
+        err << QCoreApplication::translate("SetupTool", "（共 %1 条，检查点 %2 个）")
+                   .arg(QString::number(r.entries), QString::number(checkpoints.size()))
+            << "\n";
         return 1;
     }
-    out << QStringLiteral("%1：共 %2 条").arg(v.text).arg(v.entries);
-    if (!v.head.isEmpty())
+    for (const QString &note : notes)
+        out << note << "\n";
+    out << QStringLiteral("%1：共 %2 条").arg(r.text).arg(r.entries);
+    if (!r.head.isEmpty())
         out << QStringLiteral("，最后一条的校验值 %1（记下它，日后可核对记录没有被整体改写）")
-                   .arg(v.head);
+                   .arg(r.head);
     out << "\n";
+    // What was just found whole is a checkpoint for later runs (an empty log is none).
+    if (r.entries == 0)
+        return 0;
+    const LogCheckpoints::Checkpoint now { QDateTime::currentDateTimeUtc(),
+        QStringLiteral("verify-log，计算机 %1")
+            .arg(QSysInfo::machineHostName()),
+        r.lastId, r.entries, r.head };
+    try {
+        LogCheckpoints::append(file, key, now);
+        out << QCoreApplication::translate("SetupTool", "已记下检查点：%1").arg(file) << "\n";
+    } catch (const Error &e) {
+        err << QCoreApplication::translate("SetupTool", "没有记下检查点：%1").arg(e.text())
+            << "\n";
+    }
     return 0;
 }
 
@@ -240,6 +285,9 @@ struct ToolOptions
         QStringLiteral("import: the encoding of a text file that is not UTF-8 (GB18030, Big5, "
                        "Shift_JIS, Windows-1252, ...)"),
         QStringLiteral("name") };
+    QCommandLineOption against { QStringLiteral("against"),
+        QStringLiteral("verify-log: also check the log against the backup FILE (repeatable)"),
+        QStringLiteral("file") };
     QCommandLineOption wholeRegister { QStringLiteral("register"),
         QStringLiteral("export: the whole register as a workbook (.xlsx) the import reads "
                        "back, photos in a folder beside it") };
@@ -276,8 +324,8 @@ struct ToolOptions
     {
         return { driver, server, database, user, password, passwordStdin, dir, force, pgDump,
             pgRestore, toDriver, toServer, toDatabase, toUser, toPassword, switchOver, dryRun,
-            createDepartments, encoding, wholeRegister, deskRole, badge, name, culture, sex,
-            state, department, bornFrom, bornTo, hiredFrom, hiredTo, format, output };
+            createDepartments, encoding, wholeRegister, deskRole, against, badge, name, culture,
+            sex, state, department, bornFrom, bornTo, hiredFrom, hiredTo, format, output };
     }
 };
 
@@ -460,10 +508,17 @@ const Command kCommands[] = {
         "                    this one, keeping every row\n",
         [](const Call &c) { return upgrade(c.o, c.out); } },
     { "verify-log", nullptr,
-        "  verify-log        check the change log's chain of entry hashes; names\n"
+        "  verify-log [--against FILE]...\n"
+        "                    check the change log's chain of entry hashes; names\n"
         "                    the first entry that was changed, removed or added\n"
-        "                    outside the program\n",
-        [](const Call &c) { return verifyLog(c.o, c.out, c.err); } },
+        "                    outside the program; checks the checkpoints of this\n"
+        "                    user's file, of the daily copies and of the backups\n"
+        "                    FILE (entries cut off the end show there), and adds\n"
+        "                    a checkpoint when the log is whole\n",
+        [](const Call &c) {
+            return verifyLog(
+                c.o, c.parser.values(c.opts.against), backupOptions(c).tools, c.out, c.err);
+        } },
     { "demo", nullptr,
         "  demo              fill a sample organisation into an initialised database\n",
         [](const Call &c) { return demo(c.o, c.out); } },

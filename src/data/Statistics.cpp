@@ -1,0 +1,461 @@
+#include "Statistics.h"
+
+#include "DbConn.h"
+#include "Dialect.h"
+#include "RowSet.h"
+#include "Schema.h"
+
+#include <QCoreApplication>
+
+#include <cmath>
+
+namespace tess {
+namespace Statistics {
+
+namespace {
+
+QString tr(const char *text)
+{
+    return QCoreApplication::translate("Statistics", text);
+}
+
+struct FigureText
+{
+    Figure figure;
+    const char *title;
+    QVector<const char *> columns;
+};
+
+// clang-format off
+const FigureText kFigures[] = {
+    { Figure::Departments, QT_TRANSLATE_NOOP("Statistics", "各部门人数"),
+      { QT_TRANSLATE_NOOP("Statistics", "部门"), QT_TRANSLATE_NOOP("Statistics", "人数") } },
+    { Figure::States, QT_TRANSLATE_NOOP("Statistics", "按状态统计人数"),
+      { QT_TRANSLATE_NOOP("Statistics", "状态"), QT_TRANSLATE_NOOP("Statistics", "人数") } },
+    { Figure::Sexes, QT_TRANSLATE_NOOP("Statistics", "按性别统计人数"),
+      { QT_TRANSLATE_NOOP("Statistics", "性别"), QT_TRANSLATE_NOOP("Statistics", "人数") } },
+    { Figure::Education, QT_TRANSLATE_NOOP("Statistics", "按文化程度统计人数"),
+      { QT_TRANSLATE_NOOP("Statistics", "文化程度"), QT_TRANSLATE_NOOP("Statistics", "人数") } },
+    { Figure::Ages, QT_TRANSLATE_NOOP("Statistics", "按年龄段统计人数"),
+      { QT_TRANSLATE_NOOP("Statistics", "年龄段"), QT_TRANSLATE_NOOP("Statistics", "人数") } },
+    { Figure::Service, QT_TRANSLATE_NOOP("Statistics", "按工龄统计人数"),
+      { QT_TRANSLATE_NOOP("Statistics", "工龄"), QT_TRANSLATE_NOOP("Statistics", "人数") } },
+    { Figure::Salaries, QT_TRANSLATE_NOOP("Statistics", "各部门基本工资"),
+      { QT_TRANSLATE_NOOP("Statistics", "部门"), QT_TRANSLATE_NOOP("Statistics", "人数"),
+        QT_TRANSLATE_NOOP("Statistics", "平均工资"), QT_TRANSLATE_NOOP("Statistics", "最低工资"),
+        QT_TRANSLATE_NOOP("Statistics", "工资中位数"), QT_TRANSLATE_NOOP("Statistics", "最高工资") } },
+    { Figure::EventsByMonth, QT_TRANSLATE_NOOP("Statistics", "每月人事变动"),
+      { QT_TRANSLATE_NOOP("Statistics", "月份"), QT_TRANSLATE_NOOP("Statistics", "部门调转"),
+        QT_TRANSLATE_NOOP("Statistics", "员工考评"), QT_TRANSLATE_NOOP("Statistics", "员工奖罚") } },
+    { Figure::Scores, QT_TRANSLATE_NOOP("Statistics", "各部门平均考评分数"),
+      { QT_TRANSLATE_NOOP("Statistics", "部门"), QT_TRANSLATE_NOOP("Statistics", "考评次数"),
+        QT_TRANSLATE_NOOP("Statistics", "平均分数") } },
+};
+
+const char *const kAgeBands[] = {
+    QT_TRANSLATE_NOOP("Statistics", "25岁以下"), QT_TRANSLATE_NOOP("Statistics", "25～34岁"),
+    QT_TRANSLATE_NOOP("Statistics", "35～44岁"), QT_TRANSLATE_NOOP("Statistics", "45～54岁"),
+    QT_TRANSLATE_NOOP("Statistics", "55岁及以上") };
+const char *const kServiceBands[] = {
+    QT_TRANSLATE_NOOP("Statistics", "不满1年"), QT_TRANSLATE_NOOP("Statistics", "1～4年"),
+    QT_TRANSLATE_NOOP("Statistics", "5～9年"), QT_TRANSLATE_NOOP("Statistics", "10～19年"),
+    QT_TRANSLATE_NOOP("Statistics", "20～29年"), QT_TRANSLATE_NOOP("Statistics", "30年及以上") };
+const char *const kUnknownDate = QT_TRANSLATE_NOOP("Statistics", "日期未知");
+const char *const kNotGiven = QT_TRANSLATE_NOOP("Statistics", "未填写");
+const char *const kMonth = QT_TRANSLATE_NOOP("Statistics", "%1月");
+// clang-format on
+
+const FigureText &textOf(Figure figure)
+{
+    for (const FigureText &t : kFigures) {
+        if (t.figure == figure)
+            return t;
+    }
+    return kFigures[0];
+}
+
+// The employees counted, as e: the WHERE terms on them, and the WITH that names the chosen
+// department's branch when there is one. Without a branch an employee counts when its
+// department exists (an EXISTS, which both products answer from the department's key
+// without joining every employee to it).
+struct Scope
+{
+    QString with; // "" or "WITH RECURSIVE Branch(DepId) AS (…) "
+    QVariantList withParams;
+    QStringList where; // terms on e, joined with AND
+    QVariantList whereParams;
+    bool everyone = true; // no department and no state chosen
+
+    QString whereClause(const QStringList &more = {}) const
+    {
+        const QStringList terms = more + where;
+        return terms.isEmpty() ? QString()
+                               : QStringLiteral(" WHERE ") + terms.join(QStringLiteral(" AND "));
+    }
+};
+
+// `existing`: whether the terms must check that the department exists; a statement that
+// joins each group to its department does so itself.
+Scope scopeOf(const StatsScope &s, bool existing = true)
+{
+    Scope out;
+    // The chosen department and every department below it. UNION drops a department met
+    // twice, so a loop in the tree (which the program never writes) ends all the same.
+    if (!s.depId.isEmpty()) {
+        out.with = QStringLiteral(
+            "WITH RECURSIVE Branch(DepId) AS (SELECT DepId FROM Departments WHERE DepId = ? "
+            "UNION SELECT b.DepId FROM Departments b INNER JOIN Branch p ON b.UpperId = p.DepId) ");
+        out.withParams << s.depId;
+        out.where << QStringLiteral("e.DepId IN (SELECT DepId FROM Branch)");
+        out.everyone = false;
+    } else if (existing) {
+        out.where << QStringLiteral("EXISTS (SELECT 1 FROM Departments d WHERE d.DepId = e.DepId)");
+    }
+    if (s.state != 0) {
+        out.where << QStringLiteral("e.State = ?");
+        out.whereParams << s.state;
+        out.everyone = false;
+    }
+    return out;
+}
+
+const QString kEmployees = QStringLiteral(" FROM Employees e");
+
+// A head count grouped by `group`, an expression of the employee, under the column `as`.
+Statement countBy(
+    const QString &group, const Scope &sc, const QString &order, const char *as = "Label")
+{
+    return { sc.with
+            + QStringLiteral("SELECT %1 AS %2, COUNT(*) AS Heads").arg(group, QLatin1String(as))
+            + kEmployees + sc.whereClause()
+            + QStringLiteral(" GROUP BY %1 ORDER BY %2").arg(group, order),
+        sc.withParams + sc.whereParams };
+}
+
+// Per department: the employees grouped by their department first, then each group joined
+// to its department for the name (which also drops the groups of a department that does not
+// exist). `columns` are the aggregates of the group, `order` sorts the joined rows.
+Statement perDepartment(const QString &columns, const QString &from, const Scope &sc,
+    const QStringList &more, const QVariantList &moreParams, const QString &order)
+{
+    return { sc.with
+            + QStringLiteral("SELECT d.DepName AS Label, g.* FROM (SELECT e.DepId AS DepId, ")
+            + columns + from + sc.whereClause(more)
+            + QStringLiteral(" GROUP BY e.DepId) g INNER JOIN Departments d ON d.DepId = g.DepId "
+                             "ORDER BY ")
+            + order,
+        sc.withParams + moreParams + sc.whereParams };
+}
+
+// A head count per band of years from a "yyyy-mm-dd" column. The band is worked out in an
+// inner select, so that the grouping names a column rather than an expression with values
+// of its own.
+Statement countByBand(const Dialect &dialect, const QString &column, const QVector<int> &edges,
+    const StatsScope &s, const Scope &sc)
+{
+    return { sc.with + QStringLiteral("SELECT Code, COUNT(*) AS Heads FROM (SELECT ")
+            + dialect.yearBand(column, edges) + QStringLiteral(" AS Code") + kEmployees
+            + sc.whereClause() + QStringLiteral(") b GROUP BY Code ORDER BY Code"),
+        sc.withParams + Dialect::yearBandValues(s.today, edges) + sc.whereParams };
+}
+
+Statement salaries(const Dialect &dialect, const StatsScope &s)
+{
+    const Scope sc = scopeOf(s, false);
+    return perDepartment(QStringLiteral("COUNT(*) AS Heads, AVG(e.Salary) AS Average, "
+                                        "MIN(e.Salary) AS Lowest, %1 AS Median, "
+                                        "MAX(e.Salary) AS Highest")
+                             .arg(dialect.median(QStringLiteral("e.Salary"))),
+        kEmployees, sc, {}, {},
+        QStringLiteral("CASE WHEN g.Average IS NULL THEN 1 ELSE 0 END, g.Average DESC, d.DepName"));
+}
+
+// One year's span of a date column, as the two bounds [from, to) and their values.
+struct YearSpan
+{
+    QVariant from, to;
+};
+
+YearSpan yearSpan(const Dialect &dialect, int year, bool dateColumn)
+{
+    const QDate from(year, 1, 1);
+    const QDate to(year + 1, 1, 1);
+    if (dateColumn)
+        return { dialect.dateValue(from), dialect.dateValue(to) };
+    return { from.toString(Qt::ISODate), to.toString(Qt::ISODate) };
+}
+
+Statement eventsByMonth(const Dialect &dialect, const StatsScope &s)
+{
+    // One select per kind of event, in one statement. Over the whole register every event of
+    // the year counts (an employee's events go with the employee); a department or a state
+    // counts the events of the employees it holds.
+    struct Kind
+    {
+        int code;
+        const char *table;
+        const char *column;
+        bool dateColumn; // a date column; otherwise "yyyy-mm-dd" text
+    };
+    const Kind kinds[] = { { 0, "DepTrans", "v.TransDate", false },
+        { 1, "Evaluation", "v.EvaDate", true }, { 2, "Prize", "v.PDate", true } };
+    const Scope sc = scopeOf(s);
+    QVariantList params;
+    QStringList parts;
+    for (const Kind &k : kinds) {
+        const QString column = QLatin1String(k.column);
+        const YearSpan span = yearSpan(dialect, s.year, k.dateColumn);
+        QStringList terms;
+        if (!k.dateColumn)
+            terms << dialect.isoDateText(column);
+        terms << QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
+        params << span.from << span.to;
+        if (!sc.everyone) {
+            // The employees of the scope, found once; the year's events (read through the
+            // date index) are looked up among them.
+            terms << dialect.withoutIndex(QStringLiteral("v.EmpId"))
+                    + QStringLiteral(" IN (SELECT e.EmpId FROM Employees e WHERE ")
+                    + sc.where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+            params << sc.whereParams;
+        }
+        const QString month = k.dateColumn
+            ? dialect.monthOfDate(column)
+            : QStringLiteral("CAST(substr(%1, 6, 2) AS INTEGER)").arg(column);
+        parts << QStringLiteral("SELECT %1 AS Kind, %2 AS Month FROM %3 v WHERE ")
+                     .arg(k.code)
+                     .arg(month, QLatin1String(k.table))
+                + terms.join(QStringLiteral(" AND "));
+    }
+    return { sc.with + QStringLiteral("SELECT Kind, Month, COUNT(*) AS Events FROM (")
+            + parts.join(QStringLiteral(" UNION ALL "))
+            + QStringLiteral(") m GROUP BY Kind, Month ORDER BY Kind, Month"),
+        sc.withParams + params };
+}
+
+Statement scores(const Dialect &dialect, const StatsScope &s)
+{
+    const Scope sc = scopeOf(s, false);
+    const YearSpan span = yearSpan(dialect, s.year, true);
+    return perDepartment(QStringLiteral("COUNT(*) AS Evaluations, AVG(v.Score) AS Average"),
+        QStringLiteral(" FROM Evaluation v INNER JOIN Employees e ON e.EmpId = v.EmpId"), sc,
+        { QStringLiteral("v.EvaDate >= ? AND v.EvaDate < ?") }, { span.from, span.to },
+        QStringLiteral("CASE WHEN g.Average IS NULL THEN 1 ELSE 0 END, g.Average DESC, d.DepName"));
+}
+
+// An average as the table shows it: two decimals at most; NULL stays NULL.
+QVariant rounded(const QVariant &value)
+{
+    if (value.isNull())
+        return value;
+    return std::round(value.toDouble() * 100.0) / 100.0;
+}
+
+// Fills a table of bands, in order, each with its head count (0 when nobody is in it), then
+// the unknown dates.
+void fillBands(const RowSet &result, const char *const *names, int count, RowSet &into)
+{
+    QVector<qint64> heads(count + 1, 0);
+    for (int r = 0; r < result.count(); ++r) {
+        const int code = result.value(r, 0).toInt();
+        heads[code < 0 || code >= count ? count : code] += result.value(r, 1).toLongLong();
+    }
+    for (int i = 0; i <= count; ++i) {
+        const int row = into.addRow();
+        into.setValue(row, into.columns().at(0), i < count ? tr(names[i]) : tr(kUnknownDate));
+        into.setValue(row, into.columns().at(1), heads.at(i));
+    }
+}
+
+// Fills a table of texts and head counts, largest first, with the empty texts (NULL, "",
+// blanks) counted together as "未填写".
+void fillTexts(const RowSet &result, RowSet &into)
+{
+    QVector<QPair<QString, qint64>> rows;
+    qint64 notGiven = 0;
+    bool anyNotGiven = false;
+    for (int r = 0; r < result.count(); ++r) {
+        const QString label = result.value(r, 0).toString();
+        const qint64 heads = result.value(r, 1).toLongLong();
+        if (label.trimmed().isEmpty()) {
+            notGiven += heads;
+            anyNotGiven = true;
+        } else {
+            rows << qMakePair(label, heads);
+        }
+    }
+    if (anyNotGiven) {
+        // Kept in the order of the counts (the statement sorts them).
+        int at = 0;
+        while (at < rows.size() && rows.at(at).second >= notGiven)
+            ++at;
+        rows.insert(at, qMakePair(tr(kNotGiven), notGiven));
+    }
+    for (const auto &[label, heads] : rows) {
+        const int row = into.addRow();
+        into.setValue(row, into.columns().at(0), label);
+        into.setValue(row, into.columns().at(1), heads);
+    }
+}
+
+} // namespace
+
+const QVector<Figure> &figures()
+{
+    static const QVector<Figure> all = [] {
+        QVector<Figure> out;
+        for (const FigureText &t : kFigures)
+            out << t.figure;
+        return out;
+    }();
+    return all;
+}
+
+QString title(Figure figure)
+{
+    return tr(textOf(figure).title);
+}
+
+QStringList columns(Figure figure)
+{
+    QStringList out;
+    for (const char *c : textOf(figure).columns)
+        out << tr(c);
+    return out;
+}
+
+const QVector<int> &ageEdges()
+{
+    static const QVector<int> edges { 25, 35, 45, 55 };
+    return edges;
+}
+
+const QVector<int> &serviceEdges()
+{
+    static const QVector<int> edges { 1, 5, 10, 20, 30 };
+    return edges;
+}
+
+Statement statement(Figure figure, const Dialect &dialect, const StatsScope &s)
+{
+    const Scope sc = scopeOf(s);
+    switch (figure) {
+    case Figure::Departments:
+        // By the department itself: two departments of one name under different parents
+        // stay apart.
+        return perDepartment(QStringLiteral("COUNT(*) AS Heads"), kEmployees, scopeOf(s, false), {},
+            {}, QStringLiteral("g.Heads DESC, d.DepName"));
+    case Figure::States: {
+        // Codes outside 1 to 5 count as the last state, as the register shows them.
+        const CodeList &states = Schema::employeeStates();
+        const int last = states.first + int(states.names.size()) - 1;
+        const QString code = QStringLiteral("CASE WHEN g.State BETWEEN %1 AND %2 THEN g.State "
+                                            "ELSE %3 END")
+                                 .arg(states.first)
+                                 .arg(last - 1)
+                                 .arg(last);
+        // Grouped by department and state first (which an index of both holds), then the
+        // groups of existing departments added up by state.
+        const Scope inner = scopeOf(s, false);
+        return { inner.with
+                + QStringLiteral("SELECT %1 AS Code, SUM(g.Heads) AS Heads FROM (SELECT e.DepId, "
+                                 "e.State, COUNT(*) AS Heads")
+                      .arg(code)
+                + kEmployees + inner.whereClause()
+                + QStringLiteral(" GROUP BY e.DepId, e.State) g WHERE EXISTS (SELECT 1 FROM "
+                                 "Departments d WHERE d.DepId = g.DepId) GROUP BY %1 ORDER BY %1")
+                      .arg(code),
+            inner.withParams + inner.whereParams };
+    }
+    case Figure::Sexes:
+        return countBy(QStringLiteral("e.Sex"), sc, QStringLiteral("COUNT(*) DESC, e.Sex"));
+    case Figure::Education:
+        return countBy(QStringLiteral("e.Culture_Level"), sc,
+            QStringLiteral("COUNT(*) DESC, e.Culture_Level"));
+    case Figure::Ages:
+        return countByBand(dialect, QStringLiteral("e.Birth"), ageEdges(), s, sc);
+    case Figure::Service:
+        return countByBand(dialect, QStringLiteral("e.HireDate"), serviceEdges(), s, sc);
+    case Figure::Salaries:
+        return salaries(dialect, s);
+    case Figure::EventsByMonth:
+        return eventsByMonth(dialect, s);
+    case Figure::Scores:
+        return scores(dialect, s);
+    }
+    return {};
+}
+
+void read(DbConn &conn, Figure figure, const StatsScope &scope, RowSet &into)
+{
+    const Statement st = statement(figure, conn.dialect(), scope);
+    RowSet result;
+    result.open(conn, st.sql, st.params);
+    const QStringList cols = columns(figure);
+    into.setColumns(cols);
+    switch (figure) {
+    case Figure::Departments:
+        for (int r = 0; r < result.count(); ++r) {
+            const int row = into.addRow();
+            into.setValue(row, cols.at(0), result.value(r, QStringLiteral("Label")));
+            into.setValue(row, cols.at(1), result.value(r, QStringLiteral("Heads")).toLongLong());
+        }
+        break;
+    case Figure::States:
+        for (int r = 0; r < result.count(); ++r) {
+            const int row = into.addRow();
+            into.setValue(row, cols.at(0), Schema::employeeStates().nameOf(result.value(r, 0)));
+            into.setValue(row, cols.at(1), result.value(r, 1).toLongLong());
+        }
+        break;
+    case Figure::Sexes:
+    case Figure::Education:
+        fillTexts(result, into);
+        break;
+    case Figure::Ages:
+        fillBands(result, kAgeBands, int(std::size(kAgeBands)), into);
+        break;
+    case Figure::Service:
+        fillBands(result, kServiceBands, int(std::size(kServiceBands)), into);
+        break;
+    case Figure::Salaries:
+        for (int r = 0; r < result.count(); ++r) {
+            const int row = into.addRow();
+            into.setValue(row, cols.at(0), result.value(r, QStringLiteral("Label")));
+            into.setValue(row, cols.at(1), result.value(r, QStringLiteral("Heads")).toLongLong());
+            into.setValue(row, cols.at(2), rounded(result.value(r, QStringLiteral("Average"))));
+            into.setValue(row, cols.at(3), result.value(r, QStringLiteral("Lowest")));
+            into.setValue(row, cols.at(4), rounded(result.value(r, QStringLiteral("Median"))));
+            into.setValue(row, cols.at(5), result.value(r, QStringLiteral("Highest")));
+        }
+        break;
+    case Figure::EventsByMonth: {
+        qint64 counts[12][3] = {};
+        for (int r = 0; r < result.count(); ++r) {
+            const int kind = result.value(r, 0).toInt();
+            const int month = result.value(r, 1).toInt();
+            if (kind >= 0 && kind < 3 && month >= 1 && month <= 12)
+                counts[month - 1][kind] = result.value(r, 2).toLongLong();
+        }
+        for (int m = 0; m < 12; ++m) {
+            const int row = into.addRow();
+            into.setValue(row, cols.at(0), tr(kMonth).arg(m + 1));
+            for (int k = 0; k < 3; ++k)
+                into.setValue(row, cols.at(k + 1), counts[m][k]);
+        }
+        break;
+    }
+    case Figure::Scores:
+        for (int r = 0; r < result.count(); ++r) {
+            const int row = into.addRow();
+            into.setValue(row, cols.at(0), result.value(r, QStringLiteral("Label")));
+            into.setValue(
+                row, cols.at(1), result.value(r, QStringLiteral("Evaluations")).toLongLong());
+            into.setValue(row, cols.at(2), rounded(result.value(r, QStringLiteral("Average"))));
+        }
+        break;
+    }
+    into.moveFirst();
+}
+
+} // namespace Statistics
+} // namespace tess
