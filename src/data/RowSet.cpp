@@ -341,8 +341,8 @@ bool RowSet::open(
 
 void RowSet::releaseRows(QVector<Row> rows)
 {
-    // Freeing a large result is one free for every row and every text in it (measured on
-    // 100,000 employees: about a tenth of a new query's time). Nothing else holds those rows
+    // Freeing a large result is one free for every row and every text in it (in a profile
+    // of the query of 100,000 employees, about a tenth of the samples). Nothing else holds those rows
     // any more, and the texts' counts are safe across threads, so a large one is freed on
     // the shared pool's thread while the new result is shown.
     constexpr int kFreedAside = 10000;
