@@ -29,13 +29,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QSysInfo>
 #include <QTextStream>
 
 #include <cstdio>
 #include <functional>
-#include <memory>
 
 #include <unistd.h>
 
@@ -365,7 +364,8 @@ int exportCommand(const Call &c)
     DbConn conn(QStringLiteral("setup"));
     conn.open(c.o.backend, c.o.settings, c.o.dataDir);
     return runExportCommand(conn, c.args.at(1),
-        { c.o.programDir, c.parser.isSet(c.opts.force), c.parser.isSet(c.opts.wholeRegister) },
+        { c.o.programDir, c.parser.isSet(c.opts.force), c.parser.isSet(c.opts.wholeRegister),
+            true },
         c.out, c.err);
 }
 
@@ -677,23 +677,6 @@ bool readOptions(
     return resolvePassword(passwords, &o->settings.password, why);
 }
 
-// Whether the command line names the query, the one command that needs nothing of QtGui.
-bool writesTextOnly(int argc, char *argv[])
-{
-    QStringList words;
-    for (int i = 0; i < argc; ++i)
-        words << QString::fromLocal8Bit(argv[i]);
-    QCommandLineParser parser;
-    const ToolOptions opts;
-    parser.addOptions(opts.all());
-    parser.addOptions({ QCommandLineOption(QStringList { QStringLiteral("h"), QStringLiteral("help") }),
-        QCommandLineOption(QStringLiteral("help-all")),
-        QCommandLineOption(QStringList { QStringLiteral("v"), QStringLiteral("version") }) });
-    return parser.parse(words) && !parser.isSet(QStringLiteral("help"))
-        && !parser.isSet(QStringLiteral("help-all"))
-        && parser.positionalArguments().value(0) == QLatin1String("query");
-}
-
 } // namespace
 
 int main(int argc, char *argv[])
@@ -701,17 +684,9 @@ int main(int argc, char *argv[])
     // An export holds every cell of the register as a small block of its own: measured on
     // 32,766 employees, the fast bins cost a sixth of the whole run.
     tuneAllocator();
-    // Demo photos are drawn and encoded with QtGui; no window is ever shown. The query
-    // writes text alone, and starts quicker and smaller without the window system's plugin.
-    std::unique_ptr<QCoreApplication> application;
-    if (writesTextOnly(argc, argv)) {
-        application = std::make_unique<QCoreApplication>(argc, argv);
-    } else {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-            qputenv("QT_QPA_PLATFORM", "offscreen");
-        application = std::make_unique<QGuiApplication>(argc, argv);
-    }
-    QCoreApplication &app = *application;
+    // No command shows or draws anything (the demo's photos are written with the JPEG
+    // library): a plain core application spares every command a platform plugin.
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tessaline-db"));
     QCoreApplication::setApplicationVersion(programVersion());
     QTextStream out(stdout);
