@@ -2738,6 +2738,37 @@
     </message>
 </context>
 <context>
+    <name>QueryCommand</name>
+    <message>
+        <source>无法写出查询结果：%1</source>
+        <translation>Cannot write the query result: %1</translation>
+    </message>
+    <message>
+        <source>没有名称或编号为“%1”的部门</source>
+        <translation>No department has the name or identifier &quot;%1&quot;</translation>
+    </message>
+    <message>
+        <source>有 %1 个部门名为“%2”，请用部门编号指定其中一个：%3</source>
+        <translation>%1 departments are called &quot;%2&quot;; name one of them by its identifier: %3</translation>
+    </message>
+    <message>
+        <source>查询结果中没有列 %1</source>
+        <translation>The query result has no column %1</translation>
+    </message>
+    <message>
+        <source>查询失败：%1</source>
+        <translation>Query failed: %1</translation>
+    </message>
+    <message>
+        <source>查询失败：%1；要替换它，请加 --force</source>
+        <translation>Query failed: %1; to replace it, add --force</translation>
+    </message>
+    <message>
+        <source>已写出 %1 名员工到 %2</source>
+        <translation>Wrote %1 employees to %2</translation>
+    </message>
+</context>
+<context>
     <name>RecordId</name>
     <message>
         <source>无法生成新的记录号：连续 %1 次都与已有的记录号相同</source>
@@ -2784,6 +2815,13 @@
     <message>
         <source>当前没有记录</source>
         <translation>There is no current record</translation>
+    </message>
+</context>
+<context>
+    <name>RowStream</name>
+    <message>
+        <source>读取查询结果时与数据库的连接断开了，已读出 %1 行</source>
+        <translation>The connection to the database was lost while reading the query result, after %1 rows</translation>
     </message>
 </context>
 <context>
@@ -2945,10 +2983,6 @@
     <message>
         <source>文件夹</source>
         <translation>folder</translation>
-    </message>
-    <message>
-        <source>init：删除并重建已有的数据表；export、backup：替换已有的文件；restore、move：即使程序正在运行</source>
-        <translation>init: drop and recreate existing tables; export, backup: replace an existing file; restore, move: even while the program runs</translation>
     </message>
     <message>
         <source>pg_dump 程序（默认：PATH 中的 pg_dump）</source>
@@ -3373,6 +3407,10 @@ Exit status: 0 on success, 1 when the command fails, %5 for a usage error
                     FILE (entries cut off the end show there), and adds
                     a checkpoint when the log is whole
 </translation>
+    </message>
+    <message>
+        <source>init：删除并重建已有的数据表；export、backup、query：替换已有的文件；restore、move：即使程序正在运行</source>
+        <translation>init: drop and recreate existing tables; export, backup, query: replace an existing file; restore, move: even while the program runs</translation>
     </message>
 </context>
 <context>

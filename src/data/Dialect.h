@@ -56,6 +56,10 @@ public:
     virtual void addFunctions(QSqlDatabase &db) const { Q_UNUSED(db) }
     // Statements run on every new connection (the same after a reconnect), in order.
     virtual QStringList connectionSetup() const { return {}; }
+    // Statements for a connection that reads one result through once and keeps none of it
+    // (the setup tool's query): the memory a longer session keeps for reading again is not
+    // wanted there.
+    virtual QStringList singlePassSetup() const { return {}; }
     // A first read that makes the product look at what it opened, where opening itself reads
     // nothing yet (a file that is no database is found only then); empty where opening does.
     virtual QString firstRead() const { return {}; }

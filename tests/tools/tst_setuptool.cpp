@@ -456,12 +456,12 @@ private Q_SLOTS:
         QString out;
         QCOMPARE(tool(command, &out, {}, locale.isNull() ? QStringLiteral("") : locale), status);
         for (const QString &needle : expected) {
-            // "English": nothing of what it said is Chinese but the name of the register's
-            // photo folder, which is the same in every language.
+            // "English": nothing of what it said is Chinese but what is the same in every
+            // language: the name of the register's photo folder and the sexes a user types.
             if (needle == QLatin1String("English")) {
                 static const QRegularExpression han(QStringLiteral("\\p{Han}"));
-                QVERIFY2(
-                    !QString(out).remove(QStringLiteral("_照片")).contains(han), qPrintable(out));
+                static const QRegularExpression data(QStringLiteral("_照片|男 or 女"));
+                QVERIFY2(!QString(out).remove(data).contains(han), qPrintable(out));
                 continue;
             }
             QVERIFY2(
