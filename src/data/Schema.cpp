@@ -215,6 +215,14 @@ const IndexDef kIndexes[] = {
     { "IX_Prize_Emp", "Prize", "EmpId" },
 };
 
+// The date indexes of the event tables as version 6 makes them (above, as the first
+// structure made them).
+const IndexDef kEventDateIndexes[] = {
+    { "IX_DepTrans_Date", "DepTrans", "TransDate, EmpId" },
+    { "IX_Evaluation_Date", "Evaluation", "EvaDate, EmpId" },
+    { "IX_Prize_Date", "Prize", "PDate, EmpId" },
+};
+
 QString columnType(const Dialect &d, const ColumnDef &c)
 {
     switch (c.kind) {
@@ -321,6 +329,22 @@ QStringList loginFailureStatements(const Dialect &d)
                .arg(QLatin1String(kLoginFailureTable), d.exactTextType(20), d.smallIntType(),
                    d.exactTextType(23));
     out << QStringLiteral("UPDATE %1 SET Version = 5").arg(QLatin1String(kVersionTable));
+    return out;
+}
+
+// What version 6 changes in version 5: each event table's date index also holds the event's
+// employee, so that the events of a span that belong to some employees (a department's, a
+// state's) are found from the index alone, without reading each event's row. The index keeps
+// its name and still serves every search by date.
+QStringList eventDateIndexStatements()
+{
+    QStringList out;
+    for (const IndexDef &ix : kEventDateIndexes) {
+        out << QStringLiteral("DROP INDEX %1").arg(QLatin1String(ix.name));
+        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                   .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns));
+    }
+    out << QStringLiteral("UPDATE %1 SET Version = 6").arg(QLatin1String(kVersionTable));
     return out;
 }
 
@@ -461,6 +485,8 @@ QStringList createStatements(const SqlRunner &conn, int version)
         out << entryHashStatements(d);
     if (version >= 5)
         out << loginFailureStatements(d);
+    if (version >= 6)
+        out << eventDateIndexStatements();
     return out;
 }
 
@@ -567,6 +593,8 @@ int upgrade(SqlRunner &conn)
     }
     if (found < 5)
         run(loginFailureStatements(conn.dialect()));
+    if (found < 6)
+        run(eventDateIndexStatements());
     // What a step made is the desks' to use as the rest is.
     for (const QString &role : deskRoles(conn)) {
         for (const QString &grant : deskRightsStatements(conn, role))
