@@ -147,15 +147,21 @@ Statement perDepartment(const QString &columns, const QString &from, const Scope
         sc.withParams + moreParams + sc.whereParams };
 }
 
-// A head count per band of years from a "yyyy-mm-dd" column. The band is worked out in an
-// inner select, so that the grouping names a column rather than an expression with values
-// of its own.
+// A head count per band of years from a "yyyy-mm-dd" column. The employees are counted per
+// date text first, so that the band (its check of the text and its comparisons) is worked out
+// once per distinct date rather than once per employee; the bands then add those counts up.
+// Two texts share a group only when equal (on SQLite, or equal but for letter case, which no
+// valid date text has), so a group's texts are all valid dates or all not.
 Statement countByBand(const Dialect &dialect, const QString &column, const QVector<int> &edges,
     const StatsScope &s, const Scope &sc)
 {
-    return { sc.with + QStringLiteral("SELECT Code, COUNT(*) AS Heads FROM (SELECT ")
-            + dialect.yearBand(column, edges) + QStringLiteral(" AS Code") + kEmployees
-            + sc.whereClause() + QStringLiteral(") b GROUP BY Code ORDER BY Code"),
+    const QString text = dialect.plainText(column);
+    return { sc.with + QStringLiteral("SELECT Code, SUM(Heads) AS Heads FROM (SELECT ")
+            + dialect.yearBand(QStringLiteral("t.Day"), edges)
+            + QStringLiteral(" AS Code, t.Heads AS Heads FROM (SELECT %1 AS Day, COUNT(*) AS Heads")
+                  .arg(text)
+            + kEmployees + sc.whereClause()
+            + QStringLiteral(" GROUP BY %1) t) b GROUP BY Code ORDER BY Code").arg(text),
         sc.withParams + Dialect::yearBandValues(s.today, edges) + sc.whereParams };
 }
 
@@ -206,29 +212,32 @@ Statement eventsByMonth(const Dialect &dialect, const StatsScope &s)
         const QString column = QLatin1String(k.column);
         const YearSpan span = yearSpan(dialect, s.year, k.dateColumn);
         QStringList terms;
+        // The span is compared on the column as it is (which its index orders); the text's
+        // form is checked on its plain text, which is cheaper than the column's own type.
         if (!k.dateColumn)
-            terms << dialect.isoDateText(column);
+            terms << dialect.isoDateText(dialect.plainText(column));
         terms << QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
         params << span.from << span.to;
-        if (!sc.everyone) {
-            // The employees of the scope, found once; the year's events (read through the
-            // date index) are looked up among them.
-            terms << dialect.withoutIndex(QStringLiteral("v.EmpId"))
-                    + QStringLiteral(" IN (SELECT e.EmpId FROM Employees e WHERE ")
-                    + sc.where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-            params << sc.whereParams;
-        }
         const QString month = k.dateColumn
             ? dialect.monthOfDate(column)
             : QStringLiteral("CAST(substr(%1, 6, 2) AS INTEGER)").arg(column);
-        parts << QStringLiteral("SELECT %1 AS Kind, %2 AS Month FROM %3 v WHERE ")
+        parts << QStringLiteral("SELECT %1 AS Kind, %2 AS Month, v.EmpId AS EmpId FROM %3 v WHERE ")
                      .arg(k.code)
                      .arg(month, QLatin1String(k.table))
                 + terms.join(QStringLiteral(" AND "));
     }
+    // Narrowed, the year's events (each read from its date index, which holds the employee
+    // too) are looked up among the scope's employees, found once.
+    QString narrowed;
+    if (!sc.everyone) {
+        narrowed = QStringLiteral(" WHERE ") + dialect.withoutIndex(QStringLiteral("m.EmpId"))
+            + QStringLiteral(" IN (SELECT e.EmpId FROM Employees e WHERE ")
+            + sc.where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        params << sc.whereParams;
+    }
     return { sc.with + QStringLiteral("SELECT Kind, Month, COUNT(*) AS Events FROM (")
-            + parts.join(QStringLiteral(" UNION ALL "))
-            + QStringLiteral(") m GROUP BY Kind, Month ORDER BY Kind, Month"),
+            + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") m") + narrowed
+            + QStringLiteral(" GROUP BY Kind, Month ORDER BY Kind, Month"),
         sc.withParams + params };
 }
 
