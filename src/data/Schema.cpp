@@ -215,9 +215,10 @@ const IndexDef kIndexes[] = {
     { "IX_Prize_Emp", "Prize", "EmpId" },
 };
 
-// The date indexes of the event tables as version 6 makes them (above, as the first
-// structure made them).
-const IndexDef kEventDateIndexes[] = {
+// The indexes version 6 remakes (above, as the first structure made them): the event tables'
+// date indexes, and the employees' department index, which also holds the salary.
+const IndexDef kVersion6Indexes[] = {
+    { "IX_Employees_Dep", "Employees", "DepId, State, BadgeID, Salary" },
     { "IX_DepTrans_Date", "DepTrans", "TransDate, EmpId" },
     { "IX_Evaluation_Date", "Evaluation", "EvaDate, EmpId" },
     { "IX_Prize_Date", "Prize", "PDate, EmpId" },
@@ -334,12 +335,14 @@ QStringList loginFailureStatements(const Dialect &d)
 
 // What version 6 changes in version 5: each event table's date index also holds the event's
 // employee, so that the events of a span that belong to some employees (a department's, a
-// state's) are found from the index alone, without reading each event's row. The index keeps
-// its name and still serves every search by date.
-QStringList eventDateIndexStatements()
+// state's) are found from the index alone, without reading each event's row; the employees'
+// department index also holds the salary, so the salaries per department (their median sorts
+// each department's) are read from the index in department order. Each index keeps its name
+// and its leading columns, so it serves every search it served before.
+QStringList version6IndexStatements()
 {
     QStringList out;
-    for (const IndexDef &ix : kEventDateIndexes) {
+    for (const IndexDef &ix : kVersion6Indexes) {
         out << QStringLiteral("DROP INDEX %1").arg(QLatin1String(ix.name));
         out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
                    .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns));
@@ -486,7 +489,7 @@ QStringList createStatements(const SqlRunner &conn, int version)
     if (version >= 5)
         out << loginFailureStatements(d);
     if (version >= 6)
-        out << eventDateIndexStatements();
+        out << version6IndexStatements();
     return out;
 }
 
@@ -594,7 +597,7 @@ int upgrade(SqlRunner &conn)
     if (found < 5)
         run(loginFailureStatements(conn.dialect()));
     if (found < 6)
-        run(eventDateIndexStatements());
+        run(version6IndexStatements());
     // What a step made is the desks' to use as the rest is.
     for (const QString &role : deskRoles(conn)) {
         for (const QString &grant : deskRightsStatements(conn, role))

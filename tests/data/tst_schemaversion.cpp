@@ -299,11 +299,12 @@ private Q_SLOTS:
         return conn.scalar(sql, { index }).toString().toLower();
     }
 
-    // The fifth structure's event date indexes come to hold the employee too; rows and log stay,
-    // and the upgraded database has the same indexes as a new one.
-    void fifthVersionGainsTheEventIndexesOfANewDatabase()
+    // The fifth structure's event date indexes come to hold the employee too, its department index
+    // the salary; rows and log stay, and the upgraded database has the same indexes as a new one.
+    void fifthVersionGainsTheIndexesOfANewDatabase()
     {
         const QList<QPair<QString, QString>> expected {
+            { QStringLiteral("IX_Employees_Dep"), QStringLiteral("depid,state,badgeid,salary") },
             { QStringLiteral("IX_DepTrans_Date"), QStringLiteral("transdate,empid") },
             { QStringLiteral("IX_Evaluation_Date"), QStringLiteral("evadate,empid") },
             { QStringLiteral("IX_Prize_Date"), QStringLiteral("pdate,empid") },
