@@ -362,9 +362,31 @@ Statement statement(Figure figure, const Dialect &dialect, const StatsScope &s)
                                  .arg(states.first)
                                  .arg(last - 1)
                                  .arg(last);
+        const Scope inner = scopeOf(s, false);
+        if (s.depId.isEmpty() && dialect.distinctSkipsThroughIndex()) {
+            // Everyone counted by state (which an index of the state holds), less the
+            // employees of departments that do not exist: the departments named by employees
+            // are few and read from the department index value by value, and the employees of
+            // the missing ones (or of none) are found by that index too.
+            const QString state = inner.where.isEmpty()
+                ? QString()
+                : QStringLiteral(" AND ") + inner.where.join(QStringLiteral(" AND "));
+            return { QStringLiteral("SELECT %1 AS Code, SUM(g.Heads) AS Heads FROM (SELECT "
+                                    "e.State, COUNT(*) AS Heads")
+                         .arg(code)
+                    + kEmployees + inner.whereClause()
+                    + QStringLiteral(
+                        " GROUP BY e.State UNION ALL SELECT e.State, -COUNT(*) FROM Employees e "
+                        "WHERE e.DepId IN (SELECT o.DepId FROM (SELECT DISTINCT DepId FROM "
+                        "Employees) o WHERE NOT EXISTS (SELECT 1 FROM Departments d WHERE "
+                        "d.DepId = o.DepId))%1 GROUP BY e.State UNION ALL SELECT e.State, "
+                        "-COUNT(*) FROM Employees e WHERE e.DepId IS NULL%1 GROUP BY e.State) g "
+                        "GROUP BY %2 HAVING SUM(g.Heads) > 0 ORDER BY %2")
+                          .arg(state, code),
+                inner.whereParams + inner.whereParams + inner.whereParams };
+        }
         // Grouped by department and state first (which an index of both holds), then the
         // groups of existing departments added up by state.
-        const Scope inner = scopeOf(s, false);
         return { inner.with
                 + QStringLiteral("SELECT %1 AS Code, SUM(g.Heads) AS Heads FROM (SELECT e.DepId, "
                                  "e.State, COUNT(*) AS Heads")
