@@ -121,10 +121,51 @@ Scope scopeOf(const StatsScope &s, bool existing = true)
 
 const QString kEmployees = QStringLiteral(" FROM Employees e");
 
-// A head count grouped by `group`, an expression of the employee, under the column `as`.
-Statement countBy(
-    const QString &group, const Scope &sc, const QString &order, const char *as = "Label")
+// Whether a head count over the whole register (in any one state) is better made as everyone's
+// count less the count of the employees whose department does not exist: where the product
+// reads the departments the employees name from the department index value by value, the
+// missing ones are found without checking each employee's department.
+bool lessMissing(const Dialect &dialect, const StatsScope &s)
 {
+    return s.depId.isEmpty() && dialect.distinctSkipsThroughIndex();
+}
+
+// The rows (G, Heads) of employees grouped by `group` (with its bound values), as everyone's
+// counts and, negative, those of the employees of departments that do not exist and of none.
+// `sc` is the scope without the department check.
+Statement headsLessMissing(const QString &group, const QVariantList &groupParams, const Scope &sc)
+{
+    const QString more = sc.where.isEmpty()
+        ? QString()
+        : QStringLiteral(" AND ") + sc.where.join(QStringLiteral(" AND "));
+    const QString select = QStringLiteral("SELECT %1 AS G, %2COUNT(*) AS Heads FROM Employees e");
+    return { QStringLiteral("(") + select.arg(group, QString()) + sc.whereClause()
+            + QStringLiteral(" GROUP BY G UNION ALL ") + select.arg(group, QStringLiteral("-"))
+            + QStringLiteral(" WHERE e.DepId IN (SELECT o.DepId FROM (SELECT DISTINCT DepId FROM "
+                             "Employees) o WHERE NOT EXISTS (SELECT 1 FROM Departments d WHERE "
+                             "d.DepId = o.DepId))")
+            + more + QStringLiteral(" GROUP BY G UNION ALL ") + select.arg(group, QStringLiteral("-"))
+            + QStringLiteral(" WHERE e.DepId IS NULL") + more + QStringLiteral(" GROUP BY G) g"),
+        groupParams + sc.whereParams + groupParams + sc.whereParams + groupParams
+            + sc.whereParams };
+}
+
+// A head count grouped by `group`, an expression of the employee, under the column `as`.
+// `order` names the count COUNT(*) and the group by `group`.
+Statement countBy(const Dialect &dialect, const StatsScope &s, const QString &group,
+    const Scope &sc, const QString &order, const char *as = "Label")
+{
+    if (lessMissing(dialect, s)) {
+        const Statement heads = headsLessMissing(group, {}, scopeOf(s, false));
+        return { QStringLiteral("SELECT g.G AS %1, SUM(g.Heads) AS Heads FROM ")
+                         .arg(QLatin1String(as))
+                + heads.sql
+                + QStringLiteral(" GROUP BY g.G HAVING SUM(g.Heads) > 0 ORDER BY ")
+                + QString(order)
+                      .replace(QStringLiteral("COUNT(*)"), QStringLiteral("SUM(g.Heads)"))
+                      .replace(group, QStringLiteral("g.G")),
+            heads.params };
+    }
     return { sc.with
             + QStringLiteral("SELECT %1 AS %2, COUNT(*) AS Heads").arg(group, QLatin1String(as))
             + kEmployees + sc.whereClause()
@@ -155,6 +196,15 @@ Statement perDepartment(const QString &columns, const QString &from, const Scope
 Statement countByBand(const Dialect &dialect, const QString &column, const QVector<int> &edges,
     const StatsScope &s, const Scope &sc)
 {
+    if (lessMissing(dialect, s)) {
+        // Here the band is worked out per employee: sorting the employees by their date texts
+        // costs this product more than checking each text.
+        const Statement heads = headsLessMissing(dialect.yearBand(column, edges),
+            Dialect::yearBandValues(s.today, edges), scopeOf(s, false));
+        return { QStringLiteral("SELECT g.G AS Code, SUM(g.Heads) AS Heads FROM ") + heads.sql
+                + QStringLiteral(" GROUP BY g.G ORDER BY g.G"),
+            heads.params };
+    }
     const QString text = dialect.plainText(column);
     return { sc.with + QStringLiteral("SELECT Code, SUM(Heads) AS Heads FROM (SELECT ")
             + dialect.yearBand(QStringLiteral("t.Day"), edges)
@@ -363,27 +413,14 @@ Statement statement(Figure figure, const Dialect &dialect, const StatsScope &s)
                                  .arg(last - 1)
                                  .arg(last);
         const Scope inner = scopeOf(s, false);
-        if (s.depId.isEmpty() && dialect.distinctSkipsThroughIndex()) {
-            // Everyone counted by state (which an index of the state holds), less the
-            // employees of departments that do not exist: the departments named by employees
-            // are few and read from the department index value by value, and the employees of
-            // the missing ones (or of none) are found by that index too.
-            const QString state = inner.where.isEmpty()
-                ? QString()
-                : QStringLiteral(" AND ") + inner.where.join(QStringLiteral(" AND "));
-            return { QStringLiteral("SELECT %1 AS Code, SUM(g.Heads) AS Heads FROM (SELECT "
-                                    "e.State, COUNT(*) AS Heads")
-                         .arg(code)
-                    + kEmployees + inner.whereClause()
-                    + QStringLiteral(
-                        " GROUP BY e.State UNION ALL SELECT e.State, -COUNT(*) FROM Employees e "
-                        "WHERE e.DepId IN (SELECT o.DepId FROM (SELECT DISTINCT DepId FROM "
-                        "Employees) o WHERE NOT EXISTS (SELECT 1 FROM Departments d WHERE "
-                        "d.DepId = o.DepId))%1 GROUP BY e.State UNION ALL SELECT e.State, "
-                        "-COUNT(*) FROM Employees e WHERE e.DepId IS NULL%1 GROUP BY e.State) g "
-                        "GROUP BY %2 HAVING SUM(g.Heads) > 0 ORDER BY %2")
-                          .arg(state, code),
-                inner.whereParams + inner.whereParams + inner.whereParams };
+        if (lessMissing(dialect, s)) {
+            const Statement heads = headsLessMissing(QStringLiteral("e.State"), {}, inner);
+            return { QStringLiteral("SELECT %1 AS Code, SUM(g.Heads) AS Heads FROM ")
+                             .arg(QString(code).replace(QStringLiteral("g.State"),
+                                 QStringLiteral("g.G")))
+                    + heads.sql
+                    + QStringLiteral(" GROUP BY Code HAVING SUM(g.Heads) > 0 ORDER BY Code"),
+                heads.params };
         }
         // Grouped by department and state first (which an index of both holds), then the
         // groups of existing departments added up by state.
@@ -398,9 +435,10 @@ Statement statement(Figure figure, const Dialect &dialect, const StatsScope &s)
             inner.withParams + inner.whereParams };
     }
     case Figure::Sexes:
-        return countBy(QStringLiteral("e.Sex"), sc, QStringLiteral("COUNT(*) DESC, e.Sex"));
+        return countBy(dialect, s, QStringLiteral("e.Sex"), sc,
+            QStringLiteral("COUNT(*) DESC, e.Sex"));
     case Figure::Education:
-        return countBy(QStringLiteral("e.Culture_Level"), sc,
+        return countBy(dialect, s, QStringLiteral("e.Culture_Level"), sc,
             QStringLiteral("COUNT(*) DESC, e.Culture_Level"));
     case Figure::Ages:
         return countByBand(dialect, QStringLiteral("e.Birth"), ageEdges(), s, sc);
