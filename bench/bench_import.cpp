@@ -3,9 +3,14 @@
 // register, next to inserting the same rows with one bare prepared statement in one
 // transaction. Runs on SQLite, and on PostgreSQL when TESS_TEST_PG_SERVER names a server
 // ("host,port"). Also what reading the file in the reader program costs next to parsing it in
-// this process (the best of five of each). Usage: bench_import [rows]
+// this process (the best of five of each). Then the whole process: `tessaline-db import` of the
+// file into a fresh register, next to a Python script reading the sheet with openpyxl and
+// inserting with the engine's own client in one transaction (openpyxl_import.py, run with
+// Debian's python3), alternating, each on a fresh database, one unwarmed run of each and then
+// `pairs` of each (min / median / max). Usage: bench_import [rows] [pairs]
 
 #include "data/DbConn.h"
+#include "data/Dialect.h"
 #include "data/EmployeeQuery.h"
 #include "data/Error.h"
 #include "data/ExcelExport.h"
@@ -21,8 +26,10 @@
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QProcess>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdio>
 
 using namespace tess;
@@ -149,6 +156,105 @@ void benchReader(const QString &file)
         child, here, child - here, 100 * (child - here) / here);
 }
 
+// The export's stored columns between the record identifier and the department, as the file
+// holds them (what bare() and the Python script write).
+QStringList exportedColumns()
+{
+    QStringList exported;
+    for (const ColumnDef *c : Fields::exportColumns()) {
+        if (!c->key && c->meaning != ColumnDef::Reference && c->meaning != ColumnDef::Codes)
+            exported << QLatin1String(c->name);
+        else if (c->meaning == ColumnDef::Codes && c->codes->stored == CodeList::Names)
+            exported << QLatin1String(c->name);
+    }
+    return exported;
+}
+
+struct Spread
+{
+    QVector<double> ms;
+    double at(double q) const
+    {
+        QVector<double> v = ms;
+        std::sort(v.begin(), v.end());
+        return v.isEmpty() ? 0 : v.at(int(q * (v.size() - 1) + 0.5));
+    }
+    QByteArray text() const
+    {
+        return QByteArray::number(at(0), 'f', 0) + " / " + QByteArray::number(at(0.5), 'f', 0)
+            + " / " + QByteArray::number(at(1), 'f', 0);
+    }
+};
+
+// One whole process on a fresh register holding the department "Sales": its milliseconds.
+double timedProcess(const char *backend, const std::function<QStringList(
+        const test::TestDatabase &, DbConn &, const QString &depId, QString *program)> &command)
+{
+    qputenv("TESS_TEST_BACKEND", backend);
+    DbConn conn(QStringLiteral("bench_process"));
+    test::TestDatabase db(conn);
+    const QString depId = test::Seed(conn).department(QStringLiteral("Sales"));
+    QString program;
+    const QStringList args = command(db, conn, depId, &program);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TESSALINE_DB_PASSWORD"), db.settings().password);
+    QProcess p;
+    p.setProcessEnvironment(env);
+    QElapsedTimer t;
+    t.start();
+    p.start(program, args);
+    if (!p.waitForFinished(3600000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        throw Error(QStringLiteral("%1 failed: %2")
+                        .arg(program, QString::fromLocal8Bit(p.readAllStandardError())));
+    const double ms = t.nsecsElapsed() / 1e6;
+    const int n = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Employees")).toInt();
+    if (n < 1)
+        throw Error(QStringLiteral("%1 wrote no employee").arg(program));
+    return ms;
+}
+
+void benchProcesses(const char *backend, const QString &file, int rows, int pairs)
+{
+    const bool pg = qstrcmp(backend, "postgresql") == 0;
+    const auto ours = [&](const test::TestDatabase &db, DbConn &, const QString &, QString *program) {
+        *program = QStringLiteral(TESSALINE_DB);
+        const ConnSettings s = db.settings();
+        return QStringList { QStringLiteral("--dir"), db.programDir(), QStringLiteral("--driver"),
+            QLatin1String(backend), QStringLiteral("--server"), s.server,
+            QStringLiteral("--database"), s.database, QStringLiteral("--user"), s.userId,
+            QStringLiteral("import"), file };
+    };
+    const auto python = [&](const test::TestDatabase &db, DbConn &conn, const QString &depId,
+                            QString *program) {
+        *program = qEnvironmentVariable("TESS_PYTHON", QStringLiteral("/usr/bin/python3"));
+        const ConnSettings s = db.settings();
+        QString where = conn.database().databaseName();
+        if (pg) {
+            const ServerAddress a = parseServerAddress(s.server);
+            where = QStringLiteral("host=%1 port=%2 dbname=%3 user=%4")
+                        .arg(a.host)
+                        .arg(a.port > 0 ? a.port : 5432)
+                        .arg(s.database, s.userId);
+            if (!s.password.isEmpty())
+                where += QStringLiteral(" password=") + s.password;
+        }
+        return QStringList { QStringLiteral(TESS_OPENPYXL_SCRIPT),
+            pg ? QStringLiteral("--postgresql") : QStringLiteral("--sqlite"), where, file,
+            exportedColumns().join(u','), depId, QStringLiteral("bench") };
+    };
+    timedProcess(backend, ours);
+    timedProcess(backend, python);
+    Spread a, b;
+    for (int i = 0; i < pairs; ++i) {
+        a.ms << timedProcess(backend, ours);
+        b.ms << timedProcess(backend, python);
+    }
+    std::printf("%-10s whole process, %d rows: tessaline-db import %s ms, openpyxl + %s %s ms "
+                "(min / median / max of %d each, alternating) -> ours / script %.2f (medians)\n",
+        backend, rows, a.text().constData(), pg ? "psycopg2" : "sqlite3", b.text().constData(),
+        pairs, a.at(0.5) / b.at(0.5));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -163,11 +269,17 @@ int main(int argc, char **argv)
         ExportToExcel(rows, file);
         std::printf("%d employees from .xlsx (%lld bytes)\n", n, QFileInfo(file).size());
         benchReader(file);
+        const int pairs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 5;
         benchBackend("sqlite", file, rows);
-        if (!qEnvironmentVariableIsEmpty("TESS_TEST_PG_SERVER"))
+        if (pairs > 0)
+            benchProcesses("sqlite", file, n, pairs);
+        if (!qEnvironmentVariableIsEmpty("TESS_TEST_PG_SERVER")) {
             benchBackend("postgresql", file, rows);
-        else
+            if (pairs > 0)
+                benchProcesses("postgresql", file, n, pairs);
+        } else {
             std::printf("PostgreSQL skipped: TESS_TEST_PG_SERVER names no server\n");
+        }
     } catch (const Error &e) {
         std::fprintf(stderr, "failed: %s\n", e.what());
         return 1;

@@ -173,40 +173,84 @@ QString loggedValue(const TableDef &table, const ColumnDef &column, const QVaria
     return textOf(value);
 }
 
-void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVariant &empId,
-    Action action, const QVector<ColumnChange> &changes, const EmployeeNames &names)
+namespace {
+
+const QString &insertColumns()
 {
-    if (!conn.inTransaction())
-        throw DbError(QStringLiteral("修改记录必须与修改在同一事务中写入"));
-    const QString time
-        = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    static const QString columns = QStringLiteral("INSERT INTO %1 (%2, %3)")
+                                       .arg(QLatin1String(Schema::kChangeLogTable),
+                                           LogChain::contentColumns().join(QStringLiteral(", ")),
+                                           QLatin1String(LogChain::kHashColumn));
+    return columns;
+}
+
+// "INSERT INTO ChangeLog (…) VALUES (…), (…)" for `rows` entries with their hashes.
+QString insertValues(int rows)
+{
+    QStringList marks;
+    marks.reserve(rows);
+    for (int i = 0; i < rows; ++i)
+        marks << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
+    return insertColumns() + QStringLiteral(" VALUES ") + marks.join(QStringLiteral(", "));
+}
+
+// For a server that computes SHA-256: the entries of `rows` contents, each chained by the
+// server onto the one before, the first onto the newest entry the log holds when the
+// statement runs. Each entry binds its content and its contentBytes() in hexadecimal.
+QString insertChained(const Dialect &d, int rows)
+{
+    const QString log = QLatin1String(Schema::kChangeLogTable);
+    const int n = int(LogChain::contentColumns().size());
+    QStringList values, names, picked, links;
+    QStringList marks;
+    for (int c = 1; c <= n; ++c) {
+        marks << QStringLiteral("?");
+        names << QStringLiteral("c%1").arg(c);
+        picked << QStringLiteral("v.c%1").arg(c);
+    }
+    QString cases;
+    for (int i = 1; i <= rows; ++i) {
+        values << QStringLiteral("(%1, %2)").arg(i).arg(marks.join(QStringLiteral(", ")));
+        links << QStringLiteral(" CROSS JOIN LATERAL (SELECT %1 AS x) h%2")
+                     .arg(d.sha256HexExpression(
+                         d.utf8Bytes(QStringLiteral("h%1.x").arg(i - 1)) + QStringLiteral(" || ")
+                         + d.bytesFromHex(QStringLiteral("?"))))
+                     .arg(i);
+        cases += QStringLiteral(" WHEN %1 THEN h%1.x").arg(i);
+    }
+    // The rows are numbered so that they are added, and take their numbers, in order.
+    return insertColumns()
+        + QStringLiteral(" SELECT %1, CASE v.n%2 END FROM (VALUES %3) v (n, %4)"
+                         " CROSS JOIN (SELECT COALESCE((SELECT %5 FROM %6 WHERE ID = "
+                         "(SELECT MAX(ID) FROM %6)), '') AS x) h0%7 ORDER BY v.n")
+              .arg(picked.join(QStringLiteral(", ")), cases, values.join(QStringLiteral(", ")),
+                  names.join(QStringLiteral(", ")), QLatin1String(LogChain::kHashColumn), log,
+                  links.join(QString()));
+}
+
+// Waits for the log's lock (unless the write before took it), so that the entries go on
+// from the newest one, which no other desk may add to until this transaction ends.
+void takeLock(DbConn &conn, bool locked)
+{
+    if (locked)
+        return;
+    const QString lock = conn.dialect().appendLockStatement(QLatin1String(Schema::kChangeLogTable));
+    if (!lock.isEmpty())
+        conn.run(lock);
+}
+
+// The content of the entries of one change of one row (contentColumns(), in order).
+void collect(DbConn &conn, const TableDef &table, const QVariant &key, const QVariant &empId,
+    Action action, const QVector<ColumnChange> &changes, const EmployeeNames &names,
+    const QString &time, QVector<QVariantList> &out)
+{
     const QString user = conn.actingUser();
     const QString tableName = QLatin1String(table.name);
     const QString keyText = textOf(key);
     const QString actionName = actionText(action);
     const QVariant none(QMetaType(QMetaType::QString));
     const QVariant emp = textOf(empId).isEmpty() ? none : QVariant(textOf(empId));
-
-    QVariantList params;
-    int entries = 0;
     std::optional<Named> named;
-    QString previous; // the hash of the entry before the next
-    const auto flush = [&] {
-        if (entries == 0)
-            return;
-        QStringList rows;
-        rows.reserve(entries);
-        for (int i = 0; i < entries; ++i)
-            rows << QStringLiteral("(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        conn.exec(QStringLiteral("INSERT INTO %1 (ChangeTime, UserName, TableName, RecordKey, "
-                                 "EmpId, Action, ColumnName, OldValue, NewValue, BadgeID, "
-                                 "EmpName, %2) VALUES %3")
-                      .arg(QLatin1String(Schema::kChangeLogTable),
-                          QLatin1String(LogChain::kHashColumn), rows.join(QStringLiteral(", "))),
-            params);
-        params.clear();
-        entries = 0;
-    };
     for (const ColumnChange &c : changes) {
         const ColumnDef &column = *c.column;
         if (action == Action::Update) {
@@ -221,27 +265,96 @@ void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVar
         const QString oldText = loggedValue(table, column, c.oldValue, action, false);
         const QString newText = loggedValue(table, column, c.newValue, action, true);
         // Read once, and only for a change that writes an entry.
-        if (!named) {
+        if (!named)
             named = employeeNamed(conn, table, empId, action, changes, names);
-            // The entries go on from the newest one, which no other desk may add to until
-            // this transaction ends.
-            const QString lock
-                = conn.dialect().appendLockStatement(QLatin1String(Schema::kChangeLogTable));
-            if (!lock.isEmpty())
-                conn.run(lock);
-            previous = LogChain::head(conn);
-        }
-        const QVariantList content { time, user, tableName, keyText, emp, actionName,
+        out.append(QVariantList { time, user, tableName, keyText, emp, actionName,
             QString::fromLatin1(column.name),
             action == Action::Insert || oldText.isEmpty() ? none : QVariant(oldText),
             action == Action::Delete || newText.isEmpty() ? none : QVariant(newText),
-            named->badge, named->name };
-        previous = LogChain::hash(previous, content);
-        params << content << previous;
-        if (++entries == kEntriesPerStatement)
-            flush();
+            named->badge, named->name });
     }
-    flush();
+}
+
+QString now()
+{
+    return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+}
+
+// Writes `entries` with hashes computed here from the newest entry's, read once, in the
+// connection's bulk way: for many entries at once (an import).
+void writeHashed(DbConn &conn, QVector<QVariantList> &entries, bool locked)
+{
+    if (entries.isEmpty())
+        return;
+    takeLock(conn, locked);
+    QString previous = LogChain::head(conn);
+    // Each entry's content followed by its hash.
+    for (QVariantList &content : entries) {
+        previous = LogChain::hash(previous, content);
+        content << previous;
+    }
+    conn.appendRows(QLatin1String(Schema::kChangeLogTable),
+        LogChain::contentColumns() + QStringList { QLatin1String(LogChain::kHashColumn) },
+        entries);
+}
+
+// Writes the entries of one change: on a server that computes SHA-256, each statement reads
+// the newest entry and chains its entries onto it itself (one round trip for the entries and
+// their hashes); elsewhere the newest entry's hash is read and each entry is one prepared
+// INSERT.
+void writeChained(DbConn &conn, const QVector<QVariantList> &entries, bool locked)
+{
+    if (entries.isEmpty())
+        return;
+    const Dialect &d = conn.dialect();
+    if (d.sha256HexExpression(QStringLiteral("x")).isEmpty()) {
+        takeLock(conn, locked);
+        QString previous = LogChain::head(conn);
+        const QString sql = insertValues(1);
+        for (const QVariantList &content : entries) {
+            previous = LogChain::hash(previous, content);
+            conn.exec(sql, QVariantList(content) << previous);
+        }
+        return;
+    }
+    takeLock(conn, locked);
+    for (qsizetype at = 0; at < entries.size(); at += kEntriesPerStatement) {
+        const int rows = int(std::min<qsizetype>(kEntriesPerStatement, entries.size() - at));
+        QVariantList params;
+        for (int i = 0; i < rows; ++i)
+            params << entries.at(at + i);
+        for (int i = 0; i < rows; ++i)
+            params << QString::fromLatin1(LogChain::contentBytes(entries.at(at + i)).toHex());
+        conn.exec(insertChained(d, rows), params);
+    }
+}
+
+void requireTransaction(const DbConn &conn)
+{
+    if (!conn.inTransaction())
+        throw DbError(QStringLiteral("修改记录必须与修改在同一事务中写入"));
+}
+
+} // namespace
+
+void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVariant &empId,
+    Action action, const QVector<ColumnChange> &changes, const EmployeeNames &names, bool locked)
+{
+    requireTransaction(conn);
+    QVector<QVariantList> entries;
+    collect(conn, table, key, empId, action, changes, names, now(), entries);
+    writeChained(conn, entries, locked);
+}
+
+void recordAll(DbConn &conn, const TableDef &table, Action action, const QVector<RowChange> &rows,
+    bool locked)
+{
+    requireTransaction(conn);
+    const QString time = now();
+    QVector<QVariantList> entries;
+    for (const RowChange &r : rows)
+        collect(conn, table, r.key, r.empId, action, r.changes, r.names, time, entries);
+    writeHashed(conn, entries, locked);
 }
 
 void recordEvent(DbConn &conn, const Event &event)

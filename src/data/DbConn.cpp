@@ -6,8 +6,14 @@
 
 #include <QFile>
 
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <libpq-fe.h>
+#include <sqlite3.h>
+
+#include <cstring>
 
 #include <sys/stat.h>
 
@@ -521,6 +527,189 @@ void DbConn::read(const QString &sql, const QVariantList &params,
     });
 }
 
+namespace {
+
+// A value as a field of the bulk copy's text form: NULL as \N, the characters that end or
+// separate fields, and the escape itself, escaped.
+void appendCopyField(QByteArray &out, const QVariant &value)
+{
+    // A null text is NULL, as the drivers bind it.
+    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull())) {
+        out += "\\N";
+        return;
+    }
+    const QByteArray bytes = value.typeId() == QMetaType::Double
+        ? QByteArray::number(value.toDouble(), 'g', 17)
+        : value.toString().toUtf8();
+    for (const char c : bytes) {
+        switch (c) {
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        default:
+            out += c;
+        }
+    }
+}
+
+} // namespace
+
+bool DbConn::copyRows(
+    const QString &table, const QStringList &columns, const QVector<QVariantList> &rows)
+{
+    if (m_backend != Backend::PostgreSql || !isOpen())
+        return false;
+    const QVariant handle = database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0)
+        return false;
+    PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
+    // Only on a connection idle inside the transaction: the driver has read every result.
+    if (!pg || PQtransactionStatus(pg) != PQTRANS_INTRANS)
+        return false;
+    const auto failed = [&](PGresult *res) {
+        const QString sqlState = res
+            ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE))
+            : QString();
+        const QString text = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(pg))
+                                 .trimmed();
+        if (res)
+            PQclear(res);
+        // What is left of the copy's results, so that the driver finds the connection idle.
+        while (PGresult *rest = PQgetResult(pg))
+            PQclear(rest);
+        return dialect().failure(QSqlError(QStringLiteral("批量写入失败"), text,
+            QSqlError::StatementError, sqlState));
+    };
+    ++m_statements;
+    PGresult *res = PQexec(pg,
+        QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", ")))
+            .toUtf8()
+            .constData());
+    if (!res || PQresultStatus(res) != PGRES_COPY_IN)
+        throw failed(res);
+    PQclear(res);
+    QByteArray chunk;
+    const auto send = [&] {
+        if (!chunk.isEmpty() && PQputCopyData(pg, chunk.constData(), int(chunk.size())) != 1)
+            return false;
+        chunk.clear();
+        return true;
+    };
+    bool sent = true;
+    for (const QVariantList &row : rows) {
+        for (int i = 0; i < row.size(); ++i) {
+            if (i > 0)
+                chunk += '\t';
+            appendCopyField(chunk, row.at(i));
+        }
+        chunk += '\n';
+        if (chunk.size() >= (1 << 20) && !(sent = send()))
+            break;
+    }
+    if (sent)
+        sent = send();
+    if (PQputCopyEnd(pg, sent ? nullptr : "client stopped") != 1)
+        throw failed(nullptr);
+    res = PQgetResult(pg);
+    if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
+        throw failed(res);
+    PQclear(res);
+    while (PGresult *rest = PQgetResult(pg))
+        PQclear(rest);
+    return true;
+}
+
+bool DbConn::insertRowsEmbedded(
+    const QString &table, const QStringList &columns, const QVector<QVariantList> &rows)
+{
+    if (m_backend != Backend::Sqlite || !isOpen())
+        return false;
+    const QVariant handle = database().driver()->handle();
+    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!db)
+        return false;
+    const auto failed = [&](int code) {
+        return dialect().failure(QSqlError(QStringLiteral("批量写入失败"),
+            QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+            QString::number(code)));
+    };
+    const QByteArray sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                               .arg(table, columns.join(QStringLiteral(", ")),
+                                   QStringList(columns.size(), QStringLiteral("?"))
+                                       .join(QStringLiteral(", ")))
+                               .toUtf8();
+    sqlite3_stmt *stmt = nullptr;
+    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+        throw failed(sqlite3_extended_errcode(db));
+    // The statement is finalised however the loop ends.
+    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(stmt, sqlite3_finalize);
+    QByteArray text;
+    for (const QVariantList &row : rows) {
+        ++m_statements;
+        for (int i = 0; i < row.size(); ++i) {
+            const QVariant &v = row.at(i);
+            int rc = SQLITE_OK;
+            if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
+                rc = sqlite3_bind_null(stmt, i + 1);
+            } else if (v.typeId() == QMetaType::Double) {
+                rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
+            } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+                rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+            } else {
+                text = v.toString().toUtf8();
+                rc = sqlite3_bind_text(
+                    stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
+            }
+            if (rc != SQLITE_OK)
+                throw failed(sqlite3_extended_errcode(db));
+        }
+        if (sqlite3_step(stmt) != SQLITE_DONE)
+            throw failed(sqlite3_extended_errcode(db));
+        sqlite3_reset(stmt);
+    }
+    return true;
+}
+
+void DbConn::appendRows(
+    const QString &table, const QStringList &columns, const QVector<QVariantList> &rows)
+{
+    if (rows.isEmpty())
+        return;
+    if (!m_inTransaction)
+        throw DbError(QStringLiteral("批量写入必须在事务中进行"));
+    for (const QVariantList &row : rows)
+        refuseNul(row);
+    // Under the rules of every other write: a replaced file, a lost connection or a lost
+    // transaction refuse it.
+    if (attempt(QStringLiteral("INSERT"),
+            [&] { return copyRows(table, columns, rows) || insertRowsEmbedded(table, columns, rows); }))
+        return;
+    const QString marks = QStringLiteral("(%1)").arg(
+        QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+    const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                             .arg(table, columns.join(QStringLiteral(", ")));
+    // Within the bound values every product takes in one statement.
+    const int perStatement = std::max(1, 2000 / int(std::max<qsizetype>(1, columns.size())));
+    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+        const int n = int(std::min<qsizetype>(perStatement, rows.size() - from));
+        QVariantList params;
+        for (int i = 0; i < n; ++i)
+            params << rows.at(from + i);
+        exec(head + QStringList(n, marks).join(QStringLiteral(", ")), params);
+    }
+}
+
 int DbConn::exec(const QString &sql, const QVariantList &params)
 {
     refuseNul(params);
@@ -545,6 +734,63 @@ QVariant DbConn::scalar(const QString &sql, const QVariantList &params)
         }
         return q.value(0);
     });
+}
+
+QByteArray DbConn::bytes(const QString &sql, const QVariantList &params)
+{
+    refuseNul(params);
+    QByteArray out;
+    if (m_backend == Backend::PostgreSql && !m_inTransaction && serverBytes(sql, params, &out))
+        return out;
+    return scalar(sql, params).toByteArray();
+}
+
+bool DbConn::serverBytes(const QString &sql, const QVariantList &params, QByteArray *out)
+{
+    if (!isOpen())
+        return false;
+    const QVariant handle = database().driver() ? database().driver()->handle() : QVariant();
+    // The driver names the C client's connection by its struct ("pg_conn*").
+    if (!handle.isValid()
+        || (std::strcmp(handle.typeName(), "pg_conn*") != 0
+            && std::strcmp(handle.typeName(), "PGconn*") != 0))
+        return false;
+    PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
+    if (!pg || PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_IDLE)
+        return false;
+    // The program's statements hold no question mark but their placeholders.
+    QString numbered;
+    numbered.reserve(sql.size() + 2 * params.size());
+    int n = 0;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('?'))
+            numbered += QLatin1Char('$') + QString::number(++n);
+        else
+            numbered += c;
+    }
+    if (n != params.size())
+        return false;
+    QVector<QByteArray> texts;
+    QVector<const char *> values;
+    texts.reserve(params.size());
+    for (const QVariant &v : params) {
+        if (v.isNull()) {
+            values << nullptr;
+            continue;
+        }
+        texts << v.toString().toUtf8();
+        values << texts.last().constData();
+    }
+    ++m_statements;
+    PGresult *r = PQexecParams(pg, numbered.toUtf8().constData(), int(values.size()), nullptr,
+        values.constData(), nullptr, nullptr, 1);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQnfields(r) >= 1;
+    if (ok && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
+        *out = QByteArray(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
+    PQclear(r);
+    // A failed read outside a transaction leaves nothing behind: scalar() runs it again and
+    // reports what the server says.
+    return ok;
 }
 
 void DbConn::begin()

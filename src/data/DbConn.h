@@ -89,6 +89,20 @@ public:
     // connection a read outside a transaction runs, and calls `reader`, once more.
     void read(const QString &sql, const QVariantList &params,
         const std::function<void(QSqlQuery &)> &reader, bool forwardOnly = true);
+    // Adds `rows` (each the values of `columns`, in order) to `table` inside the open
+    // transaction, in the fastest way the product has for many rows: on a server its bulk
+    // copy (COPY … FROM STDIN), on an embedded file one statement prepared once in the
+    // engine itself, else INSERT statements of many rows each. The values are
+    // never part of a statement's text. For texts, numbers and NULL.
+    void appendRows(
+        const QString &table, const QStringList &columns, const QVector<QVariantList> &rows);
+
+    // The bytes of the first column of the first row of a query (null when there is no row
+    // or the value is NULL). On a server the value comes in the server's binary form: a
+    // photo's megabytes are sent as they are, not as twice as many hex digits. A failure, or
+    // a read inside a transaction, goes the way scalar() goes, with its errors and its
+    // reconnection.
+    QByteArray bytes(const QString &sql, const QVariantList &params = {});
     // How many statements this connection keeps prepared.
     int preparedCount() const { return int(m_prepared.size()); }
 
@@ -120,6 +134,9 @@ private:
     };
     class Lease;
 
+    // bytes() on a server, straight through its C client; false when that cannot be done
+    // (then scalar() reads it).
+    bool serverBytes(const QString &sql, const QVariantList &params, QByteArray *out);
     // Runs `once` with the lost-connection rules above (`sql` tells whether it only reads).
     template <typename F> auto attempt(const QString &sql, F once) -> decltype(once());
     // A query for `sql` with `params` bound and run: the kept one, or a new one when that
@@ -136,6 +153,14 @@ private:
     void dropStatements();
     // After a commit or rollback: what the transaction held is freed.
     void statementsAfterTransaction();
+    // appendRows() through the server's bulk copy; false (nothing sent) when the connection
+    // is not one the copy can use now.
+    bool copyRows(
+        const QString &table, const QStringList &columns, const QVector<QVariantList> &rows);
+    // appendRows() on an embedded file straight through the engine, one prepared statement
+    // for every row; false (nothing written) when the connection is not one it can use.
+    bool insertRowsEmbedded(
+        const QString &table, const QStringList &columns, const QVector<QVariantList> &rows);
     // Begins a transaction on the open connection; the driver's error when it cannot.
     QSqlError startTransaction();
     // Before a statement: a connection found lost earlier is made again, or the statement

@@ -569,6 +569,27 @@ public:
         return QStringLiteral("SELECT pg_advisory_xact_lock('%1'::regclass::oid::bigint)")
             .arg(table.toLower());
     }
+    QString writeThenAppendLock(const QString &write, const QString &table) const override
+    {
+        // The rows' locks come first, as every other writer of the log takes them: a desk
+        // holding the log's lock never waits for a row.
+        return QStringLiteral("WITH w AS (%1 RETURNING 1) SELECT c.n, "
+                              "pg_advisory_xact_lock('%2'::regclass::oid::bigint) "
+                              "FROM (SELECT COUNT(*) AS n FROM w) c WHERE c.n > 0")
+            .arg(write, table.toLower());
+    }
+    QString sha256HexExpression(const QString &bytes) const override
+    {
+        return QStringLiteral("encode(sha256(%1), 'hex')").arg(bytes);
+    }
+    QString bytesFromHex(const QString &hex) const override
+    {
+        return QStringLiteral("decode(%1, 'hex')").arg(hex);
+    }
+    QString utf8Bytes(const QString &text) const override
+    {
+        return QStringLiteral("convert_to(%1, 'UTF8')").arg(text);
+    }
 };
 
 } // namespace

@@ -225,6 +225,35 @@ public:
         Q_UNUSED(table)
         return {};
     }
+    // `write` (an INSERT, UPDATE or DELETE without RETURNING) as a statement that, when it
+    // touched a row, then takes appendLockStatement()'s lock, in the same round trip; its one
+    // row (none when nothing was touched) gives the number of rows touched. Empty where
+    // appendLockStatement() is.
+    virtual QString writeThenAppendLock(const QString &write, const QString &table) const
+    {
+        Q_UNUSED(write)
+        Q_UNUSED(table)
+        return {};
+    }
+    // An expression giving the SHA-256 of `bytes` (an expression of the product's byte
+    // string type) as 64 lower-case hexadecimal digits, and one giving the bytes of the
+    // hexadecimal text `hex`, and of the UTF-8 bytes of the text `text`; empty where the
+    // product computes no SHA-256.
+    virtual QString sha256HexExpression(const QString &bytes) const
+    {
+        Q_UNUSED(bytes)
+        return {};
+    }
+    virtual QString bytesFromHex(const QString &hex) const
+    {
+        Q_UNUSED(hex)
+        return {};
+    }
+    virtual QString utf8Bytes(const QString &text) const
+    {
+        Q_UNUSED(text)
+        return {};
+    }
 };
 
 // Where a PostgreSQL server is: the server setting "host" or "host,port". Blanks around the

@@ -1094,24 +1094,58 @@ void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
         row.setValues(d);
         row.save();
     }
-    for (const Pending &p : pending) {
-        TableRecord row = TableRecord::newRow(conn, QStringLiteral("Employees"));
-        row.setValues(p.values);
+    // The employees in statements of many rows each. A batch that a unique index refuses
+    // (another desk wrote the same badge or identifier meanwhile) is rolled back to its
+    // savepoint and its rows are written one by one until the refused row is found.
+    const auto refused = [](const Pending &p, const DbError &e) {
+        return DbError(
+            QStringLiteral("第 %1 行的工号或记录号已被占用（可能是另一台电脑刚刚写入了它），"
+                           "整个导入已撤销，没有保存任何员工。\n%2")
+                .arg(p.rowNumber)
+                .arg(e.text()),
+            e.code());
+    };
+    const auto rowOf = [](const Pending &p) {
+        ColumnValues values = p.values;
+        // A photo is read as its row is written, never many at once.
         if (!p.photoPath.isEmpty())
-            row.setValues({ { QStringLiteral("Photo"), photoBytes(p.photoPath) } });
+            values.push_back({ QStringLiteral("Photo"), photoBytes(p.photoPath) });
+        return values;
+    };
+    constexpr int kBatch = 100;
+    for (qsizetype from = 0; from < pending.size();) {
+        qsizetype to = from;
+        QVector<ColumnValues> batch;
+        while (to < pending.size() && to - from < kBatch) {
+            const bool photo = !pending.at(to).photoPath.isEmpty();
+            if (photo && to > from)
+                break;
+            batch.push_back(rowOf(pending.at(to++)));
+            if (photo)
+                break;
+        }
+        conn.exec(QStringLiteral("SAVEPOINT tess_import_rows"));
         try {
-            row.save();
+            TableRecord::insertAll(conn, QStringLiteral("Employees"), batch);
         } catch (const DbError &e) {
             if (!e.isUniqueViolation())
                 throw;
-            throw DbError(
-                QStringLiteral("第 %1 行的工号或记录号已被占用（可能是另一台电脑刚刚写入了它），"
-                               "整个导入已撤销，没有保存任何员工。\n%2")
-                    .arg(p.rowNumber)
-                    .arg(e.text()),
-                e.code());
+            conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tess_import_rows"));
+            for (qsizetype i = from; i < to; ++i) {
+                try {
+                    TableRecord::insertAll(conn, QStringLiteral("Employees"), { rowOf(pending.at(i)) });
+                } catch (const DbError &one) {
+                    if (!one.isUniqueViolation())
+                        throw;
+                    throw refused(pending.at(i), one);
+                }
+            }
+            throw refused(pending.at(from), e);
         }
-        step();
+        conn.exec(QStringLiteral("RELEASE SAVEPOINT tess_import_rows"));
+        for (qsizetype i = from; i < to; ++i)
+            step();
+        from = to;
     }
     // The departments and employees already in the database that a register workbook's other
     // rows name are held too, so none of them goes while the rows that name it are written.

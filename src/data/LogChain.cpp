@@ -22,10 +22,9 @@ const QStringList &contentColumns()
     return columns;
 }
 
-QString hash(const QString &previous, const QVariantList &content)
+QByteArray contentBytes(const QVariantList &content)
 {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(previous.toLatin1());
+    QByteArray out;
     for (const QVariant &v : content) {
         // Each value with its length, so that no two contents run together alike; NULL and
         // empty text are one, as the engines may give either back.
@@ -34,19 +33,32 @@ QString hash(const QString &previous, const QVariantList &content)
         char size[8];
         for (int i = 0; i < 8; ++i)
             size[i] = char((n >> (8 * i)) & 0xff);
-        h.addData(QByteArrayView(size, 8));
-        h.addData(bytes);
+        out.append(size, 8);
+        out.append(bytes);
     }
+    return out;
+}
+
+QString hash(const QString &previous, const QVariantList &content)
+{
+    QCryptographicHash h(QCryptographicHash::Sha256);
+    h.addData(previous.toLatin1());
+    h.addData(contentBytes(content));
     return QString::fromLatin1(h.result().toHex());
 }
 
 QString head(SqlRunner &conn)
 {
     const QString log = QLatin1String(kLogTable);
-    return conn
-        .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE ID = (SELECT MAX(ID) FROM %2)")
-                    .arg(QLatin1String(kHashColumn), log))
-        .toString();
+    // Read whole, so that the connection is idle after it (a bulk copy may follow).
+    QSqlQuery q = conn.run(QStringLiteral("SELECT %1 FROM %2 WHERE ID = (SELECT MAX(ID) FROM %2)")
+                               .arg(QLatin1String(kHashColumn), log),
+        {}, false);
+    if (q.next())
+        return q.value(0).toString();
+    if (q.lastError().isValid())
+        throw conn.dialect().failure(q.lastError());
+    return {};
 }
 
 namespace {

@@ -27,6 +27,11 @@ const QStringList &contentColumns();
 // in order; NULL and empty text are one) after the entry whose hash is `previous` (empty for
 // the first entry).
 QString hash(const QString &previous, const QVariantList &content);
+// What an entry's hash covers after the previous entry's hash (its 64 digits, as Latin-1
+// bytes): each value of `content` as its length in UTF-8 bytes (8 bytes, least significant
+// first) and those bytes. hash() is the SHA-256 of the two, so that a server can compute it
+// from the previous hash it holds and these bytes.
+QByteArray contentBytes(const QVariantList &content);
 
 // The hash of the newest entry (empty when the log has none).
 QString head(SqlRunner &conn);

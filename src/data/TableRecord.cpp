@@ -9,6 +9,7 @@
 #include "Schema.h"
 
 #include <QDate>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -107,14 +108,24 @@ QVariant TableRecord::value(const QString &column) const
     return i < 0 ? QVariant() : m_values.at(i);
 }
 
-QVariant TableRecord::stored(const QString &column, const QVariant &value) const
+namespace {
+
+// `value` as `column` of `def` stores it: a QDate as a date or as "yyyy-mm-dd" text.
+QVariant storedValue(const DbConn &conn, const ColumnDef &column, const QVariant &value)
 {
     if (value.typeId() != QMetaType::QDate)
         return value;
     const QDate date = value.toDate();
-    if (Schema::requireColumn(*m_def, column).kind == ColumnDef::Date)
-        return m_conn->dialect().dateValue(date);
+    if (column.kind == ColumnDef::Date)
+        return conn.dialect().dateValue(date);
     return date.isValid() ? QVariant(date.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant();
+}
+
+} // namespace
+
+QVariant TableRecord::stored(const QString &column, const QVariant &value) const
+{
+    return storedValue(*m_conn, Schema::requireColumn(*m_def, column), value);
 }
 
 void TableRecord::setValue(const QString &column, const QVariant &value)
@@ -197,6 +208,20 @@ bool TableRecord::keyUsedBefore(const QVariant &key)
         > 0;
 }
 
+int TableRecord::writeLocking(const QString &sql, const QVariantList &params)
+{
+    const QString folded
+        = m_conn->dialect().writeThenAppendLock(sql, QLatin1String(Schema::kChangeLogTable));
+    if (folded.isEmpty()) {
+        m_logLocked = false;
+        return m_conn->exec(sql, params);
+    }
+    int n = 0;
+    m_conn->read(folded, params, [&](QSqlQuery &q) { n = q.next() ? q.value(0).toInt() : 0; });
+    m_logLocked = n > 0;
+    return n;
+}
+
 void TableRecord::insert()
 {
     QStringList cols;
@@ -211,7 +236,7 @@ void TableRecord::insert()
     }
     if (cols.isEmpty())
         throw DbError(QStringLiteral("新记录没有任何字段值"));
-    m_conn->exec(
+    writeLocking(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
         params);
@@ -287,7 +312,7 @@ bool TableRecord::saveKeyed()
                       .arg(m_table, sets.join(QStringLiteral(", ")), m_keyColumn);
     if (m_checked)
         sql += unchangedCondition(written, params);
-    const int n = m_conn->exec(sql, params);
+    const int n = writeLocking(sql, params);
     if (n <= 0) {
         if (m_checked)
             return reportChange(written, false);
@@ -515,13 +540,120 @@ void TableRecord::logWritten(bool inserted)
     if (qstrcmp(m_def->name, "Employees") == 0 && badge >= 0 && name >= 0)
         names = { m_values.at(badge), m_values.at(name), true };
     ChangeLog::record(*m_conn, *m_def, primaryKey(), employeeOf(),
-        inserted ? ChangeLog::Action::Insert : ChangeLog::Action::Update, changes, names);
+        inserted ? ChangeLog::Action::Insert : ChangeLog::Action::Update, changes, names,
+        m_logLocked);
     // A second save of this object compares with what this one wrote.
     m_old.resize(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i) {
         if (m_dirty.at(i))
             m_old[i] = m_values.at(i);
     }
+}
+
+void TableRecord::insertAll(DbConn &conn, const QString &table, const QVector<ColumnValues> &rows)
+{
+    const TableDef &def = Schema::requireTable(table);
+    const ColumnDef &keyDef = Schema::keyColumn(def);
+    const bool isEmployee = qstrcmp(def.name, "Employees") == 0;
+    std::optional<Transaction> tx;
+    if (!conn.inTransaction())
+        tx.emplace(conn);
+    // Each row's columns as the schema names them, a column set twice holding its last value.
+    struct Row
+    {
+        QVector<const ColumnDef *> columns;
+        QVariantList values;
+    };
+    QVector<Row> stored;
+    stored.reserve(rows.size());
+    QHash<QString, const ColumnDef *> byName;
+    for (const ColumnValues &values : rows) {
+        Row r;
+        for (const ColumnValue &v : values) {
+            const ColumnDef *&c = byName[v.column];
+            if (!c)
+                c = &Schema::requireColumn(def, v.column);
+            const qsizetype at = r.columns.indexOf(c);
+            const QVariant value = storedValue(conn, *c, v.value);
+            if (at >= 0) {
+                r.values[at] = value;
+            } else {
+                r.columns << c;
+                r.values << value;
+            }
+        }
+        if (r.columns.isEmpty())
+            throw DbError(QStringLiteral("新记录没有任何字段值"));
+        if (!r.columns.contains(&keyDef))
+            throw Error(QStringLiteral("数据表 %1 的记录缺少主键 %2")
+                            .arg(QLatin1String(def.name), QLatin1String(keyDef.name)));
+        stored.append(std::move(r));
+    }
+    // Rows of the same columns one after another go in one statement, within the bound
+    // values every product takes in one statement.
+    constexpr int kMaxValues = 2000;
+    bool locked = false;
+    for (qsizetype from = 0; from < stored.size();) {
+        const Row &first = stored.at(from);
+        const int perRow = int(first.columns.size());
+        qsizetype to = from + 1;
+        while (to < stored.size() && stored.at(to).columns == first.columns
+            && (to - from + 1) * perRow <= kMaxValues)
+            ++to;
+        QStringList names;
+        for (const ColumnDef *c : first.columns)
+            names << QLatin1String(c->name);
+        const QString marks = QStringLiteral("(%1)").arg(
+            QStringList(perRow, QStringLiteral("?")).join(QStringLiteral(", ")));
+        QVariantList params;
+        params.reserve(int((to - from) * perRow));
+        for (qsizetype i = from; i < to; ++i)
+            params << stored.at(i).values;
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
+                                .arg(QLatin1String(def.name), names.join(QStringLiteral(", ")),
+                                    QStringList(int(to - from), marks).join(QStringLiteral(", ")));
+        const QString folded
+            = conn.dialect().writeThenAppendLock(sql, QLatin1String(Schema::kChangeLogTable));
+        if (folded.isEmpty() || locked) {
+            conn.exec(sql, params);
+        } else {
+            conn.read(folded, params, [](QSqlQuery &q) { q.next(); });
+            locked = true;
+        }
+        from = to;
+    }
+    // The entries, as save() writes them for each row.
+    QVector<ChangeLog::RowChange> changes;
+    changes.reserve(stored.size());
+    for (const Row &r : stored) {
+        ChangeLog::RowChange change;
+        QVariant badge, name;
+        bool haveBadge = false, haveName = false;
+        for (int i = 0; i < r.columns.size(); ++i) {
+            const ColumnDef *c = r.columns.at(i);
+            change.changes.append({ c, QVariant(), r.values.at(i) });
+            if (c == &keyDef)
+                change.key = r.values.at(i);
+            if (qstrcmp(c->name, "EmpId") == 0 && !isEmployee)
+                change.empId = r.values.at(i);
+            if (qstrcmp(c->name, "BadgeID") == 0) {
+                badge = r.values.at(i);
+                haveBadge = true;
+            } else if (qstrcmp(c->name, "EmpName") == 0) {
+                name = r.values.at(i);
+                haveName = true;
+            }
+        }
+        if (isEmployee) {
+            change.empId = change.key;
+            if (haveBadge && haveName)
+                change.names = { badge, name, true };
+        }
+        changes.append(std::move(change));
+    }
+    ChangeLog::recordAll(conn, def, ChangeLog::Action::Insert, changes, locked);
+    if (tx)
+        tx->commit();
 }
 
 bool TableRecord::remove()

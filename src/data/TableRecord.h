@@ -93,6 +93,13 @@ public:
     static int removeWhere(
         DbConn &conn, const QString &table, const QString &condition, const QVariantList &params);
 
+    // Inserts `rows` of `table`, each the columns and values of one new row, its key among
+    // them, and logs each as save() logs an insert, in one transaction (opened when none is):
+    // rows of the same columns one after another share a statement, and their entries are
+    // written many to a statement. For many rows at once (an import); a refusal of any row
+    // throws and leaves it to the caller's transaction to roll all of them back.
+    static void insertAll(DbConn &conn, const QString &table, const QVector<ColumnValues> &rows);
+
     // How often save() draws a new identifier for one new row before it gives up.
     static constexpr int kIdAttempts = 5;
 
@@ -103,6 +110,10 @@ private:
     QString checkedColumn(const QString &column) const;
     QVariant stored(const QString &column, const QVariant &value) const;
     void insert();
+    // Runs the INSERT or UPDATE `sql` of the row and returns how many rows it wrote; where the
+    // dialect can, the same statement then takes the change log's lock (m_logLocked), so that
+    // the entries follow in one more round trip.
+    int writeLocking(const QString &sql, const QVariantList &params);
     bool keyTaken(const QVariant &key);
     // Whether a drawn identifier names a row that was there before (and is deleted now).
     bool keyUsedBefore(const QVariant &key);
@@ -143,6 +154,8 @@ private:
     // What the row held before this save, column by column as m_columns (byKey() reads
     // them, readOldValues() fills them for a forKey() row); null for a new row.
     QVector<QVariant> m_old;
+    // The last write statement took the change log's lock, held to the transaction's end.
+    bool m_logLocked = false;
 };
 
 } // namespace tess

@@ -1,6 +1,7 @@
 #include "core/Const.h"
 #include "core/LoginLookup.h"
 #include "data/ChangeLog.h"
+#include "data/ConflictError.h"
 #include "data/DbConn.h"
 #include "data/Departments.h"
 #include "data/Dialect.h"
@@ -17,7 +18,11 @@
 #include <QSqlRecord>
 #include <QTest>
 
+#include <atomic>
 #include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 using namespace tess;
 using tess::test::Seed;
@@ -268,6 +273,111 @@ private Q_SLOTS:
         QCOMPARE(entries(),
             QStringList({ "修改 Employees " + emp() + " " + emp() + " Salary: 5000 -> 7000",
                 "修改 Employees " + emp() + " " + emp() + " Salary: 7000 -> 6000" }));
+    }
+
+    // Desks saving at the same time, each on its own connection, with saves of several
+    // entries and new rows of many, still make one unbroken chain of every entry.
+    void desksSavingAtOnceKeepOneChain()
+    {
+        constexpr int kDesks = 4;
+        constexpr int kSaves = 15;
+        const ConnSettings settings = db->settings();
+        const Backend backend = db->backend();
+        const QString dir = db->programDir();
+        std::atomic<int> failures { 0 };
+        QString failure;
+        std::mutex failureLock;
+        std::vector<std::thread> desks;
+        for (int d = 0; d < kDesks; ++d) {
+            desks.emplace_back([&, d] {
+                try {
+                    DbConn desk(QStringLiteral("desk %1").arg(d));
+                    desk.open(backend, settings, dir);
+                    desk.setActingUser(QStringLiteral("desk%1").arg(d));
+                    for (int i = 0; i < kSaves; ++i) {
+                        TableRecord r = TableRecord::byKey(desk, QStringLiteral("Employees"),
+                            QStringLiteral("EmpId"), emp());
+                        r.setValue(QStringLiteral("Memo1"), QStringLiteral("第%1台第%2次").arg(d).arg(i));
+                        r.setValue(QStringLiteral("Mobile"), QString::number(d * 100 + i));
+                        try {
+                            r.save();
+                        } catch (const ConflictError &) {
+                            // Another desk saved first: what a clerk would reload.
+                        }
+                        TableRecord n = TableRecord::newRow(desk, QStringLiteral("Employees"));
+                        n.setValues({ { QStringLiteral("DepId"), Seed::id(1) },
+                            { QStringLiteral("BadgeID"), QStringLiteral("D%1-%2").arg(d).arg(i) },
+                            { QStringLiteral("EmpName"), QStringLiteral("员工 %1\t%2").arg(d).arg(i) },
+                            { QStringLiteral("Salary"), 1000.25 + i },
+                            { QStringLiteral("Memo1"), QStringLiteral("多行\n备注 \\ 𠀀") } });
+                        n.save();
+                    }
+                } catch (const Error &e) {
+                    const std::lock_guard<std::mutex> held(failureLock);
+                    failure = e.text();
+                    ++failures;
+                }
+            });
+        }
+        for (std::thread &t : desks)
+            t.join();
+        QVERIFY2(failures == 0, qPrintable(failure));
+        const LogChain::Verdict v = LogChain::verify(conn);
+        QVERIFY2(v.whole, qPrintable(v.text));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog WHERE Action = '新增' "
+                                            "AND ColumnName = 'BadgeID' AND ID > ?"),
+                     { mark })
+                     .toInt(),
+            kDesks * kSaves);
+    }
+
+    // Rows inserted many at once are logged exactly as the same rows saved one by one.
+    void rowsInsertedAtOnceAreLoggedAsSavedOneByOne()
+    {
+        const auto rowsOf = [](const QString &prefix) {
+            QVector<ColumnValues> rows;
+            for (int i = 0; i < 120; ++i)
+                rows.append({ { QStringLiteral("EmpId"), prefix + QStringLiteral("%1").arg(i, 19, 10, QChar(u'0')) },
+                    { QStringLiteral("DepId"), Seed::id(1) },
+                    { QStringLiteral("BadgeID"), prefix + QString::number(i) },
+                    { QStringLiteral("EmpName"), QStringLiteral("名%1").arg(i) },
+                    { QStringLiteral("Birth"), QDate(1980, 1 + i % 12, 1) },
+                    { QStringLiteral("Salary"), i % 3 ? QVariant(2000.5 + i) : QVariant() },
+                    { QStringLiteral("Memo1"), i % 2 ? QStringLiteral("备注") : QString() } });
+            return rows;
+        };
+        // What an entry says, without its time, number and hash, and with the row's own prefix
+        // taken out of its key and badge.
+        const auto logged = [this](const QString &prefix) {
+            QStringList out;
+            QSqlQuery q = conn.run(QStringLiteral("SELECT UserName, TableName, RecordKey, EmpId, "
+                                                  "Action, ColumnName, OldValue, NewValue, "
+                                                  "BadgeID, EmpName FROM ChangeLog WHERE ID > ? "
+                                                  "AND EmpId LIKE ? ORDER BY ID"),
+                { mark, prefix + QStringLiteral("%") });
+            while (q.next()) {
+                QStringList line;
+                for (int i = 0; i < 10; ++i)
+                    line << (q.value(i).isNull() ? QStringLiteral("<NULL>") : q.value(i).toString());
+                out << line.join(u'|').replace(prefix, QStringLiteral("*"));
+            }
+            return out;
+        };
+        {
+            Transaction tx(conn);
+            for (const ColumnValues &row : rowsOf(QStringLiteral("甲"))) {
+                TableRecord r = TableRecord::newRow(conn, QStringLiteral("Employees"));
+                r.setValues(row);
+                r.save();
+            }
+            tx.commit();
+        }
+        TableRecord::insertAll(conn, QStringLiteral("Employees"), rowsOf(QStringLiteral("乙")));
+        const QStringList one = logged(QStringLiteral("甲"));
+        QVERIFY(one.size() > 500);
+        QCOMPARE(logged(QStringLiteral("乙")), one);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Employees")).toInt(), 241);
+        QVERIFY(LogChain::verify(conn).whole);
     }
 
     // Entries are only ever added: the program has no way to write them as rows, and the

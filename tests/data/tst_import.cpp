@@ -5,6 +5,7 @@
 #include "data/Error.h"
 #include "data/ExcelExport.h"
 #include "data/Import.h"
+#include "data/LogChain.h"
 #include "data/RecordId.h"
 #include "data/RowSet.h"
 #include "data/TableRecord.h"
@@ -515,6 +516,43 @@ private Q_SLOTS:
         QVERIFY(calls > 5);
         QCOMPARE(employees(), 1);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Departments")).toInt(), 5);
+    }
+
+    // Another desk writes the badge of a row far into the file after the checks found it free:
+    // the write is refused whole, naming that row, and the entries of the rows written before
+    // it in the same transaction are gone with them.
+    void badgeTakenMeanwhileNamesItsRow()
+    {
+        QByteArray csv("工号,姓名,所在部门\n");
+        for (int i = 0; i < 450; ++i)
+            csv += QStringLiteral("R%1,名%1,Sales\n").arg(i).toUtf8();
+        const auto entries = [this] {
+            return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt();
+        };
+        int entriesBefore = -1;
+        DbConn other(QStringLiteral("other desk"));
+        other.open(db->backend(), db->settings(), db->programDir());
+        Import::Options o;
+        bool written = false;
+        o.progress = [&](int, int) {
+            if (!written) {
+                Seed(other).employee(Seed::id(1), QStringLiteral("R345"), QStringLiteral("别人"));
+                entriesBefore = entries();
+                written = true;
+            }
+            return true;
+        };
+        try {
+            import(writeFile(QStringLiteral("race.csv"), csv), o);
+            QFAIL("the import was not refused");
+        } catch (const DbError &e) {
+            QVERIFY2(e.text().startsWith(QStringLiteral("第 347 行的工号或记录号已被占用")),
+                qPrintable(e.text()));
+        }
+        QVERIFY(written);
+        QCOMPARE(employees(), 2);
+        QCOMPARE(entries(), entriesBefore);
+        QVERIFY(LogChain::verify(conn).whole);
     }
 
     // Thousands of rows drawn in one second from a source that repeats itself, and that

@@ -73,6 +73,55 @@ private Q_SLOTS:
         db.reset();
     }
 
+    // Rows appended in bulk come back exactly as they were given, whatever their characters
+    // (the separators and the escape of the server's bulk copy among them), NULL apart from
+    // empty text; the connection works on as before, and the rows go with a rollback.
+    void appendedRowsComeBackExactly()
+    {
+        const QVariant none(QMetaType(QMetaType::QString));
+        const QStringList texts { QStringLiteral("制表\t符"), QStringLiteral("换\n行\r回车"),
+            QStringLiteral("反斜杠\\N 与 \\t"), QStringLiteral("\\."), QStringLiteral(""),
+            QStringLiteral("引号 ' \" ；"), QStringLiteral("𠀀 超出基本平面"), QStringLiteral("\\") };
+        QVector<QVariantList> rows;
+        for (int i = 0; i < 3000; ++i)
+            rows.append({ QStringLiteral("2026-01-01 00:00:00.%1").arg(i % 1000, 3, 10, QChar(u'0')),
+                QStringLiteral("Users"), QStringLiteral("修改"),
+                i % 9 == 8 ? none : QVariant(texts.at(i % texts.size())), QString::number(i) });
+        const QStringList columns { QStringLiteral("ChangeTime"), QStringLiteral("TableName"),
+            QStringLiteral("Action"), QStringLiteral("NewValue"), QStringLiteral("RecordKey") };
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, conn.appendRows(QStringLiteral("ChangeLog"), columns, rows));
+        {
+            Transaction tx(conn);
+            conn.appendRows(QStringLiteral("ChangeLog"), columns, rows);
+            // Refused text is refused before anything is sent.
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                conn.appendRows(QStringLiteral("ChangeLog"), columns,
+                    { { QStringLiteral("2026-01-01 00:00:00.000"), QStringLiteral("Users"),
+                        QStringLiteral("修改"), QStringLiteral("a") + QChar(0),
+                        QStringLiteral("x") } }));
+            int n = 0;
+            QSqlQuery q = conn.run(QStringLiteral("SELECT NewValue, RecordKey FROM ChangeLog "
+                                                  "WHERE TableName = 'Users' ORDER BY ID"));
+            while (q.next()) {
+                const QVariantList &want = rows.at(n);
+                QCOMPARE(q.value(1).toString(), want.at(4).toString());
+                QCOMPARE(q.value(0).isNull(), want.at(3).isNull());
+                QCOMPARE(q.value(0).toString(), want.at(3).toString());
+                ++n;
+            }
+            QCOMPARE(n, int(rows.size()));
+            // A refusal of the server is an error of the statement, and the connection goes on.
+            QVERIFY_THROWS_EXCEPTION(DbError,
+                conn.appendRows(QStringLiteral("ChangeLog"), columns,
+                    { { QVariant(none), QStringLiteral("Users"), QStringLiteral("修改"), none,
+                        QStringLiteral("x") } }));
+        }
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog WHERE TableName = "
+                                            "'Users'")).toInt(),
+            0);
+    }
+
     void aStatementRunManyTimesIsPreparedOnce()
     {
         const int before = preparedOnServer(conn);

@@ -14,6 +14,9 @@ struct ExportCommandOptions
     QString programDir; // whose config.txt and tessaline.ini the export must not replace
     bool force = false; // replace an existing file of the user's
     bool wholeRegister = false; // the register workbook (RegisterWorkbook) instead of the query's
+    // The rows read are left to the end of the process instead of being freed one value at a
+    // time (the tool exits right after the command; a caller that goes on leaves this off).
+    bool rowsLastUntilExit = false;
 };
 
 // `tessaline-db export FILE`: writes every employee with an existing department, ordered by
