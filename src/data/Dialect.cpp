@@ -308,6 +308,7 @@ public:
     {
         return QStringLiteral("+%1").arg(column);
     }
+    bool distinctSkipsThroughIndex() const override { return true; }
     void addFunctions(QSqlDatabase &db) const override
     {
         const QVariant handle = db.driver()->handle();

@@ -106,6 +106,9 @@ public:
     // `column` as an operand that no index of it drives: where the product would otherwise
     // walk a large table by that index instead of reading the few rows a range names.
     virtual QString withoutIndex(const QString &column) const { return column; }
+    // Whether SELECT DISTINCT of an indexed column's values jumps from one value to the next
+    // in the index (a few reads per value) rather than reading every entry.
+    virtual bool distinctSkipsThroughIndex() const { return false; }
     // The month (an integer 1 to 12) of a date column (dateType()).
     virtual QString monthOfDate(const QString &column) const = 0;
     // The median of the non-NULL values of `column` in a group (an aggregate; NULL for a
