@@ -1,8 +1,11 @@
 // The employee register at size: listing a department of 5,000 employees in the manager,
 // showing one employee's detail with a 1 MB photo, and opening the editor on it, each next to
-// the bare statements it runs, in the same run; and decoding a 24-megapixel photo to the
-// picture box. Medians of several runs, in milliseconds. Runs on SQLite, and on PostgreSQL
-// when TESS_TEST_PG_SERVER names a server ("host,port"). Usage: bench_employees [employees]
+// the bare statements it runs, in the same run; decoding a 24-megapixel photo to the picture
+// box, next to the JPEG library's own scaled decode on one thread; and showing an employee
+// whose photo is that 24-megapixel JPEG, from the click to the picture painted. Medians of
+// several runs (min / median / max where said), in milliseconds. Runs on SQLite, and on
+// PostgreSQL when TESS_TEST_PG_SERVER names a server ("host,port").
+// Usage: bench_employees [employees]
 
 #include "core/EditMode.h"
 #include "data/DbConn.h"
@@ -26,6 +29,7 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QImageReader>
 #include <QRandomGenerator>
 #include <QSqlQuery>
 #include <QTreeView>
@@ -127,6 +131,39 @@ double median(QVector<double> v)
     return v.at(v.size() / 2);
 }
 
+// "min / median / max" of `runs` runs after one unwarmed run; `before` runs untimed before
+// each.
+QByteArray spread(int runs, const std::function<void()> &f, const std::function<void()> &before = {})
+{
+    if (before)
+        before();
+    f();
+    QVector<double> v;
+    for (int i = 0; i < runs; ++i) {
+        if (before)
+            before();
+        QElapsedTimer t;
+        t.start();
+        f();
+        v.append(t.nsecsElapsed() / 1e6);
+    }
+    std::sort(v.begin(), v.end());
+    return QByteArray::number(v.first(), 'f', 1) + " / " + QByteArray::number(median(v), 'f', 1)
+        + " / " + QByteArray::number(v.last(), 'f', 1);
+}
+
+// The JPEG library's own decode scaled to `size` (at an eighth while decoding, on this
+// thread): what the photo box did before large photos were split among threads.
+QImage libraryScaled(const QByteArray &bytes, const QSize &size)
+{
+    QByteArray data = bytes;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setScaledSize(size);
+    return reader.read();
+}
+
 double timed(const std::function<void()> &f)
 {
     QElapsedTimer t;
@@ -150,7 +187,7 @@ void row(const char *what, double bare, double window, quint64 statements)
         (unsigned long long)statements);
 }
 
-void benchBackend(const char *backendName, int n, const QByteArray &picture)
+void benchBackend(const char *backendName, int n, const QByteArray &picture, const QByteArray &camera)
 {
     qputenv("TESS_TEST_BACKEND", backendName);
     std::printf("\n== %s: %d employees in one department, a %.2f MB photo ==\n", backendName, n,
@@ -231,6 +268,31 @@ void benchBackend(const char *backendName, int n, const QByteArray &picture)
     row("editor statements / open the editor", bareEditor, editor,
         (conn.statementCount() - before) / 10);
     Modal::reset();
+
+    // An employee whose photo is a camera's 24-megapixel JPEG: from showing them to the
+    // picture painted in its box.
+    {
+        Transaction tx(conn);
+        TableRecord third = TableRecord::byKey(
+            conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), empId(2));
+        third.setValue(QStringLiteral("Photo"), camera);
+        third.save();
+        tx.commit();
+    }
+    bool allShown = true;
+    const QByteArray shown = spread(
+        9,
+        [&] {
+            man.ShowEmpDetail(empId(2));
+            man.photo()->repaint();
+            allShown = allShown && man.photo()->hasPicture();
+        },
+        [&] { man.ShowEmpDetail(empId(0)); });
+    std::printf("  show an employee with a %.1f MB 24-megapixel photo, to the picture painted "
+                "(min / median / max of 9, each after the one with the 1 MB photo): %s ms\n",
+        camera.size() / 1048576.0, shown.constData());
+    if (!allShown)
+        std::printf("  the photo was not shown\n");
     man.close();
 }
 
@@ -246,18 +308,22 @@ int main(int argc, char **argv)
         const QByteArray picture = photo({ 1400, 1050 }, 95, 96);
         const QByteArray camera = photo({ 6000, 4000 }, 92, 48);
         const QByteArray grain = photo({ 6000, 4000 }, 90, 256);
-        std::printf("decoding to a %dx%d box (medians of 5)\n", 98, 118);
+        const QSize box(96, 116);
+        std::printf("decoding to the photo box (%dx%d inside its border): min / median / max of "
+                    "9 in ms; the JPEG library's own scaled decode in the same run\n",
+            box.width(), box.height());
         for (const auto &[what, bytes] : { std::pair { "photo (1400x1050)", &picture },
                  { "24-megapixel photo (6000x4000)", &camera },
                  { "24 Mpx of pure grain (worst case)", &grain } }) {
-            const double ms = medianOf(5, [&] { PhotoView::decode(*bytes, { 96, 116 }); });
+            const QByteArray ours = spread(9, [&] { PhotoView::decode(*bytes, box); });
+            const QByteArray library = spread(9, [&] { libraryScaled(*bytes, box); });
             const double full = medianOf(3, [&] { PhotoView::decode(*bytes, {}); });
-            std::printf("  %-32s %6.2f MB  scaled %8.2f ms   full size %8.2f ms\n", what,
-                bytes->size() / 1048576.0, ms, full);
+            std::printf("  %-33s %6.2f MB  box %s  library %s  full size %.1f\n", what,
+                bytes->size() / 1048576.0, ours.constData(), library.constData(), full);
         }
-        benchBackend("sqlite", n, picture);
+        benchBackend("sqlite", n, picture, camera);
         if (!qEnvironmentVariableIsEmpty("TESS_TEST_PG_SERVER"))
-            benchBackend("postgresql", n, picture);
+            benchBackend("postgresql", n, picture, camera);
         else
             std::printf("\nPostgreSQL skipped: TESS_TEST_PG_SERVER names no server\n");
     } catch (const Error &e) {

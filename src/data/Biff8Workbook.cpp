@@ -5,7 +5,6 @@
 #include "RowSet.h"
 #include "SheetCell.h"
 
-#include <QHash>
 #include <QString>
 #include <QSysInfo>
 #include <QVector>
@@ -13,6 +12,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <deque>
+#include <vector>
 
 namespace tess {
 namespace biff8 {
@@ -62,19 +64,20 @@ constexpr qsizetype kFlushSize = 256 * 1024;
 const QString kBodyFont = QStringLiteral("宋体");
 const QString kHeaderFont = QStringLiteral("黑体");
 
-// Little-endian records in one growing buffer.
+// Little-endian records in one growing buffer. The buffer grows by doubling and is written
+// through a plain pointer: a sheet's half a million cell records go through rec().
 class Records
 {
 public:
     void begin(quint16 id)
     {
-        m_start = m_buf.size();
+        m_start = m_size;
         u16(id);
         u16(0);
     }
     void end()
     {
-        const qsizetype size = m_buf.size() - m_start - 4;
+        const qsizetype size = m_size - m_start - 4;
         Q_ASSERT(size <= kMaxRecordData);
         qToLittleEndian<quint16>(quint16(size), m_buf.data() + m_start + 2);
     }
@@ -85,10 +88,10 @@ public:
         begin(kContinue);
     }
     // Data bytes the open record still takes.
-    qsizetype room() const { return kMaxRecordData - (m_buf.size() - m_start - 4); }
+    qsizetype room() const { return kMaxRecordData - (m_size - m_start - 4); }
     qsizetype recordStart() const { return m_start; }
 
-    void u8(quint8 v) { m_buf.append(char(v)); }
+    void u8(quint8 v) { *grow(1) = char(v); }
     void u16(quint16 v) { put(v); }
     void u32(quint32 v) { put(v); }
     // `n` UTF-16 code units of `s` from `from`: one byte each (compressed) or two.
@@ -96,14 +99,12 @@ public:
     {
         const ushort *p = s.utf16() + from;
         if (wide && QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-            m_buf.append(reinterpret_cast<const char *>(p), n * 2);
+            std::memcpy(grow(n * 2), p, size_t(n) * 2);
         } else if (wide) {
             for (qsizetype i = 0; i < n; ++i)
                 u16(p[i]);
         } else {
-            const qsizetype at = m_buf.size();
-            m_buf.resize(at + n);
-            char *out = m_buf.data() + at;
+            char *out = grow(n);
             for (qsizetype i = 0; i < n; ++i)
                 out[i] = char(p[i]);
         }
@@ -111,13 +112,12 @@ public:
     void patch32(qsizetype at, quint32 v) { qToLittleEndian(v, m_buf.data() + at); }
 
     // A record of fixed fields in one call: rec(kId, u16-or-u32-or-double...).
-    // The fields are packed on the stack and appended at once: cells are written this way.
+    // The fields are packed straight into the buffer: cells are written this way.
     template <typename... Fields> void rec(quint16 id, Fields... fields)
     {
         constexpr size_t size = (sizeof(Fields) + ... + 0);
         static_assert(size <= kMaxRecordData, "a fixed record fits one record");
-        char b[4 + size + 1];
-        char *p = b;
+        char *p = grow(4 + qsizetype(size));
         auto pack = [&p](auto v) {
             qToLittleEndian(v, p);
             p += sizeof(v);
@@ -125,28 +125,37 @@ public:
         pack(id);
         pack(quint16(size));
         (pack(fields), ...);
-        m_buf.append(b, 4 + qsizetype(size));
     }
 
-    qsizetype size() const { return m_buf.size(); }
-    const QByteArray &bytes() const { return m_buf; }
-    void clear() { m_buf.resize(0); }
+    // Room for `n` bytes at the end, kept from here on.
+    void reserve(qsizetype n)
+    {
+        if (m_buf.size() < n)
+            m_buf.resize(n);
+    }
+    qsizetype size() const { return m_size; }
+    const char *data() const { return m_buf.constData(); }
+    void clear() { m_size = 0; }
 
 private:
-    template <typename T> void put(T v)
+    char *grow(qsizetype n)
     {
-        char b[sizeof(T)];
-        qToLittleEndian(v, b);
-        m_buf.append(b, sizeof(T));
+        if (m_size + n > m_buf.size())
+            m_buf.resize(std::max<qsizetype>(2 * m_buf.size(), m_size + n + 4096));
+        char *at = m_buf.data() + m_size;
+        m_size += n;
+        return at;
     }
+    template <typename T> void put(T v) { qToLittleEndian(v, grow(sizeof(T))); }
 
-    QByteArray m_buf;
+    QByteArray m_buf; // its size is the capacity; m_size bytes of it are written
+    qsizetype m_size = 0;
     qsizetype m_start = 0;
 };
 
 bool isWide(const QString &s)
 {
-    return std::any_of(s.cbegin(), s.cend(), [](QChar c) { return c.unicode() > 0xFF; });
+    return !QtPrivate::isLatin1(QStringView(s));
 }
 
 // A string with a 1-byte length (font and sheet names).
@@ -224,32 +233,67 @@ qsizetype firstCharacterSize(const QString &s, int unit)
     return s.size() > 1 && s.at(0).isHighSurrogate() ? 2 * unit : unit;
 }
 
-// The shared string table: every distinct text once, in the order first met.
+// The shared string table: every distinct text once, in the order first met. Texts are found
+// again through an open-addressing table of entry numbers, each slot with part of its text's
+// hash, so that most probes compare no characters.
 class StringTable
 {
 public:
-    void reserve(qsizetype n) { m_index.reserve(n); }
+    void reserve(qsizetype n)
+    {
+        m_strings.reserve(n);
+        qsizetype slots = 64;
+        while (slots < 2 * n)
+            slots *= 2;
+        if (slots > qsizetype(m_slots.size()))
+            rehash(slots);
+    }
 
     // One more use of an entry already counted.
     void count() { ++m_total; }
 
-    quint32 add(const QString &s)
+    static size_t hashOf(const QString &s) { return qHash(QStringView(s)); }
+
+    // Asks the processor to fetch the slot where a text of that hash is looked for first, so
+    // that a lookup a few texts later does not wait for memory.
+    void prefetch(size_t hash) const
+    {
+        if (!m_slots.empty())
+            __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)]);
+    }
+
+    quint32 add(const QString &s) { return add(s, hashOf(s)); }
+
+    // The entry of `s`, whose hash is `hash`, made when it is new.
+    quint32 add(const QString &s, size_t hash)
     {
         ++m_total;
-        auto it = m_index.constFind(s);
-        if (it != m_index.constEnd())
-            return *it;
-        const quint32 i = quint32(m_strings.size());
-        m_index.insert(s, i);
-        m_strings.push_back(s);
-        return i;
+        if (2 * (qsizetype(m_strings.size()) + 1) > qsizetype(m_slots.size()))
+            rehash(std::max<qsizetype>(64, 2 * qsizetype(m_slots.size())));
+        const quint32 tag = quint32(hash >> 32) | 1; // 0 marks an empty slot
+        const size_t mask = m_slots.size() - 1;
+        for (size_t i = hash & mask;; i = (i + 1) & mask) {
+            Slot &slot = m_slots[i];
+            if (slot.tag == 0) {
+                const quint32 index = quint32(m_strings.size());
+                slot = { tag, index };
+                m_strings.push_back({ s, tag, isWide(s) });
+                return index;
+            }
+            if (slot.tag == tag) {
+                const QString &t = m_strings[slot.index].text;
+                if (t.size() == s.size()
+                    && std::memcmp(t.constData(), s.constData(), size_t(s.size()) * 2) == 0)
+                    return slot.index;
+            }
+        }
     }
 
     // SST and its CONTINUE records, then EXTSST, which tells a reader where every bucket of
     // strings starts. `base` is the stream position of the buffer's first byte.
     void write(Records &w, qsizetype base) const
     {
-        const int unique = m_strings.size();
+        const int unique = int(m_strings.size());
         const int perBucket = std::max(8, (unique + 127) / 128);
         QVector<quint32> bucketPos;
         QVector<quint16> bucketOffset;
@@ -258,8 +302,8 @@ public:
         w.u32(m_total);
         w.u32(quint32(unique));
         for (int i = 0; i < unique; ++i) {
-            const QString &s = m_strings.at(i);
-            const bool wide = isWide(s);
+            const QString &s = m_strings[i].text;
+            const bool wide = m_strings[i].wide;
             const int unit = wide ? 2 : 1;
             // The length and flags stay together with the first character (both halves of
             // a surrogate pair).
@@ -301,8 +345,32 @@ public:
     }
 
 private:
-    QHash<QString, quint32> m_index;
-    QVector<QString> m_strings;
+    struct Slot
+    {
+        quint32 tag = 0; // high half of the text's hash, low bit set; 0 when empty
+        quint32 index = 0;
+    };
+    struct Entry
+    {
+        QString text;
+        quint32 tag;
+        bool wide;
+    };
+
+    void rehash(qsizetype slots)
+    {
+        m_slots.assign(size_t(slots), Slot());
+        const size_t mask = size_t(slots) - 1;
+        for (quint32 n = 0; n < quint32(m_strings.size()); ++n) {
+            size_t i = hashOf(m_strings[n].text) & mask;
+            while (m_slots[i].tag != 0)
+                i = (i + 1) & mask;
+            m_slots[i] = { m_strings[n].tag, n };
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::vector<Entry> m_strings;
     quint32 m_total = 0;
 };
 
@@ -330,7 +398,7 @@ qint64 writeWorkbook(
 
     // First pass: the string table, and each text cell's entry in it in cell order.
     StringTable sst;
-    sst.reserve(qsizetype(nRows) * nCols / 2 + nCols);
+    sst.reserve(std::min<qsizetype>(qsizetype(nRows) * nCols / 2, 1 << 16) + nCols);
     QVector<quint32> textIndex;
     textIndex.reserve(qsizetype(nRows) * nCols + nCols);
     for (const QString &name : names)
@@ -338,15 +406,39 @@ qint64 writeWorkbook(
     // Texts that share their characters (a column's repeated values, read once from the
     // database) are the same entry: the last few of each column are remembered by where
     // their characters are, which spares looking them up again. Each is held, so its
-    // characters cannot be freed and their place taken by another text meanwhile.
+    // characters cannot be freed and their place taken by another text meanwhile. A cell
+    // found so takes the entry of the cell it repeats (`at`, its place in textIndex), filled
+    // in at the end of the pass.
     struct Seen
     {
         QString text;
-        quint32 index = 0;
+        quint32 at = 0;
     };
+    constexpr quint32 kRepeats = 0x80000000u; // textIndex: "the entry of cell (value & ~flag)"
     constexpr int kSeen = 4;
     QVector<std::array<Seen, kSeen>> seen(nCols);
     QVector<int> nextSeen(nCols, 0);
+    // Other texts are looked up a few cells after they are met, in the same order, so that
+    // the table's memory for each is fetched meanwhile.
+    struct Pending
+    {
+        const QString *text; // in the row set, or in `made`
+        size_t hash;
+        qsizetype at;
+    };
+    // Texts made from values of other kinds, kept while they are pending.
+    std::deque<QString> made;
+    constexpr int kAhead = 16;
+    std::array<Pending, kAhead> pending;
+    int pendingFirst = 0, pendingCount = 0;
+    auto lookUpOldest = [&] {
+        Pending &p = pending[pendingFirst];
+        textIndex[p.at] = sst.add(*p.text, p.hash);
+        pendingFirst = (pendingFirst + 1) % kAhead;
+        --pendingCount;
+        if (pendingCount == 0)
+            made.clear();
+    };
     // What each cell is, in cell order, and the value of each number and date cell: the
     // second pass writes from these instead of looking at the values again.
     QVector<quint8> kinds;
@@ -355,35 +447,63 @@ qint64 writeWorkbook(
     for (int r = 0; r < nRows; ++r) {
         const RowSet::Row &row = rows.row(r);
         for (int c = 0; c < nCols; ++c) {
-            const SheetCell cell = classifyCell(row.at(c), r + 2, names.at(c));
-            kinds.push_back(quint8(cell.kind));
-            if (cell.kind != SheetCell::Text) {
-                if (cell.kind != SheetCell::Blank)
-                    numbers.push_back(cell.number);
-                continue;
+            // A text is looked at where the row set holds it: a copy would count once more
+            // on its characters' shared counter, for every cell.
+            const QVariant &value = row.at(c);
+            const QString *text = nullptr;
+            if (value.typeId() == QMetaType::QString && !value.isNull()
+                && static_cast<const QString *>(value.constData())->size() <= kMaxCellText) {
+                text = static_cast<const QString *>(value.constData());
+                if (text->isEmpty()) {
+                    kinds.push_back(quint8(SheetCell::Blank));
+                    continue;
+                }
+                kinds.push_back(quint8(SheetCell::Text));
+            } else {
+                SheetCell cell = classifyCell(value, r + 2, names.at(c));
+                kinds.push_back(quint8(cell.kind));
+                if (cell.kind != SheetCell::Text) {
+                    if (cell.kind != SheetCell::Blank)
+                        numbers.push_back(cell.number);
+                    continue;
+                }
+                made.push_back(std::move(cell.text));
+                text = &made.back();
             }
-            const QChar *data = cell.text.constData();
-            const qsizetype size = cell.text.size();
-            quint32 index = 0;
+            const QChar *data = text->constData();
+            const qsizetype size = text->size();
+            const qsizetype at = textIndex.size();
             bool known = false;
             for (const Seen &s : seen[c]) {
-                if (data && s.text.constData() == data && s.text.size() == size) {
-                    index = s.index;
+                if (s.text.constData() == data && s.text.size() == size) {
+                    textIndex << (kRepeats | s.at);
                     known = true;
                     break;
                 }
             }
-            if (!known) {
-                index = sst.add(cell.text);
-                seen[c][nextSeen[c]] = { cell.text, index };
-                nextSeen[c] = (nextSeen[c] + 1) % kSeen;
-            } else {
+            if (known) {
                 sst.count();
+                continue;
             }
-            textIndex << index;
+            seen[c][nextSeen[c]] = { *text, quint32(at) };
+            nextSeen[c] = (nextSeen[c] + 1) % kSeen;
+            textIndex << 0;
+            if (pendingCount == kAhead)
+                lookUpOldest();
+            const size_t hash = StringTable::hashOf(*text);
+            sst.prefetch(hash);
+            pending[(pendingFirst + pendingCount) % kAhead] = { text, hash, at };
+            ++pendingCount;
         }
         if (tick)
             tick(r + 1, 2 * nRows);
+    }
+    while (pendingCount > 0)
+        lookUpOldest();
+    // A repeat names an earlier cell, whose entry is already filled in.
+    for (quint32 &i : textIndex) {
+        if (i & kRepeats)
+            i = textIndex.at(i & ~kRepeats);
     }
 
     // Workbook globals.
@@ -427,13 +547,14 @@ qint64 writeWorkbook(
     g.rec(kEof);
     g.patch32(sheetOffsetAt, quint32(g.size()));
     qint64 written = g.size();
-    sink(g.bytes().constData(), g.size());
+    sink(g.data(), g.size());
     g = Records();
 
     // The worksheet, sent on in pieces.
     Records s;
+    s.reserve(kFlushSize + 64 * 1024);
     auto flush = [&] {
-        sink(s.bytes().constData(), s.size());
+        sink(s.data(), s.size());
         written += s.size();
         s.clear();
     };

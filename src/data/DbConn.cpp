@@ -1,5 +1,9 @@
 #include "DbConn.h"
 
+#include <QSqlDriver>
+#include <libpq-fe.h>
+#include <cstring>
+
 #include "Dialect.h"
 #include "Error.h"
 #include "Schema.h"
@@ -548,6 +552,63 @@ QVariant DbConn::scalar(const QString &sql, const QVariantList &params)
         }
         return q.value(0);
     });
+}
+
+QByteArray DbConn::bytes(const QString &sql, const QVariantList &params)
+{
+    refuseNul(params);
+    QByteArray out;
+    if (m_backend == Backend::PostgreSql && !m_inTransaction && serverBytes(sql, params, &out))
+        return out;
+    return scalar(sql, params).toByteArray();
+}
+
+bool DbConn::serverBytes(const QString &sql, const QVariantList &params, QByteArray *out)
+{
+    if (!isOpen())
+        return false;
+    const QVariant handle = database().driver() ? database().driver()->handle() : QVariant();
+    // The driver names the C client's connection by its struct ("pg_conn*").
+    if (!handle.isValid()
+        || (std::strcmp(handle.typeName(), "pg_conn*") != 0
+            && std::strcmp(handle.typeName(), "PGconn*") != 0))
+        return false;
+    PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
+    if (!pg || PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_IDLE)
+        return false;
+    // The program's statements hold no question mark but their placeholders.
+    QString numbered;
+    numbered.reserve(sql.size() + 2 * params.size());
+    int n = 0;
+    for (const QChar c : sql) {
+        if (c == QLatin1Char('?'))
+            numbered += QLatin1Char('$') + QString::number(++n);
+        else
+            numbered += c;
+    }
+    if (n != params.size())
+        return false;
+    QVector<QByteArray> texts;
+    QVector<const char *> values;
+    texts.reserve(params.size());
+    for (const QVariant &v : params) {
+        if (v.isNull()) {
+            values << nullptr;
+            continue;
+        }
+        texts << v.toString().toUtf8();
+        values << texts.last().constData();
+    }
+    ++m_statements;
+    PGresult *r = PQexecParams(pg, numbered.toUtf8().constData(), int(values.size()), nullptr,
+        values.constData(), nullptr, nullptr, 1);
+    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQnfields(r) >= 1;
+    if (ok && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
+        *out = QByteArray(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
+    PQclear(r);
+    // A failed read outside a transaction leaves nothing behind: scalar() runs it again and
+    // reports what the server says.
+    return ok;
 }
 
 void DbConn::begin()

@@ -89,6 +89,12 @@ public:
     // connection a read outside a transaction runs, and calls `reader`, once more.
     void read(const QString &sql, const QVariantList &params,
         const std::function<void(QSqlQuery &)> &reader, bool forwardOnly = true);
+    // The bytes of the first column of the first row of a query (null when there is no row
+    // or the value is NULL). On a server the value comes in the server's binary form: a
+    // photo's megabytes are sent as they are, not as twice as many hex digits. A failure, or
+    // a read inside a transaction, goes the way scalar() goes, with its errors and its
+    // reconnection.
+    QByteArray bytes(const QString &sql, const QVariantList &params = {});
     // How many statements this connection keeps prepared.
     int preparedCount() const { return int(m_prepared.size()); }
 
@@ -120,6 +126,9 @@ private:
     };
     class Lease;
 
+    // bytes() on a server, straight through its C client; false when that cannot be done
+    // (then scalar() reads it).
+    bool serverBytes(const QString &sql, const QVariantList &params, QByteArray *out);
     // Runs `once` with the lost-connection rules above (`sql` tells whether it only reads).
     template <typename F> auto attempt(const QString &sql, F once) -> decltype(once());
     // A query for `sql` with `params` bound and run: the kept one, or a new one when that

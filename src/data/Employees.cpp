@@ -74,6 +74,21 @@ void openDetail(RowSet &rows, DbConn &conn, const QString &empId)
         { empId });
 }
 
+void openDetailWithoutPhoto(RowSet &rows, DbConn &conn, const QString &empId)
+{
+    QStringList columns;
+    for (const ColumnDef &c : Schema::requireTable(QStringLiteral("Employees")).columns) {
+        if (qstrcmp(c.name, "Photo") != 0)
+            columns << QStringLiteral("Employees.") + QLatin1String(c.name);
+    }
+    rows.open(conn,
+        QStringLiteral("SELECT %1, (SELECT UpperEmp.EmpName FROM Employees UpperEmp "
+                       "WHERE UpperEmp.EmpId = Employees.UpperId) AS UpperEmpName "
+                       "FROM Employees WHERE EmpId = ?")
+            .arg(columns.join(QStringLiteral(", "))),
+        { empId });
+}
+
 bool badgeTaken(DbConn &conn, const QString &badge)
 {
     return conn.scalar(
@@ -180,8 +195,7 @@ QString goneText()
 
 QByteArray photo(DbConn &conn, const QString &empId)
 {
-    return conn.scalar(QStringLiteral("SELECT Photo FROM Employees WHERE EmpId = ?"), { empId })
-        .toByteArray();
+    return conn.bytes(QStringLiteral("SELECT Photo FROM Employees WHERE EmpId = ?"), { empId });
 }
 
 } // namespace Employees

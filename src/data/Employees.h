@@ -35,6 +35,8 @@ QVector<ListEntry> list(DbConn &conn, const QString &depId, int state);
 // employee's superior (NULL when there is none or the superior is gone). No row when the
 // employee does not exist.
 void openDetail(RowSet &rows, DbConn &conn, const QString &empId);
+// The same row without its photo, which photo() reads apart (in the server's binary form).
+void openDetailWithoutPhoto(RowSet &rows, DbConn &conn, const QString &empId);
 
 // Whether any employee has `badge` exactly (as the database compares texts).
 bool badgeTaken(DbConn &conn, const QString &badge);
@@ -74,7 +76,8 @@ QString goneText();
 // What an employee's save says when its department was deleted meanwhile.
 QString departmentGoneText();
 
-// The stored photo of an employee (empty when none or no such employee).
+// The stored photo of an employee (empty when none or no such employee), read from a server
+// as the bytes it stores.
 QByteArray photo(DbConn &conn, const QString &empId);
 
 } // namespace Employees

@@ -17,6 +17,7 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -117,6 +118,12 @@ public:
         if (!gsf_output_write(m_workbook, gsize(size), reinterpret_cast<const guint8 *>(data)))
             throw streamError(m_workbook);
         m_size += size;
+        // The file is synced before it takes its name; sending what is written to the disk
+        // as the export goes on leaves that last wait short, however busy the disk is.
+        if (m_size - m_sentToDisk >= kWritebackStep) {
+            ::sync_file_range(m_file.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+            m_sentToDisk = m_size;
+        }
     }
     qint64 size() const { return m_size; }
 
@@ -159,7 +166,10 @@ private:
     FILE *m_stream = nullptr;
     GsfOutfile *m_root = nullptr;
     GsfOutput *m_workbook = nullptr;
+    static constexpr qint64 kWritebackStep = 1024 * 1024;
+
     qint64 m_size = 0;
+    qint64 m_sentToDisk = 0;
     bool m_closed = false;
 };
 

@@ -173,6 +173,19 @@ ServerKind serverKind(const QSqlField &field, Oid type)
     }
 }
 
+// A date in the server's ISO form ("2006-03-07"), read without the general parser; any
+// other form (years beyond 9999, "BC") as the general parser reads it.
+QDate serverDate(const char *v, int length)
+{
+    const auto digit = [v](int i) { return unsigned(v[i] - '0') <= 9; };
+    if (length == 10 && v[4] == '-' && v[7] == '-' && digit(0) && digit(1) && digit(2)
+        && digit(3) && digit(5) && digit(6) && digit(8) && digit(9)) {
+        const int year = (v[0] - '0') * 1000 + (v[1] - '0') * 100 + (v[2] - '0') * 10 + (v[3] - '0');
+        return QDate(year, (v[5] - '0') * 10 + (v[6] - '0'), (v[8] - '0') * 10 + (v[9] - '0'));
+    }
+    return QDate::fromString(QLatin1String(v, length), Qt::ISODate);
+}
+
 // Reads every row of a whole server result straight from the C client's buffers, giving
 // each cell the value (and kind) the driver's own reading gives: texts as UTF-8 (repeated
 // texts of a column share their characters), whole numbers, floating numbers, truth values
@@ -237,7 +250,7 @@ bool readServer(QSqlQuery &q, const PGresult *res, const QSqlRecord &rec,
                 r[i] = v[0] == 't';
                 break;
             case ServerKind::Date:
-                r[i] = QDate::fromString(QLatin1String(v), Qt::ISODate);
+                r[i] = serverDate(v, PQgetlength(res, row, i));
                 break;
             }
         }

@@ -105,7 +105,8 @@ QString EmpDetail::shownBadge() const
 void EmpDetail::ShowEmpDetail(const QString &empId)
 {
     RowSet rows;
-    Employees::openDetail(rows, m_session->db(), empId);
+    // The photo is read apart, so that a server can send its bytes as they are.
+    Employees::openDetailWithoutPhoto(rows, m_session->db(), empId);
     if (rows.count() == 0) {
         ClearEmpDetail();
         return;
@@ -113,7 +114,7 @@ void EmpDetail::ShowEmpDetail(const QString &empId)
     m_fields.load(rows, 0);
     // A photo that is no readable picture leaves the box empty; the box says why when the
     // mouse rests on it.
-    if (m_photo->setPhoto(rows.value(0, kPhoto).toByteArray()))
+    if (m_photo->setPhoto(Employees::photo(m_session->db(), empId)))
         m_photo->setToolTip({});
     else
         showPhotoProblem(m_photo->errorText());

@@ -1,11 +1,15 @@
 #include "PhotoView.h"
 
+#include "JpegEighth.h"
+
 #include "data/Photo.h"
 
 #include <QBuffer>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThread>
+#include <QTransform>
 
 namespace tess {
 
@@ -26,6 +30,23 @@ QString tooLarge(const QSize &size)
         .arg(size.height())
         .arg(Photo::kMaxPixels / 10000);
 }
+
+// A picture turned as its EXIF orientation says, in the order the image reader applies it:
+// mirrored and flipped first, then turned a quarter clockwise.
+QImage oriented(QImage image, QImageIOHandler::Transformations t)
+{
+    if (t == QImageIOHandler::TransformationNone)
+        return image;
+    image = std::move(image).mirrored(t & QImageIOHandler::TransformationMirror,
+        t & QImageIOHandler::TransformationFlip);
+    if (t & QImageIOHandler::TransformationRotate90)
+        image = image.transformed(QTransform().rotate(90));
+    return image;
+}
+
+// A JPEG of at least this many bytes, shown at an eighth of its size or less, is decoded by
+// the threads of decodeJpegEighth; smaller ones cost little either way.
+constexpr qsizetype kSplitDecodeBytes = 1024 * 1024;
 
 } // namespace
 
@@ -50,10 +71,22 @@ QImage PhotoView::decode(const QByteArray &bytes, const QSize &size, QString *er
             *error = tooLarge(full);
         return {};
     }
-    reader.setAutoTransform(true);
-    if (!size.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize))
-        reader.setScaledSize(size);
-    QImage image = reader.read();
+    QImage image;
+    // A camera's photo in a small box: the JPEG library would decode it at an eighth of its
+    // size too, but on one thread.
+    if (!size.isEmpty() && bytes.size() >= kSplitDecodeBytes && full.isValid()
+        && full.width() >= 8 * size.width() && full.height() >= 8 * size.height()
+        && reader.format() == "jpeg") {
+        image = decodeJpegEighth(bytes, std::min(QThread::idealThreadCount(), 8));
+        if (!image.isNull())
+            image = oriented(std::move(image), reader.transformation());
+    }
+    if (image.isNull()) {
+        reader.setAutoTransform(true);
+        if (!size.isEmpty() && reader.supportsOption(QImageIOHandler::ScaledSize))
+            reader.setScaledSize(size);
+        image = reader.read();
+    }
     if (image.isNull()) {
         if (error)
             *error = reader.errorString();

@@ -190,6 +190,36 @@ private Q_SLOTS:
         QCOMPARE(readFile(path("out.bin")), bytes);
     }
 
+    // The photo is read apart from the detail, on a server in its binary form: every byte
+    // value comes back as stored, inside a transaction too, and an employee without a photo
+    // or without a row gives none.
+    void thePhotoIsReadApartAsItIsStored()
+    {
+        QByteArray every;
+        for (int i = 0; i < 256; ++i)
+            every.append(char(i));
+        const QByteArray big = randomBytes(3 * 1024 * 1024) + every;
+        TableRecord row = employee(Seed::id(10));
+        row.setValue(QStringLiteral("Photo"), big);
+        QVERIFY(row.save());
+        QCOMPARE(Employees::photo(conn, Seed::id(10)), big);
+        {
+            Transaction tx(conn);
+            QCOMPARE(Employees::photo(conn, Seed::id(10)), big);
+            tx.commit();
+        }
+        QVERIFY(Employees::photo(conn, Seed::id(11)).isEmpty());
+        QVERIFY(Employees::photo(conn, Seed::id(99)).isEmpty());
+
+        RowSet whole, apart;
+        Employees::openDetail(whole, conn, Seed::id(10));
+        Employees::openDetailWithoutPhoto(apart, conn, Seed::id(10));
+        QCOMPARE(apart.columnIndex(QStringLiteral("Photo")), -1);
+        QCOMPARE(apart.columnCount(), whole.columnCount() - 1);
+        for (const QString &column : apart.columns())
+            QCOMPARE(apart.value(0, column), whole.value(0, column));
+    }
+
     void noPhotoWritesNoFile()
     {
         writeFile(path("keep.bin"), "earlier");

@@ -9,15 +9,16 @@
 #include "data/Schema.h"
 
 #include <QCoreApplication>
-#include <QBuffer>
 #include <QDateTime>
-#include <QImage>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QStringList>
 #include <QVector>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <jpeglib.h>
 
 namespace tess {
 
@@ -92,30 +93,49 @@ QString digits(QRandomGenerator &rng, int n)
     return s;
 }
 
-// A small portrait: a coloured background with a head-and-shoulders silhouette, as JPEG.
+// A small portrait: a coloured background with a head-and-shoulders silhouette, as JPEG
+// (written with the JPEG library itself, so that the tool needs no GUI library).
 QByteArray portrait(QRandomGenerator &rng)
 {
     const int w = 96, h = 120;
-    QImage img(w, h, QImage::Format_RGB32);
-    const QRgb bg = qRgb(150 + rng.bounded(100), 150 + rng.bounded(100), 150 + rng.bounded(100));
-    const QRgb fg = qRgb(40 + rng.bounded(60), 40 + rng.bounded(60), 60 + rng.bounded(80));
+    const int bg[3] = { 150 + int(rng.bounded(100)), 150 + int(rng.bounded(100)),
+        150 + int(rng.bounded(100)) };
+    const int fg[3] = { 40 + int(rng.bounded(60)), 40 + int(rng.bounded(60)),
+        60 + int(rng.bounded(80)) };
+    QByteArray pixels(w * h * 3, '\0');
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const double hx = (x - w / 2.0) / 22.0, hy = (y - 45.0) / 27.0;
             const double sx = (x - w / 2.0) / 44.0, sy = (y - 125.0) / 45.0;
             const bool inHead = hx * hx + hy * hy <= 1.0;
             const bool inShoulders = sx * sx + sy * sy <= 1.0;
-            img.setPixel(x, y, inHead || inShoulders ? fg : bg);
+            const int *rgb = inHead || inShoulders ? fg : bg;
+            for (int k = 0; k < 3; ++k)
+                pixels[(y * w + x) * 3 + k] = char(rgb[k]);
         }
     }
-    QByteArray bytes;
-    QBuffer buf(&bytes);
-    buf.open(QIODevice::WriteOnly);
-    if (!img.save(&buf, "JPEG", 85)) {
-        bytes.clear();
-        buf.seek(0);
-        img.save(&buf, "BMP");
+    jpeg_compress_struct c;
+    jpeg_error_mgr err;
+    c.err = jpeg_std_error(&err);
+    jpeg_create_compress(&c);
+    unsigned char *out = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&c, &out, &size);
+    c.image_width = w;
+    c.image_height = h;
+    c.input_components = 3;
+    c.in_color_space = JCS_RGB;
+    jpeg_set_defaults(&c);
+    jpeg_set_quality(&c, 85, TRUE);
+    jpeg_start_compress(&c, TRUE);
+    while (c.next_scanline < c.image_height) {
+        JSAMPROW row = reinterpret_cast<JSAMPROW>(pixels.data() + c.next_scanline * w * 3);
+        jpeg_write_scanlines(&c, &row, 1);
     }
+    jpeg_finish_compress(&c);
+    QByteArray bytes(reinterpret_cast<const char *>(out), qsizetype(size));
+    jpeg_destroy_compress(&c);
+    std::free(out);
     return bytes;
 }
 

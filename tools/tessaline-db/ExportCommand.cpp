@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <memory>
 
 #include <QTextStream>
 
@@ -42,11 +43,18 @@ int runExportCommand(tess::DbConn &conn, const QString &file, const ExportComman
             out << tess::RegisterWorkbook::summary(w, file) << Qt::endl;
             return 0;
         }
-        tess::RowSet rows;
+        auto rows = std::make_unique<tess::RowSet>();
         const tess::Statement query = tess::employeeQueryStatement({});
-        rows.open(conn, query.sql, query.params);
-        tess::ExportToExcel(rows, file, {}, tess::employeeQueryHeadings(options.headers));
-        out << QCoreApplication::translate("SetupTool", "已导出 %1 名员工到 %2").arg(rows.count()).arg(file) << Qt::endl;
+        rows->open(conn, query.sql, query.params);
+        tess::ExportToExcel(*rows, file, {}, tess::employeeQueryHeadings(options.headers));
+        out << QCoreApplication::translate("SetupTool", "已导出 %1 名员工到 %2")
+                   .arg(rows->count())
+                   .arg(file)
+            << Qt::endl;
+        // Half a million values freed one by one cost a tenth of the whole run; the
+        // process's end gives their memory back at once.
+        if (options.rowsLastUntilExit)
+            rows.release();
         return 0;
     } catch (const tess::Error &e) {
         err << QCoreApplication::translate("SetupTool", "导出失败：%1").arg(e.text()) << Qt::endl;

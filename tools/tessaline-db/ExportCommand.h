@@ -17,6 +17,9 @@ struct ExportCommandOptions
     // The language of the query export's headers ("zh_CN", the default, as the import and
     // earlier files know them; "en").
     QString headers;
+    // The rows read are left to the end of the process instead of being freed one value at a
+    // time (the tool exits right after the command; a caller that goes on leaves this off).
+    bool rowsLastUntilExit = false;
 };
 
 // `tessaline-db export FILE`: writes every employee with an existing department, ordered by

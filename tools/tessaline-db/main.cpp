@@ -29,7 +29,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QGuiApplication>
+#include <QCoreApplication>
 #include <QSysInfo>
 #include <QTextStream>
 
@@ -348,7 +348,7 @@ int exportCommand(const Call &c)
     conn.open(c.o.backend, c.o.settings, c.o.dataDir);
     return runExportCommand(conn, c.args.at(1),
         { c.o.programDir, c.parser.isSet(c.opts.force), c.parser.isSet(c.opts.wholeRegister),
-            headers },
+            headers, true },
         c.out, c.err);
 }
 
@@ -598,10 +598,9 @@ int main(int argc, char *argv[])
     // An export holds every cell of the register as a small block of its own: measured on
     // 32,766 employees, the fast bins cost a sixth of the whole run.
     tuneAllocator();
-    // Demo photos are drawn and encoded with QtGui; no window is ever shown.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    // No command shows or draws anything (the demo's photos are written with the JPEG
+    // library): a plain core application spares every command a platform plugin.
+    QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tessaline-db"));
     QCoreApplication::setApplicationVersion(programVersion());
     // The shell's language, English unless it names Chinese; the databases it makes are the

@@ -1,0 +1,727 @@
+#include "JpegEighth.h"
+
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <thread>
+#include <vector>
+
+namespace tess {
+
+namespace {
+
+// One Huffman table: codes of up to kFastBits bits are found with one look-up, longer ones
+// through the canonical code's limits per length.
+struct Huffman
+{
+    static constexpr int kFastBits = 9;
+    std::array<uint16_t, 1 << kFastBits> fast {}; // length << 8 | symbol; 0: a longer code
+    std::array<int32_t, 17> maxCode {}; // largest code of each length, -1 when none
+    std::array<int32_t, 17> offset {}; // symbol index of a code = code + offset[length]
+    std::array<uint8_t, 256> symbols {};
+    // For AC tables: what the next kSkipBits bits say of a whole coefficient when its code
+    // fits them: the bits it takes with its value, and how far it moves along the block
+    // (16 for a run of sixteen zeros, 0 for the end of the block). skip 0: look closer.
+    static constexpr int kSkipBits = 10;
+    struct Skip
+    {
+        uint8_t bits = 0;
+        uint8_t advance = 0;
+    };
+    std::array<Skip, 1 << kSkipBits> skips {};
+    bool defined = false;
+
+    bool build(const uint8_t *counts, const uint8_t *values, int n)
+    {
+        std::copy(values, values + n, symbols.begin());
+        fast.fill(0);
+        int32_t code = 0;
+        int k = 0;
+        for (int length = 1; length <= 16; ++length) {
+            offset[length] = k - code;
+            for (int i = 0; i < counts[length - 1]; ++i, ++k, ++code) {
+                if (code >= (1 << length))
+                    return false; // more codes than the length holds
+                if (length <= kFastBits) {
+                    const int shift = kFastBits - length;
+                    for (int f = code << shift; f < ((code + 1) << shift); ++f)
+                        fast[size_t(f)] = uint16_t(length << 8 | symbols[size_t(k)]);
+                }
+            }
+            maxCode[length] = counts[length - 1] ? code - 1 : -1;
+            code <<= 1;
+        }
+        skips.fill(Skip());
+        code = 0;
+        k = 0;
+        for (int length = 1; length <= kSkipBits; ++length) {
+            for (int i = 0; i < counts[length - 1]; ++i, ++k, ++code) {
+                const int rs = symbols[size_t(k)], size = rs & 15, run = rs >> 4;
+                const Skip e { uint8_t(length + size),
+                    uint8_t(size == 0 ? (run == 15 ? 16 : 0) : run + 1) };
+                const int shift = kSkipBits - length;
+                for (int f = code << shift; f < ((code + 1) << shift); ++f)
+                    skips[size_t(f)] = e;
+            }
+            code <<= 1;
+        }
+        defined = true;
+        return true;
+    }
+};
+
+// The entropy-coded data with the stuffed zero bytes taken out, read by absolute bit
+// position. Enough zero bytes follow the data that a block read past its end stays inside.
+struct Bits
+{
+    std::unique_ptr<uint8_t[]> bytes; // not cleared first: every byte is written
+    uint64_t endBit = 0;
+
+    // The 57 or more bits from `pos` on, the first in the highest bit.
+    uint64_t at(uint64_t pos) const
+    {
+        return qFromBigEndian<quint64>(bytes.get() + (pos >> 3)) << (pos & 7);
+    }
+};
+
+// The most bits one block takes: 64 codes of 16 bits, each with up to 16 bits of value.
+constexpr int kPadding = 64 * 32 / 8 + 16;
+
+// A window on the bits from `pos` on, kept in a register: `w` holds the next `n` bits in its
+// highest bits (at least 26 after refill(), enough for any one coefficient).
+struct Cursor
+{
+    const Bits &b;
+    uint64_t pos;
+    uint64_t w = 0;
+    int n = 0;
+
+    void refill()
+    {
+        if (n < 26) {
+            w = b.at(pos);
+            n = 64 - int(pos & 7);
+        }
+    }
+    void take(int bits)
+    {
+        w <<= bits;
+        n -= bits;
+        pos += uint64_t(bits);
+    }
+};
+
+// The next symbol of `h`, or -1 when the bits are no code of it.
+inline int decodeSymbol(const Huffman &h, Cursor &c)
+{
+    const unsigned f = h.fast[size_t(c.w >> (64 - Huffman::kFastBits))];
+    if (f) {
+        c.take(int(f >> 8));
+        return int(f & 0xFF);
+    }
+    for (int length = Huffman::kFastBits + 1; length <= 16; ++length) {
+        const int32_t code = int32_t(c.w >> (64 - length));
+        if (code <= h.maxCode[size_t(length)]) {
+            c.take(length);
+            return h.symbols[size_t(code + h.offset[size_t(length)])];
+        }
+    }
+    return -1;
+}
+
+// Reads one block from `pos`: its DC difference, and its AC codes skipped. False when the
+// bits are no block.
+inline bool readBlock(const Huffman &dc, const Huffman &ac, const Bits &b, uint64_t &pos,
+    int &diff)
+{
+    Cursor c { b, pos };
+    c.refill();
+    const int s = decodeSymbol(dc, c);
+    if (s < 0 || s > 11)
+        return false;
+    diff = 0;
+    if (s) {
+        const int v = int(c.w >> (64 - s));
+        diff = v < (1 << (s - 1)) ? v - (1 << s) + 1 : v;
+        c.take(s);
+    }
+    for (int k = 1; k < 64;) {
+        c.refill();
+        const Huffman::Skip e = ac.skips[size_t(c.w >> (64 - Huffman::kSkipBits))];
+        if (e.bits) {
+            c.take(e.bits);
+            if (e.advance == 0)
+                break; // end of block
+            k += e.advance;
+        } else {
+            const int rs = decodeSymbol(ac, c);
+            if (rs < 0)
+                return false;
+            const int size = rs & 15, run = rs >> 4;
+            if (size == 0 && run != 15)
+                break;
+            k += size == 0 ? 16 : run + 1;
+            c.take(size);
+        }
+        if (k > 64)
+            return false;
+    }
+    pos = c.pos;
+    return true;
+}
+
+struct Component
+{
+    int id = 0, h = 1, v = 1, table = 0;
+    int dcTable = 0, acTable = 0;
+    int quantDc = 1;
+    int blocksWide = 0, blocksHigh = 0; // of its plane, padding blocks included
+};
+
+// One block's place in a unit of the scan (an MCU): its component and where in the
+// component's share of the unit it lies.
+struct Slot
+{
+    int component, dx, dy;
+};
+
+struct Picture
+{
+    int width = 0, height = 0;
+    std::vector<Component> components;
+    std::array<Huffman, 4> dcTables, acTables;
+    std::array<int, 4> quantDc {};
+    int restartInterval = 0;
+    int hMax = 1, vMax = 1;
+    int unitsWide = 0, unitsHigh = 0;
+    std::vector<Slot> unitBlocks; // the blocks of one unit in scan order
+    size_t totalBlocks = 0;
+    Bits bits;
+    std::vector<uint64_t> segmentStarts; // bit positions after each restart marker
+};
+
+uint16_t be16(const uint8_t *p)
+{
+    return uint16_t(p[0] << 8 | p[1]);
+}
+
+// Reads the markers up to the scan, then the scan's data. False for what this decoder does
+// not handle.
+bool parse(const uint8_t *d, size_t n, Picture &pic)
+{
+    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
+        return false;
+    size_t i = 2;
+    bool frame = false, adobeRgb = false;
+    for (;;) {
+        while (i < n && d[i] != 0xFF)
+            ++i; // bytes between segments, as the JPEG library skips them
+        while (i < n && d[i] == 0xFF)
+            ++i;
+        if (i + 2 >= n)
+            return false;
+        const uint8_t marker = d[i++];
+        if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
+            continue;
+        if (marker == 0xD9)
+            return false; // no scan
+        const size_t length = be16(d + i);
+        if (length < 2 || i + length > n)
+            return false;
+        const uint8_t *s = d + i + 2;
+        const size_t size = length - 2;
+        switch (marker) {
+        case 0xC0:
+        case 0xC1: {
+            if (frame || size < 6 || s[0] != 8)
+                return false;
+            pic.height = be16(s + 1);
+            pic.width = be16(s + 3);
+            const int count = s[5];
+            if (pic.width == 0 || pic.height == 0 || (count != 1 && count != 3)
+                || size < size_t(6 + 3 * count))
+                return false;
+            for (int c = 0; c < count; ++c) {
+                Component comp;
+                comp.id = s[6 + 3 * c];
+                comp.h = s[7 + 3 * c] >> 4;
+                comp.v = s[7 + 3 * c] & 15;
+                comp.table = s[8 + 3 * c];
+                if (comp.h < 1 || comp.h > 4 || comp.v < 1 || comp.v > 4 || comp.table > 3)
+                    return false;
+                pic.components.push_back(comp);
+            }
+            frame = true;
+            break;
+        }
+        case 0xC4: {
+            size_t at = 0;
+            while (at + 17 <= size) {
+                const int kind = s[at] >> 4, index = s[at] & 15;
+                if (kind > 1 || index > 3)
+                    return false;
+                int total = 0;
+                for (int k = 0; k < 16; ++k)
+                    total += s[at + 1 + size_t(k)];
+                if (total > 256 || at + 17 + size_t(total) > size)
+                    return false;
+                Huffman &h = kind == 0 ? pic.dcTables[size_t(index)] : pic.acTables[size_t(index)];
+                if (!h.build(s + at + 1, s + at + 17, total))
+                    return false;
+                at += 17 + size_t(total);
+            }
+            break;
+        }
+        case 0xDB: {
+            size_t at = 0;
+            while (at < size) {
+                const int precision = s[at] >> 4, index = s[at] & 15;
+                const size_t entries = precision ? 128 : 64;
+                if (precision > 1 || index > 3 || at + 1 + entries > size)
+                    return false;
+                pic.quantDc[size_t(index)] = precision ? be16(s + at + 1) : s[at + 1];
+                at += 1 + entries;
+            }
+            break;
+        }
+        case 0xDD:
+            if (size < 2)
+                return false;
+            pic.restartInterval = be16(s);
+            break;
+        case 0xEE:
+            // An Adobe segment whose transform flag is 0 says three components are RGB.
+            if (size >= 12 && std::memcmp(s, "Adobe", 5) == 0 && s[11] == 0)
+                adobeRgb = true;
+            break;
+        case 0xDA: {
+            if (!frame || adobeRgb || size < 1)
+                return false;
+            const int count = s[0];
+            if (count != int(pic.components.size()) || size < size_t(4 + 2 * count))
+                return false;
+            for (int c = 0; c < count; ++c) {
+                auto it = std::find_if(pic.components.begin(), pic.components.end(),
+                    [&](const Component &comp) { return comp.id == s[1 + 2 * c]; });
+                if (it == pic.components.end())
+                    return false;
+                it->dcTable = s[2 + 2 * c] >> 4;
+                it->acTable = s[2 + 2 * c] & 15;
+                if (it->dcTable > 3 || it->acTable > 3 || !pic.dcTables[size_t(it->dcTable)].defined
+                    || !pic.acTables[size_t(it->acTable)].defined)
+                    return false;
+            }
+            const uint8_t *p = s + 1 + 2 * count;
+            if (p[0] != 0 || p[1] != 63 || p[2] != 0)
+                return false; // not a sequential scan of all coefficients
+            i += length;
+            // The scan's data: stuffed zeros taken out, restart markers noted, up to the
+            // next marker.
+            Bits &b = pic.bits;
+            b.bytes.reset(new uint8_t[n - i + kPadding]);
+            uint8_t *out = b.bytes.get();
+            size_t o = 0;
+            while (i < n) {
+                const uint8_t *ff
+                    = static_cast<const uint8_t *>(std::memchr(d + i, 0xFF, n - i));
+                const size_t run = (ff ? size_t(ff - d) : n) - i;
+                std::memcpy(out + o, d + i, run);
+                o += run;
+                i += run;
+                if (!ff || i + 1 >= n)
+                    break;
+                const uint8_t next = d[i + 1];
+                if (next == 0x00) {
+                    out[o++] = 0xFF;
+                    i += 2;
+                } else if (next >= 0xD0 && next <= 0xD7) {
+                    pic.segmentStarts.push_back(uint64_t(o) * 8);
+                    i += 2;
+                } else if (next == 0xFF) {
+                    ++i; // fill byte
+                } else {
+                    break; // the marker after the scan
+                }
+            }
+            std::fill(out + o, out + o + kPadding, uint8_t(0));
+            b.endBit = uint64_t(o) * 8;
+            return true;
+        }
+        default:
+            if ((marker >= 0xC2 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8
+                && marker != 0xCC)
+                return false; // progressive, lossless or arithmetic coding
+            break;
+        }
+        i += length;
+    }
+}
+
+bool layOut(Picture &pic)
+{
+    for (const Component &c : pic.components) {
+        pic.hMax = std::max(pic.hMax, c.h);
+        pic.vMax = std::max(pic.vMax, c.v);
+    }
+    int blocksInUnit = 0;
+    for (int ci = 0; ci < int(pic.components.size()); ++ci) {
+        Component &c = pic.components[size_t(ci)];
+        if (pic.hMax % c.h != 0 || pic.vMax % c.v != 0)
+            return false;
+        c.quantDc = pic.quantDc[size_t(c.table)];
+        if (c.quantDc == 0)
+            return false;
+        blocksInUnit += c.h * c.v;
+    }
+    if (pic.components.size() == 1) {
+        // One component is scanned block by block over its own size.
+        Component &c = pic.components[0];
+        c.h = c.v = 1;
+        pic.hMax = pic.vMax = 1;
+        pic.unitsWide = (pic.width + 7) / 8;
+        pic.unitsHigh = (pic.height + 7) / 8;
+        pic.unitBlocks = { { 0, 0, 0 } };
+    } else {
+        if (blocksInUnit > 10)
+            return false;
+        pic.unitsWide = (pic.width + 8 * pic.hMax - 1) / (8 * pic.hMax);
+        pic.unitsHigh = (pic.height + 8 * pic.vMax - 1) / (8 * pic.vMax);
+        for (int ci = 0; ci < int(pic.components.size()); ++ci) {
+            const Component &c = pic.components[size_t(ci)];
+            for (int y = 0; y < c.v; ++y)
+                for (int x = 0; x < c.h; ++x)
+                    pic.unitBlocks.push_back({ ci, x, y });
+        }
+    }
+    for (Component &c : pic.components) {
+        c.blocksWide = pic.unitsWide * c.h;
+        c.blocksHigh = pic.unitsHigh * c.v;
+    }
+    pic.totalBlocks = size_t(pic.unitsWide) * size_t(pic.unitsHigh) * pic.unitBlocks.size();
+    return true;
+}
+
+// One block as a reader met it: where it started, which block of its unit it was taken for,
+// and its DC difference.
+struct Found
+{
+    uint32_t pos;
+    int16_t diff;
+    uint8_t slot;
+};
+
+// A reader of one stretch of the data.
+struct Reader
+{
+    const Picture *pic = nullptr;
+    uint64_t pos = 0;
+    int slot = 0;
+    std::vector<Found> found; // the blocks of its own stretch
+    std::vector<Found> onward; // the blocks it read on past its stretch
+    std::vector<size_t> restartsAt; // entries of `found` after which it started again
+    // Where its reading on met the next readers' blocks: the reader and the entry of it.
+    int joins = -1;
+    size_t joinEntry = 0;
+
+    size_t entries() const { return found.size() + onward.size(); }
+    const Found &entry(size_t k) const
+    {
+        return k < found.size() ? found[k] : onward[k - found.size()];
+    }
+
+    // Reads the block at the current place into `into`; false when the bits are no block,
+    // or when the reader has read more blocks than the picture has (data made to be read
+    // as tiny blocks cannot take more memory than the picture's own blocks).
+    bool step(std::vector<Found> &into)
+    {
+        if (pos >= pic->bits.endBit || found.size() + onward.size() > pic->totalBlocks)
+            return false;
+        const Slot &s = pic->unitBlocks[size_t(slot)];
+        const Component &c = pic->components[size_t(s.component)];
+        Found f { uint32_t(pos), 0, uint8_t(slot) };
+        int diff = 0;
+        if (!readBlock(pic->dcTables[size_t(c.dcTable)], pic->acTables[size_t(c.acTable)],
+                pic->bits, pos, diff))
+            return false;
+        f.diff = int16_t(diff);
+        into.push_back(f);
+        slot = slot + 1 == int(pic->unitBlocks.size()) ? 0 : slot + 1;
+        return true;
+    }
+
+    // Reads its own stretch: from a guessed block start at `from` to the first block that
+    // starts at or after `to`. Bits that are no block mean the guess was wrong: it starts
+    // again one bit further.
+    void readStretch(uint64_t from, uint64_t to)
+    {
+        pos = from;
+        slot = 0;
+        while (pos < to && pos < pic->bits.endBit && found.size() <= pic->totalBlocks) {
+            const uint64_t at = pos;
+            if (!step(found)) {
+                // Failures one after another, with no block between, are one new start.
+                if (restartsAt.empty() || restartsAt.back() != found.size())
+                    restartsAt.push_back(found.size());
+                pos = at + 1;
+                slot = 0;
+            }
+        }
+    }
+
+    // Reads on from where its stretch ended until it meets a block that a later reader read
+    // at the same bit as the same block of its unit: from there on that reader's blocks are
+    // the ones this reader would read. Only the readers' own stretches are looked at, which
+    // no thread changes any more.
+    void readOn(const std::vector<Reader> &readers, int self)
+    {
+        size_t next = size_t(self) + 1;
+        size_t k = 0;
+        while (next < readers.size()) {
+            const std::vector<Found> &theirs = readers[next].found;
+            while (k < theirs.size() && theirs[k].pos < pos)
+                ++k;
+            if (k == theirs.size()) {
+                ++next; // past that reader's blocks: look at the one after it
+                k = 0;
+                continue;
+            }
+            if (theirs[k].pos == pos && theirs[k].slot == slot) {
+                joins = int(next);
+                joinEntry = k;
+                return;
+            }
+            if (!step(onward))
+                return;
+        }
+    }
+};
+
+// The end of the unbroken reading from entry `from` (itself the start of one) up to `to`.
+size_t unbrokenEnd(const Reader &r, size_t from, size_t to, bool fromTheStart)
+{
+    for (size_t at : r.restartsAt) {
+        if ((at > from || (fromTheStart && at == from)) && at < to)
+            return at;
+    }
+    return to;
+}
+
+QImage toImage(const Picture &pic, const std::vector<std::vector<uint8_t>> &planes)
+{
+    const int w = (pic.width + 7) / 8, h = (pic.height + 7) / 8;
+    QImage image(w, h, QImage::Format_RGB32);
+    if (image.isNull())
+        return {};
+    if (pic.components.size() == 1) {
+        const Component &c = pic.components[0];
+        for (int y = 0; y < h; ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            const uint8_t *src = planes[0].data() + size_t(y) * size_t(c.blocksWide);
+            for (int x = 0; x < w; ++x)
+                line[x] = qRgb(src[x], src[x], src[x]);
+        }
+        return image;
+    }
+    const Component &cy = pic.components[0], &cb = pic.components[1], &cr = pic.components[2];
+    const auto clamp = [](int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); };
+    for (int y = 0; y < h; ++y) {
+        auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+        const uint8_t *py = planes[0].data()
+            + size_t(y * cy.v / pic.vMax) * size_t(cy.blocksWide);
+        const uint8_t *pb = planes[1].data()
+            + size_t(y * cb.v / pic.vMax) * size_t(cb.blocksWide);
+        const uint8_t *pr = planes[2].data()
+            + size_t(y * cr.v / pic.vMax) * size_t(cr.blocksWide);
+        for (int x = 0; x < w; ++x) {
+            // JFIF's YCbCr, in fixed point with 16 fraction bits.
+            const int Y = py[x * cy.h / pic.hMax] << 16;
+            const int Cb = pb[x * cb.h / pic.hMax] - 128;
+            const int Cr = pr[x * cr.h / pic.hMax] - 128;
+            constexpr int kHalf = 1 << 15;
+            const int r = (Y + 91881 * Cr + kHalf) >> 16;
+            const int g = (Y - 22554 * Cb - 46802 * Cr + kHalf) >> 16;
+            const int b = (Y + 116130 * Cb + kHalf) >> 16;
+            line[x] = qRgb(clamp(r), clamp(g), clamp(b));
+        }
+    }
+    return image;
+}
+
+// Gives each block's DC value to its place in its component's plane, in scan order.
+class Planes
+{
+public:
+    explicit Planes(const Picture &pic)
+        : m_pic(pic)
+        , m_pred(pic.components.size(), int64_t(0))
+    {
+        for (const Component &c : pic.components)
+            m_planes.emplace_back(size_t(c.blocksWide) * size_t(c.blocksHigh), uint8_t(0));
+        m_perUnit = int(pic.unitBlocks.size());
+        m_total = uint64_t(pic.unitsWide) * uint64_t(pic.unitsHigh) * uint64_t(m_perUnit);
+    }
+
+    uint64_t total() const { return m_total; }
+    uint64_t done() const { return m_done; }
+    void restart() { std::fill(m_pred.begin(), m_pred.end(), 0); }
+
+    // False when the block is not the one expected here.
+    bool put(const Found &f)
+    {
+        if (f.slot != m_slot)
+            return false;
+        const Slot &s = m_pic.unitBlocks[f.slot];
+        const Component &c = m_pic.components[size_t(s.component)];
+        const int64_t dc = (m_pred[size_t(s.component)] += f.diff);
+        const int x = m_unitX * c.h + s.dx, y = m_unitY * c.v + s.dy;
+        // As the JPEG library's 1 × 1 inverse transform: (DC × q + 4) / 8, level-shifted.
+        const int64_t v = ((dc * c.quantDc + 4) >> 3) + 128;
+        m_planes[size_t(s.component)][size_t(y) * size_t(c.blocksWide) + size_t(x)]
+            = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+        ++m_done;
+        if (++m_slot == m_perUnit) {
+            m_slot = 0;
+            if (++m_unitX == m_pic.unitsWide) {
+                m_unitX = 0;
+                ++m_unitY;
+            }
+        }
+        return true;
+    }
+
+    const std::vector<std::vector<uint8_t>> &planes() const { return m_planes; }
+
+private:
+    const Picture &m_pic;
+    std::vector<int64_t> m_pred; // wide enough that no file's differences overflow it
+    std::vector<std::vector<uint8_t>> m_planes;
+    int m_perUnit = 1;
+    uint64_t m_total = 0, m_done = 0;
+    int m_slot = 0, m_unitX = 0, m_unitY = 0;
+};
+
+// Runs `work(i)` for i in 0..n-1, on n threads (the first on this one).
+template <typename Work> void onThreads(int n, const Work &work)
+{
+    std::vector<std::thread> threads;
+    threads.reserve(size_t(n));
+    for (int i = 1; i < n; ++i)
+        threads.emplace_back([&work, i] { work(i); });
+    work(0);
+    for (std::thread &t : threads)
+        t.join();
+}
+
+// Pictures with restart markers: each interval starts afresh at a known unit, so the
+// intervals are shared out as they are.
+QImage decodeIntervals(const Picture &pic, int threads)
+{
+    const uint64_t units = uint64_t(pic.unitsWide) * uint64_t(pic.unitsHigh);
+    const uint64_t intervals = (units + uint64_t(pic.restartInterval) - 1) / uint64_t(pic.restartInterval);
+    if (pic.segmentStarts.size() + 1 < intervals)
+        return {};
+    const int n = int(std::min<uint64_t>(uint64_t(threads), intervals));
+    std::vector<Reader> readers(static_cast<size_t>(n));
+    bool ok = true;
+    std::vector<char> failed(static_cast<size_t>(n), char(0));
+    onThreads(n, [&](int t) {
+        Reader &r = readers[size_t(t)];
+        r.pic = &pic;
+        const uint64_t first = intervals * uint64_t(t) / uint64_t(n);
+        const uint64_t last = intervals * uint64_t(t + 1) / uint64_t(n);
+        for (uint64_t k = first; k < last; ++k) {
+            r.pos = k == 0 ? 0 : pic.segmentStarts[size_t(k - 1)];
+            r.slot = 0;
+            const uint64_t blocks = std::min<uint64_t>(uint64_t(pic.restartInterval),
+                                        units - k * uint64_t(pic.restartInterval))
+                * pic.unitBlocks.size();
+            for (uint64_t b = 0; b < blocks; ++b) {
+                if (!r.step(r.found)) {
+                    failed[size_t(t)] = 1;
+                    return;
+                }
+            }
+        }
+    });
+    for (char f : failed)
+        ok = ok && !f;
+    if (!ok)
+        return {};
+    Planes planes(pic);
+    const uint64_t perInterval = uint64_t(pic.restartInterval) * pic.unitBlocks.size();
+    for (const Reader &r : readers) {
+        for (const Found &f : r.found) {
+            if (planes.done() % perInterval == 0)
+                planes.restart();
+            if (!planes.put(f))
+                return {};
+        }
+    }
+    if (planes.done() != planes.total())
+        return {};
+    return toImage(pic, planes.planes());
+}
+
+QImage decodeSpeculative(const Picture &pic, int threads)
+{
+    const uint64_t bytes = pic.bits.endBit / 8;
+    // Stretches shorter than this are not worth a thread.
+    constexpr uint64_t kMinStretch = 256 * 1024;
+    const int n = int(std::clamp<uint64_t>(bytes / kMinStretch, 1, uint64_t(threads)));
+    std::vector<Reader> readers(static_cast<size_t>(n));
+    for (int t = 0; t < n; ++t) {
+        readers[size_t(t)].pic = &pic;
+        readers[size_t(t)].found.reserve(
+            size_t(uint64_t(pic.unitsWide) * pic.unitsHigh * pic.unitBlocks.size() / uint64_t(n) + 64));
+    }
+    auto stretchStart = [&](int t) { return bytes * uint64_t(t) / uint64_t(n) * 8; };
+    // The threads first read their own stretches, then each reads on into the next ones.
+    onThreads(n, [&](int t) {
+        readers[size_t(t)].readStretch(
+            stretchStart(t), t + 1 < n ? stretchStart(t + 1) : pic.bits.endBit);
+    });
+    onThreads(n, [&](int t) { readers[size_t(t)].readOn(readers, t); });
+
+    // The first reader started at the true beginning; follow the joins.
+    Planes planes(pic);
+    int cur = 0;
+    size_t from = 0;
+    while (planes.done() < planes.total()) {
+        const Reader &r = readers[size_t(cur)];
+        const size_t end = unbrokenEnd(r, from, r.entries(), cur == 0);
+        for (size_t k = from; k < end && planes.done() < planes.total(); ++k) {
+            if (!planes.put(r.entry(k)))
+                return {};
+        }
+        if (planes.done() == planes.total())
+            break;
+        if (end != r.entries() || r.joins < 0)
+            return {}; // the true reading broke off before the last block
+        cur = r.joins;
+        from = r.joinEntry;
+    }
+    return toImage(pic, planes.planes());
+}
+
+} // namespace
+
+QImage decodeJpegEighth(const QByteArray &bytes, int threads)
+{
+    Picture pic;
+    if (!parse(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()), pic)
+        || !layOut(pic))
+        return {};
+    // Bit positions are kept in 32 bits.
+    if (pic.bits.endBit >= (uint64_t(1) << 32))
+        return {};
+    threads = std::max(1, threads);
+    if (pic.restartInterval > 0)
+        return decodeIntervals(pic, threads);
+    return decodeSpeculative(pic, threads);
+}
+
+} // namespace tess
