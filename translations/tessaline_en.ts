@@ -714,11 +714,11 @@
     </message>
     <message>
         <source>无法在嵌入式数据库的连接上添加统计函数。</source>
-        <translation>Cannot add the statistics functions to the embedded database’s connection.</translation>
+        <translation>Cannot add the statistics functions to the embedded database connection.</translation>
     </message>
     <message>
         <source>无法在嵌入式数据库的连接上添加统计函数：%1</source>
-        <translation>Cannot add the statistics functions to the embedded database’s connection: %1</translation>
+        <translation>Cannot add the statistics functions to the embedded database connection: %1</translation>
     </message>
 </context>
 <context>
@@ -2157,38 +2157,6 @@
     <message>
         <source>返  回</source>
         <translation>Back</translation>
-    </message>
-    <message>
-        <source>部门人数</source>
-        <translation>Headcount</translation>
-    </message>
-    <message>
-        <source>性别</source>
-        <translation>Sex</translation>
-    </message>
-    <message>
-        <source>文化程度</source>
-        <translation>Education</translation>
-    </message>
-    <message>
-        <source>年龄段</source>
-        <translation>Age</translation>
-    </message>
-    <message>
-        <source>工龄</source>
-        <translation>Service</translation>
-    </message>
-    <message>
-        <source>部门工资</source>
-        <translation>Salaries</translation>
-    </message>
-    <message>
-        <source>每月变动</source>
-        <translation>By month</translation>
-    </message>
-    <message>
-        <source>考评分数</source>
-        <translation>Scores</translation>
     </message>
     <message>
         <source>Microsoft Excel文件(*.xls);;Microsoft Excel 2007文件(*.xlsx);;所有文件(*.*)</source>
@@ -3654,7 +3622,7 @@ Exit status: 0 on success, 1 when the command fails, %5 for a usage error
     </message>
     <message>
         <source>工龄</source>
-        <translation>Length of service</translation>
+        <translation>Service</translation>
     </message>
     <message>
         <source>各部门基本工资</source>
@@ -3662,23 +3630,23 @@ Exit status: 0 on success, 1 when the command fails, %5 for a usage error
     </message>
     <message>
         <source>平均工资</source>
-        <translation>Average salary</translation>
+        <translation>Average</translation>
     </message>
     <message>
         <source>最低工资</source>
-        <translation>Lowest salary</translation>
+        <translation>Lowest</translation>
     </message>
     <message>
         <source>工资中位数</source>
-        <translation>Median salary</translation>
+        <translation>Median</translation>
     </message>
     <message>
         <source>最高工资</source>
-        <translation>Highest salary</translation>
+        <translation>Highest</translation>
     </message>
     <message>
         <source>每月人事变动</source>
-        <translation>Personnel events by month</translation>
+        <translation>Personnel changes by month</translation>
     </message>
     <message>
         <source>月份</source>
@@ -4935,6 +4903,42 @@ Objects in the database that this program does not know were removed: %2</transl
     <message>
         <source>导出PDF</source>
         <translation>Export to PDF</translation>
+    </message>
+    <message>
+        <source>部门人数</source>
+        <translation>Headcount</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>Status</translation>
+    </message>
+    <message>
+        <source>性别</source>
+        <translation>Sex</translation>
+    </message>
+    <message>
+        <source>文化程度</source>
+        <translation>Education</translation>
+    </message>
+    <message>
+        <source>年龄段</source>
+        <translation>Age</translation>
+    </message>
+    <message>
+        <source>工龄</source>
+        <translation>Service</translation>
+    </message>
+    <message>
+        <source>部门工资</source>
+        <translation>Salaries</translation>
+    </message>
+    <message>
+        <source>每月变动</source>
+        <translation>Monthly changes</translation>
+    </message>
+    <message>
+        <source>考评分数</source>
+        <translation>Scores</translation>
     </message>
 </context>
 <context>

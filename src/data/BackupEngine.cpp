@@ -52,7 +52,8 @@ QByteArray readHead(const QString &file, qint64 size)
 {
     QFile f(file);
     if (!f.open(QIODevice::ReadOnly))
-        throw Error(QCoreApplication::translate("BackupEngine", "无法读取备份文件“%1”：%2").arg(file, f.errorString()));
+        throw Error(QCoreApplication::translate("BackupEngine", "无法读取备份文件“%1”：%2")
+                        .arg(file, f.errorString()));
     return f.read(size);
 }
 
@@ -62,20 +63,25 @@ void requireRegularFile(const QString &file)
     if (!fi.exists())
         throw Error(QCoreApplication::translate("BackupEngine", "备份文件“%1”不存在").arg(file));
     if (!fi.isFile())
-        throw Error(QCoreApplication::translate("BackupEngine", "“%1”不是普通文件，不能作为备份文件").arg(file));
+        throw Error(
+            QCoreApplication::translate("BackupEngine", "“%1”不是普通文件，不能作为备份文件")
+                .arg(file));
 }
 
 Error notOurs(const QString &file, const QString &why)
 {
-    return Error(why.isEmpty() ? QCoreApplication::translate("BackupEngine", "“%1”不是本程序的备份文件").arg(file)
-                               : QCoreApplication::translate("BackupEngine", "“%1”不是本程序的备份文件：%2").arg(file, why));
+    return Error(why.isEmpty()
+            ? QCoreApplication::translate("BackupEngine", "“%1”不是本程序的备份文件").arg(file)
+            : QCoreApplication::translate("BackupEngine", "“%1”不是本程序的备份文件：%2")
+                  .arg(file, why));
 }
 
 void refuseNewer(const QString &file, const Info &info)
 {
     if (info.schemaVersion > Schema::kVersion)
-        throw Error(QCoreApplication::translate("BackupEngine", "备份文件“%1”由较新的程序（版本 %2，数据结构版本 %3）写成，"
-                                   "本程序（数据结构版本 %4）不能恢复它；请先升级程序")
+        throw Error(QCoreApplication::translate("BackupEngine",
+            "备份文件“%1”由较新的程序（版本 %2，数据结构版本 %3）写成，"
+            "本程序（数据结构版本 %4）不能恢复它；请先升级程序")
                         .arg(file, info.programVersion)
                         .arg(info.schemaVersion)
                         .arg(Schema::kVersion));
@@ -145,8 +151,9 @@ void syncFile(const QString &path)
         const int err = errno;
         if (fd >= 0)
             ::close(fd);
-        throw Error(
-            QCoreApplication::translate("BackupEngine", "无法写入文件“%1”：%2").arg(path, errnoText(err)), QString::number(err));
+        throw Error(QCoreApplication::translate("BackupEngine", "无法写入文件“%1”：%2")
+                        .arg(path, errnoText(err)),
+            QString::number(err));
     }
     ::close(fd);
 }

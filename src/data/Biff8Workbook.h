@@ -30,8 +30,8 @@ using Tick = std::function<void(int done, int total)>;
 // go to `sink` in pieces as they are made. Returns the stream's size. Throws Error for a value
 // that no cell can hold, and passes on whatever `sink` and `tick` throw.
 // `headings`, when given, is the header row in place of the column names.
-qint64 writeWorkbook(const RowSet &rows, const Sink &sink, const Tick &tick = {},
-    const QStringList &headings = {});
+qint64 writeWorkbook(
+    const RowSet &rows, const Sink &sink, const Tick &tick = {}, const QStringList &headings = {});
 
 } // namespace biff8
 } // namespace tess

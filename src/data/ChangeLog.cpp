@@ -197,7 +197,8 @@ void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVar
     Action action, const QVector<ColumnChange> &changes, const EmployeeNames &names)
 {
     if (!conn.inTransaction())
-        throw DbError(QCoreApplication::translate("ChangeLog", "修改记录必须与修改在同一事务中写入"));
+        throw DbError(
+            QCoreApplication::translate("ChangeLog", "修改记录必须与修改在同一事务中写入"));
     const QString time
         = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
     const QString user = conn.actingUser();
@@ -267,7 +268,8 @@ void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVar
 void recordEvent(DbConn &conn, const Event &event)
 {
     if (!conn.inTransaction())
-        throw DbError(QCoreApplication::translate("ChangeLog", "修改记录必须与修改在同一事务中写入"));
+        throw DbError(
+            QCoreApplication::translate("ChangeLog", "修改记录必须与修改在同一事务中写入"));
     const QVariant none(QMetaType(QMetaType::QString));
     const auto cut = [&](const QString &text, int width) {
         return text.isEmpty() ? none : QVariant(text.left(width));

@@ -38,7 +38,8 @@ QString shown(const QString &table, const QString &column, const QVariant &value
 
 QString conflictText(const QString &table, const QVector<FieldChange> &changes)
 {
-    QStringList lines { QCoreApplication::translate("ConflictError", "该记录已被其他用户修改，本次修改没有保存。") };
+    QStringList lines { QCoreApplication::translate(
+        "ConflictError", "该记录已被其他用户修改，本次修改没有保存。") };
     lines += ConflictError::describe(table, changes);
     return lines.join(QLatin1Char('\n'));
 }

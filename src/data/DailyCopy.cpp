@@ -179,7 +179,9 @@ Outcome copyOnline(const QString &source, const QString &target, const Info &inf
         out.commit();
     } catch (const Error &e) {
         removeJournal();
-        throw Error(QCoreApplication::translate("DailyCopy", "今天的自动备份没有完成：%1").arg(e.text()), e.code());
+        throw Error(
+            QCoreApplication::translate("DailyCopy", "今天的自动备份没有完成：%1").arg(e.text()),
+            e.code());
     }
     return Outcome::Written;
 }
@@ -228,7 +230,8 @@ std::unique_ptr<DailyCopyRun> DailyCopyRun::start(
     try {
         info = newInfo(conn);
     } catch (const Error &e) {
-        const QString failure = QCoreApplication::translate("DailyCopy", "今天的自动备份没有完成：%1").arg(e.text());
+        const QString failure
+            = QCoreApplication::translate("DailyCopy", "今天的自动备份没有完成：%1").arg(e.text());
         QMetaObject::invokeMethod(
             self, [self, failure] { Q_EMIT self->finished(QString(), failure); },
             Qt::QueuedConnection);
@@ -251,7 +254,8 @@ std::unique_ptr<DailyCopyRun> DailyCopyRun::start(
         } catch (const Error &e) {
             failure = e.text();
         } catch (const std::exception &e) {
-            failure = QCoreApplication::translate("DailyCopy", "今天的自动备份没有完成：%1").arg(QString::fromLocal8Bit(e.what()));
+            failure = QCoreApplication::translate("DailyCopy", "今天的自动备份没有完成：%1")
+                          .arg(QString::fromLocal8Bit(e.what()));
         }
         // Dropped with the run when it goes first.
         QMetaObject::invokeMethod(

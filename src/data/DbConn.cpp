@@ -78,15 +78,18 @@ QString withDriverText(const QString &what, const QString &driverText)
 
 DbError lostAndNotBack(const DbError &failure, const QString &why)
 {
-    return DbError(withDriverText(QCoreApplication::translate("DbConn", "与数据库服务器的连接已断开，重新连接也没有成功，请稍后再试。"),
-                       withDriverText(failure.text(), why)),
+    return DbError(
+        withDriverText(QCoreApplication::translate("DbConn",
+                           "与数据库服务器的连接已断开，重新连接也没有成功，请稍后再试。"),
+            withDriverText(failure.text(), why)),
         failure.code());
 }
 
 DbError transactionLost()
 {
-    return DbError(
-        QCoreApplication::translate("DbConn", "与数据库服务器的连接已断开，这一组修改都没有保存（未提交的修改由服务器撤销）。请再试一次。"));
+    return DbError(QCoreApplication::translate("DbConn",
+        "与数据库服务器的连接已断开，这一组修改都没有保存（未提交的修改由服务器撤销）。请再试一次"
+        "。"));
 }
 
 // A statement that only reads: running it again changes nothing.
@@ -99,8 +102,9 @@ void refuseNul(const QVariantList &params)
 {
     for (const QVariant &p : params) {
         if (p.typeId() == QMetaType::QString && p.toString().contains(QChar(0)))
-            throw DbError(QCoreApplication::translate("DbConn", "文本中含有空字符（U+0000），数据库不能保存或查找这样的"
-                                         "文本；请删去它再试"));
+            throw DbError(QCoreApplication::translate("DbConn",
+                "文本中含有空字符（U+0000），数据库不能保存或查找这样的"
+                "文本；请删去它再试"));
     }
 }
 
@@ -115,7 +119,8 @@ void DbConn::open(
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(d.qtDriver(), m_name);
         if (!db.isValid())
-            throw DbError(QCoreApplication::translate("DbConn", "数据库驱动 %1 不可用").arg(d.qtDriver()));
+            throw DbError(
+                QCoreApplication::translate("DbConn", "数据库驱动 %1 不可用").arg(d.qtDriver()));
         try {
             d.configure(db, settings, programDir, mode == OpenMode::Create);
         } catch (...) {
@@ -470,9 +475,12 @@ template <typename F> auto DbConn::attempt(const QString &sql, F once) -> declty
         if (inTransaction)
             throw DbError(withDriverText(transactionLost().text(), failure.text()), failure.code());
         if (!onlyReads(sql))
-            throw DbError(withDriverText(QCoreApplication::translate("DbConn", "与数据库服务器的连接已断开，刚才的修改可能没有完成，程序没有重做它。"
-                                                   "连接已恢复，请核对后再试一次。"),
-                              failure.text()),
+            throw DbError(
+                withDriverText(
+                    QCoreApplication::translate("DbConn",
+                        "与数据库服务器的连接已断开，刚才的修改可能没有完成，程序没有重做它。"
+                        "连接已恢复，请核对后再试一次。"),
+                    failure.text()),
                 failure.code());
     }
     // A read outside a transaction changes nothing: it runs once more on the new connection.
@@ -481,8 +489,10 @@ template <typename F> auto DbConn::attempt(const QString &sql, F once) -> declty
     } catch (const DbError &again) {
         if (!isLost(again))
             throw;
-        throw DbError(withDriverText(QCoreApplication::translate("DbConn", "与数据库服务器的连接已断开，重新连接后再次断开，请稍后再试。"),
-                          again.text()),
+        throw DbError(
+            withDriverText(QCoreApplication::translate("DbConn",
+                               "与数据库服务器的连接已断开，重新连接后再次断开，请稍后再试。"),
+                again.text()),
             again.code());
     }
 }
@@ -672,12 +682,15 @@ void DbConn::commit()
     m_inTransaction = false;
     QString why;
     if (!reconnect(&why))
-        throw DbError(withDriverText(QCoreApplication::translate("DbConn", "与数据库服务器的连接已断开，不能确定这一组修改是否已经保存，"
-                                               "重新连接也没有成功。请稍后核对。"),
-                          withDriverText(failure.text(), why)),
+        throw DbError(
+            withDriverText(QCoreApplication::translate("DbConn",
+                               "与数据库服务器的连接已断开，不能确定这一组修改是否已经保存，"
+                               "重新连接也没有成功。请稍后核对。"),
+                withDriverText(failure.text(), why)),
             failure.code());
-    throw DbError(withDriverText(QCoreApplication::translate("DbConn", "与数据库服务器的连接已断开，不能确定这一组修改是否已经保存。"
-                                           "连接已恢复，请核对后再试。"),
+    throw DbError(withDriverText(QCoreApplication::translate("DbConn",
+                                     "与数据库服务器的连接已断开，不能确定这一组修改是否已经保存。"
+                                     "连接已恢复，请核对后再试。"),
                       failure.text()),
         failure.code());
 }

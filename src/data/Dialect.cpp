@@ -110,7 +110,8 @@ ServerAddress parseServerAddress(const QString &server)
         bool ok = false;
         const int port = portText.toInt(&ok);
         if (!ok || port <= 0 || port > 65535)
-            throw DbError(QCoreApplication::translate("Dialect", "服务器端口无效：%1").arg(portText));
+            throw DbError(
+                QCoreApplication::translate("Dialect", "服务器端口无效：%1").arg(portText));
         a.port = port;
         a.host = server.left(comma);
     }
@@ -245,8 +246,10 @@ public:
         }
         const QString file = db.databaseName();
         return problem.isEmpty()
-            ? QCoreApplication::translate("Dialect", "数据库文件 %1 不能使用：%2").arg(file, e.text())
-            : QCoreApplication::translate("Dialect", "数据库文件 %1 不能使用：%2（%3）").arg(file, problem, e.text());
+            ? QCoreApplication::translate("Dialect", "数据库文件 %1 不能使用：%2")
+                  .arg(file, e.text())
+            : QCoreApplication::translate("Dialect", "数据库文件 %1 不能使用：%2（%3）")
+                  .arg(file, problem, e.text());
     }
     DbError::Cause classify(const QString &code, const QString &text) const override
     {
@@ -396,9 +399,10 @@ public:
         const QString user = db.userName();
         const QString database = db.databaseName();
         if (says("citext"))
-            return QCoreApplication::translate("Dialect", "数据库“%1”不能使用 citext 扩展（没有创建它的权限，或服务器上"
-                                  "没有安装它）：请数据库管理员在该数据库中执行 CREATE EXTENSION "
-                                  "citext")
+            return QCoreApplication::translate("Dialect",
+                "数据库“%1”不能使用 citext 扩展（没有创建它的权限，或服务器上"
+                "没有安装它）：请数据库管理员在该数据库中执行 CREATE EXTENSION "
+                "citext")
                 .arg(database);
         if (says("password authentication failed|Password 认证失败|no password supplied"))
             return QCoreApplication::translate("Dialect", "用户“%1”的密码不对").arg(user);
@@ -407,15 +411,18 @@ public:
         if (says("database \".*\" does not exist|数据库 \".*\" 不存在"))
             return QCoreApplication::translate("Dialect", "服务器上没有数据库“%1”").arg(database);
         if (says("pg_hba\\.conf"))
-            return QCoreApplication::translate("Dialect", "服务器不接受这台电脑以用户“%1”连接数据库“%2”"
-                                  "（服务器的 pg_hba.conf 中没有相应的记录）")
+            return QCoreApplication::translate("Dialect",
+                "服务器不接受这台电脑以用户“%1”连接数据库“%2”"
+                "（服务器的 pg_hba.conf 中没有相应的记录）")
                 .arg(user, database);
         if (says("permission denied for database|对数据库 .* 权限不够"))
-            return QCoreApplication::translate("Dialect", "用户“%1”没有连接数据库“%2”的权限").arg(user, database);
+            return QCoreApplication::translate("Dialect", "用户“%1”没有连接数据库“%2”的权限")
+                .arg(user, database);
         if (says("Is the server running|服务器是否|could not translate host name|无法解释主机名|"
                  "timeout expired|超时满|could not connect|Connection refused|No route to host|"
                  "Network is unreachable"))
-            return QCoreApplication::translate("Dialect", "在 %1:%2 没有找到数据库服务器（服务器没有运行，或地址、端口不对）")
+            return QCoreApplication::translate(
+                "Dialect", "在 %1:%2 没有找到数据库服务器（服务器没有运行，或地址、端口不对）")
                 .arg(db.hostName())
                 .arg(db.port() > 0 ? db.port() : 5432);
         return {};

@@ -43,7 +43,8 @@ void holdSuperior(DbConn &conn, const ColumnValues &fields, const QString &befor
         if (upperId.isEmpty() || upperId == before)
             return;
         if (!TableRecord::forKey(conn, kEmployees, upperId).hold())
-            throw Error(QCoreApplication::translate("Employees", "所选上级员工已不存在（可能已被其他用户删除），没有保存；请重新选择上级员工"));
+            throw Error(QCoreApplication::translate("Employees",
+                "所选上级员工已不存在（可能已被其他用户删除），没有保存；请重新选择上级员工"));
     }
 }
 
@@ -185,12 +186,14 @@ QString nameOf(DbConn &conn, const QString &empId)
 
 QString departmentGoneText()
 {
-    return QCoreApplication::translate("Employees", "所属部门已不存在（可能已被其他用户删除），员工没有保存");
+    return QCoreApplication::translate(
+        "Employees", "所属部门已不存在（可能已被其他用户删除），员工没有保存");
 }
 
 QString goneText()
 {
-    return QCoreApplication::translate("Employees", "该员工的记录已不存在（可能已被其他用户删除），没有保存任何修改");
+    return QCoreApplication::translate(
+        "Employees", "该员工的记录已不存在（可能已被其他用户删除），没有保存任何修改");
 }
 
 QByteArray photo(DbConn &conn, const QString &empId)

@@ -21,14 +21,18 @@ const QString kEvaluations = QStringLiteral("Evaluation");
 const QString kRewards = QStringLiteral("Prize");
 const QString kEmployees = QStringLiteral("Employees");
 
-const char *const kRecordGone = QT_TRANSLATE_NOOP("Events", "要修改的记录已不存在（可能已被其他用户删除），没有保存");
-const char *const kEmployeeGone = QT_TRANSLATE_NOOP("Events", "所选员工已不存在（可能已被其他用户删除），请重新选择员工");
-const char *const kEmployeeMoved
-    = QT_TRANSLATE_NOOP("Events", "所选员工已被其他用户调到其他部门，本次调转没有保存；请重新选择员工");
-const char *const kEvaluatorGone = QT_TRANSLATE_NOOP("Events", "所选考评人已不存在（可能已被其他用户删除），请重新选择考评人");
-const char *const kTargetGone = QT_TRANSLATE_NOOP("Events", "调往部门已不存在（可能已被其他用户删除），请重新选择调往部门");
-const char *const kOriginGone
-    = QT_TRANSLATE_NOOP("Events", "这次调转的原部门已不存在（可能已被其他用户删除），不能把员工调回原部门，没有删除");
+const char *const kRecordGone
+    = QT_TRANSLATE_NOOP("Events", "要修改的记录已不存在（可能已被其他用户删除），没有保存");
+const char *const kEmployeeGone
+    = QT_TRANSLATE_NOOP("Events", "所选员工已不存在（可能已被其他用户删除），请重新选择员工");
+const char *const kEmployeeMoved = QT_TRANSLATE_NOOP(
+    "Events", "所选员工已被其他用户调到其他部门，本次调转没有保存；请重新选择员工");
+const char *const kEvaluatorGone
+    = QT_TRANSLATE_NOOP("Events", "所选考评人已不存在（可能已被其他用户删除），请重新选择考评人");
+const char *const kTargetGone
+    = QT_TRANSLATE_NOOP("Events", "调往部门已不存在（可能已被其他用户删除），请重新选择调往部门");
+const char *const kOriginGone = QT_TRANSLATE_NOOP(
+    "Events", "这次调转的原部门已不存在（可能已被其他用户删除），不能把员工调回原部门，没有删除");
 
 // Inside a transaction: holds the employee an event rests on (see TableRecord::hold), so
 // that a desk deleting the employee meanwhile either waits for the event and deletes it too,

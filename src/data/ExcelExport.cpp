@@ -151,7 +151,8 @@ private:
     static QString errorText(GsfOutput *out)
     {
         const GError *e = out ? gsf_output_error(out) : nullptr;
-        return e && e->message ? QString::fromUtf8(e->message) : QCoreApplication::translate("ExcelExport", "未知错误");
+        return e && e->message ? QString::fromUtf8(e->message)
+                               : QCoreApplication::translate("ExcelExport", "未知错误");
     }
     // A failed write of the container is, underneath, a failed write of the file (a full
     // disk): say so with the system's reason where the stream saw one.
@@ -187,8 +188,7 @@ void writeXls(const RowSet &rows, SafeFile &file, const Ticker &tick, const QStr
 {
     CompoundFile ole(file);
     biff8::writeWorkbook(
-        rows, [&ole](const char *data, qsizetype size) { ole.write(data, size); }, tick,
-        headings);
+        rows, [&ole](const char *data, qsizetype size) { ole.write(data, size); }, tick, headings);
     // Zeros after the last record are ignored by readers; they keep the stream out of the
     // short-stream area.
     if (ole.size() < kMinStreamSize)
@@ -242,7 +242,8 @@ public:
         options.constant_memory = LXW_TRUE;
         m_book = workbook_new_opt(QFile::encodeName(path).constData(), &options);
         if (!m_book)
-            throw containerError(QCoreApplication::translate("ExcelExport", "无法创建 Excel 2007 工作簿"));
+            throw containerError(
+                QCoreApplication::translate("ExcelExport", "无法创建 Excel 2007 工作簿"));
         m_header = format(true, nullptr);
         m_body = format(false, nullptr);
         m_date = format(false, "yyyy-mm-dd");
@@ -261,7 +262,8 @@ public:
     {
         m_sheet = workbook_add_worksheet(m_book, name.toUtf8().constData());
         if (!m_sheet)
-            throw containerError(QCoreApplication::translate("ExcelExport", "无法添加工作表“%1”").arg(name));
+            throw containerError(
+                QCoreApplication::translate("ExcelExport", "无法添加工作表“%1”").arg(name));
     }
 
     void write(const RowSet &rows, const Ticker &tick, const QStringList &headings = {})
@@ -386,7 +388,8 @@ bool ExportWorkbook(
         // The limits of an Excel 2007 worksheet, which every sheet of the workbook is.
         const QString tooLarge = exportLimitProblem(*s.rows, QStringLiteral(".xlsx"));
         if (!tooLarge.isEmpty())
-            throw Error(QCoreApplication::translate("ExcelExport", "工作表“%1”：%2").arg(s.name, tooLarge));
+            throw Error(
+                QCoreApplication::translate("ExcelExport", "工作表“%1”：%2").arg(s.name, tooLarge));
     }
     int total = 0;
     for (const ExportSheet &s : sheets)
@@ -425,27 +428,31 @@ int maxExportRecords(const QString &fileName)
 QString exportLimitProblem(const RowSet &rows, const QString &fileName)
 {
     const bool xlsx = isXlsx(fileName);
-    const QString kind = xlsx ? QCoreApplication::translate("ExcelExport", "Excel 工作簿（.xlsx）")
-                              : QCoreApplication::translate("ExcelExport", "Excel 97-2003 工作簿（.xls）");
+    const QString kind = xlsx
+        ? QCoreApplication::translate("ExcelExport", "Excel 工作簿（.xlsx）")
+        : QCoreApplication::translate("ExcelExport", "Excel 97-2003 工作簿（.xls）");
     const int maxRecords = maxExportRecords(fileName);
     const int maxColumns = xlsx ? kMaxXlsxColumns : biff8::kMaxColumns;
     if (rows.count() > maxRecords) {
         // The other format, where it holds the result.
         const QString other
             = !xlsx && rows.count() <= kMaxXlsxRecords && rows.columnCount() <= kMaxXlsxColumns
-            ? QCoreApplication::translate("ExcelExport", "；请改存为 Excel 工作簿（.xlsx），它最多可容纳 %1 条记录")
+            ? QCoreApplication::translate(
+                "ExcelExport", "；请改存为 Excel 工作簿（.xlsx），它最多可容纳 %1 条记录")
                   .arg(kMaxXlsxRecords)
             : QString();
-        return QCoreApplication::translate("ExcelExport", "要导出的记录有 %1 条，超过了%2一个工作表最多 %3 条记录的限制，"
-                              "未导出任何内容%4")
+        return QCoreApplication::translate("ExcelExport",
+            "要导出的记录有 %1 条，超过了%2一个工作表最多 %3 条记录的限制，"
+            "未导出任何内容%4")
             .arg(rows.count())
             .arg(kind)
             .arg(maxRecords)
             .arg(other);
     }
     if (rows.columnCount() > maxColumns)
-        return QCoreApplication::translate("ExcelExport", "要导出的数据有 %1 列，超过了%2一个工作表最多 %3 列的限制，"
-                              "未导出任何内容")
+        return QCoreApplication::translate("ExcelExport",
+            "要导出的数据有 %1 列，超过了%2一个工作表最多 %3 列的限制，"
+            "未导出任何内容")
             .arg(rows.columnCount())
             .arg(kind)
             .arg(maxColumns);

@@ -45,8 +45,8 @@ QString exportLimitProblem(const RowSet &rows, const QString &fileName);
 //
 // `headings`, when given, is the header row in place of the column names (one per column:
 // the captions in another language, say; see employeeQueryHeadings).
-bool ExportToExcel(const RowSet &rows, const QString &fileName,
-    const ExportProgress &progress = {}, const QStringList &headings = {});
+bool ExportToExcel(const RowSet &rows, const QString &fileName, const ExportProgress &progress = {},
+    const QStringList &headings = {});
 
 // One worksheet of a workbook: its name and its rows (header row of the column names, as
 // ExportToExcel writes them).

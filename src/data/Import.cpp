@@ -123,11 +123,13 @@ QString listRefusal(const Field &f, const QString &text)
     const CodeList &codes = *f.def->codes;
     if (codes.what)
         return QCoreApplication::translate("Import", "“%1”不是%2（应为 %3 之一）")
-            .arg(text, QCoreApplication::translate("Catalogue", codes.what), codes.names.join(QCoreApplication::translate("Import", "、")));
+            .arg(text, QCoreApplication::translate("Catalogue", codes.what),
+                codes.names.join(QCoreApplication::translate("Import", "、")));
     QStringList quoted;
     for (const QString &n : codes.names)
         quoted << QCoreApplication::translate("Import", "“%1”").arg(n);
-    return QCoreApplication::translate("Import", "“%1”不是%2").arg(text, quoted.join(QCoreApplication::translate("Import", "或")));
+    return QCoreApplication::translate("Import", "“%1”不是%2")
+        .arg(text, quoted.join(QCoreApplication::translate("Import", "或")));
 }
 
 int characters(const QString &text)
@@ -203,11 +205,14 @@ public:
             parts.removeLast();
         for (const QString &p : parts) {
             if (p.isEmpty()) {
-                *why = QCoreApplication::translate("Import", "部门路径“%1”中有空的部门名").arg(text);
+                *why
+                    = QCoreApplication::translate("Import", "部门路径“%1”中有空的部门名").arg(text);
                 return Invalid;
             }
             if (characters(p) > depNameLimit()) {
-                *why = QCoreApplication::translate("Import", "部门名“%1”超过了 %2 个字符").arg(p).arg(depNameLimit());
+                *why = QCoreApplication::translate("Import", "部门名“%1”超过了 %2 个字符")
+                           .arg(p)
+                           .arg(depNameLimit());
                 return Invalid;
             }
         }
@@ -219,7 +224,8 @@ public:
                 for (const QString &id : ids)
                     paths << m_paths.value(id);
                 paths.sort();
-                *why = QCoreApplication::translate("Import", "有 %1 个部门都叫“%2”，请写出它的路径，例如“%3”")
+                *why = QCoreApplication::translate(
+                    "Import", "有 %1 个部门都叫“%2”，请写出它的路径，例如“%3”")
                            .arg(ids.size())
                            .arg(parts.first(), paths.first());
                 return Ambiguous;
@@ -303,7 +309,8 @@ struct Checker
         case ReadCell::Blank:
             return QString();
         case ReadCell::Error:
-            refuse(header, QCoreApplication::translate("Import", "单元格是公式的错误值 %1").arg(cell.text));
+            refuse(header,
+                QCoreApplication::translate("Import", "单元格是公式的错误值 %1").arg(cell.text));
             return std::nullopt;
         case ReadCell::Date:
             t = cell.date.toString(QStringLiteral("yyyy-MM-dd"));
@@ -312,15 +319,17 @@ struct Checker
             if (std::fabs(cell.number) >= kExactLimit
                 || (f.kind == Kind::Badge && std::floor(cell.number) != cell.number)) {
                 refuse(header,
-                    QCoreApplication::translate("Import", "单元格是数字 "
-                                   "%1，位数太多，已无法还原原来的文字；请把该列设为文本后重新输入")
+                    QCoreApplication::translate("Import",
+                        "单元格是数字 "
+                        "%1，位数太多，已无法还原原来的文字；请把该列设为文本后重新输入")
                         .arg(numberText(cell.number)));
                 return std::nullopt;
             }
             t = numberText(cell.number);
             if (f.kind == Kind::Badge)
                 warn(header,
-                    QCoreApplication::translate("Import", "工号存成了数字，读作“%1”；如果原来有前导零，已经丢失，请核对")
+                    QCoreApplication::translate(
+                        "Import", "工号存成了数字，读作“%1”；如果原来有前导零，已经丢失，请核对")
                         .arg(t));
             break;
         case ReadCell::Text:
@@ -329,7 +338,8 @@ struct Checker
         }
         const QString trimmed = t.trimmed();
         if (trimmed != t && !trimmed.isEmpty())
-            warn(header, QCoreApplication::translate("Import", "去掉了首尾的空格：“%1”").arg(trimmed));
+            warn(header,
+                QCoreApplication::translate("Import", "去掉了首尾的空格：“%1”").arg(trimmed));
         if (trimmed.contains(QChar(0))) {
             refuse(header, QCoreApplication::translate("Import", "含有空字符（U+0000）"));
             return std::nullopt;
@@ -341,7 +351,10 @@ struct Checker
     {
         const int n = characters(t);
         if (limit > 0 && n > limit) {
-            refuse(header, QCoreApplication::translate("Import", "有 %1 个字符，超过了 %2 个字符").arg(n).arg(limit));
+            refuse(header,
+                QCoreApplication::translate("Import", "有 %1 个字符，超过了 %2 个字符")
+                    .arg(n)
+                    .arg(limit));
             return false;
         }
         return true;
@@ -363,7 +376,9 @@ struct Checker
                 const qint64 day = qint64(std::floor(cell.number));
                 return QDate(1899, 12, day < 60 ? 31 : 30).addDays(day);
             }
-            refuse(header, QCoreApplication::translate("Import", "%1 不是有效的日期").arg(numberText(cell.number)));
+            refuse(header,
+                QCoreApplication::translate("Import", "%1 不是有效的日期")
+                    .arg(numberText(cell.number)));
             return QVariant();
         }
         const Field f { nullptr, Kind::Date, QString(), QString(), 0, {} };
@@ -375,7 +390,8 @@ struct Checker
         const QDate d = parseDate(*t);
         if (!d.isValid())
             refuse(header,
-                QCoreApplication::translate("Import", "“%1”不是有效的日期（可写作 2006-3-7、2006/03/07 或 20060307）")
+                QCoreApplication::translate(
+                    "Import", "“%1”不是有效的日期（可写作 2006-3-7、2006/03/07 或 20060307）")
                     .arg(*t));
         return d;
     }
@@ -471,7 +487,8 @@ HeaderMap mapHeaders(const Rows &rows, Result &result, const QVector<Field> &lis
 {
     // A column of another sheet than the first is named with its sheet.
     const auto named = [&](const QString &header) {
-        return sheet.isEmpty() ? header : sheet + QCoreApplication::translate("Import", "：") + header;
+        return sheet.isEmpty() ? header
+                               : sheet + QCoreApplication::translate("Import", "：") + header;
     };
     HeaderMap map;
     const QVector<ReadCell> &header = rows.first();
@@ -489,13 +506,15 @@ HeaderMap mapHeaders(const Rows &rows, Result &result, const QVector<Field> &lis
         if (name.isEmpty()) {
             if (hasData)
                 result.problems.push_back({ 1, named(columnLetters(c)),
-                    QCoreApplication::translate("Import", "第 %1 列没有列名，已忽略").arg(columnLetters(c)), false });
+                    QCoreApplication::translate("Import", "第 %1 列没有列名，已忽略")
+                        .arg(columnLetters(c)),
+                    false });
             continue;
         }
         const Field *f = fieldFor(name, list);
         if (!f) {
-            result.problems.push_back(
-                { 1, named(name), QCoreApplication::translate("Import", "无法识别的列，已忽略"), false });
+            result.problems.push_back({ 1, named(name),
+                QCoreApplication::translate("Import", "无法识别的列，已忽略"), false });
             continue;
         }
         if (map.columnOf.contains(f)) {
@@ -516,7 +535,8 @@ HeaderMap mapHeaders(const Rows &rows, Result &result, const QVector<Field> &lis
     // Columns right of the last named one were not kept.
     for (const int c : unnamed)
         result.problems.push_back({ 1, named(columnLetters(c)),
-            QCoreApplication::translate("Import", "第 %1 列没有列名，已忽略").arg(columnLetters(c)), false });
+            QCoreApplication::translate("Import", "第 %1 列没有列名，已忽略").arg(columnLetters(c)),
+            false });
     // The required fields, the department last.
     QVector<const Field *> required;
     for (const Field &f : list) {
@@ -528,7 +548,8 @@ HeaderMap mapHeaders(const Rows &rows, Result &result, const QVector<Field> &lis
     for (const Field *f : required) {
         if (!map.columnOf.contains(f))
             result.problems.push_back({ 1, named(QString()),
-                QCoreApplication::translate("Import", "缺少“%1”列（第一行应当是列名）").arg(f->headers.first()),
+                QCoreApplication::translate("Import", "缺少“%1”列（第一行应当是列名）")
+                    .arg(f->headers.first()),
                 true });
     }
     return map;
@@ -618,10 +639,12 @@ QByteArray photoBytes(const QString &path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly) || f.size() > Photo::kMaxBytes)
-        throw Error(QCoreApplication::translate("Import", "照片文件 %1 不能读取：%2").arg(path, f.errorString()));
+        throw Error(QCoreApplication::translate("Import", "照片文件 %1 不能读取：%2")
+                        .arg(path, f.errorString()));
     const QByteArray bytes = f.readAll();
     if (bytes.size() != f.size())
-        throw Error(QCoreApplication::translate("Import", "照片文件 %1 没有读完：%2").arg(path, f.errorString()));
+        throw Error(QCoreApplication::translate("Import", "照片文件 %1 没有读完：%2")
+                        .arg(path, f.errorString()));
     return bytes;
 }
 
@@ -713,7 +736,9 @@ private:
                 const std::optional<double> n = numberOf(*t);
                 if (!n) {
                     m_ck.refuse(h,
-                        QCoreApplication::translate("Import", "“%1”不是数字（可写作 12500 或 12,500）").arg(*t));
+                        QCoreApplication::translate(
+                            "Import", "“%1”不是数字（可写作 12500 或 12,500）")
+                            .arg(*t));
                     return false;
                 }
                 value = *n;
@@ -748,7 +773,9 @@ private:
             const CodeList &codes = *f.def->codes;
             QVariant value = codes.valueOf(*t);
             if (t->isEmpty()) {
-                m_ck.warn(h, QCoreApplication::translate("Import", "%1为空，按“%2”保存").arg(f.caption, codes.names.first()));
+                m_ck.warn(h,
+                    QCoreApplication::translate("Import", "%1为空，按“%2”保存")
+                        .arg(f.caption, codes.names.first()));
                 value = codes.valueOf(codes.names.first());
             } else if (!value.isValid()) {
                 m_ck.refuse(h, listRefusal(f, *t));
@@ -774,7 +801,9 @@ private:
                 m_ck.refuse(h, QCoreApplication::translate("Import", "工号 %1 已经存在").arg(*t));
             else if (m_badgeRow.contains(key))
                 m_ck.refuse(h,
-                    QCoreApplication::translate("Import", "工号 %1 与第 %2 行重复").arg(*t).arg(m_badgeRow.value(key)));
+                    QCoreApplication::translate("Import", "工号 %1 与第 %2 行重复")
+                        .arg(*t)
+                        .arg(m_badgeRow.value(key)));
             else
                 m_badgeRow.insert(key, m_ck.rowNumber);
         }
@@ -798,7 +827,9 @@ private:
         const QFileInfo info(path);
         const QString root = QFileInfo(m_photoDir).canonicalFilePath() + u'/';
         if (!plain || (info.exists() && !info.canonicalFilePath().startsWith(root))) {
-            m_ck.refuse(h, QCoreApplication::translate("Import", "照片“%1”不在工作簿所在的文件夹里").arg(name));
+            m_ck.refuse(h,
+                QCoreApplication::translate("Import", "照片“%1”不在工作簿所在的文件夹里")
+                    .arg(name));
             return std::nullopt;
         }
         if (!info.isFile()) {
@@ -807,7 +838,9 @@ private:
         }
         if (info.size() > Photo::kMaxBytes) {
             m_ck.refuse(h,
-                QCoreApplication::translate("Import", "照片文件 %1 超过了 %2 MB").arg(path).arg(Photo::kMaxBytes >> 20));
+                QCoreApplication::translate("Import", "照片文件 %1 超过了 %2 MB")
+                    .arg(path)
+                    .arg(Photo::kMaxBytes >> 20));
             return std::nullopt;
         }
         return path;
@@ -858,11 +891,13 @@ void resolveSuperiors(QVector<Pending> &pending, StoredEmployees &stored, const 
                 if (named.size() == 1)
                     upperId = named.first();
                 else if (named.isEmpty())
-                    ck.refuse(
-                        upperHeader, QCoreApplication::translate("Import", "找不到工号或姓名为“%1”的员工").arg(p.upper));
+                    ck.refuse(upperHeader,
+                        QCoreApplication::translate("Import", "找不到工号或姓名为“%1”的员工")
+                            .arg(p.upper));
                 else
                     ck.refuse(upperHeader,
-                        QCoreApplication::translate("Import", "有 %1 名员工叫“%2”，请写上级员工的工号")
+                        QCoreApplication::translate(
+                            "Import", "有 %1 名员工叫“%2”，请写上级员工的工号")
                             .arg(named.size())
                             .arg(p.upper));
                 if (ck.rowRefused)
@@ -913,7 +948,8 @@ void planDepartments(const ReadSheet &sheet, DepartmentPlan &plan, Checker &ck, 
                 depId = *id;
         }
         if (any && depId.isEmpty() && !ck.rowRefused)
-            ck.refuse(QString(), QCoreApplication::translate("Import", "部门表第 %1 行没有部门").arg(r + 1));
+            ck.refuse(QString(),
+                QCoreApplication::translate("Import", "部门表第 %1 行没有部门").arg(r + 1));
         if (!depId.isEmpty())
             plan.describe(depId, describes);
         if (ck.rowRefused)
@@ -1019,9 +1055,12 @@ private:
             else if (t->isEmpty())
                 m_ck.refuse(h, QCoreApplication::translate("Import", "请输入员工的工号"));
             else if (id.isEmpty() && m_refusedBadges.contains(t->toLower()))
-                m_ck.refuse(h, QCoreApplication::translate("Import", "工号为“%1”的员工在员工表中被拒绝").arg(*t));
+                m_ck.refuse(h,
+                    QCoreApplication::translate("Import", "工号为“%1”的员工在员工表中被拒绝")
+                        .arg(*t));
             else if (id.isEmpty())
-                m_ck.refuse(h, QCoreApplication::translate("Import", "找不到工号为“%1”的员工").arg(*t));
+                m_ck.refuse(
+                    h, QCoreApplication::translate("Import", "找不到工号为“%1”的员工").arg(*t));
             else
                 v.push_back({ f.column, id });
             return;
@@ -1087,12 +1126,12 @@ void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
         if (!TableRecord::forKey(conn, QStringLiteral("Departments"), it.key()).hold())
             throw Error(it.value() > 0
                     ? QCoreApplication::translate("Import",
-                          "第 %1 行的部门已不存在（可能已被其他用户删除），整个导入已撤销，"
-                          "没有保存任何员工。")
+                        "第 %1 行的部门已不存在（可能已被其他用户删除），整个导入已撤销，"
+                        "没有保存任何员工。")
                           .arg(it.value())
                     : QCoreApplication::translate("Import",
-                          "新部门的上级部门已不存在（可能已被其他用户删除），整个导入已撤销，"
-                          "没有保存任何员工。"));
+                        "新部门的上级部门已不存在（可能已被其他用户删除），整个导入已撤销，"
+                        "没有保存任何员工。"));
     }
     for (const ColumnValues &d : newDepartments) {
         TableRecord row = TableRecord::newRow(conn, QStringLiteral("Departments"));
@@ -1109,11 +1148,11 @@ void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
         } catch (const DbError &e) {
             if (!e.isUniqueViolation())
                 throw;
-            throw DbError(
-                QCoreApplication::translate("Import", "第 %1 行的工号或记录号已被占用（可能是另一台电脑刚刚写入了它），"
-                               "整个导入已撤销，没有保存任何员工。\n%2")
-                    .arg(p.rowNumber)
-                    .arg(e.text()),
+            throw DbError(QCoreApplication::translate("Import",
+                              "第 %1 行的工号或记录号已被占用（可能是另一台电脑刚刚写入了它），"
+                              "整个导入已撤销，没有保存任何员工。\n%2")
+                              .arg(p.rowNumber)
+                              .arg(e.text()),
                 e.code());
         }
         step();
@@ -1140,11 +1179,11 @@ void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
         if (!TableRecord::forKey(conn, table, key).hold())
             throw Error(table == QLatin1String("Employees")
                     ? QCoreApplication::translate("Import",
-                          "文件中的记录所指的员工已不存在（可能已被其他用户删除），"
-                          "整个导入已撤销，没有保存任何员工。")
+                        "文件中的记录所指的员工已不存在（可能已被其他用户删除），"
+                        "整个导入已撤销，没有保存任何员工。")
                     : QCoreApplication::translate("Import",
-                          "文件中的记录所指的部门已不存在（可能已被其他用户删除），"
-                          "整个导入已撤销，没有保存任何员工。"));
+                        "文件中的记录所指的部门已不存在（可能已被其他用户删除），"
+                        "整个导入已撤销，没有保存任何员工。"));
     }
     QHash<QString, RecordIdBatch> ids;
     for (const DependentRow &d : dependents) {
@@ -1181,7 +1220,8 @@ Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options
     if (rows.isEmpty() || rows.first().isEmpty())
         return fileRefusal(file.sheet.unnamedColumns.isEmpty()
                 ? QCoreApplication::translate("Import", "工作表是空的，没有可导入的内容")
-                : QCoreApplication::translate("Import", "工作表的第一行没有列名（第一行应当是列名）"));
+                : QCoreApplication::translate(
+                    "Import", "工作表的第一行没有列名（第一行应当是列名）"));
 
     const bool whole = file.isRegister;
     const QVector<Field> &list = fields(whole);
@@ -1315,7 +1355,8 @@ void reportRows(const Result &result, RowSet &rows)
         rows.setValue(r, QStringLiteral("行号"), p.row > 0 ? QVariant(p.row) : QVariant());
         rows.setValue(r, QStringLiteral("列"), p.column);
         rows.setValue(r, QStringLiteral("处理"),
-            p.refused ? (p.row > 1 ? QCoreApplication::translate("Import", "拒绝此行") : QCoreApplication::translate("Import", "拒绝文件"))
+            p.refused ? (p.row > 1 ? QCoreApplication::translate("Import", "拒绝此行")
+                                   : QCoreApplication::translate("Import", "拒绝文件"))
                       : QCoreApplication::translate("Import", "提醒"));
         rows.setValue(r, QStringLiteral("说明"), p.reason);
     }
@@ -1326,12 +1367,14 @@ QStringList reportLines(const Result &result)
 {
     QStringList lines;
     for (const Problem &p : result.problems) {
-        QString where = p.row > 0 ? QCoreApplication::translate("Import", "第 %1 行").arg(p.row) : QCoreApplication::translate("Import", "文件");
+        QString where = p.row > 0 ? QCoreApplication::translate("Import", "第 %1 行").arg(p.row)
+                                  : QCoreApplication::translate("Import", "文件");
         if (!p.column.isEmpty())
             where += QCoreApplication::translate("Import", "“%1”列").arg(p.column);
         lines << QCoreApplication::translate("Import", "%1%2：%3")
-                     .arg(p.refused ? QCoreApplication::translate("Import", "拒绝 ") : QCoreApplication::translate("Import", "提醒 "), where,
-                         p.reason);
+                     .arg(p.refused ? QCoreApplication::translate("Import", "拒绝 ")
+                                    : QCoreApplication::translate("Import", "提醒 "),
+                         where, p.reason);
     }
     return lines;
 }
@@ -1343,17 +1386,18 @@ QString summary(const Result &result)
     if (result.fileRefused())
         return QCoreApplication::translate("Import", "文件不能导入，没有保存任何员工");
     if (result.hasRefusals())
-        return QCoreApplication::translate("Import", "%1 名员工中有 %2 行被拒绝，没有保存任何员工；请改正后重新导入")
+        return QCoreApplication::translate(
+            "Import", "%1 名员工中有 %2 行被拒绝，没有保存任何员工；请改正后重新导入")
             .arg(result.employees)
             .arg(result.refusedRows);
     QString s = result.written
         ? QCoreApplication::translate("Import", "已导入 %1 名员工").arg(result.employees)
-        : QCoreApplication::translate("Import", "检查通过：%1 名员工可以导入（没有写入）").arg(result.employees);
+        : QCoreApplication::translate("Import", "检查通过：%1 名员工可以导入（没有写入）")
+              .arg(result.employees);
     if (!result.newDepartments.isEmpty())
         s = (result.written ? QCoreApplication::translate("Import", "%1，新建部门：%2")
                             : QCoreApplication::translate("Import", "%1，将新建部门：%2"))
-                .arg(s,
-                    result.newDepartments.join(QCoreApplication::translate("Import", "、")));
+                .arg(s, result.newDepartments.join(QCoreApplication::translate("Import", "、")));
     return s;
 }
 

@@ -114,9 +114,13 @@ Verdict verify(SqlRunner &conn, const Visit &visit)
             v.firstBad = q.value(0).toLongLong();
             const QString time = q.value(1).toString();
             v.text = stored.isEmpty()
-                ? QCoreApplication::translate("LogChain", "记录不完整：编号 %1（%2）的记录没有校验值").arg(v.firstBad).arg(time)
-                : QCoreApplication::translate("LogChain", "记录不完整：编号 %1（%2）的记录与校验链不符，它被改动过，"
-                                 "或它之前有记录被删除或插入")
+                ? QCoreApplication::translate(
+                    "LogChain", "记录不完整：编号 %1（%2）的记录没有校验值")
+                      .arg(v.firstBad)
+                      .arg(time)
+                : QCoreApplication::translate("LogChain",
+                    "记录不完整：编号 %1（%2）的记录与校验链不符，它被改动过，"
+                    "或它之前有记录被删除或插入")
                       .arg(v.firstBad)
                       .arg(time);
         }

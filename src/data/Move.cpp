@@ -135,7 +135,8 @@ void requireEmptyTarget(DbConn &target)
         Schema::verify(target);
     } catch (const DbError &e) {
         throw Error(
-            QCoreApplication::translate("Move", "目标数据库还没有初始化（%1）；请先对它运行 init").arg(e.text()));
+            QCoreApplication::translate("Move", "目标数据库还没有初始化（%1）；请先对它运行 init")
+                .arg(e.text()));
     }
     QStringList holding;
     for (const TableDef &t : Schema::tables()) {
@@ -158,8 +159,9 @@ void requireEmptyTarget(DbConn &target)
     if (target.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(log)).toLongLong() > 0)
         holding << log;
     if (!holding.isEmpty())
-        throw Error(QCoreApplication::translate("Move", "目标数据库中已有数据（%1），没有搬迁；只能搬到一个刚初始化的"
-                                   "空数据库")
+        throw Error(QCoreApplication::translate("Move",
+            "目标数据库中已有数据（%1），没有搬迁；只能搬到一个刚初始化的"
+            "空数据库")
                         .arg(holding.join(QCoreApplication::translate("Move", "、"))));
 }
 
@@ -238,7 +240,8 @@ QVector<TableCopy> move(DbConn &source, DbConn &target, const Progress &progress
     try {
         Schema::verify(source);
     } catch (const Error &e) {
-        throw Error(QCoreApplication::translate("Move", "源数据库不能搬迁：%1").arg(e.text()), e.code());
+        throw Error(
+            QCoreApplication::translate("Move", "源数据库不能搬迁：%1").arg(e.text()), e.code());
     }
     requireEmptyTarget(target);
 

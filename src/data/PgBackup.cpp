@@ -12,11 +12,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QSet>
-#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -94,9 +94,9 @@ void startTool(QProcess &p, const QString &program, const QStringList &args,
     p.setProcessEnvironment(env);
     p.start(program, args);
     if (!p.waitForStarted(-1))
-        throw Error(
-            QCoreApplication::translate("Backup", "无法运行 %1（%2）：请安装 postgresql-client，或用选项指明它的位置")
-                .arg(program, p.errorString()));
+        throw Error(QCoreApplication::translate(
+            "Backup", "无法运行 %1（%2）：请安装 postgresql-client，或用选项指明它的位置")
+                        .arg(program, p.errorString()));
 }
 
 // Gives the program the archive of a server backup as its input: the file itself, read from
@@ -112,7 +112,9 @@ QString toolFailure(QProcess &p, const QString &program)
     const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
     if (p.exitStatus() != QProcess::NormalExit)
         return QCoreApplication::translate("Backup", "%1 意外结束 %2").arg(program, said);
-    return said.isEmpty() ? QCoreApplication::translate("Backup", "%1 失败（退出码 %2）").arg(program).arg(p.exitCode())
+    return said.isEmpty() ? QCoreApplication::translate("Backup", "%1 失败（退出码 %2）")
+                                .arg(program)
+                                .arg(p.exitCode())
                           : QCoreApplication::translate("Backup", "%1 失败：%2").arg(program, said);
 }
 
@@ -144,7 +146,8 @@ QByteArray headerBytes(const Info &info, qint64 size, const QByteArray &sha256)
     h += "sha256=" + (sha256.isEmpty() ? QByteArray(64, '0') : sha256) + '\n';
     h += '\n';
     if (h.size() > kHeaderSize - 1)
-        throw Error(QCoreApplication::translate("Backup", "备份文件头超过 %1 字节").arg(kHeaderSize));
+        throw Error(
+            QCoreApplication::translate("Backup", "备份文件头超过 %1 字节").arg(kHeaderSize));
     // Padded to its fixed size; the padding is blanks before the end mark.
     h = h.left(h.size() - 1) + QByteArray(kHeaderSize - h.size() - 1, ' ') + "\n\n";
     return h.left(kHeaderSize);
@@ -154,8 +157,9 @@ Header readHeader(const QString &file)
 {
     const QByteArray h = readHead(file, kHeaderSize);
     if (h.startsWith(kSqliteMagic))
-        throw Error(QCoreApplication::translate("Backup", "“%1”是嵌入式数据库（SQLite）的备份，不能恢复到服务器数据库；"
-                                   "要把它搬到服务器上，请先恢复到嵌入式数据库，再用 move")
+        throw Error(QCoreApplication::translate("Backup",
+            "“%1”是嵌入式数据库（SQLite）的备份，不能恢复到服务器数据库；"
+            "要把它搬到服务器上，请先恢复到嵌入式数据库，再用 move")
                         .arg(file));
     if (!h.startsWith(kHeaderMagic) || h.size() < kHeaderSize)
         throw notOurs(file);
@@ -221,7 +225,8 @@ Info writePg(DbConn &conn, const QString &file, const Tools &tools, const Progre
         if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             throw Error(toolFailure(p, tools.pgDump));
         if (!first.startsWith(kArchiveMagic))
-            throw Error(QCoreApplication::translate("Backup", "%1 的输出不是它的存档格式").arg(tools.pgDump));
+            throw Error(QCoreApplication::translate("Backup", "%1 的输出不是它的存档格式")
+                            .arg(tools.pgDump));
         const QByteArray header = headerBytes(info, size, sum.result().toHex());
         if (::pwrite(out.handle(), header.constData(), size_t(header.size()), 0) != header.size())
             throw out.failure(errnoText(errno));
@@ -232,7 +237,8 @@ Info writePg(DbConn &conn, const QString &file, const Tools &tools, const Progre
             p.kill();
             p.waitForFinished(-1);
         }
-        throw Error(QCoreApplication::translate("Backup", "备份没有完成：%1").arg(e.text()), e.code());
+        throw Error(
+            QCoreApplication::translate("Backup", "备份没有完成：%1").arg(e.text()), e.code());
     }
     notify(progress, stage, estimate, estimate);
     return info;
@@ -246,8 +252,8 @@ QStringList archiveTables(const QString &file, const Tools &tools)
     startTool(p, tools.pgRestore, { QStringLiteral("--list") }, QString(), true);
     p.waitForFinished(-1);
     if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-        throw Error(
-            QCoreApplication::translate("Backup", "备份文件“%1”不能使用：%2").arg(file, toolFailure(p, tools.pgRestore)));
+        throw Error(QCoreApplication::translate("Backup", "备份文件“%1”不能使用：%2")
+                        .arg(file, toolFailure(p, tools.pgRestore)));
     QStringList tables;
     for (const QByteArray &line : p.readAllStandardOutput().split('\n')) {
         // "215; 1259 16390 TABLE public departments postgres"
@@ -268,19 +274,23 @@ Info checkPg(const QString &file, const Tools &tools, const Progress &progress)
     refuseNewer(file, h.info);
     const qint64 fileSize = QFileInfo(file).size();
     if (h.size < 0 || fileSize != kHeaderSize + h.size)
-        throw Error(QCoreApplication::translate("Backup", "备份文件“%1”不完整（长度不对，可能被截断）").arg(file));
+        throw Error(
+            QCoreApplication::translate("Backup", "备份文件“%1”不完整（长度不对，可能被截断）")
+                .arg(file));
     // The whole archive against the checksum written with it.
     const QString stage = QCoreApplication::translate("Backup", "正在检查备份文件");
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly) || !in.seek(kHeaderSize))
-        throw Error(QCoreApplication::translate("Backup", "无法读取备份文件“%1”：%2").arg(file, in.errorString()));
+        throw Error(QCoreApplication::translate("Backup", "无法读取备份文件“%1”：%2")
+                        .arg(file, in.errorString()));
     QCryptographicHash sum(QCryptographicHash::Sha256);
     qint64 done = 0;
     QByteArray first;
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunk);
         if (chunk.isEmpty())
-            throw Error(QCoreApplication::translate("Backup", "无法读取备份文件“%1”：%2").arg(file, in.errorString()));
+            throw Error(QCoreApplication::translate("Backup", "无法读取备份文件“%1”：%2")
+                            .arg(file, in.errorString()));
         if (done == 0)
             first = chunk.left(kArchiveMagic.size());
         sum.addData(chunk);
@@ -288,7 +298,8 @@ Info checkPg(const QString &file, const Tools &tools, const Progress &progress)
         notify(progress, stage, done, h.size);
     }
     if (sum.result().toHex() != h.sha256 || first != kArchiveMagic)
-        throw Error(QCoreApplication::translate("Backup", "备份文件“%1”已损坏（校验和不符）").arg(file));
+        throw Error(
+            QCoreApplication::translate("Backup", "备份文件“%1”已损坏（校验和不符）").arg(file));
     const QStringList tables = archiveTables(file, tools);
     QStringList missing;
     for (const TableDef &t : Schema::tables()) {
@@ -296,8 +307,9 @@ Info checkPg(const QString &file, const Tools &tools, const Progress &progress)
             missing << QLatin1String(t.name);
     }
     if (!missing.isEmpty())
-        throw notOurs(
-            file, QCoreApplication::translate("Backup", "缺少数据表 %1").arg(missing.join(QCoreApplication::translate("Backup", "、"))));
+        throw notOurs(file,
+            QCoreApplication::translate("Backup", "缺少数据表 %1")
+                .arg(missing.join(QCoreApplication::translate("Backup", "、"))));
     return h.info;
 }
 
@@ -410,7 +422,8 @@ public:
     {
         const QList<QByteArray> fields = line.split('\t');
         if (fields.size() != m_columns)
-            throw Error(QCoreApplication::translate("Backup", "备份文件中数据表 %1 的一行有 %2 个值，应为 %3 个")
+            throw Error(QCoreApplication::translate(
+                "Backup", "备份文件中数据表 %1 的一行有 %2 个值，应为 %3 个")
                             .arg(table)
                             .arg(fields.size())
                             .arg(m_columns));
@@ -420,7 +433,9 @@ public:
                 m_params << QVariant();
             } else if (m_blob.at(i)) {
                 if (!v->startsWith("\\x"))
-                    throw Error(QCoreApplication::translate("Backup", "备份文件中数据表 %1 的照片不是十六进制形式").arg(table));
+                    throw Error(QCoreApplication::translate(
+                        "Backup", "备份文件中数据表 %1 的照片不是十六进制形式")
+                                    .arg(table));
                 const QByteArray bytes = QByteArray::fromHex(v->mid(2));
                 m_bytes += bytes.size();
                 m_params << bytes;
@@ -493,8 +508,9 @@ QStringList removeForeignObjects(DbConn &conn)
     while (tables.next())
         data << tables.value(0).toString();
     if (!data.isEmpty())
-        throw Error(QCoreApplication::translate("Backup", "数据库中有本程序不认识的数据表或序列（%1），没有恢复；"
-                                   "请数据库管理员删除或移走它们后再试")
+        throw Error(QCoreApplication::translate("Backup",
+            "数据库中有本程序不认识的数据表或序列（%1），没有恢复；"
+            "请数据库管理员删除或移走它们后再试")
                         .arg(data.join(QCoreApplication::translate("Backup", "、"))));
     QStringList drops, removed;
     QSqlQuery views = conn.run(
@@ -665,13 +681,17 @@ Info restorePg(
                 || loaded.contains(key)) {
                 QStringList why;
                 if (!missing.isEmpty())
-                    why << QCoreApplication::translate("Backup", "缺少列 %1").arg(missing.join(QCoreApplication::translate("Backup", "、")));
+                    why << QCoreApplication::translate("Backup", "缺少列 %1")
+                               .arg(missing.join(QCoreApplication::translate("Backup", "、")));
                 if (!extra.isEmpty())
-                    why << QCoreApplication::translate("Backup", "多出列 %1").arg(extra.join(QCoreApplication::translate("Backup", "、")));
+                    why << QCoreApplication::translate("Backup", "多出列 %1")
+                               .arg(extra.join(QCoreApplication::translate("Backup", "、")));
                 if (why.isEmpty())
                     why << QCoreApplication::translate("Backup", "列重复或数据重复");
-                throw Error(QCoreApplication::translate("Backup", "备份文件“%1”的数据结构与本程序的不一致（数据表 %2 %3）")
-                                .arg(file, name, why.join(QCoreApplication::translate("Backup", "，"))));
+                throw Error(
+                    QCoreApplication::translate(
+                        "Backup", "备份文件“%1”的数据结构与本程序的不一致（数据表 %2 %3）")
+                        .arg(file, name, why.join(QCoreApplication::translate("Backup", "，"))));
             }
             loaded.insert(key);
             table = name;
@@ -680,7 +700,8 @@ Info restorePg(
         };
         readArchiveRows(file, tools, onLine, progress, stage, size);
         if (block || skipping)
-            throw Error(QCoreApplication::translate("Backup", "备份文件“%1”的数据不完整").arg(file));
+            throw Error(
+                QCoreApplication::translate("Backup", "备份文件“%1”的数据不完整").arg(file));
         QStringList absent;
         for (auto it = ours.cbegin(); it != ours.cend(); ++it) {
             if (!loaded.contains(it.key()))
@@ -688,7 +709,8 @@ Info restorePg(
         }
         if (!absent.isEmpty())
             throw notOurs(file,
-                QCoreApplication::translate("Backup", "缺少数据表 %1 的数据").arg(absent.join(QCoreApplication::translate("Backup", "、"))));
+                QCoreApplication::translate("Backup", "缺少数据表 %1 的数据")
+                    .arg(absent.join(QCoreApplication::translate("Backup", "、"))));
         // The change log numbers on after the rows it got.
         const QString log = QLatin1String(Schema::kChangeLogTable);
         if (ours.contains(log.toLower())) {
@@ -707,7 +729,9 @@ Info restorePg(
         LogCheckpoints::recordRestore(target, file, info.written);
         tx.commit();
     } catch (const Error &e) {
-        throw Error(QCoreApplication::translate("Backup", "恢复没有完成，数据库没有改动：%1").arg(e.text()), e.code());
+        throw Error(
+            QCoreApplication::translate("Backup", "恢复没有完成，数据库没有改动：%1").arg(e.text()),
+            e.code());
     }
     notify(progress, stage, size, size);
     return info;

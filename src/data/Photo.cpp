@@ -34,20 +34,23 @@ FileLoad LoadFileToField(const QString &path, TableRecord &row, const QString &c
 {
     const QFileInfo info(path);
     if (info.exists() && !info.isFile())
-        throw Error(QCoreApplication::translate("Photo", "%1 不是一个普通文件，不能作为照片保存").arg(path));
+        throw Error(QCoreApplication::translate("Photo", "%1 不是一个普通文件，不能作为照片保存")
+                        .arg(path));
     if (!info.exists())
         return FileLoad::Empty;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw Error(QCoreApplication::translate("Photo", "不能打开文件 %1：%2").arg(path, file.errorString()));
+        throw Error(QCoreApplication::translate("Photo", "不能打开文件 %1：%2")
+                        .arg(path, file.errorString()));
     const qint64 n = file.size();
     if (n == 0)
         return FileLoad::Empty;
     if (n > Photo::kMaxBytes)
-        throw Error(QCoreApplication::translate("Photo", "照片文件 %1 有 %2 MB，大于 %3 MB，不能保存")
-                        .arg(path)
-                        .arg(double(n) / (1024 * 1024), 0, 'f', 1)
-                        .arg(Photo::kMaxBytes / (1024 * 1024)));
+        throw Error(
+            QCoreApplication::translate("Photo", "照片文件 %1 有 %2 MB，大于 %3 MB，不能保存")
+                .arg(path)
+                .arg(double(n) / (1024 * 1024), 0, 'f', 1)
+                .arg(Photo::kMaxBytes / (1024 * 1024)));
     QByteArray bytes;
     bytes.reserve(n);
     char piece[Photo::kPieceSize];
@@ -55,7 +58,8 @@ FileLoad LoadFileToField(const QString &path, TableRecord &row, const QString &c
     const qint64 r = n % Photo::kPieceSize;
     auto readPiece = [&](qint64 size) {
         if (file.read(piece, size) != size)
-            throw Error(QCoreApplication::translate("Photo", "读取文件 %1 时出错：%2").arg(path, file.errorString()));
+            throw Error(QCoreApplication::translate("Photo", "读取文件 %1 时出错：%2")
+                            .arg(path, file.errorString()));
         bytes.append(piece, size);
     };
     for (qint64 i = 0; i < k; ++i)

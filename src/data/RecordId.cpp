@@ -112,8 +112,9 @@ QString RecordIdBatch::next()
             return id;
         }
     }
-    throw Error(
-        QCoreApplication::translate("RecordId", "无法生成新的记录号：连续 %1 次都与已有的记录号相同").arg(kMaxDraws));
+    throw Error(QCoreApplication::translate(
+        "RecordId", "无法生成新的记录号：连续 %1 次都与已有的记录号相同")
+                    .arg(kMaxDraws));
 }
 
 } // namespace tess

@@ -280,9 +280,12 @@ Written write(DbConn &conn, const QString &file, const ExportProgress &progress,
     if (!photoFiles.isEmpty()) {
         const QFileInfo f(folder);
         if (f.exists() && !f.isDir())
-            throw Error(QCoreApplication::translate("RegisterWorkbook", "照片文件夹 %1 已经存在，但不是文件夹").arg(folder));
+            throw Error(QCoreApplication::translate(
+                "RegisterWorkbook", "照片文件夹 %1 已经存在，但不是文件夹")
+                            .arg(folder));
         if (!QDir().mkpath(folder))
-            throw Error(QCoreApplication::translate("RegisterWorkbook", "无法创建照片文件夹 %1").arg(folder));
+            throw Error(QCoreApplication::translate("RegisterWorkbook", "无法创建照片文件夹 %1")
+                            .arg(folder));
         for (const auto &[name, bytes] : photoFiles) {
             SafeFile out(QDir(folder).filePath(name));
             out.open();
@@ -308,8 +311,9 @@ Written write(DbConn &conn, const QString &file, const ExportProgress &progress,
 
 QString summary(const Written &w, const QString &file)
 {
-    QString s = QCoreApplication::translate("RegisterWorkbook", "已导出 %1 名员工、%2 个部门、%3 名家庭成员、%4 条调转记录、"
-                               "%5 条考评记录、%6 条奖罚记录到 %7")
+    QString s = QCoreApplication::translate("RegisterWorkbook",
+        "已导出 %1 名员工、%2 个部门、%3 名家庭成员、%4 条调转记录、"
+        "%5 条考评记录、%6 条奖罚记录到 %7")
                     .arg(w.employees)
                     .arg(w.departments)
                     .arg(w.family)
@@ -318,10 +322,13 @@ QString summary(const Written &w, const QString &file)
                     .arg(w.prizes)
                     .arg(file);
     if (w.photos > 0)
-        s += QCoreApplication::translate("RegisterWorkbook", "，%1 张照片在 %2").arg(w.photos).arg(photoFolder(file));
+        s += QCoreApplication::translate("RegisterWorkbook", "，%1 张照片在 %2")
+                 .arg(w.photos)
+                 .arg(photoFolder(file));
     if (w.unplaced > 0)
-        s += QCoreApplication::translate("RegisterWorkbook", "。其中 %1 名员工的所在部门已不存在，导入时这些行会被拒绝，"
-                            "请先在员工管理中为他们指定部门")
+        s += QCoreApplication::translate("RegisterWorkbook",
+            "。其中 %1 名员工的所在部门已不存在，导入时这些行会被拒绝，"
+            "请先在员工管理中为他们指定部门")
                  .arg(w.unplaced);
     return s;
 }

@@ -242,7 +242,8 @@ bool readServer(QSqlQuery &q, const PGresult *res, const QSqlRecord &rec,
                 if (!positioned) {
                     positioned = q.seek(row);
                     if (!positioned)
-                        throw DbError(QCoreApplication::translate("RowSet", "读取第 %1 行失败").arg(row + 1));
+                        throw DbError(
+                            QCoreApplication::translate("RowSet", "读取第 %1 行失败").arg(row + 1));
                 }
                 r[i] = q.value(i);
                 break;

@@ -49,7 +49,8 @@ SafeFile::~SafeFile()
 
 Error SafeFile::failure(const QString &why) const
 {
-    return Error(QCoreApplication::translate("SafeFile", "无法写入文件“%1”：%2").arg(m_target, why));
+    return Error(
+        QCoreApplication::translate("SafeFile", "无法写入文件“%1”：%2").arg(m_target, why));
 }
 
 void SafeFile::fail(int err)
@@ -170,15 +171,17 @@ void createOwnerOnlyFile(const QString &path)
         QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
     if (fd < 0) {
         const int err = errno;
-        throw Error(
-            QCoreApplication::translate("SafeFile", "无法创建文件“%1”：%2").arg(path, errnoText(err)), QString::number(err));
+        throw Error(QCoreApplication::translate("SafeFile", "无法创建文件“%1”：%2")
+                        .arg(path, errnoText(err)),
+            QString::number(err));
     }
     const int err = ::fchmod(fd, 0600) == 0 ? 0 : errno;
     ::close(fd);
     if (err != 0) {
         ::unlink(QFile::encodeName(path).constData());
-        throw Error(
-            QCoreApplication::translate("SafeFile", "无法创建文件“%1”：%2").arg(path, errnoText(err)), QString::number(err));
+        throw Error(QCoreApplication::translate("SafeFile", "无法创建文件“%1”：%2")
+                        .arg(path, errnoText(err)),
+            QString::number(err));
     }
 }
 

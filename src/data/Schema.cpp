@@ -9,8 +9,8 @@
 #include <QDir>
 #include <QMap>
 #include <QSqlError>
-#include <QTranslator>
 #include <QSqlQuery>
+#include <QTranslator>
 
 #include <optional>
 
@@ -133,16 +133,26 @@ namespace {
 using K = ColumnDef::Kind;
 
 const CodeList kStates { CodeList::Codes, 1,
-    { QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "在职人员")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "兼职人员")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "试用人员")),
-        QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "离职人员")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "返聘人员")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "退休人员")) },
+    { QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "在职人员")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "兼职人员")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "试用人员")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "离职人员")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "返聘人员")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "退休人员")) },
     true, QT_TRANSLATE_NOOP("Catalogue", "员工状态") };
-const CodeList kSexes { CodeList::Names, 0, { QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "男")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "女")) }, true,
-    nullptr };
+const CodeList kSexes { CodeList::Names, 0,
+    { QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "男")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "女")) },
+    true, nullptr };
 const CodeList kMarital { CodeList::Names, 0,
-    { QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "未婚")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "已婚")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "离异")),
+    { QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "未婚")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "已婚")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "离异")),
         QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "丧偶")) },
     false, nullptr };
-const CodeList kPrizeTypes { CodeList::Codes, 0, { QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "奖励")), QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "惩罚")) },
+const CodeList kPrizeTypes { CodeList::Codes, 0,
+    { QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "奖励")),
+        QStringLiteral(QT_TRANSLATE_NOOP("Catalogue", "惩罚")) },
     true, QT_TRANSLATE_NOOP("Catalogue", "奖罚类型") };
 
 ColumnDef key(const char *name, K kind, int width)
@@ -441,7 +451,8 @@ const ColumnDef &requireColumn(const TableDef &table, const QString &name)
 {
     const ColumnDef *c = column(table, name);
     if (!c)
-        throw Error(QCoreApplication::translate("Schema", "数据表 %1 中没有列 %2").arg(QLatin1String(table.name), name));
+        throw Error(QCoreApplication::translate("Schema", "数据表 %1 中没有列 %2")
+                        .arg(QLatin1String(table.name), name));
     return *c;
 }
 
@@ -452,7 +463,8 @@ const ColumnDef &keyColumn(const TableDef &table)
             return c;
     }
     // Every table of the schema has a key; reaching here is a fault in the description.
-    throw Error(QCoreApplication::translate("Schema", "数据表 %1 没有主键").arg(QLatin1String(table.name)));
+    throw Error(
+        QCoreApplication::translate("Schema", "数据表 %1 没有主键").arg(QLatin1String(table.name)));
 }
 
 const ColumnDef &requireColumn(const QString &table, const QString &column)
@@ -535,14 +547,16 @@ void requireCurrentVersion(SqlRunner &conn)
 {
     const int found = version(conn);
     if (found < kVersion)
-        throw RefusedDatabase(QCoreApplication::translate("Schema", "数据库的结构版本为 %1，比本程序使用的版本 %2 旧，"
-                                             "程序不能使用它。请先由管理员运行"
-                                             "“tessaline-db upgrade”升级数据库（数据不会丢失）。")
+        throw RefusedDatabase(QCoreApplication::translate("Schema",
+            "数据库的结构版本为 %1，比本程序使用的版本 %2 旧，"
+            "程序不能使用它。请先由管理员运行"
+            "“tessaline-db upgrade”升级数据库（数据不会丢失）。")
                                   .arg(found)
                                   .arg(kVersion));
     if (found > kVersion)
-        throw RefusedDatabase(QCoreApplication::translate("Schema", "数据库的结构版本为 %1，比本程序（版本 %2）新，"
-                                             "程序不能使用它。请使用新版本的程序。")
+        throw RefusedDatabase(QCoreApplication::translate("Schema",
+            "数据库的结构版本为 %1，比本程序（版本 %2）新，"
+            "程序不能使用它。请使用新版本的程序。")
                                   .arg(found)
                                   .arg(kVersion));
 }
@@ -571,10 +585,12 @@ void verify(SqlRunner &conn)
         while (q.next())
             problems << q.value(0).toString();
         if (problems != QStringList { QStringLiteral("ok") })
-            throw DbError(QCoreApplication::translate("Schema", "数据库文件已损坏（database disk image is malformed）：%1")
+            throw DbError(QCoreApplication::translate(
+                "Schema", "数据库文件已损坏（database disk image is malformed）：%1")
                               .arg(problems.join(QStringLiteral("；"))));
     }
-    throw DbError(QCoreApplication::translate("Schema", "数据库中缺少数据表：%1").arg(missing.join(QCoreApplication::translate("Schema", "、"))));
+    throw DbError(QCoreApplication::translate("Schema", "数据库中缺少数据表：%1")
+                      .arg(missing.join(QCoreApplication::translate("Schema", "、"))));
 }
 
 int version(SqlRunner &conn)
@@ -596,10 +612,12 @@ int upgrade(SqlRunner &conn)
         tx.emplace(conn);
     const int found = version(conn);
     if (found == 0)
-        throw Error(QCoreApplication::translate("Schema", "数据库中没有人事数据表，无需升级；新数据库请用 init 创建"));
+        throw Error(QCoreApplication::translate(
+            "Schema", "数据库中没有人事数据表，无需升级；新数据库请用 init 创建"));
     if (found > kVersion)
-        throw Error(QCoreApplication::translate("Schema", "数据库的结构版本为 %1，比本程序（版本 %2）新，不能升级；"
-                                   "请使用新版本的程序")
+        throw Error(QCoreApplication::translate("Schema",
+            "数据库的结构版本为 %1，比本程序（版本 %2）新，不能升级；"
+            "请使用新版本的程序")
                         .arg(found)
                         .arg(kVersion));
     if (found == kVersion)
@@ -665,7 +683,8 @@ void create(SqlRunner &conn, bool force)
 {
     const QStringList present = presentTables(conn);
     if (!present.isEmpty() && !force)
-        throw Error(QCoreApplication::translate("Schema", "数据库中已有数据表（%1），未做任何改动；要重建请加 --force")
+        throw Error(QCoreApplication::translate(
+            "Schema", "数据库中已有数据表（%1），未做任何改动；要重建请加 --force")
                         .arg(present.join(QCoreApplication::translate("Schema", "、"))));
     Transaction tx(conn);
     for (const QString &t : present)

@@ -29,8 +29,9 @@ bool daySerial(const QDate &date, double *serial)
 SheetCell textCell(QString text, int row, const QString &column)
 {
     if (text.size() > kMaxCellText)
-        throw Error(QCoreApplication::translate("SheetCell", "第 %1 行“%2”列的文本有 %3 个字符，超过了电子表格单元格最多 %4 "
-                                   "个字符的限制，无法导出")
+        throw Error(QCoreApplication::translate("SheetCell",
+            "第 %1 行“%2”列的文本有 %3 个字符，超过了电子表格单元格最多 %4 "
+            "个字符的限制，无法导出")
                         .arg(row)
                         .arg(column)
                         .arg(text.size())

@@ -38,13 +38,14 @@ constexpr qint64 kMaxCsvBytes = 1024ll * 1024 * 1024;
 
 Error unreadable(const QString &fileName, const QString &why)
 {
-    return Error(
-        QCoreApplication::translate("SheetParse", "无法读取文件 %1：%2").arg(QDir::toNativeSeparators(fileName), why));
+    return Error(QCoreApplication::translate("SheetParse", "无法读取文件 %1：%2")
+                     .arg(QDir::toNativeSeparators(fileName), why));
 }
 
 QString notSpreadsheet()
 {
-    return QCoreApplication::translate("SheetParse", "这不是电子表格文件（只能导入 .xlsx、.xls 或 .csv 文件）");
+    return QCoreApplication::translate(
+        "SheetParse", "这不是电子表格文件（只能导入 .xlsx、.xls 或 .csv 文件）");
 }
 
 QString encrypted();
@@ -61,7 +62,8 @@ QString zipFailure(int code, const QString &libraryText)
     case ZIP_ER_CRC:
     case ZIP_ER_ZLIB:
     case ZIP_ER_COMPRESSED_DATA:
-        what = QCoreApplication::translate("SheetParse", "工作簿已损坏：文件不完整或内容有误，不能作为 Excel 工作簿（.xlsx）读取");
+        what = QCoreApplication::translate(
+            "SheetParse", "工作簿已损坏：文件不完整或内容有误，不能作为 Excel 工作簿（.xlsx）读取");
         break;
     case ZIP_ER_ENCRNOTSUPP:
     case ZIP_ER_NOPASSWD:
@@ -69,7 +71,8 @@ QString zipFailure(int code, const QString &libraryText)
         what = encrypted();
         break;
     case ZIP_ER_COMPNOTSUPP:
-        what = QCoreApplication::translate("SheetParse", "工作簿使用了本程序不支持的压缩方式，请在电子表格程序中另存后再导入");
+        what = QCoreApplication::translate(
+            "SheetParse", "工作簿使用了本程序不支持的压缩方式，请在电子表格程序中另存后再导入");
         break;
     case ZIP_ER_MULTIDISK:
         what = QCoreApplication::translate("SheetParse", "不能读取分卷压缩的文件");
@@ -109,7 +112,8 @@ QString xlsFailure(int code)
         what = QCoreApplication::translate("SheetParse", "工作簿严重损坏，为安全起见不读取它");
         break;
     default:
-        what = QCoreApplication::translate("SheetParse", "工作簿已损坏或不完整，不能作为 Excel 97-2003 工作簿（.xls）读取");
+        what = QCoreApplication::translate(
+            "SheetParse", "工作簿已损坏或不完整，不能作为 Excel 97-2003 工作簿（.xls）读取");
         break;
     }
     return QCoreApplication::translate("SheetParse", "%1（FreeXL 错误 %2）").arg(what).arg(code);
@@ -117,7 +121,8 @@ QString xlsFailure(int code)
 
 QString encrypted()
 {
-    return QCoreApplication::translate("SheetParse", "工作簿已加密或设置了打开密码，请先在电子表格程序中取消密码，另存后再导入");
+    return QCoreApplication::translate(
+        "SheetParse", "工作簿已加密或设置了打开密码，请先在电子表格程序中取消密码，另存后再导入");
 }
 
 // Day n of the 1900 date system (with its 29 February 1900 that never was) or of the 1904
@@ -136,7 +141,8 @@ QDate serialDate(double serial, bool system1904)
 
 QString sizeText(qint64 rows, qint64 columns)
 {
-    return QCoreApplication::translate("SheetParse", "文件太大：%1 行 × %2 列，超过导入的上限（%3 个单元格）")
+    return QCoreApplication::translate(
+        "SheetParse", "文件太大：%1 行 × %2 列，超过导入的上限（%3 个单元格）")
         .arg(rows)
         .arg(columns)
         .arg(kMaxReadCells);
@@ -169,11 +175,13 @@ QByteArray readPart(zip_t *z, const QString &fileName, const QString &name)
     zip_stat_t st;
     zip_stat_init(&st);
     if (zip_stat(z, n.constData(), 0, &st) != 0)
-        throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作簿缺少 %1").arg(name));
+        throw unreadable(
+            fileName, QCoreApplication::translate("SheetParse", "工作簿缺少 %1").arg(name));
     if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
         throw unreadable(fileName, encrypted());
     if ((st.valid & ZIP_STAT_SIZE) && st.size > quint64(kMaxPartBytes))
-        throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作簿的 %1 过大").arg(name));
+        throw unreadable(
+            fileName, QCoreApplication::translate("SheetParse", "工作簿的 %1 过大").arg(name));
     zip_file_t *f = zip_fopen(z, n.constData(), 0);
     if (!f)
         throw unreadable(fileName,
@@ -192,7 +200,8 @@ QByteArray readPart(zip_t *z, const QString &fileName, const QString &name)
             break;
         if (data.size() + got > kMaxPartBytes) {
             zip_fclose(f);
-            throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作簿的 %1 过大").arg(name));
+            throw unreadable(
+                fileName, QCoreApplication::translate("SheetParse", "工作簿的 %1 过大").arg(name));
         }
         data.append(buf, qsizetype(got));
     }
@@ -213,11 +222,13 @@ public:
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat(z, n.constData(), 0, &st) != 0)
-            throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作簿缺少 %1").arg(name));
+            throw unreadable(
+                fileName, QCoreApplication::translate("SheetParse", "工作簿缺少 %1").arg(name));
         if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
             throw unreadable(fileName, encrypted());
         if ((st.valid & ZIP_STAT_SIZE) && st.size > quint64(kMaxPartBytes))
-            throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作簿的 %1 过大").arg(name));
+            throw unreadable(
+                fileName, QCoreApplication::translate("SheetParse", "工作簿的 %1 过大").arg(name));
         m_file = zip_fopen(z, n.constData(), 0);
         if (!m_file)
             throw unreadable(fileName,
@@ -255,7 +266,8 @@ protected:
         const char *last = static_cast<const char *>(memrchr(data, '<', size_t(got)));
         m_run = last ? (data + got - last - 1) : m_run + got;
         if (m_run > kMaxMarkupRun) {
-            m_failure = QCoreApplication::translate("SheetParse", "文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限")
+            m_failure = QCoreApplication::translate(
+                "SheetParse", "文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限")
                             .arg(kMaxReadText);
             return -1;
         }
@@ -276,8 +288,9 @@ private:
 void checkXml(const QXmlStreamReader &xml, const QString &fileName, const QString &part)
 {
     if (xml.hasError())
-        throw unreadable(
-            fileName, QCoreApplication::translate("SheetParse", "工作簿的 %1 已损坏（%2）").arg(part, xml.errorString()));
+        throw unreadable(fileName,
+            QCoreApplication::translate("SheetParse", "工作簿的 %1 已损坏（%2）")
+                .arg(part, xml.errorString()));
 }
 
 
@@ -296,7 +309,8 @@ QString cellText(QXmlStreamReader &xml)
         else if (xml.isCharacters() || xml.isEntityReference()) {
             text += xml.text();
             if (text.size() > kMaxReadText)
-                throw Error(QCoreApplication::translate("SheetParse", "文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限")
+                throw Error(QCoreApplication::translate(
+                    "SheetParse", "文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限")
                                 .arg(kMaxReadText));
         }
     }
@@ -419,8 +433,9 @@ QString sheetPart(zip_t *z, const QString &fileName, const QString &name, bool *
     }
     if (rid.isEmpty())
         throw unreadable(fileName,
-            name.isEmpty() ? QCoreApplication::translate("SheetParse", "工作簿里没有工作表")
-                           : QCoreApplication::translate("SheetParse", "工作簿里没有工作表“%1”").arg(name));
+            name.isEmpty()
+                ? QCoreApplication::translate("SheetParse", "工作簿里没有工作表")
+                : QCoreApplication::translate("SheetParse", "工作簿里没有工作表“%1”").arg(name));
     QXmlStreamReader xml(readPart(z, fileName, QStringLiteral("xl/_rels/workbook.xml.rels")));
     while (!xml.atEnd()) {
         xml.readNext();
@@ -451,7 +466,8 @@ QVector<QString> sharedStrings(zip_t *z, const QString &fileName)
             strings.push_back(richText(xml));
             bytes += strings.constLast().size() * 2 + 32;
             if (bytes > kMaxReadTextBytes)
-                throw Error(QCoreApplication::translate("SheetParse", "文件太大：工作簿中的文字超过导入的上限（%1 MB）")
+                throw Error(QCoreApplication::translate(
+                    "SheetParse", "文件太大：工作簿中的文字超过导入的上限（%1 MB）")
                                 .arg(kMaxReadTextBytes >> 20));
         }
     }
@@ -529,14 +545,17 @@ void readXlsx(const QString &fileName, SheetSink &sheet, const QString &sheetNam
             row = r > 0 ? r - 1 : row + 1;
             column = -1;
             if (row >= kMaxSheetRows)
-                throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作表超过 %1 行").arg(kMaxSheetRows));
+                throw unreadable(fileName,
+                    QCoreApplication::translate("SheetParse", "工作表超过 %1 行")
+                        .arg(kMaxSheetRows));
         } else if (name == u"c") {
             const auto a = xml.attributes();
             int r = row;
             int c = column + 1;
             const QStringView ref = a.value(QStringLiteral("r"));
             if (!ref.isEmpty() && !cellRef(ref, &r, &c))
-                throw unreadable(fileName, QCoreApplication::translate("SheetParse", "单元格位置“%1”无效").arg(ref));
+                throw unreadable(fileName,
+                    QCoreApplication::translate("SheetParse", "单元格位置“%1”无效").arg(ref));
             row = r;
             column = c;
             const QString type = a.value(QStringLiteral("t")).toString();
@@ -566,7 +585,8 @@ void readXlsx(const QString &fileName, SheetSink &sheet, const QString &sheetNam
                 bool ok = false;
                 const int i = value.toInt(&ok);
                 if (!ok || i < 0 || i >= strings.size())
-                    throw unreadable(fileName, QCoreApplication::translate("SheetParse", "共享字符串表已损坏"));
+                    throw unreadable(
+                        fileName, QCoreApplication::translate("SheetParse", "共享字符串表已损坏"));
                 cell.kind = ReadCell::Text;
                 cell.text = strings.at(i);
             } else if (type == QLatin1String("inlineStr")) {
@@ -594,7 +614,9 @@ void readXlsx(const QString &fileName, SheetSink &sheet, const QString &sheetNam
                 cell.number = value.toDouble(&ok);
                 if (!ok)
                     throw unreadable(fileName,
-                        QCoreApplication::translate("SheetParse", "单元格 %1%2 的数值无效").arg(columnLetters(c)).arg(r + 1));
+                        QCoreApplication::translate("SheetParse", "单元格 %1%2 的数值无效")
+                            .arg(columnLetters(c))
+                            .arg(r + 1));
                 cell.kind = ReadCell::Number;
                 if (style >= 0 && style < dates.size() && dates.at(style)) {
                     const QDate d = serialDate(cell.number, system1904);
@@ -697,7 +719,8 @@ public:
                 break;
             bytes += text.size() * 2 + 32;
             if (bytes > kMaxReadTextBytes)
-                throw Error(QCoreApplication::translate("SheetParse", "文件太大：工作簿中的文字超过导入的上限（%1 MB）")
+                throw Error(QCoreApplication::translate(
+                    "SheetParse", "文件太大：工作簿中的文字超过导入的上限（%1 MB）")
                                 .arg(kMaxReadTextBytes >> 20));
             out.push_back(std::move(text));
         }
@@ -799,8 +822,9 @@ ushort loneSurrogate(const QString &text)
 
 QString loneSurrogateText(ushort unit)
 {
-    return QCoreApplication::translate("SheetParse", "含有不成对的代理码（U+%1），这不是有效的文字，文件可能已损坏；"
-                          "请在电子表格程序中改正后另存再导入")
+    return QCoreApplication::translate("SheetParse",
+        "含有不成对的代理码（U+%1），这不是有效的文字，文件可能已损坏；"
+        "请在电子表格程序中改正后另存再导入")
         .arg(QString::number(unit, 16).toUpper());
 }
 
@@ -847,7 +871,9 @@ XlsStream readGlobals(const QString &fileName)
                 const QString name(
                     reinterpret_cast<const QChar *>(d.constData() + body + 8), cch);
                 if (const ushort unit = loneSurrogate(name))
-                    throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作表的名称") + loneSurrogateText(unit));
+                    throw unreadable(fileName,
+                        QCoreApplication::translate("SheetParse", "工作表的名称")
+                            + loneSurrogateText(unit));
             }
         } else if (type == 0x000A) {
             break;
@@ -891,7 +917,8 @@ void refuseLoneSurrogates(const QString &fileName, const XlsStream &s)
                         + loneSurrogateText(u));
         }
     }
-    throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作簿中的文字") + loneSurrogateText(unit));
+    throw unreadable(fileName,
+        QCoreApplication::translate("SheetParse", "工作簿中的文字") + loneSurrogateText(unit));
 }
 
 // FreeXL leaves the cells of formulas empty, does not tell merged cells and ends a text at a
@@ -961,7 +988,9 @@ void readSheetRecords(
             const QString &text = s.strings.at(int(i));
             if (const ushort unit = loneSurrogate(text))
                 throw unreadable(fileName,
-                    QCoreApplication::translate("SheetParse", "单元格 %1%2 的文字").arg(columnLetters(c)).arg(r + 1)
+                    QCoreApplication::translate("SheetParse", "单元格 %1%2 的文字")
+                            .arg(columnLetters(c))
+                            .arg(r + 1)
                         + loneSurrogateText(unit));
             if (text.contains(QChar(0))) {
                 ReadCell cell;
@@ -1176,7 +1205,9 @@ public:
         if (m_bad > 0)
             return QCoreApplication::translate("SheetParse", "有 %1 个无法识别的字符").arg(m_bad);
         if (m_rare * 2 > m_ideographs)
-            return QCoreApplication::translate("SheetParse", "%1 个汉字中有 %2 个是少见字").arg(m_ideographs).arg(m_rare);
+            return QCoreApplication::translate("SheetParse", "%1 个汉字中有 %2 个是少见字")
+                .arg(m_ideographs)
+                .arg(m_rare);
         return {};
     }
 
@@ -1212,8 +1243,9 @@ private:
 
 QString howToChoose()
 {
-    return QCoreApplication::translate("SheetParse", "请选择文件的编码：命令行用 --encoding（如 --encoding GB18030），导入"
-                          "窗口里在“编码”中选择；或在电子表格程序中把文件另存为 UTF-8 编码的 CSV");
+    return QCoreApplication::translate("SheetParse",
+        "请选择文件的编码：命令行用 --encoding（如 --encoding GB18030），导入"
+        "窗口里在“编码”中选择；或在电子表格程序中把文件另存为 UTF-8 编码的 CSV");
 }
 
 // A text file read in pieces: its byte order mark or the chosen encoding decides the
@@ -1229,7 +1261,8 @@ public:
             throw unreadable(fileName, m_file.errorString());
         if (m_file.size() > kMaxCsvBytes)
             throw unreadable(fileName,
-                QCoreApplication::translate("SheetParse", "文件太大：超过导入的上限（%1 MB）").arg(kMaxCsvBytes >> 20));
+                QCoreApplication::translate("SheetParse", "文件太大：超过导入的上限（%1 MB）")
+                    .arg(kMaxCsvBytes >> 20));
         const QByteArray head = m_file.peek(3);
         if (head.startsWith("\xEF\xBB\xBF")) {
             m_file.read(3);
@@ -1244,7 +1277,9 @@ public:
         } else if (!encoding.isEmpty()) {
             m_decoder = QStringDecoder(encoding.toLatin1().constData());
             if (!m_decoder.isValid())
-                throw unreadable(fileName, QCoreApplication::translate("SheetParse", "本机不能解读“%1”编码").arg(encoding));
+                throw unreadable(fileName,
+                    QCoreApplication::translate("SheetParse", "本机不能解读“%1”编码")
+                        .arg(encoding));
             m_encoding = encoding;
             m_chosen = true;
             m_check = std::make_unique<Plausibility>(encoding);
@@ -1266,10 +1301,12 @@ public:
         QString text = m_decoder.decode(bytes);
         if (m_decoder.hasError()) {
             if (!m_chosen && !m_utf16)
-                throw EncodingNeeded(QCoreApplication::translate("SheetParse", "文件 %1 不是 UTF-8 编码的文本。%2")
-                                         .arg(QDir::toNativeSeparators(m_fileName), howToChoose()));
+                throw EncodingNeeded(
+                    QCoreApplication::translate("SheetParse", "文件 %1 不是 UTF-8 编码的文本。%2")
+                        .arg(QDir::toNativeSeparators(m_fileName), howToChoose()));
             throw unreadable(m_fileName,
-                QCoreApplication::translate("SheetParse", "文件中有不是 %1 编码的字节。%2").arg(m_encoding, howToChoose()));
+                QCoreApplication::translate("SheetParse", "文件中有不是 %1 编码的字节。%2")
+                    .arg(m_encoding, howToChoose()));
         }
         if (m_utf16 && text.contains(QChar(0)))
             throw unreadable(m_fileName, notSpreadsheet());
@@ -1286,7 +1323,8 @@ public:
         const QString why = m_check->problem();
         if (!why.isEmpty())
             throw unreadable(m_fileName,
-                QCoreApplication::translate("SheetParse", "按“%1”编码读出的文字不像正常的文字（%2），文件大概是别的编码。%3")
+                QCoreApplication::translate("SheetParse",
+                    "按“%1”编码读出的文字不像正常的文字（%2），文件大概是别的编码。%3")
                     .arg(m_encoding, why, howToChoose()));
     }
 
@@ -1353,7 +1391,8 @@ public:
         if (m_quotePending)
             m_quoted = false;
         if (m_quoted)
-            throw unreadable(fileName, QCoreApplication::translate("SheetParse", "第 %1 行的引号没有结束").arg(m_row + 1));
+            throw unreadable(fileName,
+                QCoreApplication::translate("SheetParse", "第 %1 行的引号没有结束").arg(m_row + 1));
         if (!m_field.isEmpty() || m_column > 0 || m_wasQuoted)
             endRow();
     }
@@ -1362,7 +1401,8 @@ private:
     void append(QChar ch)
     {
         if (m_field.size() >= kMaxReadText)
-            throw Error(QCoreApplication::translate("SheetParse", "文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限")
+            throw Error(QCoreApplication::translate(
+                "SheetParse", "文件太大：一个单元格的文字超过 %1 个字符，超过导入的上限")
                             .arg(kMaxReadText));
         m_field += ch;
     }
@@ -1465,7 +1505,8 @@ void parseSpreadsheet(
 {
     if (!sheetName.isEmpty()) {
         if (!parseSheetNames(fileName).contains(sheetName))
-            throw unreadable(fileName, QCoreApplication::translate("SheetParse", "工作簿里没有工作表“%1”").arg(sheetName));
+            throw unreadable(fileName,
+                QCoreApplication::translate("SheetParse", "工作簿里没有工作表“%1”").arg(sheetName));
         sheet.format(QStringLiteral("xlsx"));
         readXlsx(fileName, sheet, sheetName);
         return;
@@ -1521,7 +1562,8 @@ void SheetBuilder::cell(int row, int column, ReadCell &&cell)
         tooBig(qint64(row) + 1, m_width);
     m_textBytes += cell.text.size() * 2;
     if (m_textBytes > kMaxReadTextBytes)
-        throw Error(QCoreApplication::translate("SheetParse", "文件太大：单元格中的文字超过导入的上限（%1 MB）")
+        throw Error(QCoreApplication::translate(
+            "SheetParse", "文件太大：单元格中的文字超过导入的上限（%1 MB）")
                         .arg(kMaxReadTextBytes >> 20));
     if (m_sheet.rows.size() <= row)
         m_sheet.rows.resize(row + 1);
@@ -1561,7 +1603,8 @@ ReadSheet SheetBuilder::finish()
             continue;
         filled += qint64(r2 - m.r1 + 1) * (c2 - m.c1 + 1);
         if (filled > kMaxReadCells)
-            throw Error(QCoreApplication::translate("SheetParse", "文件太大：合并单元格超过导入的上限（%1 个单元格）")
+            throw Error(QCoreApplication::translate(
+                "SheetParse", "文件太大：合并单元格超过导入的上限（%1 个单元格）")
                             .arg(kMaxReadCells));
         for (int r = m.r1; r <= r2; ++r) {
             for (int c = m.c1; c <= c2; ++c) {

@@ -39,7 +39,8 @@ SheetWire::Reader runReader(const QStringList &arguments, SheetSink &sink,
 {
     const QString program = sheetReaderProgram();
     if (!QFileInfo(program).isExecutable())
-        throw Error(QCoreApplication::translate("SheetReader", "找不到读取电子表格的程序 %1").arg(QDir::toNativeSeparators(program)));
+        throw Error(QCoreApplication::translate("SheetReader", "找不到读取电子表格的程序 %1")
+                        .arg(QDir::toNativeSeparators(program)));
     QProcess p;
     p.setProgram(program);
     // The reader writes its refusals in the language of the interface, whose locale is the

@@ -15,7 +15,8 @@ namespace {
 
 Error malformed()
 {
-    return Error(QCoreApplication::translate("SheetWire", "这个文件无法读取（读取程序送回的数据不完整）"));
+    return Error(
+        QCoreApplication::translate("SheetWire", "这个文件无法读取（读取程序送回的数据不完整）"));
 }
 
 // Reads the fields of one frame, checking every length against what is left.

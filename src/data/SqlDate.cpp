@@ -17,7 +17,9 @@ QDate parseSqlDate(const QString &text)
         if (d.isValid())
             return d;
     }
-    throw DbError(QCoreApplication::translate("SqlDate", "从字符串转换日期时失败：“%1”不是有效的日期").arg(text));
+    throw DbError(
+        QCoreApplication::translate("SqlDate", "从字符串转换日期时失败：“%1”不是有效的日期")
+            .arg(text));
 }
 
 QString shortDateText(const QDate &date)

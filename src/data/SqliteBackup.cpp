@@ -126,8 +126,9 @@ void refuseOpenFile(const QString &path)
     }
     const QLatin1String suffix = left();
     if (!suffix.isEmpty())
-        throw Error(QCoreApplication::translate("Backup", "数据库文件“%1”正在被其他程序使用（有 %2 文件），没有恢复；"
-                                   "请关闭使用它的程序后再试")
+        throw Error(QCoreApplication::translate("Backup",
+            "数据库文件“%1”正在被其他程序使用（有 %2 文件），没有恢复；"
+            "请关闭使用它的程序后再试")
                         .arg(path, suffix));
 }
 
@@ -161,7 +162,8 @@ Info writeSqlite(DbConn &conn, const QString &file, const Progress &progress)
     } catch (const Error &e) {
         for (const char *suffix : kCompanionSuffixes)
             removeFile(temp + QLatin1String(suffix));
-        throw Error(QCoreApplication::translate("Backup", "备份没有完成：%1").arg(e.text()), e.code());
+        throw Error(
+            QCoreApplication::translate("Backup", "备份没有完成：%1").arg(e.text()), e.code());
     }
     notify(progress, stage, 1, 1);
     return info;
@@ -172,7 +174,8 @@ Info checkSqlite(const QString &file)
     requireRegularFile(file);
     const QByteArray head = readHead(file, 100);
     if (head.startsWith(kHeaderMagic))
-        throw Error(QCoreApplication::translate("Backup", "“%1”是服务器数据库（PostgreSQL）的备份，不能恢复到嵌入式数据库")
+        throw Error(QCoreApplication::translate(
+            "Backup", "“%1”是服务器数据库（PostgreSQL）的备份，不能恢复到嵌入式数据库")
                         .arg(file));
     if (!head.startsWith(kSqliteMagic))
         throw notOurs(file, QCoreApplication::translate("Backup", "这不是一个数据库文件"));
@@ -196,14 +199,17 @@ Info checkSqlite(const QString &file)
                 missing << QLatin1String(t.name);
         }
         if (!missing.isEmpty())
-            throw notOurs(
-                file, QCoreApplication::translate("Backup", "缺少数据表 %1").arg(missing.join(QCoreApplication::translate("Backup", "、"))));
+            throw notOurs(file,
+                QCoreApplication::translate("Backup", "缺少数据表 %1")
+                    .arg(missing.join(QCoreApplication::translate("Backup", "、"))));
         QSqlQuery q
             = b.run(QStringLiteral("SELECT Name, Value FROM %1").arg(QLatin1String(kInfoTable)));
         while (q.next())
             setInfoValue(info, q.value(0).toString(), q.value(1).toString());
     } catch (const DbError &e) {
-        throw Error(QCoreApplication::translate("Backup", "备份文件“%1”不能使用：%2").arg(file, e.text()), e.code());
+        throw Error(
+            QCoreApplication::translate("Backup", "备份文件“%1”不能使用：%2").arg(file, e.text()),
+            e.code());
     }
     if (info.backend != Backend::Sqlite)
         throw notOurs(file, QCoreApplication::translate("Backup", "记录的数据库种类不对"));
@@ -216,13 +222,15 @@ void copyFile(const QString &from, const QString &to)
 {
     QFile in(from);
     if (!in.open(QIODevice::ReadOnly))
-        throw Error(QCoreApplication::translate("Backup", "无法读取文件“%1”：%2").arg(from, in.errorString()));
+        throw Error(QCoreApplication::translate("Backup", "无法读取文件“%1”：%2")
+                        .arg(from, in.errorString()));
     SafeFile out(to, SafeFile::Mode::OwnerOnly);
     out.open();
     while (!in.atEnd()) {
         const QByteArray chunk = in.read(kChunk);
         if (chunk.isEmpty() && in.error() != QFileDevice::NoError)
-            throw Error(QCoreApplication::translate("Backup", "无法读取文件“%1”：%2").arg(from, in.errorString()));
+            throw Error(QCoreApplication::translate("Backup", "无法读取文件“%1”：%2")
+                            .arg(from, in.errorString()));
         out.write(chunk);
     }
     out.commit();
@@ -267,10 +275,13 @@ QString tableProblem(DbConn &db, const QString &table)
         return {};
     QStringList why;
     if (!missing.isEmpty())
-        why << QCoreApplication::translate("Backup", "缺少列 %1").arg(missing.join(QCoreApplication::translate("Backup", "、")));
+        why << QCoreApplication::translate("Backup", "缺少列 %1")
+                   .arg(missing.join(QCoreApplication::translate("Backup", "、")));
     if (!extra.isEmpty())
-        why << QCoreApplication::translate("Backup", "多出列 %1").arg(extra.join(QCoreApplication::translate("Backup", "、")));
-    return QCoreApplication::translate("Backup", "数据表 %1 %2").arg(table, why.join(QCoreApplication::translate("Backup", "，")));
+        why << QCoreApplication::translate("Backup", "多出列 %1")
+                   .arg(extra.join(QCoreApplication::translate("Backup", "、")));
+    return QCoreApplication::translate("Backup", "数据表 %1 %2")
+        .arg(table, why.join(QCoreApplication::translate("Backup", "，")));
 }
 
 // Builds the database at `path` (an empty file) from the program's own description of the
@@ -306,7 +317,8 @@ void buildFromRows(const QString &path, const QString &backup, const Info &info)
                 problems << p;
         }
         if (!problems.isEmpty())
-            throw Error(QCoreApplication::translate("Backup", "备份文件“%1”的数据结构与本程序的不一致（%2）")
+            throw Error(QCoreApplication::translate(
+                "Backup", "备份文件“%1”的数据结构与本程序的不一致（%2）")
                             .arg(backup, problems.join(QStringLiteral("；"))));
         for (const QString &t : tables) {
             const QString columns
@@ -396,7 +408,8 @@ Info restoreSqlite(const QString &databaseFile, const QString &file, const Progr
                 throw DbError(QCoreApplication::translate("Backup", "另一个程序打开着它"));
             live.run(QStringLiteral("BEGIN EXCLUSIVE"));
         } catch (const DbError &e) {
-            throw Error(QCoreApplication::translate("Backup", "数据库文件“%1”正被另一个程序使用，没有恢复：%2")
+            throw Error(QCoreApplication::translate(
+                            "Backup", "数据库文件“%1”正被另一个程序使用，没有恢复：%2")
                             .arg(target, e.text()),
                 e.code());
         }
@@ -408,17 +421,22 @@ Info restoreSqlite(const QString &databaseFile, const QString &file, const Progr
         if (::rename(QFile::encodeName(temp).constData(), QFile::encodeName(target).constData())
             != 0) {
             const int err = errno;
-            throw Error(QCoreApplication::translate("Backup", "无法替换数据库文件“%1”：%2").arg(target, errnoText(err)),
+            throw Error(QCoreApplication::translate("Backup", "无法替换数据库文件“%1”：%2")
+                            .arg(target, errnoText(err)),
                 QString::number(err));
         }
         syncFolder(target);
         live.run(QStringLiteral("ROLLBACK"));
     } catch (const DbError &e) {
         removeBuilt(temp);
-        throw Error(QCoreApplication::translate("Backup", "恢复没有完成，数据库没有改动：%1").arg(e.text()), e.code());
+        throw Error(
+            QCoreApplication::translate("Backup", "恢复没有完成，数据库没有改动：%1").arg(e.text()),
+            e.code());
     } catch (const Error &e) {
         removeBuilt(temp);
-        throw Error(QCoreApplication::translate("Backup", "恢复没有完成，数据库没有改动：%1").arg(e.text()), e.code());
+        throw Error(
+            QCoreApplication::translate("Backup", "恢复没有完成，数据库没有改动：%1").arg(e.text()),
+            e.code());
     }
     notify(progress, building, 1, 1);
     return info;

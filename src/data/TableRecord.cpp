@@ -69,7 +69,8 @@ TableRecord TableRecord::asRead(DbConn &conn, const QString &table, const Column
     }
     const int k = r.indexOf(r.m_keyColumn);
     if (k < 0)
-        throw Error(QCoreApplication::translate("TableRecord", "数据表 %1 的记录缺少主键 %2").arg(r.m_table, r.m_keyColumn));
+        throw Error(QCoreApplication::translate("TableRecord", "数据表 %1 的记录缺少主键 %2")
+                        .arg(r.m_table, r.m_keyColumn));
     r.m_key = r.m_values.at(k);
     r.m_old = r.m_values;
     r.m_read = true;

@@ -77,7 +77,8 @@ template <class F> Saved forEmployee(DbConn &conn, const QVariant &empId, F writ
 
 QString employeeGoneText()
 {
-    return QCoreApplication::translate("Users", "所选使用人已不存在（可能已被其他用户删除），没有保存；请重新选择员工");
+    return QCoreApplication::translate(
+        "Users", "所选使用人已不存在（可能已被其他用户删除），没有保存；请重新选择员工");
 }
 
 bool isAdmin(const QString &userName)

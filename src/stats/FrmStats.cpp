@@ -63,23 +63,23 @@ const char *tabCaption(Figure f)
 {
     switch (f) {
     case Figure::Departments:
-        return QT_TRANSLATE_NOOP("FrmStats", "部门人数");
+        return QT_TRANSLATE_NOOP("tess::FrmStats", "部门人数");
     case Figure::States:
-        return QT_TRANSLATE_NOOP("FrmStats", "状态");
+        return QT_TRANSLATE_NOOP("tess::FrmStats", "状态");
     case Figure::Sexes:
-        return QT_TRANSLATE_NOOP("FrmStats", "性别");
+        return QT_TRANSLATE_NOOP("tess::FrmStats", "性别");
     case Figure::Education:
-        return QT_TRANSLATE_NOOP("FrmStats", "文化程度");
+        return QT_TRANSLATE_NOOP("tess::FrmStats", "文化程度");
     case Figure::Ages:
-        return QT_TRANSLATE_NOOP("FrmStats", "年龄段");
+        return QT_TRANSLATE_NOOP("tess::FrmStats", "年龄段");
     case Figure::Service:
-        return QT_TRANSLATE_NOOP("FrmStats", "工龄");
+        return QT_TRANSLATE_NOOP("tess::FrmStats", "工龄");
     case Figure::Salaries:
-        return QT_TRANSLATE_NOOP("FrmStats", "部门工资");
+        return QT_TRANSLATE_NOOP("tess::FrmStats", "部门工资");
     case Figure::EventsByMonth:
-        return QT_TRANSLATE_NOOP("FrmStats", "每月变动");
+        return QT_TRANSLATE_NOOP("tess::FrmStats", "每月变动");
     case Figure::Scores:
-        return QT_TRANSLATE_NOOP("FrmStats", "考评分数");
+        return QT_TRANSLATE_NOOP("tess::FrmStats", "考评分数");
     }
     return "";
 }

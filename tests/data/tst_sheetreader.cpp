@@ -241,11 +241,13 @@ private Q_SLOTS:
         const QString english = failure(file);
         Language::install(QStringLiteral("zh_CN"));
         QCOMPARE(chinese.left(chinese.indexOf(QStringLiteral("（"))),
-            QStringLiteral("无法读取文件 %1：工作簿已损坏：文件不完整或内容有误，不能作为 Excel 工作簿")
+            QStringLiteral(
+                "无法读取文件 %1：工作簿已损坏：文件不完整或内容有误，不能作为 Excel 工作簿")
                 .arg(file));
         QCOMPARE(english.left(english.indexOf(QStringLiteral(" ("))),
-            QStringLiteral("Cannot read the file %1: The workbook is damaged: the file is incomplete "
-                           "or wrong and cannot be read as an Excel workbook")
+            QStringLiteral(
+                "Cannot read the file %1: The workbook is damaged: the file is incomplete "
+                "or wrong and cannot be read as an Excel workbook")
                 .arg(file));
     }
 

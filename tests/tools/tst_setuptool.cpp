@@ -350,17 +350,20 @@ private Q_SLOTS:
         };
         const QString plain = db->programDir() + QStringLiteral("/plain.xlsx");
         const QString english = db->programDir() + QStringLiteral("/english.xls");
-        QCOMPARE(tool({ QStringLiteral("export"), plain }, nullptr, {}, QStringLiteral("LANG=C")), 0);
+        QCOMPARE(
+            tool({ QStringLiteral("export"), plain }, nullptr, {}, QStringLiteral("LANG=C")), 0);
         QCOMPARE(tool({ QStringLiteral("export"), QStringLiteral("--headers"), QStringLiteral("en"),
                      english }),
             0);
         QCOMPARE(headers(plain),
-            QStringList({ QStringLiteral("EmpId"), QStringLiteral("工号"), QStringLiteral("姓名") }));
+            QStringList(
+                { QStringLiteral("EmpId"), QStringLiteral("工号"), QStringLiteral("姓名") }));
         QCOMPARE(headers(english),
-            QStringList({ QStringLiteral("EmpId"), QStringLiteral("Staff No."), QStringLiteral("Name") }));
+            QStringList(
+                { QStringLiteral("EmpId"), QStringLiteral("Staff No."), QStringLiteral("Name") }));
         QString out;
         QCOMPARE(tool({ QStringLiteral("export"), QStringLiteral("--headers"), QStringLiteral("xx"),
-                     db->programDir() + QStringLiteral("/x.xlsx") },
+                          db->programDir() + QStringLiteral("/x.xlsx") },
                      &out),
             2);
         QVERIFY2(out.contains(QStringLiteral("未知的表头语言 xx")), qPrintable(out));
@@ -416,8 +419,8 @@ private Q_SLOTS:
         QTest::newRow("help, no locale") << QString() << help << 0 << helpEnglish;
         QTest::newRow("help, LC_ALL=C over LANG=zh_CN")
             << QStringLiteral("LC_ALL=C.UTF-8 LANG=zh_CN.UTF-8") << help << 0 << helpEnglish;
-        QTest::newRow("help, LANG=en_GB") << QStringLiteral("LANG=en_GB.UTF-8") << help << 0
-                                          << helpEnglish;
+        QTest::newRow("help, LANG=en_GB")
+            << QStringLiteral("LANG=en_GB.UTF-8") << help << 0 << helpEnglish;
         QTest::newRow("help, LANG=zh_CN")
             << QStringLiteral("LANG=zh_CN.UTF-8") << help << 0
             << QStringList { QStringLiteral("--password-stdin"),
@@ -457,10 +460,12 @@ private Q_SLOTS:
             // photo folder, which is the same in every language.
             if (needle == QLatin1String("English")) {
                 static const QRegularExpression han(QStringLiteral("\\p{Han}"));
-                QVERIFY2(!QString(out).remove(QStringLiteral("_照片")).contains(han), qPrintable(out));
+                QVERIFY2(
+                    !QString(out).remove(QStringLiteral("_照片")).contains(han), qPrintable(out));
                 continue;
             }
-            QVERIFY2(out.contains(needle), qPrintable(QStringLiteral("%1\n---\n%2").arg(needle, out)));
+            QVERIFY2(
+                out.contains(needle), qPrintable(QStringLiteral("%1\n---\n%2").arg(needle, out)));
         }
     }
 

@@ -22,8 +22,9 @@ bool programRunning(const BackupCommandOptions &o, const QString &what, QTextStr
 {
     if (o.force || o.programExecutable.isEmpty() || !SingleInstance::isRunning(o.programExecutable))
         return false;
-    err << QCoreApplication::translate("SetupTool", "%1：程序 Tessaline 正在本机运行并打开着数据库；请先退出它，"
-                          "或加 --force")
+    err << QCoreApplication::translate("SetupTool",
+        "%1：程序 Tessaline 正在本机运行并打开着数据库；请先退出它，"
+        "或加 --force")
                .arg(what)
         << Qt::endl;
     return true;
@@ -47,16 +48,20 @@ int runBackupCommand(
         conn.open(o.backend, o.settings, o.dataDir);
         const ExportTarget target = checkExportTarget(file, o.programDir, conn);
         if (target.verdict == ExportTarget::Refused) {
-            err << QCoreApplication::translate("SetupTool", "备份失败：%1").arg(target.reason) << Qt::endl;
+            err << QCoreApplication::translate("SetupTool", "备份失败：%1").arg(target.reason)
+                << Qt::endl;
             return 1;
         }
         if (target.verdict == ExportTarget::Replaces && !o.force) {
-            err << QCoreApplication::translate("SetupTool", "备份失败：%1；要替换它，请加 --force").arg(target.reason)
+            err << QCoreApplication::translate("SetupTool", "备份失败：%1；要替换它，请加 --force")
+                       .arg(target.reason)
                 << Qt::endl;
             return 1;
         }
         const Backup::Info info = Backup::write(conn, file, o.tools);
-        out << QCoreApplication::translate("SetupTool", "已备份到 %1（%2）").arg(file, infoText(info)) << Qt::endl;
+        out << QCoreApplication::translate("SetupTool", "已备份到 %1（%2）")
+                   .arg(file, infoText(info))
+            << Qt::endl;
         // The backup is also a checkpoint of the log, kept in this user's file.
         const QString unnoted = LogCheckpoints::noteBackup(conn, o.dataDir, file, info);
         if (!unnoted.isEmpty())
@@ -76,14 +81,18 @@ int runRestoreCommand(
     try {
         const Backup::Location where = Backup::locationOf(o.backend, o.settings, o.dataDir);
         const Backup::Info info = Backup::restore(where, file, o.tools);
-        out << QCoreApplication::translate("SetupTool", "已从 %1 恢复（%2）").arg(file, infoText(info)) << Qt::endl;
+        out << QCoreApplication::translate("SetupTool", "已从 %1 恢复（%2）")
+                   .arg(file, infoText(info))
+            << Qt::endl;
         out << QCoreApplication::translate("SetupTool", "修改记录中已记下这次恢复") << Qt::endl;
         if (!info.removed.isEmpty())
-            out << QCoreApplication::translate("SetupTool", "已删除数据库中本程序没有描述的对象（以前的恢复留下的）：%1")
+            out << QCoreApplication::translate(
+                "SetupTool", "已删除数据库中本程序没有描述的对象（以前的恢复留下的）：%1")
                        .arg(info.removed.join(QCoreApplication::translate("SetupTool", "、")))
                 << Qt::endl;
         if (info.schemaVersion < Schema::kVersion)
-            out << QCoreApplication::translate("SetupTool", "数据库的结构已从版本 %1 升级到版本 %2，原有数据都已保留")
+            out << QCoreApplication::translate(
+                "SetupTool", "数据库的结构已从版本 %1 升级到版本 %2，原有数据都已保留")
                        .arg(info.schemaVersion)
                        .arg(Schema::kVersion)
                 << Qt::endl;
@@ -105,7 +114,8 @@ int runMoveCommand(const BackupCommandOptions &o, Backend toBackend, const ConnS
         return 1;
     try {
         if (!Dialect::forBackend(o.backend).usesFile())
-            throw Error(QCoreApplication::translate("SetupTool", "当前数据库不是嵌入式数据库（SQLite），没有可搬迁的文件"));
+            throw Error(QCoreApplication::translate(
+                "SetupTool", "当前数据库不是嵌入式数据库（SQLite），没有可搬迁的文件"));
         DbConn source(QStringLiteral("move-source"));
         source.open(o.backend, o.settings, o.dataDir);
         DbConn target(QStringLiteral("move-target"));
@@ -117,12 +127,15 @@ int runMoveCommand(const BackupCommandOptions &o, Backend toBackend, const ConnS
                        .arg(c.targetRows)
                        .arg(QString::fromLatin1(c.targetSum.toHex().left(16)))
                 << Qt::endl;
-        out << QCoreApplication::translate("SetupTool", "已搬迁到 PostgreSQL 数据库 %1（%2）").arg(to.database, to.server)
+        out << QCoreApplication::translate("SetupTool", "已搬迁到 PostgreSQL 数据库 %1（%2）")
+                   .arg(to.database, to.server)
             << Qt::endl;
         if (switchOver) {
             ConfigFile::SaveConnSettings(o.programDir, to);
             Settings(o.programDir).setValue(Settings::DatabaseBackend, backendName(toBackend));
-            out << QCoreApplication::translate("SetupTool", "config.txt 和 tessaline.ini 已改为使用该服务器") << Qt::endl;
+            out << QCoreApplication::translate(
+                "SetupTool", "config.txt 和 tessaline.ini 已改为使用该服务器")
+                << Qt::endl;
         }
         return 0;
     } catch (const Error &e) {

@@ -162,7 +162,8 @@ DemoSummary fillDemo(DbConn &conn, const QDate &today, const QString &userPasswo
 {
     if (conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Departments")).toInt() > 0
         || conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Employees")).toInt() > 0)
-        throw Error(QCoreApplication::translate("SetupTool", "数据库中已有部门或员工数据，未填入示例数据"));
+        throw Error(
+            QCoreApplication::translate("SetupTool", "数据库中已有部门或员工数据，未填入示例数据"));
 
     QRandomGenerator rng(seed);
     const Dialect &dialect = conn.dialect();

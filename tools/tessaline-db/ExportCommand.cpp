@@ -17,7 +17,8 @@ int runExportCommand(tess::DbConn &conn, const QString &file, const ExportComman
     QTextStream &out, QTextStream &err)
 {
     if (options.wholeRegister && !file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
-        err << QCoreApplication::translate("SetupTool", "导出失败：完整档案是 Excel 工作簿，文件名应以 .xlsx 结尾：%1")
+        err << QCoreApplication::translate(
+            "SetupTool", "导出失败：完整档案是 Excel 工作簿，文件名应以 .xlsx 结尾：%1")
                    .arg(file)
             << Qt::endl;
         return 1;
@@ -29,11 +30,13 @@ int runExportCommand(tess::DbConn &conn, const QString &file, const ExportComman
         target = { tess::ExportTarget::Replaces,
             QCoreApplication::translate("SetupTool", "照片文件夹 %1 已经存在").arg(photos) };
     if (target.verdict == tess::ExportTarget::Refused) {
-        err << QCoreApplication::translate("SetupTool", "导出失败：%1").arg(target.reason) << Qt::endl;
+        err << QCoreApplication::translate("SetupTool", "导出失败：%1").arg(target.reason)
+            << Qt::endl;
         return 1;
     }
     if (target.verdict == tess::ExportTarget::Replaces && !options.force) {
-        err << QCoreApplication::translate("SetupTool", "导出失败：%1；要替换它，请加 --force").arg(target.reason)
+        err << QCoreApplication::translate("SetupTool", "导出失败：%1；要替换它，请加 --force")
+                   .arg(target.reason)
             << Qt::endl;
         return 1;
     }

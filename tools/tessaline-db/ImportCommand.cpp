@@ -24,14 +24,17 @@ int runImportCommand(tess::DbConn &conn, const QString &file, const ImportComman
         for (const QString &line : tess::Import::reportLines(result))
             (result.hasRefusals() ? err : out) << line << Qt::endl;
         if (!result.missingDepartments.isEmpty())
-            err << QCoreApplication::translate("SetupTool", "要创建缺少的部门，请加 --create-departments：%1")
-                       .arg(result.missingDepartments.join(QCoreApplication::translate("SetupTool", "、")))
+            err << QCoreApplication::translate(
+                "SetupTool", "要创建缺少的部门，请加 --create-departments：%1")
+                       .arg(result.missingDepartments.join(
+                           QCoreApplication::translate("SetupTool", "、")))
                 << Qt::endl;
         (result.hasRefusals() ? err : out) << tess::Import::summary(result) << Qt::endl;
         return result.hasRefusals() ? 1 : 0;
     } catch (const tess::EncodingNeeded &e) {
         err << QCoreApplication::translate("SetupTool", "导入失败：%1").arg(e.text()) << Qt::endl;
-        err << QCoreApplication::translate("SetupTool", "可用的编码：%1").arg(tess::textEncodings().join(QCoreApplication::translate("SetupTool", "、")))
+        err << QCoreApplication::translate("SetupTool", "可用的编码：%1")
+                   .arg(tess::textEncodings().join(QCoreApplication::translate("SetupTool", "、")))
             << Qt::endl;
         return 1;
     } catch (const tess::Error &e) {

@@ -6,7 +6,8 @@
 bool resolvePassword(const PasswordSources &s, QString *password, QString *usageError)
 {
     if (s.optionSet && s.fromStdin) {
-        *usageError = QCoreApplication::translate("SetupTool", "--password 和 --password-stdin 不能同时使用");
+        *usageError = QCoreApplication::translate(
+            "SetupTool", "--password 和 --password-stdin 不能同时使用");
         return false;
     }
     if (s.optionSet) {
@@ -15,7 +16,8 @@ bool resolvePassword(const PasswordSources &s, QString *password, QString *usage
     }
     if (s.fromStdin) {
         if (!s.stdinDevice || !s.stdinDevice->isReadable()) {
-            *usageError = QCoreApplication::translate("SetupTool", "--password-stdin：无法读取标准输入");
+            *usageError
+                = QCoreApplication::translate("SetupTool", "--password-stdin：无法读取标准输入");
             return false;
         }
         QByteArray line = s.stdinDevice->readLine();

@@ -74,22 +74,22 @@ void giveDeskRights(DbConn &conn, const Options &o, const QString &named, QTextS
     const bool exists = conn.scalar(d.roleCountQuery(), { name }).toInt() > 0;
     if (!exists && !named.isEmpty())
         throw Error(SetupTool::tr("服务器上没有用户“%1”；请数据库管理员先创建这个登录角色"
-                                   "（CREATE ROLE … LOGIN PASSWORD …），再运行 init --desk-role %1")
+                                  "（CREATE ROLE … LOGIN PASSWORD …），再运行 init --desk-role %1")
                         .arg(name));
     if (!exists) {
         if (!conn.scalar(d.mayCreateRolesQuery()).toBool()) {
             out << SetupTool::tr("注意：用户“%1”不能创建数据库用户，没有为各台电脑创建登录用户。"
-                                  "请数据库管理员创建一个登录角色，再运行 init --force "
-                                  "--desk-role 角色名；在那之前各台电脑只能使用拥有数据表的用户"
-                                  "登录，它能改写修改记录")
+                                 "请数据库管理员创建一个登录角色，再运行 init --force "
+                                 "--desk-role 角色名；在那之前各台电脑只能使用拥有数据表的用户"
+                                 "登录，它能改写修改记录")
                        .arg(o.settings.userId)
                 << "\n";
             return;
         }
         conn.exec(d.createLoginRole(role));
         out << SetupTool::tr("已创建各台电脑登录用的数据库用户 %1（还没有密码）：请数据库管理员"
-                              "为它设置密码（psql 中 \\password %1），并把它写进各台电脑的 "
-                              "config.txt")
+                             "为它设置密码（psql 中 \\password %1），并把它写进各台电脑的 "
+                             "config.txt")
                    .arg(name)
             << "\n";
     }
@@ -97,7 +97,8 @@ void giveDeskRights(DbConn &conn, const Options &o, const QString &named, QTextS
     for (const QString &grant : Schema::deskRightsStatements(conn, role))
         conn.exec(grant);
     tx.commit();
-    out << SetupTool::tr("数据库用户 %1 可以读写人事数据，修改记录只能读取和添加").arg(name) << "\n";
+    out << SetupTool::tr("数据库用户 %1 可以读写人事数据，修改记录只能读取和添加").arg(name)
+        << "\n";
 }
 
 int init(const Options &o, bool force, const QString &deskRole, QTextStream &out)
@@ -217,7 +218,7 @@ int demo(const Options &o, QTextStream &out)
     const QString password = Settings(o.programDir).text(Settings::InitialPassword);
     const DemoSummary s = fillDemo(conn, QDate::currentDate(), password);
     out << SetupTool::tr("示例数据：%1 个部门，%2 名员工，%3 位家庭成员，%4 条调转，%5 条考评，"
-                          "%6 条奖罚，%7 个用户")
+                         "%6 条奖罚，%7 个用户")
                .arg(s.departments)
                .arg(s.employees)
                .arg(s.family)
@@ -286,7 +287,8 @@ struct ToolOptions
                       "Windows-1252 等）"),
         SetupTool::tr("名称") };
     QCommandLineOption against { QStringLiteral("against"),
-        SetupTool::tr("verify-log：也用备份文件核对修改记录（可以多次给出）"), SetupTool::tr("文件") };
+        SetupTool::tr("verify-log：也用备份文件核对修改记录（可以多次给出）"),
+        SetupTool::tr("文件") };
     QCommandLineOption wholeRegister { QStringLiteral("register"),
         SetupTool::tr("export：把整个档案写成导入能读回的工作簿（.xlsx），照片放在它旁边的"
                       "文件夹中") };
@@ -401,10 +403,9 @@ int paths(const Call &c)
 {
     const FileLocations where = FileLocations::forProgram(c.o.programDir);
     const auto file = [&](const QString &name) {
-        return where.readsSystemFile(name)
-            ? SetupTool::tr("%1（系统范围的文件；保存到 %2）")
-                  .arg(where.readPath(name), where.writePath(name))
-            : where.readPath(name);
+        return where.readsSystemFile(name) ? SetupTool::tr("%1（系统范围的文件；保存到 %2）")
+                                                 .arg(where.readPath(name), where.writePath(name))
+                                           : where.readPath(name);
     };
     c.out << SetupTool::tr("连接设置：%1").arg(file(QStringLiteral("config.txt"))) << "\n";
     c.out << SetupTool::tr("程序设置：%1").arg(file(QStringLiteral("tessaline.ini"))) << "\n";
@@ -425,8 +426,8 @@ const Command kCommands[] = {
             return init(c.o, c.parser.isSet(c.opts.force), c.parser.value(c.opts.deskRole), c.out);
         } },
     { "upgrade", nullptr,
-        QT_TRANSLATE_NOOP("SetupTool",
-            "  upgrade           把旧版本建立的数据库升级到本版本，保留所有数据\n"),
+        QT_TRANSLATE_NOOP(
+            "SetupTool", "  upgrade           把旧版本建立的数据库升级到本版本，保留所有数据\n"),
         [](const Call &c) { return upgrade(c.o, c.out); } },
     { "verify-log", nullptr,
         QT_TRANSLATE_NOOP("SetupTool",
@@ -440,8 +441,8 @@ const Command kCommands[] = {
                 c.o, c.parser.values(c.opts.against), backupOptions(c).tools, c.out, c.err);
         } },
     { "demo", nullptr,
-        QT_TRANSLATE_NOOP("SetupTool",
-            "  demo              在已初始化的数据库中填入一个示例单位\n"),
+        QT_TRANSLATE_NOOP(
+            "SetupTool", "  demo              在已初始化的数据库中填入一个示例单位\n"),
         [](const Call &c) { return demo(c.o, c.out); } },
     { "export", "FILE",
         QT_TRANSLATE_NOOP("SetupTool",
@@ -641,8 +642,8 @@ int main(int argc, char *argv[])
             return usage(why);
         const Command *command = findCommand(args);
         if (!command)
-            return usage(SetupTool::tr("未知的命令或参数不对：%1")
-                             .arg(args.join(QLatin1Char(' '))));
+            return usage(
+                SetupTool::tr("未知的命令或参数不对：%1").arg(args.join(QLatin1Char(' '))));
         Settings settings(o.programDir);
         return command->run({ parser, opts, args, o, settings, out, err, usage });
     } catch (const Error &e) {

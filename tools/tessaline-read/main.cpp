@@ -2,7 +2,8 @@
 // back over standard output (see SheetWire). It runs in a process of its own, with the limits
 // its starter set, so that a file that crashes or exhausts a reader ends this program only.
 //
-//   tessaline-read [--language NAME] [--encoding NAME] [--preview LINES | --sheet NAME | --sheets] -- FILE
+//   tessaline-read [--language NAME] [--encoding NAME] [--preview LINES | --sheet NAME | --sheets]
+//   -- FILE
 
 #include "core/Language.h"
 #include "data/SheetParse.h"
