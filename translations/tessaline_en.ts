@@ -2167,6 +2167,18 @@
         <translation>Back</translation>
     </message>
     <message>
+        <source>Microsoft Excel文件(*.xls);;Microsoft Excel 2007文件(*.xlsx);;所有文件(*.*)</source>
+        <translation>Microsoft Excel files (*.xls);;Microsoft Excel 2007 files (*.xlsx);;All files (*.*)</translation>
+    </message>
+    <message>
+        <source>Microsoft Excel 2007文件(*.xlsx)</source>
+        <translation>Microsoft Excel 2007 files (*.xlsx)</translation>
+    </message>
+    <message>
+        <source>PNG图片(*.png);;所有文件(*.*)</source>
+        <translation>PNG pictures (*.png);;All files (*.*)</translation>
+    </message>
+    <message>
         <source>部门人数</source>
         <translation>Headcount</translation>
     </message>
@@ -2197,18 +2209,6 @@
     <message>
         <source>考评分数</source>
         <translation>Scores</translation>
-    </message>
-    <message>
-        <source>Microsoft Excel文件(*.xls);;Microsoft Excel 2007文件(*.xlsx);;所有文件(*.*)</source>
-        <translation>Microsoft Excel files (*.xls);;Microsoft Excel 2007 files (*.xlsx);;All files (*.*)</translation>
-    </message>
-    <message>
-        <source>Microsoft Excel 2007文件(*.xlsx)</source>
-        <translation>Microsoft Excel 2007 files (*.xlsx)</translation>
-    </message>
-    <message>
-        <source>PNG图片(*.png);;所有文件(*.*)</source>
-        <translation>PNG pictures (*.png);;All files (*.*)</translation>
     </message>
 </context>
 <context>
