@@ -1530,7 +1530,7 @@
     </message>
     <message>
         <source>平均基本工资</source>
-        <translation>Average base salary</translation>
+        <translation>Avg. base salary</translation>
     </message>
     <message>
         <source>导出到Excel</source>
@@ -1647,6 +1647,14 @@
     <message>
         <source>打印查询结果中每名员工的档案，或导出为一个PDF文件</source>
         <translation>Print the record of every employee in the result, or export them as one PDF file</translation>
+    </message>
+    <message>
+        <source>表头语言</source>
+        <translation>Header language</translation>
+    </message>
+    <message>
+        <source>导出文件的表头用哪种语言；导入两种都认得</source>
+        <translation>The language of the exported file&apos;s header row; the import reads either</translation>
     </message>
 </context>
 <context>
@@ -3412,6 +3420,101 @@ Exit status: 0 on success, 1 when the command fails, %5 for a usage error
         <source>init：删除并重建已有的数据表；export、backup、query：替换已有的文件；restore、move：即使程序正在运行</source>
         <translation>init: drop and recreate existing tables; export, backup, query: replace an existing file; restore, move: even while the program runs</translation>
     </message>
+    <message>
+        <source>query：工号以 文本 开头</source>
+        <translation>query: the badge number begins with TEXT</translation>
+    </message>
+    <message>
+        <source>文本</source>
+        <translation>text</translation>
+    </message>
+    <message>
+        <source>query：姓名包含 文本</source>
+        <translation>query: the name contains TEXT</translation>
+    </message>
+    <message>
+        <source>query：文化程度包含 文本</source>
+        <translation>query: the education level contains TEXT</translation>
+    </message>
+    <message>
+        <source>query：性别，男 或 女</source>
+        <translation>query: the sex, 男 or 女</translation>
+    </message>
+    <message>
+        <source>性别</source>
+        <translation>sex</translation>
+    </message>
+    <message>
+        <source>query：状态，1 到 6 或它的名称</source>
+        <translation>query: the state, 1 to 6 or its name</translation>
+    </message>
+    <message>
+        <source>状态</source>
+        <translation>state</translation>
+    </message>
+    <message>
+        <source>query：直接属于这个部门（它的编号，或只有一个部门用的名称）</source>
+        <translation>query: filed directly under this department (its identifier, or a name only one department has)</translation>
+    </message>
+    <message>
+        <source>部门</source>
+        <translation>department</translation>
+    </message>
+    <message>
+        <source>query：出生日期不早于 日期（yyyy-mm-dd）</source>
+        <translation>query: born on or after DATE (yyyy-mm-dd)</translation>
+    </message>
+    <message>
+        <source>日期</source>
+        <translation>date</translation>
+    </message>
+    <message>
+        <source>query：出生日期不晚于 日期</source>
+        <translation>query: born on or before DATE</translation>
+    </message>
+    <message>
+        <source>query：到岗日期不早于 日期</source>
+        <translation>query: hired on or after DATE</translation>
+    </message>
+    <message>
+        <source>query：到岗日期不晚于 日期</source>
+        <translation>query: hired on or before DATE</translation>
+    </message>
+    <message>
+        <source>query：tsv（默认）或 csv</source>
+        <translation>query: tsv (default) or csv</translation>
+    </message>
+    <message>
+        <source>格式</source>
+        <translation>format</translation>
+    </message>
+    <message>
+        <source>query：写入 文件 而不是标准输出</source>
+        <translation>query: write to FILE instead of standard output</translation>
+    </message>
+    <message>
+        <source>  query [--badge 文本] [--name 文本] [--culture 文本] [--sex 性别]
+        [--state 状态] [--department 部门] [--born-from 日期]
+        [--born-to 日期] [--hired-from 日期] [--hired-to 日期]
+        [--format tsv|csv] [--output 文件 [--force]]
+                    按员工查询窗口的条件查询员工并写出它的各列：
+                    先是表头一行，然后每个员工一行，按工号排序，
+                    每个值和窗口显示的一样；边读边写；tsv 把 \、
+                    制表符和换行写成 \\ \t \n \r，csv 按 RFC 4180
+                    加引号
+</source>
+        <translation>  query [--badge T] [--name T] [--culture T] [--sex S] [--state N]
+        [--department D] [--born-from DATE] [--born-to DATE]
+        [--hired-from DATE] [--hired-to DATE] [--format tsv|csv]
+        [--output FILE [--force]]
+                    run the employee query with the query window&apos;s
+                    criteria and write its columns: a header row, then
+                    one row per employee ordered by badge number, each
+                    value as the window shows it; rows are written as
+                    they are read; tsv escapes \ tab and line breaks
+                    as \\ \t \n \r, csv quotes as RFC 4180
+</translation>
+    </message>
 </context>
 <context>
     <name>SheetCell</name>
@@ -4693,6 +4796,14 @@ Objects in the database that this program does not know were removed: %2</transl
     <message>
         <source>没有可打印的数据</source>
         <translation>There is no data to print.</translation>
+    </message>
+    <message>
+        <source>中文表头</source>
+        <translation>Chinese headers</translation>
+    </message>
+    <message>
+        <source>英文表头</source>
+        <translation>English headers</translation>
     </message>
 </context>
 <context>

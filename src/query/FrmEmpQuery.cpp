@@ -2,6 +2,7 @@
 #include "ui_FrmEmpQuery.h"
 
 #include "data/DbConn.h"
+#include "data/EmployeeQuery.h"
 #include "data/ExcelExport.h"
 #include "data/Fields.h"
 #include "data/RowSet.h"
@@ -78,6 +79,11 @@ FrmEmpQuery::FrmEmpQuery(const Session &session, const QString &programDir, QWid
     m_ui->setupUi(this);
     CodeBox::add(m_ui->ComboSex, Schema::sexes());
     CodeBox::add(m_ui->ComboState, Schema::employeeStates());
+    // The export's header row: Chinese as every earlier file and the import know it, or
+    // English for a reader who needs it (the import knows both).
+    m_ui->ComboHeaderLang->addItem(tr("中文表头"), QStringLiteral("zh_CN"));
+    m_ui->ComboHeaderLang->addItem(tr("英文表头"), QStringLiteral("en"));
+    m_ui->ComboHeaderLang->setCurrentIndex(0);
     for (const auto &[box, column] :
         { std::pair { m_ui->txtBadgeID, "BadgeID" }, std::pair { m_ui->txtEmpName, "EmpName" },
             std::pair { m_ui->txtCulture_Level, "Culture_Level" } })
@@ -253,8 +259,13 @@ void FrmEmpQuery::exportResult()
     if (file.isEmpty())
         return;
     Progress progress(this, tr("正在导出…"));
+    const QString headerLanguage = m_ui->ComboHeaderLang->currentData().toString();
+    const QStringList headings = headerLanguage == QLatin1String("zh_CN")
+        ? QStringList()
+        : employeeQueryHeadings(headerLanguage);
     if (ExportToExcel(
-            *m_query, file, [&](int done, int total) { return progress.step(done, total); }))
+            *m_query, file, [&](int done, int total) { return progress.step(done, total); },
+            headings))
         MsgBox::information(this, tr(kExported));
 }
 

@@ -138,7 +138,7 @@ FrmStats::FrmStats(const Session &session, const QString &programDir, QWidget *p
         split->setStretchFactor(0, 2);
         split->setStretchFactor(1, 1);
         split->setSizes({ 600, 320 });
-        const int at = m_ui->tabFigures->addTab(split, tr(tabCaption(f)));
+        const int at = m_ui->tabFigures->addTab(split, QCoreApplication::translate("FrmStats", tabCaption(f)));
         m_ui->tabFigures->setTabToolTip(at, Statistics::title(f));
         m_pages << Page { f, rows, view, grid };
     }

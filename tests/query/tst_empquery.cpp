@@ -1,4 +1,6 @@
 #include "data/SheetCheck.h"
+#include "data/EmployeeQuery.h"
+#include "data/SheetReader.h"
 
 #include "Windows.h"
 #include "app/FrmMain.h"
@@ -477,6 +479,43 @@ private Q_SLOTS:
         const QString problems
             = test::sheetProblems(test::checkSheet(file, &w->rsQuery()), w->rsQuery());
         QVERIFY2(problems.isEmpty(), qPrintable(problems));
+    }
+
+    // The header row is Chinese unless English is chosen beside the export button; the rows
+    // are the same either way.
+    void exportHeadsItsColumnsInTheChosenLanguage()
+    {
+        FrmEmpQuery *w = open();
+        query(w);
+        auto *lang = w->findChild<QComboBox *>(QStringLiteral("ComboHeaderLang"));
+        QVERIFY(lang);
+        QCOMPARE(lang->currentData().toString(), QStringLiteral("zh_CN"));
+        QCOMPARE(lang->accessibleName(), QStringLiteral("表头语言"));
+        const QDir dir(gui.dir());
+        const auto exportAs = [&](int index, const QString &name) {
+            lang->setCurrentIndex(index);
+            MsgBox::clearRecorded();
+            FileDialogs::queueSaveAnswer(
+                dir.filePath(name), QStringLiteral("Microsoft Excel 2007文件(*.xlsx)"));
+            TESS_CLICK(w, "Cmd_Export");
+            const ReadSheet sheet = readSpreadsheet(dir.filePath(name));
+            QStringList cells;
+            for (const QVector<ReadCell> &row : sheet.rows)
+                for (const ReadCell &c : row)
+                    cells << c.text;
+            return cells;
+        };
+        const QStringList chinese = exportAs(0, QStringLiteral("中文.xlsx"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("导出成功！") });
+        const QStringList english = exportAs(1, QStringLiteral("english.xlsx"));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList { QStringLiteral("导出成功！") });
+        const int width = int(employeeQueryColumns().size());
+        QCOMPARE(chinese.mid(0, width), employeeQueryColumns());
+        QCOMPARE(english.mid(0, 3),
+            QStringList({ QStringLiteral("EmpId"), QStringLiteral("Staff No."),
+                QStringLiteral("Name") }));
+        QCOMPARE(english.mid(width), chinese.mid(width));
+        QVERIFY(chinese.size() > width);
     }
 
     void exportAsksBeforeReplacing()

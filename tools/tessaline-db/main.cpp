@@ -298,33 +298,31 @@ struct ToolOptions
         SetupTool::tr("export：表头的语言，zh_CN 或 en（默认：zh_CN，导入和以往的文件都认得）"),
         SetupTool::tr("语言") };
 
-    QCommandLineOption badge { QStringLiteral("badge"),
-        QStringLiteral("query: the badge number begins with TEXT"), QStringLiteral("text") };
-    QCommandLineOption name { QStringLiteral("name"),
-        QStringLiteral("query: the name contains TEXT"), QStringLiteral("text") };
+    QCommandLineOption badge { QStringLiteral("badge"), SetupTool::tr("query：工号以 文本 开头"),
+        SetupTool::tr("文本") };
+    QCommandLineOption name { QStringLiteral("name"), SetupTool::tr("query：姓名包含 文本"),
+        SetupTool::tr("文本") };
     QCommandLineOption culture { QStringLiteral("culture"),
-        QStringLiteral("query: the education level contains TEXT"), QStringLiteral("text") };
-    QCommandLineOption sex { QStringLiteral("sex"),
-        QStringLiteral("query: the sex, 男 or 女"), QStringLiteral("sex") };
+        SetupTool::tr("query：文化程度包含 文本"), SetupTool::tr("文本") };
+    QCommandLineOption sex { QStringLiteral("sex"), SetupTool::tr("query：性别，男 或 女"),
+        SetupTool::tr("性别") };
     QCommandLineOption state { QStringLiteral("state"),
-        QStringLiteral("query: the state, 1 to 6 or its name"), QStringLiteral("state") };
+        SetupTool::tr("query：状态，1 到 6 或它的名称"), SetupTool::tr("状态") };
     QCommandLineOption department { QStringLiteral("department"),
-        QStringLiteral("query: filed directly under this department (its identifier, or a "
-                       "name only one department has)"),
-        QStringLiteral("department") };
+        SetupTool::tr("query：直接属于这个部门（它的编号，或只有一个部门用的名称）"),
+        SetupTool::tr("部门") };
     QCommandLineOption bornFrom { QStringLiteral("born-from"),
-        QStringLiteral("query: born on or after DATE (yyyy-mm-dd)"), QStringLiteral("date") };
+        SetupTool::tr("query：出生日期不早于 日期（yyyy-mm-dd）"), SetupTool::tr("日期") };
     QCommandLineOption bornTo { QStringLiteral("born-to"),
-        QStringLiteral("query: born on or before DATE"), QStringLiteral("date") };
+        SetupTool::tr("query：出生日期不晚于 日期"), SetupTool::tr("日期") };
     QCommandLineOption hiredFrom { QStringLiteral("hired-from"),
-        QStringLiteral("query: hired on or after DATE"), QStringLiteral("date") };
+        SetupTool::tr("query：到岗日期不早于 日期"), SetupTool::tr("日期") };
     QCommandLineOption hiredTo { QStringLiteral("hired-to"),
-        QStringLiteral("query: hired on or before DATE"), QStringLiteral("date") };
+        SetupTool::tr("query：到岗日期不晚于 日期"), SetupTool::tr("日期") };
     QCommandLineOption format { QStringLiteral("format"),
-        QStringLiteral("query: tsv (default) or csv"), QStringLiteral("format") };
+        SetupTool::tr("query：tsv（默认）或 csv"), SetupTool::tr("格式") };
     QCommandLineOption output { QStringLiteral("output"),
-        QStringLiteral("query: write to FILE instead of standard output"),
-        QStringLiteral("file") };
+        SetupTool::tr("query：写入 文件 而不是标准输出"), SetupTool::tr("文件") };
 
     QList<QCommandLineOption> all() const
     {
@@ -550,16 +548,16 @@ const Command kCommands[] = {
             "                    import 能把它读回一个空数据库\n"),
         exportCommand },
     { "query", nullptr,
-        "  query [--badge T] [--name T] [--culture T] [--sex S] [--state N]\n"
-        "        [--department D] [--born-from DATE] [--born-to DATE]\n"
-        "        [--hired-from DATE] [--hired-to DATE] [--format tsv|csv]\n"
-        "        [--output FILE [--force]]\n"
-        "                    run the employee query with the query window's\n"
-        "                    criteria and write its columns: a header row, then\n"
-        "                    one row per employee ordered by badge number, each\n"
-        "                    value as the window shows it; rows are written as\n"
-        "                    they are read; tsv escapes \\ tab and line breaks\n"
-        "                    as \\\\ \\t \\n \\r, csv quotes as RFC 4180\n",
+        QT_TRANSLATE_NOOP("SetupTool",
+            "  query [--badge 文本] [--name 文本] [--culture 文本] [--sex 性别]\n"
+            "        [--state 状态] [--department 部门] [--born-from 日期]\n"
+            "        [--born-to 日期] [--hired-from 日期] [--hired-to 日期]\n"
+            "        [--format tsv|csv] [--output 文件 [--force]]\n"
+            "                    按员工查询窗口的条件查询员工并写出它的各列：\n"
+            "                    先是表头一行，然后每个员工一行，按工号排序，\n"
+            "                    每个值和窗口显示的一样；边读边写；tsv 把 \\、\n"
+            "                    制表符和换行写成 \\\\ \\t \\n \\r，csv 按 RFC 4180\n"
+            "                    加引号\n"),
         queryCommand },
     { "backup", "FILE",
         QT_TRANSLATE_NOOP("SetupTool",
