@@ -12,6 +12,7 @@
 #include "TableRecord.h"
 #include "TextValue.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -1099,8 +1100,9 @@ void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
     // savepoint and its rows are written one by one until the refused row is found.
     const auto refused = [](const Pending &p, const DbError &e) {
         return DbError(
-            QStringLiteral("第 %1 行的工号或记录号已被占用（可能是另一台电脑刚刚写入了它），"
-                           "整个导入已撤销，没有保存任何员工。\n%2")
+            QCoreApplication::translate("Import",
+                "第 %1 行的工号或记录号已被占用（可能是另一台电脑刚刚写入了它），"
+                "整个导入已撤销，没有保存任何员工。\n%2")
                 .arg(p.rowNumber)
                 .arg(e.text()),
             e.code());

@@ -7,6 +7,7 @@
 #include "data/RegisterWorkbook.h"
 #include "data/RowSet.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <memory>
 
@@ -46,7 +47,7 @@ int runExportCommand(tess::DbConn &conn, const QString &file, const ExportComman
         const tess::Statement query = tess::employeeQueryStatement({});
         rows->open(conn, query.sql, query.params);
         tess::ExportToExcel(*rows, file);
-        out << QStringLiteral("已导出 %1 名员工到 %2").arg(rows->count()).arg(file) << Qt::endl;
+        out << QCoreApplication::translate("SetupTool", "已导出 %1 名员工到 %2").arg(rows->count()).arg(file) << Qt::endl;
         // Half a million values freed one by one cost a tenth of the whole run; the
         // process's end gives their memory back at once.
         if (options.rowsLastUntilExit)

@@ -180,16 +180,17 @@ int verifyLog(const Options &o, const QStringList &against, const Backup::Tools 
     }
     for (const QString &note : notes)
         out << note << "\n";
-    out << QStringLiteral("%1：共 %2 条").arg(r.text).arg(r.entries);
+    out << QCoreApplication::translate("SetupTool", "%1：共 %2 条").arg(r.text).arg(r.entries);
     if (!r.head.isEmpty())
-        out << QStringLiteral("，最后一条的校验值 %1（记下它，日后可核对记录没有被整体改写）")
+        out << QCoreApplication::translate(
+                   "SetupTool", "，最后一条的校验值 %1（记下它，日后可核对记录没有被整体改写）")
                    .arg(r.head);
     out << "\n";
     // What was just found whole is a checkpoint for later runs (an empty log is none).
     if (r.entries == 0)
         return 0;
     const LogCheckpoints::Checkpoint now { QDateTime::currentDateTimeUtc(),
-        QStringLiteral("verify-log，计算机 %1")
+        QCoreApplication::translate("SetupTool", "verify-log，计算机 %1")
             .arg(QSysInfo::machineHostName()),
         r.lastId, r.entries, r.head };
     try {
