@@ -8,6 +8,9 @@
 //   after the result is on screen.
 // - The dossier of an employee with 1,000 family members, transfers, evaluations and rewards:
 //   the time of each tab.
+// - `tessaline-db query` of every employee as a whole process writing a file, next to the
+//   engine's command-line client (sqlite3 / psql) writing the same columns to a file: time
+//   and peak memory (GNU time's count).
 // - `tessaline-db export` as a whole process on a database of 32,766 employees, next to
 //   python3-xlwt writing the same table from the same database (xlwt_export.py).
 //
@@ -35,6 +38,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -46,6 +50,10 @@
 
 #include <libpq-fe.h>
 #include <sqlite3.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -414,6 +422,142 @@ bool runProcess(const QString &program, const QStringList &args,
     return true;
 }
 
+// One whole process: its wall time and its peak resident memory.
+struct ProcessRun
+{
+    double ms = 0;
+    double maxRssMiB = 0;
+    bool ok = false;
+};
+
+// Runs `program` with its standard output going to `outFile`, and measures it from the
+// spawn to its end. The peak memory is GNU time's count for the program: a child spawned
+// straight from this process would carry this process's own peak in the kernel's count.
+ProcessRun runMeasured(const QString &program, const QStringList &args, const QString &outFile,
+    const QProcessEnvironment &env)
+{
+    const QString rssFile = outFile + QStringLiteral(".rss");
+    QVector<QByteArray> argBytes { QByteArrayLiteral("/usr/bin/time"), QByteArrayLiteral("-f"),
+        QByteArrayLiteral("%M"), QByteArrayLiteral("-o"), QFile::encodeName(rssFile),
+        QFile::encodeName(program) };
+    for (const QString &a : args)
+        argBytes << a.toUtf8();
+    QVector<char *> argv;
+    for (QByteArray &a : argBytes)
+        argv << a.data();
+    argv << nullptr;
+    QVector<QByteArray> envBytes;
+    for (const QString &e : env.toStringList())
+        envBytes << e.toUtf8();
+    QVector<char *> envp;
+    for (QByteArray &e : envBytes)
+        envp << e.data();
+    envp << nullptr;
+    const QByteArray out = QFile::encodeName(outFile);
+    const QByteArray errFile = QFile::encodeName(outFile + QStringLiteral(".err"));
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    posix_spawn_file_actions_addopen(
+        &actions, 2, errFile.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    ProcessRun run;
+    QElapsedTimer t;
+    t.start();
+    pid_t pid = 0;
+    const int rc = posix_spawn(&pid, argv.at(0), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) {
+        std::fprintf(stderr, "%s: cannot start\n", argv.at(5));
+        return run;
+    }
+    int status = 0;
+    waitpid(pid, &status, 0);
+    run.ms = t.nsecsElapsed() / 1e6;
+    QFile rss(rssFile);
+    rss.open(QIODevice::ReadOnly);
+    run.maxRssMiB = rss.readAll().trimmed().split('\n').last().toDouble() / 1024.0;
+    run.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (!run.ok) {
+        QFile err(outFile + QStringLiteral(".err"));
+        err.open(QIODevice::ReadOnly);
+        std::fprintf(stderr, "%s failed: %s\n", argv.at(5), err.readAll().constData());
+    }
+    return run;
+}
+
+// `tessaline-db query` of every employee as a whole process writing to a file, next to the
+// engine's command-line client (sqlite3 / psql) writing the same fourteen columns of the same
+// statement to a file: time and peak memory, against the size of the rows written.
+void benchQueryProcess(DbConn &conn, const test::TestDatabase &db)
+{
+    const Backend backend = db.backend();
+    const ConnSettings s = db.settings();
+    QTemporaryDir out;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("TESSALINE_DB_PASSWORD"), s.password);
+    const QString ourFile = out.filePath(QStringLiteral("ours.tsv"));
+    const QString theirFile = out.filePath(QStringLiteral("client.tsv"));
+    const QStringList ourArgs { QStringLiteral("--dir"), db.programDir(),
+        QStringLiteral("--driver"), backendName(backend), QStringLiteral("--server"), s.server,
+        QStringLiteral("--database"), s.database, QStringLiteral("--user"), s.userId,
+        QStringLiteral("query") };
+    // The grid's columns of the window's statement, in the grid's order.
+    QStringList shown;
+    for (const QString &c : employeeQueryShownColumns())
+        shown << QStringLiteral("q.\"%1\"").arg(c);
+    const QString sql = QStringLiteral("SELECT %1 FROM (%2) q ORDER BY q.\"工号\"")
+                            .arg(shown.join(QStringLiteral(", ")), employeeQueryStatement({}).sql);
+    QString client;
+    QStringList clientArgs;
+    if (backend == Backend::Sqlite) {
+        client = QStringLiteral("/usr/bin/sqlite3");
+        clientArgs = { QStringLiteral("-batch"), QStringLiteral("-header"),
+            QStringLiteral("-separator"), QStringLiteral("\t"), conn.database().databaseName(),
+            sql };
+    } else {
+        client = QStringLiteral("/usr/bin/psql");
+        clientArgs = { QStringLiteral("-X"), QStringLiteral("-q"), QStringLiteral("-A"),
+            QStringLiteral("-F"), QStringLiteral("\t"), QStringLiteral("-P"),
+            QStringLiteral("footer=off"), QStringLiteral("-d"), QString::fromUtf8(pgConnInfo(s)),
+            QStringLiteral("-c"), sql };
+    }
+    QVector<double> ourRss, theirRss;
+    bool ok = true;
+    const auto [ours, theirs] = paired(
+        kRuns,
+        [&] {
+            const ProcessRun r = runMeasured(QStringLiteral(TESSALINE_DB), ourArgs, ourFile, env);
+            ok = ok && r.ok;
+            ourRss << r.maxRssMiB;
+        },
+        [&] {
+            const ProcessRun r = runMeasured(client, clientArgs, theirFile, env);
+            ok = ok && r.ok;
+            theirRss << r.maxRssMiB;
+        });
+    if (!ok)
+        return;
+    const auto rssText = [](QVector<double> v) {
+        v.removeFirst(); // the unwarmed run
+        std::sort(v.begin(), v.end());
+        return QByteArray::number(v.first(), 'f', 1) + " / "
+            + QByteArray::number(v.at(v.size() / 2), 'f', 1) + " / "
+            + QByteArray::number(v.last(), 'f', 1);
+    };
+    const double ourBytes = QFileInfo(ourFile).size() / 1048576.0;
+    const double theirBytes = QFileInfo(theirFile).size() / 1048576.0;
+    QFile f(ourFile);
+    f.open(QIODevice::ReadOnly);
+    const qint64 lines = f.readAll().count('\n');
+    std::printf("  tessaline-db query, every employee to a file, whole process: %s ms "
+                "(min / median / max of %d), peak memory %s MiB; %lld lines, %.1f MiB\n",
+        ours.text().constData(), kRuns, rssText(ourRss).constData(), lines, ourBytes);
+    std::printf("  %s, the same columns to a file:           %s ms, peak memory %s MiB; "
+                "%.1f MiB  -> ours %.2fx (medians)\n",
+        backend == Backend::Sqlite ? "sqlite3" : "psql   ", theirs.text().constData(),
+        rssText(theirRss).constData(), theirBytes, ours.median() / theirs.median());
+}
+
 void benchExportProcess(Backend backend)
 {
     DbConn conn(QStringLiteral("bench_export"));
@@ -475,6 +619,7 @@ int main(int argc, char **argv)
             if (employees > 0) {
                 test::TestDatabase db(DbConn::shared());
                 benchQuery(DbConn::shared(), db, employees, departments);
+                benchQueryProcess(DbConn::shared(), db);
             }
             benchExportProcess(test::backendUnderTest());
         } catch (const Error &e) {

@@ -138,8 +138,10 @@ struct Generator
                 .arg(key(QStringLiteral("5000"), QStringLiteral("i")), emp,
                     key(QStringLiteral("2000"), QStringLiteral("i % %1").arg(kDepartments)),
                     date("2000-01-01", day, true), series(transfers)));
-        // Both products plan from the tables' statistics.
-        run(QStringLiteral("ANALYZE"));
+        // Both products plan from the tables' statistics. The server's tables are also
+        // vacuumed, as its background vacuum does to a settled database: the visibility it
+        // records lets an index answer without visiting the table.
+        run(pg ? QStringLiteral("VACUUM ANALYZE") : QStringLiteral("ANALYZE"));
     }
 };
 

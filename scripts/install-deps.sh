@@ -27,8 +27,9 @@ packages=(
   # the shared-server backend, used by the tests
   postgresql postgresql-contrib
   # the server's own backup programs (pg_dump, pg_restore) and the SQLite shell, which the
-  # backup benchmark runs for comparison
-  postgresql-client sqlite3
+  # backup benchmark runs for comparison; GNU time, which counts a benchmarked process's own
+  # peak memory
+  postgresql-client sqlite3 time
   # independent spreadsheet readers and a reference writer for tests and benchmarks
   python3 python3-xlrd python3-xlwt python3-openpyxl python3-olefile python3-psycopg2 gnumeric
   # reading the text back out of printed PDFs in tests

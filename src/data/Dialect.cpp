@@ -218,6 +218,14 @@ public:
             QStringLiteral("PRAGMA synchronous = FULL"),
         };
     }
+    QStringList singlePassSetup() const override
+    {
+        // The engine's own default page cache. A single pass through the employees in badge
+        // order still visits table pages out of order, but those are in the system's file
+        // cache: measured on 100,000 employees, the large cache made it no faster and the
+        // process 20 MB larger.
+        return { QStringLiteral("PRAGMA cache_size = -2000") };
+    }
     // Opening a file reads nothing yet; the schema is on its first page.
     QString firstRead() const override
     {
@@ -297,6 +305,7 @@ public:
     {
         return QStringLiteral("+%1").arg(column);
     }
+    bool distinctSkipsThroughIndex() const override { return true; }
     void addFunctions(QSqlDatabase &db) const override
     {
         const QVariant handle = db.driver()->handle();

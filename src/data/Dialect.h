@@ -56,6 +56,10 @@ public:
     virtual void addFunctions(QSqlDatabase &db) const { Q_UNUSED(db) }
     // Statements run on every new connection (the same after a reconnect), in order.
     virtual QStringList connectionSetup() const { return {}; }
+    // Statements for a connection that reads one result through once and keeps none of it
+    // (the setup tool's query): the memory a longer session keeps for reading again is not
+    // wanted there.
+    virtual QStringList singlePassSetup() const { return {}; }
     // A first read that makes the product look at what it opened, where opening itself reads
     // nothing yet (a file that is no database is found only then); empty where opening does.
     virtual QString firstRead() const { return {}; }
@@ -102,6 +106,9 @@ public:
     // `column` as an operand that no index of it drives: where the product would otherwise
     // walk a large table by that index instead of reading the few rows a range names.
     virtual QString withoutIndex(const QString &column) const { return column; }
+    // Whether SELECT DISTINCT of an indexed column's values jumps from one value to the next
+    // in the index (a few reads per value) rather than reading every entry.
+    virtual bool distinctSkipsThroughIndex() const { return false; }
     // The month (an integer 1 to 12) of a date column (dateType()).
     virtual QString monthOfDate(const QString &column) const = 0;
     // The median of the non-NULL values of `column` in a group (an aggregate; NULL for a

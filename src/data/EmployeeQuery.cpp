@@ -98,6 +98,15 @@ QStringList employeeQueryColumns()
     return names;
 }
 
+QStringList employeeQueryShownColumns()
+{
+    return { QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("性别"),
+        QStringLiteral("出生日期"), QStringLiteral("民族"), QStringLiteral("政治面貌"),
+        QStringLiteral("文化程度"), QStringLiteral("所在部门"), QStringLiteral("到岗日期"),
+        QStringLiteral("工作岗位"), QStringLiteral("职务"), QStringLiteral("基本工资"),
+        QStringLiteral("备注"), QStringLiteral("状态") };
+}
+
 Statement employeeQueryStatement(const EmployeeCriteria &criteria)
 {
     const Statement w = where(criteria);

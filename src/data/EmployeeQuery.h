@@ -32,6 +32,11 @@ struct Statement
 // The fifteen result columns, in order: "EmpId", "工号", ..., "状态".
 QStringList employeeQueryColumns();
 
+// The columns the query's grid shows, in its order: every result column but "EmpId",
+// department and state after education ("工号", "姓名", "性别", "出生日期", "民族", ...,
+// "备注", "状态"). Each is the name of its result column and its caption.
+QStringList employeeQueryShownColumns();
+
 // The employees that meet the criteria and belong to an existing department, with the
 // fifteen columns, ordered by badge number.
 Statement employeeQueryStatement(const EmployeeCriteria &criteria);

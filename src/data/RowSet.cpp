@@ -2,9 +2,11 @@
 
 #include "DbConn.h"
 #include "Dialect.h"
+#include "EngineHandles.h"
 #include "Error.h"
 
 #include <QDate>
+#include <QThreadPool>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlField>
@@ -12,67 +14,89 @@
 #include <QSqlRecord>
 #include <QSqlResult>
 
-#include <libpq-fe.h>
-#include <sqlite3.h>
-
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace tess {
 
 namespace {
 
-// The statement of an executed query on the embedded engine, when its rows can be read
-// straight from the engine; null otherwise (another backend, or a driver built on an engine
-// of its own).
-sqlite3_stmt *embeddedStatement(const QSqlQuery &q)
-{
-    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    const QVariant db = q.driver() ? q.driver()->handle() : QVariant();
-    if (!db.isValid() || std::strcmp(db.typeName(), "sqlite3*") != 0)
-        return nullptr;
-    auto *stmt = *static_cast<sqlite3_stmt *const *>(handle.constData());
-    auto *conn = *static_cast<sqlite3 *const *>(db.constData());
-    return stmt && sqlite3_db_handle(stmt) == conn ? stmt : nullptr;
-}
-
-// The last few distinct texts of one column. Most columns of a register repeat a handful of
-// values (sex, nationality, department, state): a text equal to one of them shares its
-// characters instead of allocating its own, which saves the time of the allocation and
-// the memory of the copy.
-class RecentTexts
+// The distinct texts of one column met so far. Most columns of a register repeat a limited
+// set of values (sex, nationality, state, a few thousand department names and names): a
+// text equal to one already met shares its characters instead of allocating and converting
+// its own, which saves the allocation, the conversion, the memory of the copy and, later,
+// freeing it.
+class SharedTexts
 {
 public:
     QString text(QUtf8StringView utf8)
     {
-        // A column whose values hardly repeat (identifiers, names, dates) is not compared
-        // any more once that is clear.
-        if (!m_off && ++m_seen == kTrial && m_hits * 4 < kTrial)
-            m_off = true;
+        // A column whose values hardly repeat (identifiers, badge numbers, dates) is not
+        // looked up any more once that is clear.
         if (m_off)
             return utf8.toString();
-        for (int i = 0; i < m_count; ++i) {
-            if (QtPrivate::equalStrings(QStringView(m_texts[i]), utf8)) {
+        if (++m_seen == kTrial && m_hits * 4 < kTrial) {
+            m_off = true;
+            m_slots = QVector<Slot>();
+            return utf8.toString();
+        }
+        const QByteArrayView bytes(utf8.data(), utf8.size());
+        const size_t hash = qHash(bytes);
+        if (m_count * 2 >= m_slots.size() && m_slots.size() < kMaxSlots)
+            grow();
+        const qsizetype mask = m_slots.size() - 1;
+        for (size_t i = hash;; ++i) {
+            Slot &slot = m_slots[qsizetype(i) & mask];
+            if (slot.key.isNull()) {
+                QString made = utf8.toString();
+                // A full table keeps what it holds and shares no new texts.
+                if (m_count * 2 < m_slots.size()) {
+                    slot.hash = hash;
+                    slot.key = bytes.toByteArray();
+                    slot.text = made;
+                    ++m_count;
+                }
+                return made;
+            }
+            if (slot.hash == hash && QByteArrayView(slot.key) == bytes) {
                 ++m_hits;
-                return m_texts[i];
+                return slot.text;
             }
         }
-        QString made = utf8.toString();
-        m_texts[m_next] = made;
-        m_next = (m_next + 1) % kSize;
-        m_count = qMin(m_count + 1, kSize);
-        return made;
     }
 
 private:
-    static constexpr int kSize = 4;
+    struct Slot
+    {
+        size_t hash = 0;
+        QByteArray key; // the text as read; null for a free slot
+        QString text;
+    };
+
+    // Doubles the table (a small one at first, so that a result of a few rows pays little).
+    void grow()
+    {
+        QVector<Slot> old = std::move(m_slots);
+        m_slots = QVector<Slot>(old.isEmpty() ? kFirstSlots : old.size() * 2);
+        const qsizetype mask = m_slots.size() - 1;
+        for (Slot &s : old) {
+            if (s.key.isNull())
+                continue;
+            size_t i = s.hash;
+            while (!m_slots[qsizetype(i) & mask].key.isNull())
+                ++i;
+            m_slots[qsizetype(i) & mask] = std::move(s);
+        }
+    }
+
+    static constexpr qsizetype kFirstSlots = 16;
+    // Room for 4,096 distinct texts, the table at most half full.
+    static constexpr qsizetype kMaxSlots = 8192;
     // Rows looked at before deciding whether the column repeats itself enough (a quarter).
-    static constexpr int kTrial = 256;
-    QString m_texts[kSize];
-    int m_next = 0;
-    int m_count = 0;
+    static constexpr int kTrial = 1024;
+    QVector<Slot> m_slots;
+    qsizetype m_count = 0;
     int m_seen = 0;
     int m_hits = 0;
     bool m_off = false;
@@ -87,7 +111,7 @@ bool readEmbedded(sqlite3_stmt *stmt, const QSqlRecord &rec, QVector<RowSet::Row
     const RowSet::FetchProgress &progress, int progressStep)
 {
     const int n = rec.count();
-    QVector<RecentTexts> recent(n);
+    QVector<SharedTexts> recent(n);
     QVector<QVariant> nulls(n);
     for (int i = 0; i < n; ++i)
         nulls[i] = QVariant(rec.field(i).metaType());
@@ -128,26 +152,6 @@ bool readEmbedded(sqlite3_stmt *stmt, const QSqlRecord &rec, QVector<RowSet::Row
                 QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))), QString::number(rc));
     }
 }
-
-// The whole result of an executed query of the server's C client, when the driver holds
-// one; null otherwise (a forward-only query reads row by row, another backend has none).
-const PGresult *serverResult(const QSqlQuery &q)
-{
-    const QVariant handle = q.result() ? q.result()->handle() : QVariant();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "PGresult*") != 0)
-        return nullptr;
-    return *static_cast<PGresult *const *>(handle.constData());
-}
-
-// The server's type numbers of the columns read here without the driver.
-enum : Oid {
-    kBoolOid = 16,
-    kInt8Oid = 20,
-    kInt2Oid = 21,
-    kInt4Oid = 23,
-    kFloat4Oid = 700,
-    kFloat8Oid = 701,
-};
 
 // How one column's text from the server becomes the value the driver would give for it.
 enum class ServerKind { Text, Int, Int64, Float, Bool, Date, ByDriver };
@@ -197,7 +201,7 @@ bool readServer(QSqlQuery &q, const PGresult *res, const QSqlRecord &rec,
     const int n = rec.count();
     const int count = PQntuples(res);
     QVector<ServerKind> kinds(n);
-    QVector<RecentTexts> recent(n);
+    QVector<SharedTexts> recent(n);
     QVector<QVariant> nulls(n);
     for (int i = 0; i < n; ++i) {
         kinds[i] = serverKind(rec.field(i), PQftype(res, i));
@@ -318,12 +322,26 @@ bool RowSet::open(
     m_sql = sql;
     m_params = params;
     m_columns = std::move(columns);
-    m_rows = std::move(rows);
+    QVector<Row> previous = std::exchange(m_rows, std::move(rows));
     m_open = true;
     m_current = m_rows.isEmpty() ? -1 : 0;
     Q_EMIT reset();
     Q_EMIT currentRowChanged(m_current);
+    releaseRows(std::move(previous));
     return true;
+}
+
+void RowSet::releaseRows(QVector<Row> rows)
+{
+    // Freeing a large result is one free for every row and every text in it (in a profile
+    // of the query of 100,000 employees, about a tenth of the samples). Nothing else holds those rows
+    // any more, and the texts' counts are safe across threads, so a large one is freed on
+    // the shared pool's thread while the new result is shown.
+    constexpr int kFreedAside = 10000;
+    if (rows.size() < kFreedAside)
+        return;
+    auto *aside = new QVector<Row>(std::move(rows));
+    QThreadPool::globalInstance()->start([aside] { delete aside; });
 }
 
 void RowSet::requery()

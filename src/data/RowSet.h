@@ -86,6 +86,8 @@ Q_SIGNALS:
 
 private:
     int requireColumn(const QString &name) const;
+    // Frees the rows of a replaced result.
+    static void releaseRows(QVector<Row> rows);
     void changeCurrent(int row, bool notifyAlways);
 
     DbConn *m_conn = nullptr;

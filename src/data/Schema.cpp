@@ -215,6 +215,15 @@ const IndexDef kIndexes[] = {
     { "IX_Prize_Emp", "Prize", "EmpId" },
 };
 
+// The indexes version 6 remakes (above, as the first structure made them): the event tables'
+// date indexes, and the employees' department index, which also holds the salary.
+const IndexDef kVersion6Indexes[] = {
+    { "IX_Employees_Dep", "Employees", "DepId, State, BadgeID, Salary" },
+    { "IX_DepTrans_Date", "DepTrans", "TransDate, EmpId" },
+    { "IX_Evaluation_Date", "Evaluation", "EvaDate, EmpId" },
+    { "IX_Prize_Date", "Prize", "PDate, EmpId" },
+};
+
 QString columnType(const Dialect &d, const ColumnDef &c)
 {
     switch (c.kind) {
@@ -321,6 +330,24 @@ QStringList loginFailureStatements(const Dialect &d)
                .arg(QLatin1String(kLoginFailureTable), d.exactTextType(20), d.smallIntType(),
                    d.exactTextType(23));
     out << QStringLiteral("UPDATE %1 SET Version = 5").arg(QLatin1String(kVersionTable));
+    return out;
+}
+
+// What version 6 changes in version 5: each event table's date index also holds the event's
+// employee, so that the events of a span that belong to some employees (a department's, a
+// state's) are found from the index alone, without reading each event's row; the employees'
+// department index also holds the salary, so the salaries per department (their median sorts
+// each department's) are read from the index in department order. Each index keeps its name
+// and its leading columns, so it serves every search it served before.
+QStringList version6IndexStatements()
+{
+    QStringList out;
+    for (const IndexDef &ix : kVersion6Indexes) {
+        out << QStringLiteral("DROP INDEX %1").arg(QLatin1String(ix.name));
+        out << QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                   .arg(QLatin1String(ix.name), QLatin1String(ix.table), QLatin1String(ix.columns));
+    }
+    out << QStringLiteral("UPDATE %1 SET Version = 6").arg(QLatin1String(kVersionTable));
     return out;
 }
 
@@ -461,6 +488,8 @@ QStringList createStatements(const SqlRunner &conn, int version)
         out << entryHashStatements(d);
     if (version >= 5)
         out << loginFailureStatements(d);
+    if (version >= 6)
+        out << version6IndexStatements();
     return out;
 }
 
@@ -567,6 +596,8 @@ int upgrade(SqlRunner &conn)
     }
     if (found < 5)
         run(loginFailureStatements(conn.dialect()));
+    if (found < 6)
+        run(version6IndexStatements());
     // What a step made is the desks' to use as the rest is.
     for (const QString &role : deskRoles(conn)) {
         for (const QString &grant : deskRightsStatements(conn, role))

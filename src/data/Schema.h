@@ -183,9 +183,10 @@ const CodeList &prizeTypes();
 // version was recorded); 2 adds the change log and the recorded version; 3 records the
 // employee's badge number and name with each entry of the log; 4 chains the entries by their
 // SHA-256 (LogChain) and refuses TRUNCATE of the log on the server; 5 adds the accounts' failed
-// logins (LoginFailures). The program works with kVersion only; an older database is brought
-// up to it by upgrade().
-constexpr int kVersion = 5;
+// logins (LoginFailures); 6 makes the event tables' date indexes hold the event's employee too,
+// and the employees' department index the salary.
+// The program works with kVersion only; an older database is brought up to it by upgrade().
+constexpr int kVersion = 6;
 constexpr int kOldestUpgradable = 1;
 // The first version with the change log (and the recorded version).
 constexpr int kFirstWithChangeLog = 2;

@@ -121,10 +121,51 @@ Scope scopeOf(const StatsScope &s, bool existing = true)
 
 const QString kEmployees = QStringLiteral(" FROM Employees e");
 
-// A head count grouped by `group`, an expression of the employee, under the column `as`.
-Statement countBy(
-    const QString &group, const Scope &sc, const QString &order, const char *as = "Label")
+// Whether a head count over the whole register (in any one state) is better made as everyone's
+// count less the count of the employees whose department does not exist: where the product
+// reads the departments the employees name from the department index value by value, the
+// missing ones are found without checking each employee's department.
+bool lessMissing(const Dialect &dialect, const StatsScope &s)
 {
+    return s.depId.isEmpty() && dialect.distinctSkipsThroughIndex();
+}
+
+// The rows (G, Heads) of employees grouped by `group` (with its bound values), as everyone's
+// counts and, negative, those of the employees of departments that do not exist and of none.
+// `sc` is the scope without the department check.
+Statement headsLessMissing(const QString &group, const QVariantList &groupParams, const Scope &sc)
+{
+    const QString more = sc.where.isEmpty()
+        ? QString()
+        : QStringLiteral(" AND ") + sc.where.join(QStringLiteral(" AND "));
+    const QString select = QStringLiteral("SELECT %1 AS G, %2COUNT(*) AS Heads FROM Employees e");
+    return { QStringLiteral("(") + select.arg(group, QString()) + sc.whereClause()
+            + QStringLiteral(" GROUP BY G UNION ALL ") + select.arg(group, QStringLiteral("-"))
+            + QStringLiteral(" WHERE e.DepId IN (SELECT o.DepId FROM (SELECT DISTINCT DepId FROM "
+                             "Employees) o WHERE NOT EXISTS (SELECT 1 FROM Departments d WHERE "
+                             "d.DepId = o.DepId))")
+            + more + QStringLiteral(" GROUP BY G UNION ALL ") + select.arg(group, QStringLiteral("-"))
+            + QStringLiteral(" WHERE e.DepId IS NULL") + more + QStringLiteral(" GROUP BY G) g"),
+        groupParams + sc.whereParams + groupParams + sc.whereParams + groupParams
+            + sc.whereParams };
+}
+
+// A head count grouped by `group`, an expression of the employee, under the column `as`.
+// `order` names the count COUNT(*) and the group by `group`.
+Statement countBy(const Dialect &dialect, const StatsScope &s, const QString &group,
+    const Scope &sc, const QString &order, const char *as = "Label")
+{
+    if (lessMissing(dialect, s)) {
+        const Statement heads = headsLessMissing(group, {}, scopeOf(s, false));
+        return { QStringLiteral("SELECT g.G AS %1, SUM(g.Heads) AS Heads FROM ")
+                         .arg(QLatin1String(as))
+                + heads.sql
+                + QStringLiteral(" GROUP BY g.G HAVING SUM(g.Heads) > 0 ORDER BY ")
+                + QString(order)
+                      .replace(QStringLiteral("COUNT(*)"), QStringLiteral("SUM(g.Heads)"))
+                      .replace(group, QStringLiteral("g.G")),
+            heads.params };
+    }
     return { sc.with
             + QStringLiteral("SELECT %1 AS %2, COUNT(*) AS Heads").arg(group, QLatin1String(as))
             + kEmployees + sc.whereClause()
@@ -147,15 +188,30 @@ Statement perDepartment(const QString &columns, const QString &from, const Scope
         sc.withParams + moreParams + sc.whereParams };
 }
 
-// A head count per band of years from a "yyyy-mm-dd" column. The band is worked out in an
-// inner select, so that the grouping names a column rather than an expression with values
-// of its own.
+// A head count per band of years from a "yyyy-mm-dd" column. The employees are counted per
+// date text first, so that the band (its check of the text and its comparisons) is worked out
+// once per distinct date rather than once per employee; the bands then add those counts up.
+// Two texts share a group only when equal (on SQLite, or equal but for letter case, which no
+// valid date text has), so a group's texts are all valid dates or all not.
 Statement countByBand(const Dialect &dialect, const QString &column, const QVector<int> &edges,
     const StatsScope &s, const Scope &sc)
 {
-    return { sc.with + QStringLiteral("SELECT Code, COUNT(*) AS Heads FROM (SELECT ")
-            + dialect.yearBand(column, edges) + QStringLiteral(" AS Code") + kEmployees
-            + sc.whereClause() + QStringLiteral(") b GROUP BY Code ORDER BY Code"),
+    if (lessMissing(dialect, s)) {
+        // Here the band is worked out per employee: sorting the employees by their date texts
+        // costs this product more than checking each text.
+        const Statement heads = headsLessMissing(dialect.yearBand(column, edges),
+            Dialect::yearBandValues(s.today, edges), scopeOf(s, false));
+        return { QStringLiteral("SELECT g.G AS Code, SUM(g.Heads) AS Heads FROM ") + heads.sql
+                + QStringLiteral(" GROUP BY g.G ORDER BY g.G"),
+            heads.params };
+    }
+    const QString text = dialect.plainText(column);
+    return { sc.with + QStringLiteral("SELECT Code, SUM(Heads) AS Heads FROM (SELECT ")
+            + dialect.yearBand(QStringLiteral("t.Day"), edges)
+            + QStringLiteral(" AS Code, t.Heads AS Heads FROM (SELECT %1 AS Day, COUNT(*) AS Heads")
+                  .arg(text)
+            + kEmployees + sc.whereClause()
+            + QStringLiteral(" GROUP BY %1) t) b GROUP BY Code ORDER BY Code").arg(text),
         sc.withParams + Dialect::yearBandValues(s.today, edges) + sc.whereParams };
 }
 
@@ -206,29 +262,32 @@ Statement eventsByMonth(const Dialect &dialect, const StatsScope &s)
         const QString column = QLatin1String(k.column);
         const YearSpan span = yearSpan(dialect, s.year, k.dateColumn);
         QStringList terms;
+        // The span is compared on the column as it is (which its index orders); the text's
+        // form is checked on its plain text, which is cheaper than the column's own type.
         if (!k.dateColumn)
-            terms << dialect.isoDateText(column);
+            terms << dialect.isoDateText(dialect.plainText(column));
         terms << QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
         params << span.from << span.to;
-        if (!sc.everyone) {
-            // The employees of the scope, found once; the year's events (read through the
-            // date index) are looked up among them.
-            terms << dialect.withoutIndex(QStringLiteral("v.EmpId"))
-                    + QStringLiteral(" IN (SELECT e.EmpId FROM Employees e WHERE ")
-                    + sc.where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-            params << sc.whereParams;
-        }
         const QString month = k.dateColumn
             ? dialect.monthOfDate(column)
             : QStringLiteral("CAST(substr(%1, 6, 2) AS INTEGER)").arg(column);
-        parts << QStringLiteral("SELECT %1 AS Kind, %2 AS Month FROM %3 v WHERE ")
+        parts << QStringLiteral("SELECT %1 AS Kind, %2 AS Month, v.EmpId AS EmpId FROM %3 v WHERE ")
                      .arg(k.code)
                      .arg(month, QLatin1String(k.table))
                 + terms.join(QStringLiteral(" AND "));
     }
+    // Narrowed, the year's events (each read from its date index, which holds the employee
+    // too) are looked up among the scope's employees, found once.
+    QString narrowed;
+    if (!sc.everyone) {
+        narrowed = QStringLiteral(" WHERE ") + dialect.withoutIndex(QStringLiteral("m.EmpId"))
+            + QStringLiteral(" IN (SELECT e.EmpId FROM Employees e WHERE ")
+            + sc.where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        params << sc.whereParams;
+    }
     return { sc.with + QStringLiteral("SELECT Kind, Month, COUNT(*) AS Events FROM (")
-            + parts.join(QStringLiteral(" UNION ALL "))
-            + QStringLiteral(") m GROUP BY Kind, Month ORDER BY Kind, Month"),
+            + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") m") + narrowed
+            + QStringLiteral(" GROUP BY Kind, Month ORDER BY Kind, Month"),
         sc.withParams + params };
 }
 
@@ -353,9 +412,18 @@ Statement statement(Figure figure, const Dialect &dialect, const StatsScope &s)
                                  .arg(states.first)
                                  .arg(last - 1)
                                  .arg(last);
+        const Scope inner = scopeOf(s, false);
+        if (lessMissing(dialect, s)) {
+            const Statement heads = headsLessMissing(QStringLiteral("e.State"), {}, inner);
+            return { QStringLiteral("SELECT %1 AS Code, SUM(g.Heads) AS Heads FROM ")
+                             .arg(QString(code).replace(QStringLiteral("g.State"),
+                                 QStringLiteral("g.G")))
+                    + heads.sql
+                    + QStringLiteral(" GROUP BY Code HAVING SUM(g.Heads) > 0 ORDER BY Code"),
+                heads.params };
+        }
         // Grouped by department and state first (which an index of both holds), then the
         // groups of existing departments added up by state.
-        const Scope inner = scopeOf(s, false);
         return { inner.with
                 + QStringLiteral("SELECT %1 AS Code, SUM(g.Heads) AS Heads FROM (SELECT e.DepId, "
                                  "e.State, COUNT(*) AS Heads")
@@ -367,9 +435,10 @@ Statement statement(Figure figure, const Dialect &dialect, const StatsScope &s)
             inner.withParams + inner.whereParams };
     }
     case Figure::Sexes:
-        return countBy(QStringLiteral("e.Sex"), sc, QStringLiteral("COUNT(*) DESC, e.Sex"));
+        return countBy(dialect, s, QStringLiteral("e.Sex"), sc,
+            QStringLiteral("COUNT(*) DESC, e.Sex"));
     case Figure::Education:
-        return countBy(QStringLiteral("e.Culture_Level"), sc,
+        return countBy(dialect, s, QStringLiteral("e.Culture_Level"), sc,
             QStringLiteral("COUNT(*) DESC, e.Culture_Level"));
     case Figure::Ages:
         return countByBand(dialect, QStringLiteral("e.Birth"), ageEdges(), s, sc);

@@ -89,11 +89,10 @@ FrmEmpQuery::FrmEmpQuery(const Session &session, const QString &programDir, QWid
     }
     setTabOrder(previous, m_ui->ComboState);
 
-    m_query = bindOwnRows(this, m_ui->dg_Emp,
-        columns({ "工号", "工号", "姓名", "姓名", "性别", "性别", "出生日期", "出生日期", "民族",
-            "民族", "政治面貌", "政治面貌", "文化程度", "文化程度", "所在部门", "所在部门",
-            "到岗日期", "到岗日期", "工作岗位", "工作岗位", "职务", "职务", "基本工资", "基本工资",
-            "备注", "备注", "状态", "状态" }));
+    QVector<GridColumn> shown;
+    for (const QString &name : employeeQueryShownColumns())
+        shown << GridColumn { name, name };
+    m_query = bindOwnRows(this, m_ui->dg_Emp, shown);
     m_family = bindOwnRows(this, m_ui->dg_Family,
         columns({ "姓名", "Name", "性别", "Sex", "年龄", "Age", "与本人关系", "Relationship",
             "工作单位", "WorkingOrg" }));

@@ -25,6 +25,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <tuple>
+
 #include <memory>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -268,6 +270,46 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, conn.exec(QStringLiteral("DELETE FROM ChangeLog")));
     }
 
+    // A backup of the fifth structure (its indexes as that structure had them) comes back
+    // upgraded on both backends, its rows and its log as they were.
+    void restoringABackupOfTheFifthStructureUpgradesIt()
+    {
+        const QString backup = file(QStringLiteral("fifth.bak"));
+        seedRegister(conn);
+        {
+            Transaction tx(conn);
+            for (const auto &[index, table, columns] :
+                { std::tuple { "IX_Employees_Dep", "Employees", "DepId, State, BadgeID" },
+                    std::tuple { "IX_DepTrans_Date", "DepTrans", "TransDate" },
+                    std::tuple { "IX_Evaluation_Date", "Evaluation", "EvaDate" },
+                    std::tuple { "IX_Prize_Date", "Prize", "PDate" } }) {
+                conn.exec(QStringLiteral("DROP INDEX %1").arg(QLatin1String(index)));
+                conn.exec(QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+                              .arg(QLatin1String(index), QLatin1String(table),
+                                  QLatin1String(columns)));
+            }
+            conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 5"));
+            tx.commit();
+        }
+        QCOMPARE(Backup::write(conn, backup).schemaVersion, 5);
+        const QStringList original = contents(conn);
+        const qint64 entries = count(conn, QStringLiteral("ChangeLog"));
+        QVERIFY(entries > 0);
+        QCOMPARE(Schema::upgrade(conn), 5);
+        Seed(conn).department(QStringLiteral("恢复前"), QStringLiteral("0"), {}, Seed::id(901));
+        conn.close();
+
+        Backup::restore(location(), backup);
+        db->reopen(); // refuses a database of another structure
+        QCOMPARE(Schema::version(conn), Schema::kVersion);
+        QCOMPARE(contents(conn), original);
+        // The backup's log, and the restore's own entry.
+        QCOMPARE(count(conn, QStringLiteral("ChangeLog")), entries + 1);
+        Seed(conn).department(QStringLiteral("恢复后"), QStringLiteral("0"), {}, Seed::id(902));
+        QVERIFY(count(conn, QStringLiteral("ChangeLog")) > entries + 1);
+        QVERIFY_THROWS_EXCEPTION(DbError, conn.exec(QStringLiteral("DELETE FROM ChangeLog")));
+    }
+
     // On the server an archive of the first structure replaces a database of this structure
     // too: the tables are made anew as that structure had them, filled with its rows and
     // upgraded, so the log is the backup's (none), not the replaced rows' history.
@@ -448,7 +490,8 @@ private Q_SLOTS:
                     QStringLiteral("UPDATE TessalineBackup SET Value = '9' WHERE Name = 'schema'"));
             } else {
                 QByteArray edited = bytes;
-                const int at = int(edited.indexOf("\nschema=5\n"));
+                const int at = int(edited.indexOf(
+                    "\nschema=" + QByteArray::number(Schema::kVersion) + '\n'));
                 QVERIFY(at > 0);
                 edited[at + 8] = '9';
                 writeBytes(bad, edited);

@@ -135,8 +135,8 @@ private Q_SLOTS:
     void newDatabaseHasTheCurrentVersion()
     {
         db = std::make_unique<TestDatabase>(conn);
-        QCOMPARE(Schema::version(conn), 5);
-        QCOMPARE(Schema::upgrade(conn), 5);
+        QCOMPARE(Schema::version(conn), 6);
+        QCOMPARE(Schema::upgrade(conn), 6);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SchemaVersion")).toInt(), 1);
         conn.close();
         db->reopen();
@@ -152,13 +152,13 @@ private Q_SLOTS:
         QVERIFY(before.size() > 100);
         conn.close();
         QCOMPARE(refusal(),
-            QStringLiteral("数据库的结构版本为 1，比本程序使用的版本 5 旧，程序不能使用它。"
+            QStringLiteral("数据库的结构版本为 1，比本程序使用的版本 6 旧，程序不能使用它。"
                            "请先由管理员运行“tessaline-db upgrade”升级数据库（数据不会丢失）。"));
         QVERIFY(!conn.isOpen());
 
         db->reopen();
         QCOMPARE(Schema::upgrade(conn), 1);
-        QCOMPARE(Schema::version(conn), 5);
+        QCOMPARE(Schema::version(conn), 6);
         QCOMPARE(allRows(), before);
         conn.close();
         conn.open(db->backend(), db->settings(), db->programDir());
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(allRows(), before);
         conn.close();
         conn.open(Backend::Sqlite, settings, dir.path());
-        QCOMPARE(Schema::version(conn), 5);
+        QCOMPARE(Schema::version(conn), 6);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 0);
         conn.close();
     }
@@ -272,7 +272,7 @@ private Q_SLOTS:
         const QStringList before = allRows();
         const int entries = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt();
         QCOMPARE(Schema::upgrade(conn), 4);
-        QCOMPARE(Schema::version(conn), 5);
+        QCOMPARE(Schema::version(conn), Schema::kVersion);
         QCOMPARE(allRows(), before);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), entries);
         conn.close();
@@ -285,15 +285,69 @@ private Q_SLOTS:
         QCOMPARE(LoginFailures::state(conn, QStringLiteral("Admin")).failures, 1);
     }
 
+    // The columns of an index, in order, lower case, as the database itself reports them.
+    QString indexColumns(const QString &index)
+    {
+        const QString sql = db->backend() == Backend::Sqlite
+            ? QStringLiteral("SELECT group_concat(name, ',') FROM (SELECT name FROM "
+                             "pragma_index_info(?) ORDER BY seqno)")
+            : QStringLiteral("SELECT string_agg(a.attname, ',' ORDER BY k.n) FROM pg_index i "
+                             "INNER JOIN pg_class c ON c.oid = i.indexrelid "
+                             "CROSS JOIN unnest(i.indkey) WITH ORDINALITY k(attnum, n) "
+                             "INNER JOIN pg_attribute a ON a.attrelid = i.indrelid "
+                             "AND a.attnum = k.attnum WHERE c.relname = lower(?)");
+        return conn.scalar(sql, { index }).toString().toLower();
+    }
+
+    // The fifth structure's event date indexes come to hold the employee too, its department index
+    // the salary; rows and log stay, and the upgraded database has the same indexes as a new one.
+    void fifthVersionGainsTheIndexesOfANewDatabase()
+    {
+        const QList<QPair<QString, QString>> expected {
+            { QStringLiteral("IX_Employees_Dep"), QStringLiteral("depid,state,badgeid,salary") },
+            { QStringLiteral("IX_DepTrans_Date"), QStringLiteral("transdate,empid") },
+            { QStringLiteral("IX_Evaluation_Date"), QStringLiteral("evadate,empid") },
+            { QStringLiteral("IX_Prize_Date"), QStringLiteral("pdate,empid") },
+        };
+        db = std::make_unique<TestDatabase>(conn);
+        for (const auto &[index, columns] : expected)
+            QCOMPARE(indexColumns(index), columns);
+        db.reset();
+
+        db = std::make_unique<TestDatabase>(conn, false);
+        {
+            Transaction tx(conn);
+            for (const QString &stmt : Schema::createStatements(conn, 5))
+                conn.exec(stmt);
+            tx.commit();
+        }
+        fillDemo(conn, QDate(2026, 3, 1), QStringLiteral("pass"));
+        QCOMPARE(Schema::version(conn), 5);
+        QCOMPARE(indexColumns(QStringLiteral("IX_Prize_Date")), QStringLiteral("pdate"));
+        const QStringList before = allRows();
+        const int entries = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt();
+        QCOMPARE(Schema::upgrade(conn), 5);
+        QCOMPARE(Schema::version(conn), 6);
+        for (const auto &[index, columns] : expected)
+            QCOMPARE(indexColumns(index), columns);
+        QCOMPARE(allRows(), before);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), entries);
+        const LogChain::Verdict chain = LogChain::verify(conn);
+        QVERIFY2(chain.whole, qPrintable(chain.text));
+        conn.close();
+        conn.open(db->backend(), db->settings(), db->programDir());
+        QVERIFY(conn.isOpen());
+    }
+
     void newerDatabaseIsRefused()
     {
         db = std::make_unique<TestDatabase>(conn);
-        conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 6"));
-        QCOMPARE(Schema::version(conn), 6);
+        conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 7"));
+        QCOMPARE(Schema::version(conn), 7);
         QVERIFY_THROWS_EXCEPTION(Error, Schema::upgrade(conn));
         conn.close();
         QCOMPARE(refusal(),
-            QStringLiteral("数据库的结构版本为 6，比本程序（版本 5）新，程序不能使用它。"
+            QStringLiteral("数据库的结构版本为 7，比本程序（版本 6）新，程序不能使用它。"
                            "请使用新版本的程序。"));
     }
 };

@@ -4,6 +4,7 @@
 
 #include "data/ConflictError.h"
 #include "data/DbConn.h"
+#include "data/EngineHandles.h"
 #include "data/Error.h"
 #include "data/RowSet.h"
 #include "data/TableRecord.h"
@@ -336,6 +337,36 @@ private Q_SLOTS:
         }
         QCOMPARE(row, 3);
         QCOMPARE(rows.count(), 3);
+    }
+
+    void rowsAreReadFromTheEnginesOwnHandles()
+    {
+        // The row set and the row stream read from the engine behind the driver; a driver
+        // that names its handles otherwise would quietly send every value through the
+        // driver's slower reading.
+        test::Seed seed(conn);
+        seed.employee(seed.department(QStringLiteral("总部")), QStringLiteral("001"),
+            QStringLiteral("张三"));
+        const QString sql = QStringLiteral("SELECT EmpId, BadgeID FROM Employees");
+        for (const bool forwardOnly : { false, true }) {
+            bool reached = false;
+            conn.read(
+                sql, {},
+                [&](QSqlQuery &q) {
+                    if (conn.backend() == Backend::Sqlite) {
+                        reached = embeddedStatement(q) != nullptr;
+                    } else {
+                        QVERIFY(q.next());
+                        const PGresult *res = serverResult(q);
+                        reached = res && PQntuples(res) >= 1;
+                        // Read row by row, the server's rows come one to a result.
+                        if (res && forwardOnly)
+                            QCOMPARE(PQresultStatus(res), PGRES_SINGLE_TUPLE);
+                    }
+                },
+                forwardOnly);
+            QVERIFY2(reached, forwardOnly ? "forward only" : "whole result");
+        }
     }
 
     void aReadStoppedHalfWayHoldsNothingOpen()

@@ -285,6 +285,13 @@ class TestStatistics : public QObject
         seed.evaluation(ids.at(4), QDate(2024, 6, 1), QStringLiteral("去年"), 10, ids.at(3));
         seed.reward(ids.at(7), QDate(2025, 1, 31), 0, QStringLiteral("表彰"));
         seed.reward(ids.at(7), QDate(2025, 2, 2), 1, QStringLiteral("迟到"));
+        // An employee of no department at all, counted like one of a department that does
+        // not exist.
+        const QString nowhere = seed.employee(f.other, QStringLiteral("T%1").arg(n + 1),
+            QStringLiteral("统计%1").arg(n + 1),
+            { { QStringLiteral("Birth"), iso(t.addYears(-40)) }, { QStringLiteral("State"), 2 },
+                { QStringLiteral("Sex"), QStringLiteral("女") } });
+        conn.exec(QStringLiteral("UPDATE Employees SET DepId = NULL WHERE EmpId = ?"), { nowhere });
         // The employee of a department that does not exist.
         seed.transfer(ids.at(10), f.other, f.other, QDate(2025, 3, 3));
         seed.evaluation(ids.at(10), QDate(2025, 3, 3), QStringLiteral("年度"), 99, ids.at(3));

@@ -7,6 +7,7 @@
 #include "Demo.h"
 #include "ExportCommand.h"
 #include "ImportCommand.h"
+#include "QueryCommand.h"
 #include "Password.h"
 #include "core/Allocator.h"
 #include "core/ConfigFile.h"
@@ -21,6 +22,7 @@
 #include "data/LogCheckpoints.h"
 #include "data/SafeFile.h"
 #include "data/Schema.h"
+#include "data/SqlDate.h"
 
 #include <QCommandLineParser>
 #include <QDate>
@@ -250,7 +252,7 @@ struct ToolOptions
                        "(default: see Files above)"),
         QStringLiteral("folder") };
     QCommandLineOption force { QStringLiteral("force"),
-        QStringLiteral("init: drop and recreate existing tables; export, backup: replace an "
+        QStringLiteral("init: drop and recreate existing tables; export, backup, query: replace an "
                        "existing file; restore, move: even while the program runs") };
     QCommandLineOption pgDump { QStringLiteral("pg-dump"),
         QStringLiteral("the pg_dump program (default: pg_dump on the PATH)"),
@@ -290,11 +292,40 @@ struct ToolOptions
         QStringLiteral("export: the whole register as a workbook (.xlsx) the import reads "
                        "back, photos in a folder beside it") };
 
+    QCommandLineOption badge { QStringLiteral("badge"),
+        QStringLiteral("query: the badge number begins with TEXT"), QStringLiteral("text") };
+    QCommandLineOption name { QStringLiteral("name"),
+        QStringLiteral("query: the name contains TEXT"), QStringLiteral("text") };
+    QCommandLineOption culture { QStringLiteral("culture"),
+        QStringLiteral("query: the education level contains TEXT"), QStringLiteral("text") };
+    QCommandLineOption sex { QStringLiteral("sex"),
+        QStringLiteral("query: the sex, 男 or 女"), QStringLiteral("sex") };
+    QCommandLineOption state { QStringLiteral("state"),
+        QStringLiteral("query: the state, 1 to 6 or its name"), QStringLiteral("state") };
+    QCommandLineOption department { QStringLiteral("department"),
+        QStringLiteral("query: filed directly under this department (its identifier, or a "
+                       "name only one department has)"),
+        QStringLiteral("department") };
+    QCommandLineOption bornFrom { QStringLiteral("born-from"),
+        QStringLiteral("query: born on or after DATE (yyyy-mm-dd)"), QStringLiteral("date") };
+    QCommandLineOption bornTo { QStringLiteral("born-to"),
+        QStringLiteral("query: born on or before DATE"), QStringLiteral("date") };
+    QCommandLineOption hiredFrom { QStringLiteral("hired-from"),
+        QStringLiteral("query: hired on or after DATE"), QStringLiteral("date") };
+    QCommandLineOption hiredTo { QStringLiteral("hired-to"),
+        QStringLiteral("query: hired on or before DATE"), QStringLiteral("date") };
+    QCommandLineOption format { QStringLiteral("format"),
+        QStringLiteral("query: tsv (default) or csv"), QStringLiteral("format") };
+    QCommandLineOption output { QStringLiteral("output"),
+        QStringLiteral("query: write to FILE instead of standard output"),
+        QStringLiteral("file") };
+
     QList<QCommandLineOption> all() const
     {
         return { driver, server, database, user, password, passwordStdin, dir, force, pgDump,
             pgRestore, toDriver, toServer, toDatabase, toUser, toPassword, switchOver, dryRun,
-            createDepartments, encoding, wholeRegister, deskRole, against };
+            createDepartments, encoding, wholeRegister, deskRole, against, badge, name, culture,
+            sex, state, department, bornFrom, bornTo, hiredFrom, hiredTo, format, output };
     }
 };
 
@@ -350,6 +381,69 @@ int importCommand(const Call &c)
     // 填表人 of the imported rows: the account of whoever runs the tool.
     io.fillinPerson = qEnvironmentVariable("USER", QStringLiteral("tessaline-db"));
     return runImportCommand(conn, c.args.at(1), io, c.out, c.err);
+}
+
+// The query's criteria and output as the command line names them; a usage error for a value
+// the query window could not have been given.
+int queryCommand(const Call &c)
+{
+    QueryCommandOptions q;
+    const QCommandLineParser &p = c.parser;
+    q.criteria.badgeId = p.value(c.opts.badge);
+    q.criteria.empName = p.value(c.opts.name);
+    q.criteria.cultureLevel = p.value(c.opts.culture);
+    if (p.isSet(c.opts.sex)) {
+        const QString sex = p.value(c.opts.sex).trimmed();
+        if (!Schema::sexes().names.contains(sex))
+            return c.usage(QStringLiteral("--sex takes %1").arg(Schema::sexes().names.join(
+                QStringLiteral(" or "))));
+        q.criteria.sex = sex;
+    }
+    if (p.isSet(c.opts.state)) {
+        const QString state = p.value(c.opts.state).trimmed();
+        const QStringList &names = Schema::employeeStates().names;
+        bool number = false;
+        const int code = state.toInt(&number);
+        if (number && code >= 1 && code <= names.size())
+            q.criteria.state = code;
+        else if (names.contains(state))
+            q.criteria.state = int(names.indexOf(state)) + 1;
+        else
+            return c.usage(QStringLiteral("--state takes 1 to %1 or one of %2")
+                               .arg(names.size())
+                               .arg(names.join(QStringLiteral(", "))));
+    }
+    q.department = p.value(c.opts.department);
+    if (p.isSet(c.opts.department) && q.department.trimmed().isEmpty())
+        return c.usage(QStringLiteral("--department needs a department"));
+    for (const auto &[option, date] : { std::pair { &c.opts.bornFrom, &q.criteria.birthFrom },
+             std::pair { &c.opts.bornTo, &q.criteria.birthTo },
+             std::pair { &c.opts.hiredFrom, &q.criteria.hireFrom },
+             std::pair { &c.opts.hiredTo, &q.criteria.hireTo } }) {
+        if (!p.isSet(*option))
+            continue;
+        try {
+            *date = parseSqlDate(p.value(*option).trimmed());
+        } catch (const Error &) {
+            return c.usage(QStringLiteral("--%1 takes a date that exists, as yyyy-mm-dd: %2")
+                               .arg(option->names().first(), p.value(*option)));
+        }
+    }
+    if (p.isSet(c.opts.format)) {
+        const QString format = p.value(c.opts.format).trimmed().toLower();
+        if (format == QLatin1String("csv"))
+            q.format = QueryFormat::Csv;
+        else if (format != QLatin1String("tsv"))
+            return c.usage(QStringLiteral("--format takes tsv or csv"));
+    }
+    q.output = p.value(c.opts.output);
+    if (p.isSet(c.opts.output) && q.output.isEmpty())
+        return c.usage(QStringLiteral("--output needs a file name"));
+    q.force = p.isSet(c.opts.force);
+    q.programDir = c.o.programDir;
+    DbConn conn(QStringLiteral("setup"));
+    conn.open(c.o.backend, c.o.settings, c.o.dataDir);
+    return runQueryCommand(conn, q, c.out, c.err);
 }
 
 int moveCommand(const Call &c)
@@ -441,6 +535,18 @@ const Command kCommands[] = {
         "                    evaluations, rewards; photos in FILE_照片 beside\n"
         "                    it; import reads it back into an empty database\n",
         exportCommand },
+    { "query", nullptr,
+        "  query [--badge T] [--name T] [--culture T] [--sex S] [--state N]\n"
+        "        [--department D] [--born-from DATE] [--born-to DATE]\n"
+        "        [--hired-from DATE] [--hired-to DATE] [--format tsv|csv]\n"
+        "        [--output FILE [--force]]\n"
+        "                    run the employee query with the query window's\n"
+        "                    criteria and write its columns: a header row, then\n"
+        "                    one row per employee ordered by badge number, each\n"
+        "                    value as the window shows it; rows are written as\n"
+        "                    they are read; tsv escapes \\ tab and line breaks\n"
+        "                    as \\\\ \\t \\n \\r, csv quotes as RFC 4180\n",
+        queryCommand },
     { "backup", "FILE",
         "  backup FILE [--force]\n"
         "                    write a backup of the database to FILE\n",
@@ -573,6 +679,7 @@ bool readOptions(
 }
 
 } // namespace
+
 int main(int argc, char *argv[])
 {
     // An export holds every cell of the register as a small block of its own: measured on
