@@ -2647,6 +2647,14 @@
         <source>记录完整（与 %1 个检查点相符）</source>
         <translation>Log intact (matches %1 checkpoints)</translation>
     </message>
+    <message>
+        <source>（未知）</source>
+        <translation>(unknown)</translation>
+    </message>
+    <message>
+        <source>备份文件 %1</source>
+        <translation>backup file %1</translation>
+    </message>
 </context>
 <context>
     <name>Move</name>

@@ -7,7 +7,6 @@
 #include "Error.h"
 #include "LogChain.h"
 #include "SqlRunner.h"
-#include "core/FileLocations.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -89,7 +88,7 @@ void recordRestore(DbConn &conn, const QString &backupFile, const QDateTime &wri
               .toLongLong();
     const QString user = systemUser();
     const QString computer = QSysInfo::machineHostName();
-    const QString unknown = QStringLiteral("（未知）");
+    const QString unknown = QCoreApplication::translate("LogCheckpoints", "（未知）");
     // Stored as the log's other entries are, in Chinese; shown as stored.
     ChangeLog::recordEvent(conn,
         { QDateTime::currentDateTimeUtc(), user, QLatin1String(LogChain::kLogTable), QString(),
@@ -160,8 +159,12 @@ QVector<Checkpoint> read(const QString &path, const QString &key, QStringList *p
 void append(const QString &path, const QString &key, const Checkpoint &c)
 {
     const QString dir = QFileInfo(path).absolutePath();
-    if (!QFileInfo::exists(dir))
-        FileLocations::makeUserDir(dir);
+    if (!QFileInfo::exists(dir)) {
+        // The user's own data folder, owner-only as the program makes it; a failure here
+        // shows as the open's failure below.
+        QDir().mkpath(QFileInfo(dir).absolutePath());
+        ::mkdir(QFile::encodeName(dir).constData(), 0700);
+    }
     QJsonObject o;
     o.insert(QLatin1String("database"), key);
     o.insert(QLatin1String("taken"), c.taken.toUTC().toString(Qt::ISODateWithMs));
@@ -196,7 +199,7 @@ bool fromBackup(const Backup::Info &info, const QString &backupFile, Checkpoint 
     if (info.logEntries < 0)
         return false;
     *c = { info.written,
-        QStringLiteral("备份文件 %1").arg(QFileInfo(backupFile).absoluteFilePath()), info.logLastId,
+        QCoreApplication::translate("LogCheckpoints", "备份文件 %1").arg(QFileInfo(backupFile).absoluteFilePath()), info.logLastId,
         info.logEntries, info.logHead };
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -604,14 +605,24 @@ private:
     int m_slot = 0, m_unitX = 0, m_unitY = 0;
 };
 
-// Runs `work(i)` for i in 0..n-1, on n threads (the first on this one).
+// Runs `work(i)` for i in 0..n-1, on n threads (the first on this one). Work that gets no
+// thread of its own (the system refused one) runs on this thread.
 template <typename Work> void onThreads(int n, const Work &work)
 {
     std::vector<std::thread> threads;
     threads.reserve(size_t(n));
-    for (int i = 1; i < n; ++i)
-        threads.emplace_back([&work, i] { work(i); });
+    int inlineFrom = n;
+    for (int i = 1; i < n; ++i) {
+        try {
+            threads.emplace_back([&work, i] { work(i); });
+        } catch (const std::system_error &) {
+            inlineFrom = i;
+            break;
+        }
+    }
     work(0);
+    for (int i = inlineFrom; i < n; ++i)
+        work(i);
     for (std::thread &t : threads)
         t.join();
 }
@@ -717,6 +728,11 @@ QImage decodeJpegEighth(const QByteArray &bytes, int threads)
         return {};
     // Bit positions are kept in 32 bits.
     if (pic.bits.endBit >= (uint64_t(1) << 32))
+        return {};
+    // Every block takes at least two bits (a DC code and an AC code), and each starts before
+    // the data's end: a header that claims more blocks than the data can hold is refused
+    // before any memory is set aside for them.
+    if (pic.totalBlocks > pic.bits.endBit / 2 + 1)
         return {};
     threads = std::max(1, threads);
     if (pic.restartInterval > 0)

@@ -11,6 +11,9 @@
 #include <QTest>
 
 #include <cstdio>
+#include <fstream>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <jpeglib.h>
 
 using namespace tess;
@@ -214,6 +217,29 @@ private Q_SLOTS:
             QVERIFY(decodeJpegEighth(whole.left(whole.size() / 2), threads).isNull());
             QVERIFY(decodeJpegEighth(whole.left(whole.size() - 4000), threads).isNull());
         }
+    }
+
+    // A small file whose header claims a huge picture is refused before memory is taken for
+    // the blocks it claims (65535 × 65535 in three full planes: 200 MB of DC values alone).
+    void aHeaderClaimingMoreBlocksThanItsDataIsRefused()
+    {
+        Layout full;
+        full.lumaH = full.lumaV = 1;
+        QByteArray bytes = encode(scene({ 64, 64 }, 90), full, 90);
+        const qsizetype sof = bytes.indexOf(QByteArray("\xFF\xC0", 2));
+        QVERIFY(sof > 0);
+        for (const int at : { 5, 6, 7, 8 })
+            bytes[sof + at] = char(0xFF);
+        long size = 0, resident = 0;
+        std::ifstream("/proc/self/statm") >> size >> resident;
+        QVERIFY(resident > 0);
+        const long residentKb = resident * (sysconf(_SC_PAGESIZE) / 1024);
+        QVERIFY(decodeJpegEighth(bytes, 1).isNull());
+        rusage usage {};
+        QCOMPARE(getrusage(RUSAGE_SELF, &usage), 0);
+        // The highest the process ever held, against what it holds now: no 200 MB on top.
+        QVERIFY2(usage.ru_maxrss - residentKb < 150 * 1024,
+            qPrintable(QStringLiteral("peak %1 kB, before %2 kB").arg(usage.ru_maxrss).arg(residentKb)));
     }
 
     // A camera's photo shown in the photo box: the right picture, the right way round, at
