@@ -183,7 +183,8 @@ private Q_SLOTS:
 
         auto *query = gui.show(new FrmEmpQuery(gui.session()));
         QWidget *dossier = query->findChild<QWidget *>(QStringLiteral("SSTab1"));
-        checkForm(dossier, true, {});
+        // The export's header-language box beside the result is no field.
+        checkForm(dossier, true, { QStringLiteral("ComboHeaderLang") });
     }
 
     // The export's columns are the catalogue's export places, under their captions.
