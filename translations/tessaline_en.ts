@@ -1522,7 +1522,7 @@
     </message>
     <message>
         <source>员工记录</source>
-        <translation>Employee records</translation>
+        <translation>Employees</translation>
     </message>
     <message>
         <source>员工人数</source>
@@ -1538,7 +1538,7 @@
     </message>
     <message>
         <source>基本信息</source>
-        <translation>Personal details</translation>
+        <translation>Details</translation>
     </message>
     <message>
         <source>工号</source>
@@ -1634,7 +1634,7 @@
     </message>
     <message>
         <source>奖罚记录</source>
-        <translation>Rewards and penalties</translation>
+        <translation>Rewards</translation>
     </message>
     <message>
         <source>返  回</source>
@@ -4795,7 +4795,7 @@ Objects in the database that this program does not know were removed: %2</transl
     </message>
     <message>
         <source>导出PDF...</source>
-        <translation>Export to PDF...</translation>
+        <translation>PDF...</translation>
     </message>
     <message>
         <source>把所选员工的档案导出为PDF文件</source>
@@ -4807,11 +4807,11 @@ Objects in the database that this program does not know were removed: %2</transl
     </message>
     <message>
         <source>中文表头</source>
-        <translation>Chinese headers</translation>
+        <translation>Chinese</translation>
     </message>
     <message>
         <source>英文表头</source>
-        <translation>English headers</translation>
+        <translation>English</translation>
     </message>
 </context>
 <context>
