@@ -2,6 +2,7 @@
 #include "ui_FrmBackup.h"
 
 #include "core/FileLocations.h"
+#include "data/Backup.h"
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
@@ -93,7 +94,7 @@ void FrmBackup::backup()
         const Backup::Info info = Backup::write(m_session.db(), file, m_tools,
             [this](const QString &stage, qint64 d, qint64 t) { showProgress(stage, d, t); });
         // The backup is also a checkpoint of the change log, kept in this user's file.
-        unnoted = LogCheckpoints::noteBackup(
+        unnoted = Backup::noteCheckpoint(
             m_session.db(), FileLocations::forProgram(m_programDir).dataDir, file, info);
     });
     setBusy(false);

@@ -4,7 +4,9 @@
 #include "DbConn.h"
 #include "Dialect.h"
 #include "Error.h"
+#include "LogCheckpoints.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
@@ -31,6 +33,22 @@ Location locationOf(const DbConn &conn)
     l.backend = conn.backend();
     l.settings = Engine::forBackend(l.backend).settingsOf(conn);
     return l;
+}
+
+QString noteCheckpoint(
+    DbConn &conn, const QString &dataDir, const QString &backupFile, const Info &info)
+{
+    LogCheckpoints::Checkpoint c;
+    if (!LogCheckpoints::fromBackup(info, backupFile, &c) || c.entries == 0)
+        return QString();
+    try {
+        const Location where = locationOf(conn);
+        LogCheckpoints::append(LogCheckpoints::file(dataDir),
+            LogCheckpoints::databaseKey(where.backend, where.settings), c);
+    } catch (const Error &e) {
+        return QCoreApplication::translate("LogCheckpoints", "没有记下检查点：%1").arg(e.text());
+    }
+    return QString();
 }
 
 Info write(DbConn &conn, const QString &file, const Tools &tools, const Progress &progress)

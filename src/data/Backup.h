@@ -31,6 +31,13 @@ Location locationOf(Backend backend, const ConnSettings &settings, const QString
 Info write(
     DbConn &conn, const QString &file, const Tools &tools = {}, const Progress &progress = {});
 
+// Adds the checkpoint of the change log that the backup just written of the database `conn`
+// is open on recorded of itself (`info`, read from `backupFile`) to the checkpoint file in
+// `dataDir` (LogCheckpoints). The backup stands whether or not this works: returns why it did
+// not ("没有记下检查点：…"), or empty text.
+QString noteCheckpoint(
+    DbConn &conn, const QString &dataDir, const QString &backupFile, const Info &info);
+
 // Reads `file` and checks that it is a whole backup of this program for `backend` of a layout
 // this program can read. Throws Error saying why not.
 Info check(const QString &file, Backend backend, const Tools &tools = {});

@@ -1,6 +1,6 @@
 #include "LogCheckpoints.h"
 
-#include "Backup.h"
+#include "BackupFile.h"
 #include "ChangeLog.h"
 #include "DbConn.h"
 #include "Dialect.h"
@@ -202,21 +202,6 @@ bool fromBackup(const Backup::Info &info, const QString &backupFile, Checkpoint 
         QCoreApplication::translate("LogCheckpoints", "备份文件 %1").arg(QFileInfo(backupFile).absoluteFilePath()), info.logLastId,
         info.logEntries, info.logHead };
     return true;
-}
-
-QString noteBackup(
-    DbConn &conn, const QString &dataDir, const QString &backupFile, const Backup::Info &info)
-{
-    Checkpoint c;
-    if (!fromBackup(info, backupFile, &c) || c.entries == 0)
-        return QString();
-    try {
-        const Backup::Location where = Backup::locationOf(conn);
-        append(file(dataDir), databaseKey(where.backend, where.settings), c);
-    } catch (const Error &e) {
-        return QCoreApplication::translate("LogCheckpoints", "没有记下检查点：%1").arg(e.text());
-    }
-    return QString();
 }
 
 QVector<Checkpoint> dailyCopies(const QString &databaseFile, QStringList *problems)

@@ -65,12 +65,6 @@ void append(const QString &path, const QString &key, const Checkpoint &checkpoin
 // The checkpoint a backup recorded of itself (none when it was written before backups did).
 bool fromBackup(const Backup::Info &info, const QString &backupFile, Checkpoint *checkpoint);
 
-// Adds the checkpoint of the backup just written of the database `conn` is open on to the
-// checkpoint file in `dataDir`. The backup stands whether or not this works: returns why it
-// did not ("没有记下检查点：…"), or empty text.
-QString noteBackup(
-    DbConn &conn, const QString &dataDir, const QString &backupFile, const Backup::Info &info);
-
 // The checkpoints recorded in the daily copies beside the embedded database `databaseFile`
 // (NAME.YYYY-MM-DD.bak); a copy that cannot be read is named in *problems.
 QVector<Checkpoint> dailyCopies(const QString &databaseFile, QStringList *problems = nullptr);

@@ -4,6 +4,7 @@
 #include "core/ExportTarget.h"
 #include "core/Settings.h"
 #include "core/SingleInstance.h"
+#include "data/Backup.h"
 #include "data/DbConn.h"
 #include "data/Dialect.h"
 #include "data/Error.h"
@@ -63,7 +64,7 @@ int runBackupCommand(
                    .arg(file, infoText(info))
             << Qt::endl;
         // The backup is also a checkpoint of the log, kept in this user's file.
-        const QString unnoted = LogCheckpoints::noteBackup(conn, o.dataDir, file, info);
+        const QString unnoted = Backup::noteCheckpoint(conn, o.dataDir, file, info);
         if (!unnoted.isEmpty())
             err << unnoted << Qt::endl;
         return 0;
