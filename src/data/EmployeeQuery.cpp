@@ -144,6 +144,19 @@ Statement employeeDetailStatement(const QString &empId)
         { empId } };
 }
 
+Statement employeeDetailWithoutPhotoStatement(const QString &empId)
+{
+    QStringList columns;
+    for (const ColumnDef &c : Schema::requireTable(QStringLiteral("Employees")).columns) {
+        if (qstrcmp(c.name, "Photo") != 0)
+            columns << QStringLiteral("e.") + QLatin1String(c.name);
+    }
+    Statement s = employeeDetailStatement(empId);
+    s.sql.replace(QStringLiteral("SELECT e.*,"),
+        QStringLiteral("SELECT %1,").arg(columns.join(QStringLiteral(", "))));
+    return s;
+}
+
 Statement employeeFamilyStatement(const QString &empId)
 {
     return { QStringLiteral("SELECT * FROM Family WHERE EmpId = ?"), { empId } };

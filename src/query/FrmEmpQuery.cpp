@@ -3,6 +3,7 @@
 
 #include "data/DbConn.h"
 #include "data/EmployeeQuery.h"
+#include "data/Employees.h"
 #include "data/ExcelExport.h"
 #include "data/Fields.h"
 #include "data/RowSet.h"
@@ -342,16 +343,16 @@ void FrmEmpQuery::ClearEmpDetail()
 void FrmEmpQuery::ShowEmpDetail(const QString &empId)
 {
     RowSet row;
-    const Statement s = employeeDetailStatement(empId);
+    const Statement s = employeeDetailWithoutPhotoStatement(empId);
     row.open(m_session.db(), s.sql, s.params);
     if (row.count() == 0) {
         ClearEmpDetail();
         return;
     }
     m_detail.load(row, 0);
-    // The photo is decoded in memory; bytes that are no picture leave the box empty and the
-    // rest of the record shown.
-    m_ui->Image1->setPhoto(row.value(0, QStringLiteral("Photo")).toByteArray());
+    // The photo is read apart and decoded in memory; bytes that are no picture leave the box
+    // empty and the rest of the record shown.
+    m_ui->Image1->setPhoto(Employees::photo(m_session.db(), empId));
 }
 
 void FrmEmpQuery::ShowFamily(const QString &empId)
