@@ -144,16 +144,21 @@ Statement employeeDetailStatement(const QString &empId)
         { empId } };
 }
 
-Statement employeeDetailWithoutPhotoStatement(const QString &empId)
+QString employeeColumnsWithoutPhoto(const QString &alias)
 {
     QStringList columns;
     for (const ColumnDef &c : Schema::requireTable(QStringLiteral("Employees")).columns) {
         if (qstrcmp(c.name, "Photo") != 0)
-            columns << QStringLiteral("e.") + QLatin1String(c.name);
+            columns << alias + QLatin1Char('.') + QLatin1String(c.name);
     }
+    return columns.join(QStringLiteral(", "));
+}
+
+Statement employeeDetailWithoutPhotoStatement(const QString &empId)
+{
     Statement s = employeeDetailStatement(empId);
     s.sql.replace(QStringLiteral("SELECT e.*,"),
-        QStringLiteral("SELECT %1,").arg(columns.join(QStringLiteral(", "))));
+        QStringLiteral("SELECT %1,").arg(employeeColumnsWithoutPhoto(QStringLiteral("e"))));
     return s;
 }
 

@@ -56,6 +56,9 @@ Statement employeeAverageSalaryStatement(const EmployeeCriteria &criteria);
 // All columns of the employee with an existing department, and besides "DepName", the
 // state name "StateName" and the superior's name "UpperEmpName" (NULL when there is none).
 Statement employeeDetailStatement(const QString &empId);
+// Every column of Employees but the photo, each as `alias`.column, joined by commas: for a
+// row whose photo is read apart.
+QString employeeColumnsWithoutPhoto(const QString &alias);
 // The same row without the photo (which Employees::photo reads apart, in the server's binary
 // form rather than as text twice its size).
 Statement employeeDetailWithoutPhotoStatement(const QString &empId);

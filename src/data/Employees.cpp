@@ -1,6 +1,7 @@
 #include "Employees.h"
 
 #include "DbConn.h"
+#include "EmployeeQuery.h"
 #include "Error.h"
 #include "RowSet.h"
 #include "Schema.h"
@@ -77,16 +78,11 @@ void openDetail(RowSet &rows, DbConn &conn, const QString &empId)
 
 void openDetailWithoutPhoto(RowSet &rows, DbConn &conn, const QString &empId)
 {
-    QStringList columns;
-    for (const ColumnDef &c : Schema::requireTable(QStringLiteral("Employees")).columns) {
-        if (qstrcmp(c.name, "Photo") != 0)
-            columns << QStringLiteral("Employees.") + QLatin1String(c.name);
-    }
     rows.open(conn,
         QStringLiteral("SELECT %1, (SELECT UpperEmp.EmpName FROM Employees UpperEmp "
                        "WHERE UpperEmp.EmpId = Employees.UpperId) AS UpperEmpName "
                        "FROM Employees WHERE EmpId = ?")
-            .arg(columns.join(QStringLiteral(", "))),
+            .arg(employeeColumnsWithoutPhoto(QStringLiteral("Employees"))),
         { empId });
 }
 

@@ -169,7 +169,9 @@ bool hasPart(zip_t *z, const QString &name)
     return zip_name_locate(z, name.toUtf8().constData(), 0) >= 0;
 }
 
-QByteArray readPart(zip_t *z, const QString &fileName, const QString &name)
+// Opens the part `name` of the archive after checking that it is there, not encrypted and not
+// larger than kMaxPartBytes by what the archive says of it. Throws the reader's error.
+zip_file_t *openPart(zip_t *z, const QString &fileName, const QString &name)
 {
     const QByteArray n = name.toUtf8();
     zip_stat_t st;
@@ -186,6 +188,12 @@ QByteArray readPart(zip_t *z, const QString &fileName, const QString &name)
     if (!f)
         throw unreadable(fileName,
             zipFailure(zip_error_code_zip(zip_get_error(z)), QString::fromUtf8(zip_strerror(z))));
+    return f;
+}
+
+QByteArray readPart(zip_t *z, const QString &fileName, const QString &name)
+{
+    zip_file_t *f = openPart(z, fileName, name);
     QByteArray data;
     char buf[65536];
     for (;;) {
@@ -218,21 +226,7 @@ public:
         : m_fileName(fileName)
         , m_name(name)
     {
-        const QByteArray n = name.toUtf8();
-        zip_stat_t st;
-        zip_stat_init(&st);
-        if (zip_stat(z, n.constData(), 0, &st) != 0)
-            throw unreadable(
-                fileName, QCoreApplication::translate("SheetParse", "工作簿缺少 %1").arg(name));
-        if ((st.valid & ZIP_STAT_ENCRYPTION_METHOD) && st.encryption_method != ZIP_EM_NONE)
-            throw unreadable(fileName, encrypted());
-        if ((st.valid & ZIP_STAT_SIZE) && st.size > quint64(kMaxPartBytes))
-            throw unreadable(
-                fileName, QCoreApplication::translate("SheetParse", "工作簿的 %1 过大").arg(name));
-        m_file = zip_fopen(z, n.constData(), 0);
-        if (!m_file)
-            throw unreadable(fileName,
-                zipFailure(zip_error_code_zip(zip_get_error(z)), QString::fromUtf8(zip_strerror(z))));
+        m_file = openPart(z, fileName, name);
         open(QIODevice::ReadOnly);
     }
     ~PartStream() override { zip_fclose(m_file); }
