@@ -14,6 +14,8 @@ packages=(
   qt6-charts-dev libqt6opengl6-dev qt6-l10n-tools qt6-tools-dev
   # password hashing, spreadsheet writers
   libsodium-dev libgsf-1-dev libxlsxwriter-dev
+  # SHA-256 with the processor's own instructions, for the change log's chain of hashes
+  libssl-dev
   # the JPEG library, with which tests write pictures in every layout cameras use
   libjpeg-dev
   # the embedded engine's own interface (rows read straight from it), the server's C client

@@ -103,7 +103,8 @@ bool onlyReads(const QString &sql)
 void refuseNul(const QVariantList &params)
 {
     for (const QVariant &p : params) {
-        if (p.typeId() == QMetaType::QString && p.toString().contains(QChar(0)))
+        if (p.typeId() == QMetaType::QString
+            && static_cast<const QString *>(p.constData())->contains(QChar(0)))
             throw DbError(QCoreApplication::translate("DbConn",
                 "文本中含有空字符（U+0000），数据库不能保存或查找这样的"
                 "文本；请删去它再试"));
@@ -667,20 +668,28 @@ bool DbConn::insertRowsEmbedded(
         throw failed(sqlite3_extended_errcode(db));
     // The statement is finalised however the loop ends.
     const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(stmt, sqlite3_finalize);
-    QByteArray text;
     for (const QVariantList &row : rows) {
         ++m_statements;
         for (int i = 0; i < row.size(); ++i) {
             const QVariant &v = row.at(i);
             int rc = SQLITE_OK;
-            if (v.isNull() || (v.typeId() == QMetaType::QString && v.toString().isNull())) {
+            const int type = v.typeId();
+            if (type == QMetaType::QString) {
+                // The text as the row holds it, read by the engine in place (the rows outlive
+                // the step): no copy, no conversion here.
+                const QString &text = *static_cast<const QString *>(v.constData());
+                rc = text.isNull()
+                    ? sqlite3_bind_null(stmt, i + 1)
+                    : sqlite3_bind_text16(stmt, i + 1, text.utf16(),
+                        int(text.size() * sizeof(char16_t)), SQLITE_STATIC);
+            } else if (v.isNull()) {
                 rc = sqlite3_bind_null(stmt, i + 1);
-            } else if (v.typeId() == QMetaType::Double) {
+            } else if (type == QMetaType::Double) {
                 rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
-            } else if (v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong) {
+            } else if (type == QMetaType::Int || type == QMetaType::LongLong) {
                 rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
             } else {
-                text = v.toString().toUtf8();
+                const QByteArray text = v.toString().toUtf8();
                 rc = sqlite3_bind_text(
                     stmt, i + 1, text.constData(), int(text.size()), SQLITE_TRANSIENT);
             }

@@ -1099,11 +1099,18 @@ private:
     QVector<Field> m_fields;
 };
 
+// A statement of many employees that a unique index refused: the first of its rows.
+struct BatchRefused
+{
+    qsizetype from;
+};
+
 // Writes the new departments and the employees in one transaction, a register workbook's
-// other rows with them.
+// other rows with them. The employees from `singlyFrom` on (when not negative) are written one
+// row a statement, so that a refusal names its row.
 void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
     const QVector<Pending> &pending, const std::function<void()> &step,
-    const QVector<DependentRow> &dependents = {})
+    const QVector<DependentRow> &dependents = {}, qsizetype singlyFrom = -1)
 {
     Transaction tx(conn);
     // The departments the rows go into, and those the new ones go below, are held: a desk
@@ -1138,9 +1145,12 @@ void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
         row.setValues(d);
         row.save();
     }
-    // The employees in statements of many rows each. A batch that a unique index refuses
-    // (another desk wrote the same badge or identifier meanwhile) is rolled back to its
-    // savepoint and its rows are written one by one until the refused row is found.
+    // The employees in statements of many rows each, all in the one transaction and under
+    // no savepoint: a savepoint makes the engine keep the old content of every page a batch
+    // changes, the change log's indexes included, until it is released. A batch that a unique
+    // index refuses (another desk wrote the same badge or identifier meanwhile) ends this
+    // write; the caller rolls it back and writes again, from that batch on one row a statement,
+    // until the refused row is found.
     const auto refused = [](const Pending &p, const DbError &e) {
         return DbError(
             QCoreApplication::translate("Import",
@@ -1159,9 +1169,11 @@ void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
     };
     constexpr int kBatch = 100;
     for (qsizetype from = 0; from < pending.size();) {
+        const qsizetype most = singlyFrom >= 0 && from >= singlyFrom ? 1 : kBatch;
         qsizetype to = from;
         QVector<ColumnValues> batch;
-        while (to < pending.size() && to - from < kBatch) {
+        while (to < pending.size() && to - from < most
+            && (singlyFrom < 0 || from >= singlyFrom || to < singlyFrom)) {
             const bool photo = !pending.at(to).photoPath.isEmpty();
             if (photo && to > from)
                 break;
@@ -1169,25 +1181,15 @@ void write(DbConn &conn, const QVector<ColumnValues> &newDepartments,
             if (photo)
                 break;
         }
-        conn.exec(QStringLiteral("SAVEPOINT tess_import_rows"));
         try {
             TableRecord::insertAll(conn, QStringLiteral("Employees"), batch);
         } catch (const DbError &e) {
             if (!e.isUniqueViolation())
                 throw;
-            conn.exec(QStringLiteral("ROLLBACK TO SAVEPOINT tess_import_rows"));
-            for (qsizetype i = from; i < to; ++i) {
-                try {
-                    TableRecord::insertAll(conn, QStringLiteral("Employees"), { rowOf(pending.at(i)) });
-                } catch (const DbError &one) {
-                    if (!one.isUniqueViolation())
-                        throw;
-                    throw refused(pending.at(i), one);
-                }
-            }
-            throw refused(pending.at(from), e);
+            if (to - from == 1)
+                throw refused(pending.at(from), e);
+            throw BatchRefused { from };
         }
-        conn.exec(QStringLiteral("RELEASE SAVEPOINT tess_import_rows"));
         for (qsizetype i = from; i < to; ++i)
             step();
         from = to;
@@ -1358,7 +1360,19 @@ Result checkAndWrite(DbConn &conn, const SheetFile &file, const Options &options
 
     if (options.dryRun || result.hasRefusals())
         return result;
-    write(conn, departments.newDepartments(), pending, step, dependents);
+    // A refused batch has been rolled back with the whole write: it is written again, from
+    // that batch on one row a statement, the progress going on from the checks. Each time the
+    // batch refused lies before the one before, so this ends.
+    const int checked = done;
+    for (qsizetype singlyFrom = -1;;) {
+        try {
+            write(conn, departments.newDepartments(), pending, step, dependents, singlyFrom);
+            break;
+        } catch (const BatchRefused &b) {
+            done = checked;
+            singlyFrom = b.from;
+        }
+    }
     result.written = true;
     return result;
 }

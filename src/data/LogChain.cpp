@@ -9,6 +9,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <openssl/evp.h>
+
 namespace tess {
 namespace LogChain {
 
@@ -23,29 +25,95 @@ const QStringList &contentColumns()
     return columns;
 }
 
+namespace {
+
+// Appends `value` as contentBytes() lays it out: its length in UTF-8 bytes (8 bytes, least
+// significant first) and those bytes.
+void appendValue(QByteArray &out, const QVariant &value)
+{
+    const qsizetype at = out.size();
+    out.resize(at + 8);
+    // NULL and empty text are one, as the engines may give either back.
+    if (!value.isNull()) {
+        if (value.typeId() == QMetaType::QString)
+            out.append(static_cast<const QString *>(value.constData())->toUtf8());
+        else
+            out.append(value.toString().toUtf8());
+    }
+    const quint64 n = quint64(out.size() - at - 8);
+    for (int i = 0; i < 8; ++i)
+        out[at + i] = char((n >> (8 * i)) & 0xff);
+}
+
+} // namespace
+
 QByteArray contentBytes(const QVariantList &content)
 {
+    // Each value with its length, so that no two contents run together alike.
     QByteArray out;
-    for (const QVariant &v : content) {
-        // Each value with its length, so that no two contents run together alike; NULL and
-        // empty text are one, as the engines may give either back.
-        const QByteArray bytes = v.isNull() ? QByteArray() : v.toString().toUtf8();
-        const quint64 n = quint64(bytes.size());
-        char size[8];
-        for (int i = 0; i < 8; ++i)
-            size[i] = char((n >> (8 * i)) & 0xff);
-        out.append(size, 8);
-        out.append(bytes);
-    }
+    out.reserve(256);
+    for (const QVariant &v : content)
+        appendValue(out, v);
     return out;
 }
 
+namespace {
+
+// A SHA-256 context of the engine the system's cryptographic library picks (the processor's
+// own instructions where it has them), one per thread, made once: a walk along a log of a
+// million entries hashes every one of them, and an import hashes every entry it writes.
+class Sha256
+{
+public:
+    Sha256()
+        : m_md(EVP_MD_fetch(nullptr, "SHA256", nullptr))
+        , m_ctx(EVP_MD_CTX_new())
+    {
+    }
+    ~Sha256()
+    {
+        EVP_MD_CTX_free(m_ctx);
+        EVP_MD_free(m_md);
+    }
+    Sha256(const Sha256 &) = delete;
+    Sha256 &operator=(const Sha256 &) = delete;
+
+    // The digest of `a` followed by `b`, in 64 lower-case hexadecimal digits.
+    QString hex(const QByteArray &a, const QByteArray &b)
+    {
+        unsigned char digest[EVP_MAX_MD_SIZE];
+        unsigned int size = 0;
+        if (!m_md || !m_ctx || EVP_DigestInit_ex2(m_ctx, m_md, nullptr) != 1
+            || EVP_DigestUpdate(m_ctx, a.constData(), size_t(a.size())) != 1
+            || EVP_DigestUpdate(m_ctx, b.constData(), size_t(b.size())) != 1
+            || EVP_DigestFinal_ex(m_ctx, digest, &size) != 1) {
+            // The library without the algorithm: Qt's own computes the same digest.
+            QCryptographicHash h(QCryptographicHash::Sha256);
+            h.addData(a);
+            h.addData(b);
+            return QString::fromLatin1(h.result().toHex());
+        }
+        static const char kDigits[] = "0123456789abcdef";
+        QString out(2 * int(size), Qt::Uninitialized);
+        QChar *d = out.data();
+        for (unsigned int i = 0; i < size; ++i) {
+            *d++ = QLatin1Char(kDigits[digest[i] >> 4]);
+            *d++ = QLatin1Char(kDigits[digest[i] & 0xf]);
+        }
+        return out;
+    }
+
+private:
+    EVP_MD *m_md;
+    EVP_MD_CTX *m_ctx;
+};
+
+} // namespace
+
 QString hash(const QString &previous, const QVariantList &content)
 {
-    QCryptographicHash h(QCryptographicHash::Sha256);
-    h.addData(previous.toLatin1());
-    h.addData(contentBytes(content));
-    return QString::fromLatin1(h.result().toHex());
+    thread_local Sha256 sha;
+    return sha.hex(previous.toLatin1(), contentBytes(content));
 }
 
 QString head(SqlRunner &conn)

@@ -616,7 +616,15 @@ void TableRecord::insertAll(DbConn &conn, const QString &table, const QVector<Co
                                     QStringList(int(to - from), marks).join(QStringLiteral(", ")));
         const QString folded
             = conn.dialect().writeThenAppendLock(sql, QLatin1String(Schema::kChangeLogTable));
-        if (folded.isEmpty() || locked) {
+        if (folded.isEmpty()) {
+            // No lock to take with the rows: they go in the connection's bulk way, one
+            // statement prepared once for all of them.
+            QVector<QVariantList> group;
+            group.reserve(int(to - from));
+            for (qsizetype i = from; i < to; ++i)
+                group.append(stored.at(i).values);
+            conn.appendRows(QLatin1String(def.name), names, group);
+        } else if (locked) {
             conn.exec(sql, params);
         } else {
             conn.read(folded, params, [](QSqlQuery &q) { q.next(); });
