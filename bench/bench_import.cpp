@@ -1,7 +1,8 @@
 // Importing the employee register from a workbook: 10,000 rows (or the number given) written
 // to an .xlsx by the export, then read, checked and written by the import into an empty
 // register, next to inserting the same rows with one bare prepared statement in one
-// transaction. Runs on SQLite, and on PostgreSQL when TESS_TEST_PG_SERVER names a server
+// transaction, and next to that insert with the change-log entries the import writes, each
+// hashed onto the one before, through a second prepared statement. Runs on SQLite, and on PostgreSQL when TESS_TEST_PG_SERVER names a server
 // ("host,port"). Also what reading the file in the reader program costs next to parsing it in
 // this process (the best of five of each). Then the whole process: `tessaline-db import` of the
 // file into a fresh register, next to a Python script reading the sheet with openpyxl and
@@ -16,12 +17,14 @@
 #include "data/ExcelExport.h"
 #include "data/Fields.h"
 #include "data/Import.h"
+#include "data/LogChain.h"
 #include "data/RowSet.h"
 #include "data/SheetParse.h"
 #include "support/Seed.h"
 #include "support/TestDb.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSqlError>
@@ -35,6 +38,8 @@
 using namespace tess;
 
 namespace {
+
+QStringList exportedColumns();
 
 void fillRows(RowSet &rows, int n)
 {
@@ -93,6 +98,62 @@ double bare(DbConn &conn, const RowSet &rows, const QString &depId)
     return t.elapsed();
 }
 
+// The same rows and, for each, one change-log entry per value written (what the import logs
+// for a new employee: its column and new value, with the employee's badge and name), each
+// chained onto the one before with LogChain::hash, all with two prepared statements in one
+// transaction.
+double bareLogged(DbConn &conn, const RowSet &rows, const QString &depId)
+{
+    QElapsedTimer t;
+    t.start();
+    QSqlDatabase db = conn.database();
+    db.transaction();
+    const QStringList exported = exportedColumns();
+    const QStringList columns = QStringList { QStringLiteral("EmpId"), QStringLiteral("DepId") }
+        + exported
+        + QStringList { QStringLiteral("State"), QStringLiteral("UpperId"),
+            QStringLiteral("Fillin_Person"), QStringLiteral("Fillin_Time") };
+    QSqlQuery q(db);
+    q.prepare(Fields::insertStatement(QStringLiteral("Employees"), columns));
+    QSqlQuery log(db);
+    log.prepare(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)")
+                    .arg(QLatin1String(LogChain::kLogTable),
+                        LogChain::contentColumns().join(QStringLiteral(", ")),
+                        QLatin1String(LogChain::kHashColumn)));
+    QString previous = LogChain::head(conn);
+    const QString time = QDateTime::currentDateTimeUtc().toString(
+        QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    const QVariant none(QMetaType(QMetaType::QString));
+    const int badgeAt = int(columns.indexOf(QStringLiteral("BadgeID")));
+    const int nameAt = int(columns.indexOf(QStringLiteral("EmpName")));
+    for (int r = 0; r < rows.count(); ++r) {
+        QVariantList values { QStringLiteral("2026010100%1").arg(r, 10, 10, QChar(u'0')), depId };
+        for (int c = 1; c <= exported.size(); ++c)
+            values << rows.value(r, c);
+        values << 1 << QString() << QStringLiteral("bench") << QStringLiteral("2026-01-01 00:00");
+        for (const QVariant &v : values)
+            q.addBindValue(v);
+        if (!q.exec())
+            throw Error(q.lastError().text());
+        for (int c = 0; c < values.size(); ++c) {
+            const QString text = values.at(c).toString();
+            if (text.isEmpty())
+                continue;
+            const QVariantList content { time, QStringLiteral("bench"), QStringLiteral("Employees"),
+                values.at(0), values.at(0), QStringLiteral("新增"), columns.at(c), none, text,
+                values.at(badgeAt), values.at(nameAt) };
+            previous = LogChain::hash(previous, content);
+            for (const QVariant &v : content)
+                log.addBindValue(v);
+            log.addBindValue(previous);
+            if (!log.exec())
+                throw Error(log.lastError().text());
+        }
+    }
+    db.commit();
+    return t.elapsed();
+}
+
 void benchBackend(const char *backend, const QString &file, const RowSet &rows)
 {
     qputenv("TESS_TEST_BACKEND", backend);
@@ -127,10 +188,27 @@ void benchBackend(const char *backend, const QString &file, const RowSet &rows)
         const QString depId = test::Seed(conn).department(QStringLiteral("Sales"));
         bareMs = bare(conn, rows, depId);
     }
+    // On a server each entry is a round trip of its own: beyond 20,000 rows that takes minutes.
+    double loggedMs = 0;
+    if (qstrcmp(backend, "postgresql") != 0 || rows.count() <= 20000) {
+        test::TestDatabase db(conn);
+        const QString depId = test::Seed(conn).department(QStringLiteral("Sales"));
+        loggedMs = bareLogged(conn, rows, depId);
+        if (!LogChain::verify(conn).whole)
+            throw Error(QStringLiteral("the bare insert's log does not verify"));
+    }
     std::printf("%-10s import %6.0f ms (reading the file %4.0f ms, checking %4.0f ms)   bare "
                 "prepared insert %6.0f ms   ratio %.2f (%.2f without reading)\n",
         backend, importMs, readMs, checkMs, bareMs, importMs / bareMs,
         (importMs - readMs) / bareMs);
+    if (loggedMs > 0)
+        std::printf("%-10s bare prepared insert with its change-log entries %6.0f ms   import / "
+                    "that %.2f (%.2f without reading)\n",
+            backend, loggedMs, importMs / loggedMs, (importMs - readMs) / loggedMs);
+    else
+        std::printf("%-10s bare prepared insert with its change-log entries: skipped beyond "
+                    "20,000 rows\n",
+            backend);
 }
 
 // The file read through the reader program, and parsed here with the same collecting.
