@@ -547,32 +547,36 @@ namespace {
 // separate fields, and the escape itself, escaped.
 void appendCopyField(QByteArray &out, const QVariant &value)
 {
+    const bool text = value.typeId() == QMetaType::QString;
+    const QString *string = text ? static_cast<const QString *>(value.constData()) : nullptr;
     // A null text is NULL, as the drivers bind it.
-    if (value.isNull() || (value.typeId() == QMetaType::QString && value.toString().isNull())) {
+    if (value.isNull() || (string && string->isNull())) {
         out += "\\N";
+        return;
+    }
+    if (value.typeId() == QMetaType::QByteArray) {
+        // Bytes (a photo) in the server's hexadecimal form, its backslash escaped.
+        out += "\\\\x";
+        out += static_cast<const QByteArray *>(value.constData())->toHex();
         return;
     }
     const QByteArray bytes = value.typeId() == QMetaType::Double
         ? QByteArray::number(value.toDouble(), 'g', 17)
-        : value.toString().toUtf8();
-    for (const char c : bytes) {
-        switch (c) {
-        case '\\':
-            out += "\\\\";
-            break;
-        case '\t':
-            out += "\\t";
-            break;
-        case '\n':
-            out += "\\n";
-            break;
-        case '\r':
-            out += "\\r";
-            break;
-        default:
-            out += c;
-        }
+        : string ? string->toUtf8()
+                 : value.toString().toUtf8();
+    // The runs between characters to escape go in whole.
+    const char *p = bytes.constData();
+    const char *const end = p + bytes.size();
+    const char *run = p;
+    for (; p < end; ++p) {
+        const char c = *p;
+        if (c != '\\' && c != '\t' && c != '\n' && c != '\r')
+            continue;
+        out.append(run, p - run);
+        out += c == '\\' ? "\\\\" : c == '\t' ? "\\t" : c == '\n' ? "\\n" : "\\r";
+        run = p + 1;
     }
+    out.append(run, end - run);
 }
 
 } // namespace
@@ -612,10 +616,11 @@ bool DbConn::copyRows(
         throw failed(res);
     PQclear(res);
     QByteArray chunk;
+    chunk.reserve((1 << 20) + (1 << 16));
     const auto send = [&] {
         if (!chunk.isEmpty() && PQputCopyData(pg, chunk.constData(), int(chunk.size())) != 1)
             return false;
-        chunk.clear();
+        chunk.resize(0); // keeps its room for the next
         return true;
     };
     bool sent = true;
@@ -686,8 +691,15 @@ bool DbConn::insertRowsEmbedded(
                 rc = sqlite3_bind_null(stmt, i + 1);
             } else if (type == QMetaType::Double) {
                 rc = sqlite3_bind_double(stmt, i + 1, v.toDouble());
-            } else if (type == QMetaType::Int || type == QMetaType::LongLong) {
+            } else if (type == QMetaType::Int || type == QMetaType::LongLong
+                || type == QMetaType::UInt || type == QMetaType::Bool
+                || type == QMetaType::Short || type == QMetaType::UShort) {
                 rc = sqlite3_bind_int64(stmt, i + 1, v.toLongLong());
+            } else if (type == QMetaType::QByteArray) {
+                // Bytes (a photo) as a blob, as the driver binds them.
+                const QByteArray &bytes = *static_cast<const QByteArray *>(v.constData());
+                rc = sqlite3_bind_blob64(stmt, i + 1, bytes.constData(),
+                    sqlite3_uint64(bytes.size()), SQLITE_STATIC);
             } else {
                 const QByteArray text = v.toString().toUtf8();
                 rc = sqlite3_bind_text(

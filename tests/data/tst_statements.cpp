@@ -123,6 +123,36 @@ private Q_SLOTS:
             0);
     }
 
+    // Bytes go in as bytes (a photo), numbers as numbers, a null of any type as NULL.
+    void appendedBytesAndNumbersComeBackExactly()
+    {
+        QByteArray bytes;
+        for (int i = 0; i < 256; ++i)
+            bytes += char(i);
+        bytes += QByteArray("\\x00\t\n\\N", 9);
+        const QStringList columns { QStringLiteral("EmpId"), QStringLiteral("DepId"),
+            QStringLiteral("BadgeID"), QStringLiteral("EmpName"), QStringLiteral("State"),
+            QStringLiteral("Salary"), QStringLiteral("Photo") };
+        const QVector<QVariantList> rows {
+            { test::Seed::id(1), QStringLiteral("d"), QStringLiteral("P1"), QStringLiteral("甲"), 2,
+                1234.5, bytes },
+            { test::Seed::id(2), QStringLiteral("d"), QStringLiteral("P2"), QStringLiteral("乙"), 1,
+                QVariant(QMetaType(QMetaType::Double)), QVariant(QMetaType(QMetaType::QByteArray)) },
+        };
+        Transaction tx(conn);
+        conn.appendRows(QStringLiteral("Employees"), columns, rows);
+        QSqlQuery q = conn.run(QStringLiteral(
+            "SELECT State, Salary, Photo FROM Employees WHERE BadgeID IN ('P1', 'P2') ORDER BY BadgeID"));
+        QVERIFY(q.next());
+        QCOMPARE(q.value(0).toInt(), 2);
+        QCOMPARE(q.value(1).toDouble(), 1234.5);
+        QCOMPARE(q.value(2).toByteArray(), bytes);
+        QVERIFY(q.next());
+        QVERIFY(q.value(1).isNull());
+        QVERIFY(q.value(2).isNull());
+        QVERIFY(!q.next());
+    }
+
     void aStatementRunManyTimesIsPreparedOnce()
     {
         const int before = preparedOnServer(conn);
