@@ -485,9 +485,15 @@ public:
     {
         return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
     }
+    // Ten characters with dashes at the fifth and eighth, no third dash and nothing but
+    // digits and dashes: the same texts as ^[0-9]{4}-[0-9]{2}-[0-9]{2}$, at a fraction of that
+    // expression's cost (two LIKE patterns and a one-class search the regular expression
+    // engine answers quickly; the counted pattern costs several times more per text).
     QString isoDateText(const QString &column) const override
     {
-        return QStringLiteral("%1 ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$'").arg(column);
+        return QStringLiteral("(%1 LIKE '____-__-__' AND %1 NOT LIKE '%-%-%-%' AND %1 !~ "
+                              "'[^-0-9]')")
+            .arg(column);
     }
     QString median(const QString &column) const override
     {
