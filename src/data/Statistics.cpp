@@ -222,6 +222,17 @@ Statement countBy(const Dialect &dialect, const StatsScope &s, const QString &gr
                       .replace(group, QStringLiteral("g.G")),
             heads.params };
     }
+    if (gatedByMissing(dialect, s)) {
+        const GatedHeads heads = gatedHeads(group, {}, scopeOf(s, false));
+        return { heads.with
+                + QStringLiteral("SELECT g.G AS %1, SUM(g.Heads) AS Heads FROM ")
+                      .arg(QLatin1String(as))
+                + heads.sql + QStringLiteral(" GROUP BY g.G ORDER BY ")
+                + QString(order)
+                      .replace(QStringLiteral("COUNT(*)"), QStringLiteral("SUM(g.Heads)"))
+                      .replace(group, QStringLiteral("g.G")),
+            heads.params };
+    }
     return { sc.with
             + QStringLiteral("SELECT %1 AS %2, COUNT(*) AS Heads").arg(group, QLatin1String(as))
             + kEmployees + sc.whereClause()
