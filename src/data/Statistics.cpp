@@ -353,12 +353,19 @@ Statement eventsByMonth(const Dialect &dialect, const StatsScope &s)
     }
     // Narrowed, the year's events (each read from its date index, which holds the employee
     // too) are looked up among the scope's employees, found once.
+    // A state alone: each employee's department is checked only when some department is
+    // missing (the check made once).
     QString narrowed;
     if (!sc.everyone) {
+        const Scope within = scopeOf(s, false);
+        QStringList where = within.where;
+        if (s.depId.isEmpty())
+            where.prepend(QStringLiteral("(NOT (") + kSomeDepartmentMissing
+                + QStringLiteral(") OR e.DepId IN (SELECT DepId FROM Departments))"));
         narrowed = QStringLiteral(" WHERE ") + dialect.withoutIndex(QStringLiteral("m.EmpId"))
             + QStringLiteral(" IN (SELECT e.EmpId FROM Employees e WHERE ")
-            + sc.where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-        params << sc.whereParams;
+            + where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        params << within.whereParams;
     }
     return { sc.with + QStringLiteral("SELECT Kind, Month, COUNT(*) AS Events FROM (")
             + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") m") + narrowed
