@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QDate>
 #include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QVariant>
@@ -54,5 +56,41 @@ enum : Oid {
     kFloat4Oid = 700,
     kFloat8Oid = 701,
 };
+
+// How one column's text from the server becomes the value the driver would give for it.
+enum class ServerValue { Text, Int, Int64, Float, Bool, Date, ByDriver };
+
+inline ServerValue serverValue(const QSqlField &field, Oid type)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::QString:
+        return ServerValue::Text;
+    case QMetaType::Int:
+        return type == kInt2Oid || type == kInt4Oid ? ServerValue::Int : ServerValue::ByDriver;
+    case QMetaType::LongLong:
+        return type == kInt8Oid ? ServerValue::Int64 : ServerValue::ByDriver;
+    case QMetaType::Double:
+        return type == kFloat4Oid || type == kFloat8Oid ? ServerValue::Float : ServerValue::ByDriver;
+    case QMetaType::Bool:
+        return type == kBoolOid ? ServerValue::Bool : ServerValue::ByDriver;
+    case QMetaType::QDate:
+        return ServerValue::Date;
+    default:
+        return ServerValue::ByDriver;
+    }
+}
+
+// A date in the server's ISO form ("2006-03-07"), read without the general parser; any
+// other form (years beyond 9999, "BC") as the general parser reads it.
+inline QDate serverDate(const char *v, int length)
+{
+    const auto digit = [v](int i) { return unsigned(v[i] - '0') <= 9; };
+    if (length == 10 && v[4] == '-' && v[7] == '-' && digit(0) && digit(1) && digit(2)
+        && digit(3) && digit(5) && digit(6) && digit(8) && digit(9)) {
+        const int year = (v[0] - '0') * 1000 + (v[1] - '0') * 100 + (v[2] - '0') * 10 + (v[3] - '0');
+        return QDate(year, (v[5] - '0') * 10 + (v[6] - '0'), (v[8] - '0') * 10 + (v[9] - '0'));
+    }
+    return QDate::fromString(QLatin1String(v, length), Qt::ISODate);
+}
 
 } // namespace tess

@@ -3,6 +3,7 @@
 #include "Biff8Workbook.h"
 #include "Error.h"
 #include "RowSet.h"
+#include "RowStream.h"
 #include "SafeFile.h"
 #include "SheetCell.h"
 
@@ -427,16 +428,21 @@ int maxExportRecords(const QString &fileName)
 
 QString exportLimitProblem(const RowSet &rows, const QString &fileName)
 {
+    return exportLimitProblem(rows.count(), rows.columnCount(), fileName);
+}
+
+QString exportLimitProblem(qint64 records, int columns, const QString &fileName)
+{
     const bool xlsx = isXlsx(fileName);
     const QString kind = xlsx
         ? QCoreApplication::translate("ExcelExport", "Excel 工作簿（.xlsx）")
         : QCoreApplication::translate("ExcelExport", "Excel 97-2003 工作簿（.xls）");
     const int maxRecords = maxExportRecords(fileName);
     const int maxColumns = xlsx ? kMaxXlsxColumns : biff8::kMaxColumns;
-    if (rows.count() > maxRecords) {
+    if (records > maxRecords) {
         // The other format, where it holds the result.
         const QString other
-            = !xlsx && rows.count() <= kMaxXlsxRecords && rows.columnCount() <= kMaxXlsxColumns
+            = !xlsx && records <= kMaxXlsxRecords && columns <= kMaxXlsxColumns
             ? QCoreApplication::translate(
                 "ExcelExport", "；请改存为 Excel 工作簿（.xlsx），它最多可容纳 %1 条记录")
                   .arg(kMaxXlsxRecords)
@@ -444,16 +450,16 @@ QString exportLimitProblem(const RowSet &rows, const QString &fileName)
         return QCoreApplication::translate("ExcelExport",
             "要导出的记录有 %1 条，超过了%2一个工作表最多 %3 条记录的限制，"
             "未导出任何内容%4")
-            .arg(rows.count())
+            .arg(records)
             .arg(kind)
             .arg(maxRecords)
             .arg(other);
     }
-    if (rows.columnCount() > maxColumns)
+    if (columns > maxColumns)
         return QCoreApplication::translate("ExcelExport",
             "要导出的数据有 %1 列，超过了%2一个工作表最多 %3 列的限制，"
             "未导出任何内容")
-            .arg(rows.columnCount())
+            .arg(columns)
             .arg(kind)
             .arg(maxColumns);
     return {};
@@ -484,6 +490,71 @@ bool ExportToExcel(const RowSet &rows, const QString &fileName, const ExportProg
     }
     file.commit();
     return true;
+}
+
+
+qint64 ExportQueryToXls(DbConn &conn, const QString &sql, const QVariantList &params,
+    const QString &fileName, const QStringList &headings)
+{
+    using Value = RowStream::Value;
+    std::unique_ptr<biff8::StreamedWorkbook> book;
+    qint64 records = 0;
+    int columns = 0;
+    RowStream::readValues(
+        conn, sql, params,
+        [&](const QStringList &names) {
+            columns = int(names.size());
+            if (!headings.isEmpty() && headings.size() != names.size())
+                throw Error(
+                    QCoreApplication::translate("ExcelExport", "表头有 %1 个，而数据有 %2 列")
+                        .arg(headings.size())
+                        .arg(names.size()));
+            const QString tooWide = exportLimitProblem(0, columns, QStringLiteral(".xls"));
+            if (!tooWide.isEmpty())
+                throw Error(tooWide);
+            book = std::make_unique<biff8::StreamedWorkbook>(headings.isEmpty() ? names : headings);
+        },
+        [&](const Value *values, int count) {
+            // A result too large is read to its end only to be counted for the message.
+            if (++records > kMaxXlsRecords)
+                return;
+            book->nextRecord();
+            for (int i = 0; i < count; ++i) {
+                const Value &v = values[i];
+                switch (v.kind) {
+                case Value::Null:
+                    book->blank();
+                    break;
+                case Value::Text:
+                    book->text(v.text);
+                    break;
+                case Value::Number:
+                    book->number(v.number);
+                    break;
+                case Value::Other:
+                    book->value(v.other);
+                    break;
+                }
+            }
+        });
+    const QString tooLarge = exportLimitProblem(records, columns, QStringLiteral(".xls"));
+    if (!tooLarge.isEmpty())
+        throw Error(tooLarge);
+
+    SafeFile file(fileName);
+    file.open();
+    {
+        CompoundFile ole(file);
+        book->write([&ole](const char *data, qsizetype size) { ole.write(data, size); });
+        book.reset();
+        if (ole.size() < kMinStreamSize)
+            ole.write(QByteArray(int(kMinStreamSize - ole.size()), '\0').constData(),
+                kMinStreamSize - ole.size());
+        ole.close();
+        checkWholeSectors(file);
+    }
+    file.commit();
+    return records;
 }
 
 } // namespace tess
