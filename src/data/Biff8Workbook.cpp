@@ -985,6 +985,11 @@ int StreamedWorkbook::records() const
     return d->records;
 }
 
+int StreamedWorkbook::columns() const
+{
+    return d->columns;
+}
+
 qint64 StreamedWorkbook::write(const Sink &sink)
 {
     Records g;

@@ -63,6 +63,7 @@ public:
     void value(const QVariant &value);
 
     int records() const;
+    int columns() const;
     // Sends the whole stream to `sink`; returns its size. Once.
     qint64 write(const Sink &sink);
 
