@@ -7,7 +7,8 @@
 #include <QSqlResult>
 #include <QVariant>
 
-#include <libpq-fe.h>
+#include "ServerClient.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -35,7 +36,8 @@ inline sqlite3_stmt *embeddedStatement(const QSqlQuery &q)
 }
 
 // The server's C client result the driver holds for an executed query: the whole result,
-// or (a forward-only query read row by row) the one row it is on; null for another backend.
+// or (a forward-only query read row by row) the one row it is on; null for another backend,
+// and when the client library's functions cannot be had (serverClient()).
 inline const PGresult *serverResult(const QSqlQuery &q)
 {
     const QVariant handle = q.result() ? q.result()->handle() : QVariant();
@@ -44,7 +46,7 @@ inline const PGresult *serverResult(const QSqlQuery &q)
         || (std::strcmp(handle.typeName(), "pg_result*") != 0
             && std::strcmp(handle.typeName(), "PGresult*") != 0))
         return nullptr;
-    return *static_cast<PGresult *const *>(handle.constData());
+    return serverClient() ? *static_cast<PGresult *const *>(handle.constData()) : nullptr;
 }
 
 // The server's type numbers of the columns read here without the driver.

@@ -163,13 +163,15 @@ bool readEmbedded(sqlite3_stmt *stmt, const QSqlRecord &rec, QVector<RowSet::Row
 bool readServer(QSqlQuery &q, const PGresult *res, const QSqlRecord &rec,
     QVector<RowSet::Row> &rows, const RowSet::FetchProgress &progress, int progressStep)
 {
+    // Only called with a result of the server's driver, whose client library is loaded.
+    const ServerClient &pq = *serverClient();
     const int n = rec.count();
-    const int count = PQntuples(res);
+    const int count = pq.PQntuples(res);
     QVector<ServerValue> kinds(n);
     QVector<SharedTexts> recent(n);
     QVector<QVariant> nulls(n);
     for (int i = 0; i < n; ++i) {
-        kinds[i] = serverValue(rec.field(i), PQftype(res, i));
+        kinds[i] = serverValue(rec.field(i), pq.PQftype(res, i));
         nulls[i] = QVariant(rec.field(i).metaType());
     }
     rows.reserve(count);
@@ -177,14 +179,14 @@ bool readServer(QSqlQuery &q, const PGresult *res, const QSqlRecord &rec,
         RowSet::Row r(n);
         bool positioned = false;
         for (int i = 0; i < n; ++i) {
-            if (PQgetisnull(res, row, i)) {
+            if (pq.PQgetisnull(res, row, i)) {
                 r[i] = nulls.at(i);
                 continue;
             }
-            const char *v = PQgetvalue(res, row, i);
+            const char *v = pq.PQgetvalue(res, row, i);
             switch (kinds.at(i)) {
             case ServerValue::Text:
-                r[i] = recent[i].text(QUtf8StringView(v, PQgetlength(res, row, i)));
+                r[i] = recent[i].text(QUtf8StringView(v, pq.PQgetlength(res, row, i)));
                 break;
             case ServerValue::Int:
                 r[i] = int(std::strtol(v, nullptr, 10));
@@ -198,7 +200,7 @@ bool readServer(QSqlQuery &q, const PGresult *res, const QSqlRecord &rec,
                 break;
             case ServerValue::Float: {
                 bool ok = false;
-                const double d = QByteArrayView(v, PQgetlength(res, row, i)).toDouble(&ok);
+                const double d = QByteArrayView(v, pq.PQgetlength(res, row, i)).toDouble(&ok);
                 if (ok) {
                     r[i] = d;
                     break;
@@ -219,7 +221,7 @@ bool readServer(QSqlQuery &q, const PGresult *res, const QSqlRecord &rec,
                 r[i] = v[0] == 't';
                 break;
             case ServerValue::Date:
-                r[i] = serverDate(v, PQgetlength(res, row, i));
+                r[i] = serverDate(v, pq.PQgetlength(res, row, i));
                 break;
             }
         }

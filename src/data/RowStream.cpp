@@ -112,6 +112,8 @@ bool isPlainIsoDate(QByteArrayView v)
 // whole result, row after row of it).
 qint64 readFetched(QSqlQuery &q, const QSqlRecord &rec, const RowStream::Row &row)
 {
+    // Only called with a result of the server's driver, whose client library is loaded.
+    const ServerClient &pq = *serverClient();
     const int n = rec.count();
     std::vector<QByteArrayView> cells(n);
     std::vector<QByteArray> made(n);
@@ -129,18 +131,18 @@ qint64 readFetched(QSqlQuery &q, const QSqlRecord &rec, const RowStream::Row &ro
             ++rows;
             continue;
         }
-        const int at = PQresultStatus(res) == PGRES_SINGLE_TUPLE ? 0 : q.at();
+        const int at = pq.PQresultStatus(res) == PGRES_SINGLE_TUPLE ? 0 : q.at();
         if (kinds.empty()) {
             kinds.resize(n);
             for (int i = 0; i < n; ++i)
-                kinds[i] = serverKind(rec.field(i), PQftype(res, i));
+                kinds[i] = serverKind(rec.field(i), pq.PQftype(res, i));
         }
         for (int i = 0; i < n; ++i) {
-            if (PQgetisnull(res, at, i)) {
+            if (pq.PQgetisnull(res, at, i)) {
                 cells[i] = {};
                 continue;
             }
-            const QByteArrayView v(PQgetvalue(res, at, i), PQgetlength(res, at, i));
+            const QByteArrayView v(pq.PQgetvalue(res, at, i), pq.PQgetlength(res, at, i));
             switch (kinds[i]) {
             case ServerKind::AsSent:
                 cells[i] = v;
@@ -237,6 +239,8 @@ qint64 valuesEmbedded(sqlite3_stmt *stmt, int n, const RowStream::Values &row)
 // buffers, one row at a time), each value of the kind the row set's reading gives it.
 qint64 valuesFetched(QSqlQuery &q, const QSqlRecord &rec, const RowStream::Values &row)
 {
+    // Only called with a result of the server's driver, whose client library is loaded.
+    const ServerClient &pq = *serverClient();
     using Value = RowStream::Value;
     const int n = rec.count();
     std::vector<Value> values(n);
@@ -254,20 +258,20 @@ qint64 valuesFetched(QSqlQuery &q, const QSqlRecord &rec, const RowStream::Value
             ++rows;
             continue;
         }
-        const int at = PQresultStatus(res) == PGRES_SINGLE_TUPLE ? 0 : q.at();
+        const int at = pq.PQresultStatus(res) == PGRES_SINGLE_TUPLE ? 0 : q.at();
         if (kinds.empty()) {
             kinds.resize(n);
             for (int i = 0; i < n; ++i)
-                kinds[i] = serverValue(rec.field(i), PQftype(res, i));
+                kinds[i] = serverValue(rec.field(i), pq.PQftype(res, i));
         }
         for (int i = 0; i < n; ++i) {
             Value &v = values[i];
-            if (PQgetisnull(res, at, i)) {
+            if (pq.PQgetisnull(res, at, i)) {
                 v.kind = Value::Null;
                 continue;
             }
-            const char *text = PQgetvalue(res, at, i);
-            const int length = PQgetlength(res, at, i);
+            const char *text = pq.PQgetvalue(res, at, i);
+            const int length = pq.PQgetlength(res, at, i);
             switch (kinds[i]) {
             case ServerValue::Text:
                 v.kind = Value::Text;
