@@ -563,6 +563,11 @@ void benchExportProcess(Backend backend)
     DbConn conn(QStringLiteral("bench_export"));
     test::TestDatabase db(conn);
     generate(conn, 32766, 2000);
+    // As a register in use is: its rows read before (the server marks freshly written rows
+    // as seen on their first reading, and its background vacuum would do it during the
+    // runs), its statistics made.
+    if (backend == Backend::PostgreSql)
+        conn.exec(QStringLiteral("VACUUM ANALYZE"));
     const ConnSettings s = db.settings();
     QTemporaryDir out;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
