@@ -64,6 +64,45 @@ QString head(SqlRunner &conn)
 
 namespace {
 
+qint64 runLinker(SqlRunner &conn, bool wait, bool alone)
+{
+    const QString sql
+        = conn.dialect().linkPendingStatement(QLatin1String(kLogTable), wait, alone);
+    if (sql.isEmpty())
+        return 0;
+    QSqlQuery q = conn.run(sql, {}, false);
+    if (q.next())
+        return q.value(0).toLongLong();
+    if (q.lastError().isValid())
+        throw conn.dialect().failure(q.lastError());
+    return 0;
+}
+
+} // namespace
+
+qint64 linkPending(SqlRunner &conn, bool wait, bool alone)
+{
+    const QString present = conn.dialect().linkerPresentQuery(QLatin1String(kLogTable));
+    if (present.isEmpty())
+        return 0;
+    QSqlQuery q = conn.run(present, {}, false);
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            throw conn.dialect().failure(q.lastError());
+        return 0;
+    }
+    if (!q.value(0).toBool())
+        return 0;
+    return runLinker(conn, wait, alone);
+}
+
+void linkCommitted(SqlRunner &conn)
+{
+    runLinker(conn, false, true);
+}
+
+namespace {
+
 QString selectAll()
 {
     return QStringLiteral("SELECT ID, %1, %2 FROM %3 ORDER BY ID")
@@ -111,6 +150,8 @@ void chainAll(SqlRunner &conn)
 Verdict verify(SqlRunner &conn, const Visit &visit)
 {
     Verdict v;
+    // The entries of changes committed until now are walked with the rest.
+    linkPending(conn, true);
     QSqlQuery q = conn.run(selectAll());
     const int hashAt = int(contentColumns().size()) + 1;
     QString previous;

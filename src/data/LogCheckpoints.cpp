@@ -67,6 +67,8 @@ QString timeText(const QDateTime &utc)
 
 Checkpoint take(SqlRunner &conn)
 {
+    // A checkpoint covers every change committed until now.
+    LogChain::linkPending(conn, true);
     Checkpoint c;
     c.taken = QDateTime::currentDateTimeUtc();
     const QString log = QLatin1String(LogChain::kLogTable);

@@ -215,7 +215,10 @@ private Q_SLOTS:
     // transaction or the caller did.
     void writeWhoseEntryFailsIsNotMade()
     {
+        // The table the entries go to first: on a server the pending entries'.
         conn.exec(conn.dialect().dropTable(QStringLiteral("ChangeLog")));
+        if (conn.dialect().backend() == Backend::PostgreSql)
+            conn.exec(conn.dialect().dropTable(QStringLiteral("ChangeLogPending")));
         TableRecord r = TableRecord::forKey(conn, QStringLiteral("Employees"), emp());
         r.setValue(QStringLiteral("EmpName"), QStringLiteral("Gone"));
         QVERIFY_THROWS_EXCEPTION(DbError, r.save());
