@@ -592,50 +592,53 @@ public:
             const QString name = c.section(QLatin1Char(' '), 0, 0);
             typed << c;
             plain << name;
-            picked << QStringLiteral("r.") + name;
-            bytes << QStringLiteral("%1_field(r.%2)").arg(lower, name);
+            picked << QStringLiteral("p.") + name;
+            bytes << QStringLiteral("%1_field(%2)").arg(lower, name);
         }
         QStringList out;
         out << QStringLiteral("CREATE TABLE %1 (\n  Seq BIGINT GENERATED ALWAYS AS IDENTITY "
                               "PRIMARY KEY,\n  %2\n)")
                    .arg(pending, typed.join(QStringLiteral(",\n  ")));
         // What an entry's hash covers of one value: its length in UTF-8 bytes (8 bytes, least
-        // significant first) and those bytes; NULL and empty text are one.
+        // significant first) and those bytes; NULL and empty text are one. One expression
+        // without FROM, and no less volatile than the conversion it calls, so that the server
+        // writes it into the statement that uses it (a call per value costs eight times more).
+        const QString utf8 = QStringLiteral("convert_to(COALESCE(v, ''), 'UTF8')");
         out << QStringLiteral(
-            "CREATE OR REPLACE FUNCTION %1_field(v text) RETURNS bytea LANGUAGE sql IMMUTABLE "
+            "CREATE OR REPLACE FUNCTION %1_field(v text) RETURNS bytea LANGUAGE sql STABLE "
             "AS $f$ SELECT set_byte(set_byte(set_byte(set_byte("
-            "'\\x0000000000000000'::bytea, 0, octet_length(b) % 256), "
-            "1, (octet_length(b) / 256) % 256), 2, (octet_length(b) / 65536) % 256), "
-            "3, (octet_length(b) / 16777216) % 256) || b "
-            "FROM (SELECT convert_to(COALESCE(v, ''), 'UTF8') AS b) x $f$")
-                   .arg(lower);
+            "'\\x0000000000000000'::bytea, 0, octet_length(%2) % 256), "
+            "1, (octet_length(%2) / 256) % 256), 2, (octet_length(%2) / 65536) % 256), "
+            "3, (octet_length(%2) / 16777216) % 256) || %2 $f$")
+                   .arg(lower, utf8);
         // The linker runs with its owner's rights (desks may add pending entries, never take
-        // one away) and finds only the tables of the schema it was made in. It takes the
-        // pending entries 1,000 at a time, each set by its numbers, so that an entry committed
-        // while it works is left for the next round, never removed unmoved.
+        // one away) and finds only the tables of the schema it was made in. Each call moves
+        // the oldest 1,000 pending entries at most, taken by their numbers, so that an entry
+        // committed while it works is never removed unmoved, and no call runs long while desks
+        // keep adding (a long transaction keeps the server from clearing old rows). The bytes
+        // the hashes cover are read in one statement and chained one by one, the entries then
+        // added and removed in one statement each.
         const QString body = QStringLiteral(
             "DECLARE lock_key bigint := '%1'::regclass::oid::bigint; previous text; "
-            "seqs bigint[]; r record; moved bigint := 0; "
+            "seqs bigint[]; hashes text[] := '{}'; contents bytea[]; "
             "BEGIN "
             "IF wait THEN PERFORM pg_advisory_xact_lock(lock_key); "
             "ELSIF NOT pg_try_advisory_xact_lock(lock_key) THEN RETURN -1; END IF; "
-            "LOOP "
             "SELECT array_agg(s.Seq ORDER BY s.Seq) INTO seqs FROM "
             "(SELECT Seq FROM %2 ORDER BY Seq LIMIT 1000) s; "
-            "EXIT WHEN seqs IS NULL; "
-            "IF moved = 0 THEN "
+            "IF seqs IS NULL THEN RETURN 0; END IF; "
             "IF alone THEN PERFORM set_config('synchronous_commit', 'off', true); END IF; "
             "SELECT EntryHash INTO previous FROM %1 WHERE ID = (SELECT MAX(ID) FROM %1); "
             "previous := COALESCE(previous, ''); "
-            "END IF; "
-            "FOR r IN SELECT * FROM %2 WHERE Seq = ANY (seqs) ORDER BY Seq LOOP "
-            "previous := encode(sha256(convert_to(previous, 'UTF8') || %3), 'hex'); "
-            "INSERT INTO %1 (%4, EntryHash) VALUES (%5, previous); "
+            "SELECT array_agg(%3 ORDER BY Seq) INTO contents FROM %2 WHERE Seq = ANY (seqs); "
+            "FOR i IN 1 .. cardinality(contents) LOOP "
+            "previous := encode(sha256(convert_to(previous, 'UTF8') || contents[i]), 'hex'); "
+            "hashes[i] := previous; "
             "END LOOP; "
+            "INSERT INTO %1 (%4, EntryHash) SELECT %5, h.hash FROM %2 p "
+            "JOIN unnest(seqs, hashes) AS h (seq, hash) ON h.seq = p.Seq ORDER BY p.Seq; "
             "DELETE FROM %2 WHERE Seq = ANY (seqs); "
-            "moved := moved + cardinality(seqs); "
-            "END LOOP; "
-            "RETURN moved; "
+            "RETURN cardinality(seqs); "
             "END")
                                  .arg(lower, pending.toLower(), bytes.join(QStringLiteral(" || ")),
                                      plain.join(QStringLiteral(", ")),

@@ -93,7 +93,14 @@ qint64 linkPending(SqlRunner &conn, bool wait, bool alone)
     }
     if (!q.value(0).toBool())
         return 0;
-    return runLinker(conn, wait, alone);
+    // Each call moves a bounded number; on until none is left (or another holds the log).
+    qint64 total = 0;
+    for (;;) {
+        const qint64 moved = runLinker(conn, wait, alone);
+        if (moved <= 0)
+            return total > 0 ? total : moved;
+        total += moved;
+    }
 }
 
 void linkCommitted(SqlRunner &conn)
