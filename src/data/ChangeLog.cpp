@@ -288,6 +288,21 @@ QString now()
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
+// Writes `entries` onto the chain after the entry whose hash is `previous`, each with its hash
+// computed here, in statements of many entries; the caller holds the log.
+void chainOnto(DbConn &conn, QString previous, const QVector<QVariantList> &entries)
+{
+    for (qsizetype at = 0; at < entries.size(); at += kEntriesPerStatement) {
+        const int rows = int(std::min<qsizetype>(kEntriesPerStatement, entries.size() - at));
+        QVariantList params;
+        for (int i = 0; i < rows; ++i) {
+            previous = LogChain::hash(previous, entries.at(at + i));
+            params << entries.at(at + i) << previous;
+        }
+        conn.exec(insertValues(rows), params);
+    }
+}
+
 // Writes `entries` with hashes computed here from the newest entry's, read once, in the
 // connection's bulk way: for many entries at once (an import).
 void writeHashed(DbConn &conn, QVector<QVariantList> &entries)
@@ -306,22 +321,32 @@ void writeHashed(DbConn &conn, QVector<QVariantList> &entries)
         entries);
 }
 
-// Writes the entries of one change. On a server they are added as pending, without waiting
-// for any other desk, and put on the chain once the transaction has committed (by this desk,
-// or by whichever desk is linking then); elsewhere the newest entry's hash is read and each
-// entry is one prepared INSERT onto the chain.
+// Writes the entries of one change. On a server, when no other desk holds the log and no
+// entry is left pending, they go onto the chain at once (the log then held to the commit);
+// otherwise they are added as pending, without waiting for anyone, and put on the chain once
+// the transaction has committed (by this desk, or by whichever desk is linking then).
+// Elsewhere the newest entry's hash is read and each entry is one prepared INSERT.
 void writeChained(DbConn &conn, const QVector<QVariantList> &entries)
 {
     if (entries.isEmpty())
         return;
     if (!writesPending(conn)) {
         takeLock(conn);
-        QString previous = LogChain::head(conn);
-        const QString sql = insertValues(1);
-        for (const QVariantList &content : entries) {
-            previous = LogChain::hash(previous, content);
-            conn.exec(sql, QVariantList(content) << previous);
-        }
+        chainOnto(conn, LogChain::head(conn), entries);
+        return;
+    }
+    qint64 moved = -1;
+    QString previous;
+    conn.read(conn.dialect().linkPendingStatement(
+                  QLatin1String(Schema::kChangeLogTable), false, false),
+        {}, [&](QSqlQuery &q) {
+            if (q.next()) {
+                moved = q.value(0).toLongLong();
+                previous = q.value(1).toString();
+            }
+        });
+    if (moved >= 0 && moved < Dialect::kLinkBatch) {
+        chainOnto(conn, previous, entries);
         return;
     }
     for (qsizetype at = 0; at < entries.size(); at += kEntriesPerStatement) {

@@ -613,23 +613,25 @@ public:
                    .arg(lower, utf8);
         // The linker runs with its owner's rights (desks may add pending entries, never take
         // one away) and finds only the tables of the schema it was made in. Each call moves
-        // the oldest 1,000 pending entries at most, taken by their numbers, so that an entry
+        // the oldest kLinkBatch pending entries at most, taken by their numbers, so that an entry
         // committed while it works is never removed unmoved, and no call runs long while desks
         // keep adding (a long transaction keeps the server from clearing old rows). The bytes
         // the hashes cover are read in one statement and chained one by one, the entries then
-        // added and removed in one statement each.
+        // added and removed in one statement each. It gives how many it moved (-1: another
+        // holds the log) and the newest entry's hash after them.
         const QString body = QStringLiteral(
             "DECLARE lock_key bigint := '%1'::regclass::oid::bigint; previous text; "
             "seqs bigint[]; hashes text[] := '{}'; contents bytea[]; "
             "BEGIN "
             "IF wait THEN PERFORM pg_advisory_xact_lock(lock_key); "
-            "ELSIF NOT pg_try_advisory_xact_lock(lock_key) THEN RETURN -1; END IF; "
-            "SELECT array_agg(s.Seq ORDER BY s.Seq) INTO seqs FROM "
-            "(SELECT Seq FROM %2 ORDER BY Seq LIMIT 1000) s; "
-            "IF seqs IS NULL THEN RETURN 0; END IF; "
-            "IF alone THEN PERFORM set_config('synchronous_commit', 'off', true); END IF; "
+            "ELSIF NOT pg_try_advisory_xact_lock(lock_key) THEN "
+            "moved := -1; head := NULL; RETURN NEXT; RETURN; END IF; "
             "SELECT EntryHash INTO previous FROM %1 WHERE ID = (SELECT MAX(ID) FROM %1); "
             "previous := COALESCE(previous, ''); "
+            "SELECT array_agg(s.Seq ORDER BY s.Seq) INTO seqs FROM "
+            "(SELECT Seq FROM %2 ORDER BY Seq LIMIT %6) s; "
+            "IF seqs IS NULL THEN moved := 0; head := previous; RETURN NEXT; RETURN; END IF; "
+            "IF alone THEN PERFORM set_config('synchronous_commit', 'off', true); END IF; "
             "SELECT array_agg(%3 ORDER BY Seq) INTO contents FROM %2 WHERE Seq = ANY (seqs); "
             "FOR i IN 1 .. cardinality(contents) LOOP "
             "previous := encode(sha256(convert_to(previous, 'UTF8') || contents[i]), 'hex'); "
@@ -638,14 +640,15 @@ public:
             "INSERT INTO %1 (%4, EntryHash) SELECT %5, h.hash FROM %2 p "
             "JOIN unnest(seqs, hashes) AS h (seq, hash) ON h.seq = p.Seq ORDER BY p.Seq; "
             "DELETE FROM %2 WHERE Seq = ANY (seqs); "
-            "RETURN cardinality(seqs); "
+            "moved := cardinality(seqs); head := previous; RETURN NEXT; RETURN; "
             "END")
                                  .arg(lower, pending.toLower(), bytes.join(QStringLiteral(" || ")),
                                      plain.join(QStringLiteral(", ")),
-                                     picked.join(QStringLiteral(", ")));
+                                     picked.join(QStringLiteral(", ")), QString::number(kLinkBatch));
         out << QStringLiteral(
             "DO $d$ BEGIN EXECUTE format($s$CREATE OR REPLACE FUNCTION %1_link(wait boolean, "
-            "alone boolean) RETURNS bigint LANGUAGE plpgsql SECURITY DEFINER "
+            "alone boolean) RETURNS TABLE (moved bigint, head text) LANGUAGE plpgsql "
+            "SECURITY DEFINER "
             "SET search_path = %I, pg_temp AS $f$%2$f$$s$, current_schema()); END $d$")
                    .arg(lower, body);
         out << QStringLiteral("REVOKE ALL ON FUNCTION %1_link(boolean, boolean) FROM PUBLIC")
@@ -654,7 +657,7 @@ public:
     }
     QString linkPendingStatement(const QString &log, bool wait, bool alone) const override
     {
-        return QStringLiteral("SELECT %1_link(%2, %3)")
+        return QStringLiteral("SELECT moved, head FROM %1_link(%2, %3)")
             .arg(log.toLower(),
                 wait ? QStringLiteral("true") : QStringLiteral("false"),
                 alone ? QStringLiteral("true") : QStringLiteral("false"));

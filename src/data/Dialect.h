@@ -243,11 +243,15 @@ public:
         Q_UNUSED(columns)
         return {};
     }
-    // A statement that moves every pending entry of `log` onto the chain, in order, and gives how
-    // many it moved, or -1 when another linker holds the log (`wait` false; that linker,
-    // or the next, takes them). `alone`: the statement is its own transaction, which then
+    // A statement that moves the oldest pending entries of `log` onto the chain (at most
+    // kLinkBatch), in order, and gives one row: how many it moved, or -1 when another linker
+    // or writer holds the log (`wait` false; that one, or the next, takes them); and the
+    // newest entry's hash after them (NULL with -1). The log stays held to the end of the
+    // transaction, so that a writer that finds none left may chain its own entries onto
+    // that hash. `alone`: the statement is its own transaction, which then
     // need not wait for the disk (the entries it moves were safe there already; lost in a
     // crash, they are simply moved again). Empty where pendingLogStatements() is.
+    static constexpr int kLinkBatch = 1000;
     virtual QString linkPendingStatement(const QString &log, bool wait, bool alone) const
     {
         Q_UNUSED(log)

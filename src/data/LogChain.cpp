@@ -157,8 +157,9 @@ void chainAll(SqlRunner &conn)
 Verdict verify(SqlRunner &conn, const Visit &visit)
 {
     Verdict v;
-    // The entries of changes committed until now are walked with the rest.
-    linkPending(conn, true);
+    // The entries of changes committed until now are walked with the rest (unless a desk's
+    // open transaction holds the log: those wait for the next walk).
+    linkPending(conn, false);
     QSqlQuery q = conn.run(selectAll());
     const int hashAt = int(contentColumns().size()) + 1;
     QString previous;

@@ -189,8 +189,10 @@ Header readHeader(const QString &file)
 Info writePg(DbConn &conn, const QString &file, const Tools &tools, const Progress &progress)
 {
     const QString stage = QCoreApplication::translate("Backup", "正在导出数据库");
-    // The entries of every change committed until now go into the backup on the chain.
-    LogChain::linkPending(conn, true);
+    // The entries of every change committed until now go into the backup on the chain; any
+    // still pending (a desk's open transaction holds the log) go in as pending, and are put
+    // on the chain after a restore.
+    LogChain::linkPending(conn, false);
     const Info info = newInfo(conn);
     const ConnSettings s = serverSettingsOf(conn);
     const qint64 estimate
