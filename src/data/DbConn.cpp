@@ -15,6 +15,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -849,6 +850,8 @@ QSqlError DbConn::startTransaction()
 
 void DbConn::commit()
 {
+    // Run only when this commit succeeds; forgotten on any failure.
+    const auto tasks = std::exchange(m_afterCommit, {});
     if (m_inTransaction && (m_transactionLost || (m_wanted && !isOpen()))) {
         m_inTransaction = false;
         m_transactionLost = false;
@@ -866,6 +869,13 @@ void DbConn::commit()
     if (database().commit()) {
         m_inTransaction = false;
         statementsAfterTransaction();
+        for (const auto &task : tasks) {
+            try {
+                task.second();
+            } catch (const Error &) {
+                // Committed is committed; what the task leaves undone it leaves for later.
+            }
+        }
         return;
     }
     const DbError failure = dialect().failure(database().lastError());
@@ -888,8 +898,18 @@ void DbConn::commit()
         failure.code());
 }
 
+void DbConn::afterCommit(const char *key, std::function<void()> task)
+{
+    for (const auto &given : m_afterCommit) {
+        if (qstrcmp(given.first, key) == 0)
+            return;
+    }
+    m_afterCommit.append({ key, std::move(task) });
+}
+
 void DbConn::rollback()
 {
+    m_afterCommit.clear();
     const bool open = m_inTransaction && !m_transactionLost;
     m_inTransaction = false;
     m_transactionLost = false;
