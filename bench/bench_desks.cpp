@@ -25,10 +25,12 @@
 
 #include "data/ConflictError.h"
 #include "data/DbConn.h"
+#include "data/Dialect.h"
 #include "data/DepartmentTree.h"
 #include "data/Departments.h"
 #include "data/EmployeeQuery.h"
 #include "data/Employees.h"
+#include "data/LogChain.h"
 #include "data/Error.h"
 #include "data/Events.h"
 #include "data/RowSet.h"
@@ -775,6 +777,23 @@ int check(DbConn &conn, const QStringList &lines)
         ++byKind[kind];
         ++anomalies;
     };
+    // The change log first: the entries of every committed change on one whole chain. On a
+    // server some may still be pending when the desks stop (their desk found another one
+    // linking); they are put on the chain now, as the next write or look at the log would.
+    {
+        qint64 pending = 0;
+        if (conn.dialect().backend() == Backend::PostgreSql)
+            pending = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1")
+                                      .arg(QLatin1String(Schema::kPendingLogTable)))
+                          .toLongLong();
+        const LogChain::Verdict chain = LogChain::verify(conn);
+        std::printf("change log: %lld entries, %lld of them still pending when the desks "
+                    "stopped; %s\n",
+            static_cast<long long>(chain.entries), static_cast<long long>(pending),
+            chain.whole ? "the chain is whole" : qPrintable(chain.text));
+        if (!chain.whole)
+            anomaly(QStringLiteral("change log"), chain.text);
+    }
     QSet<QString> deleted, deps, depsGone;
     QHash<QString, QString> startDep; // employee -> department it started in
     QHash<QString, int> increments, transfers;

@@ -14,12 +14,12 @@
 // - `tessaline-db export` as a whole process on a database of 32,766 employees, next to
 //   python3-xlwt writing the same table from the same database (xlwt_export.py).
 //
-// Each comparison runs both sides in turn, seven runs each after one unwarmed run apiece,
-// and prints min / median / max of both; ratios are of the medians.
+// Each comparison runs both sides in turn, seven runs each (or as many as asked) after one
+// unwarmed run apiece, and prints min / median / max of both; ratios are of the medians.
 //
 // Runs on SQLite, and on PostgreSQL when TESS_TEST_PG_SERVER names a server ("host,port").
 //
-//     bench_query [employees] [departments]     (0 employees: the export process alone)
+//     bench_query [employees] [departments] [runs]     (0 employees: the export process alone)
 
 #include "core/Allocator.h"
 #include "data/DbConn.h"
@@ -72,8 +72,8 @@ double rssMiB()
     return parts.value(1).toDouble() * 4096 / 1048576.0;
 }
 
-// Runs of each side in a paired measurement.
-constexpr int kRuns = 7;
+// Runs of each side in a paired measurement (the third argument; seven unless given).
+int kRuns = 7;
 
 // Milliseconds of each run, in the order they ran.
 struct Samples
@@ -563,6 +563,11 @@ void benchExportProcess(Backend backend)
     DbConn conn(QStringLiteral("bench_export"));
     test::TestDatabase db(conn);
     generate(conn, 32766, 2000);
+    // As a register in use is: its rows read before (the server marks freshly written rows
+    // as seen on their first reading, and its background vacuum would do it during the
+    // runs), its statistics made.
+    if (backend == Backend::PostgreSql)
+        conn.exec(QStringLiteral("VACUUM ANALYZE"));
     const ConnSettings s = db.settings();
     QTemporaryDir out;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -607,6 +612,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const int employees = argc > 1 ? std::atoi(argv[1]) : 100000;
     const int departments = argc > 2 ? std::atoi(argv[2]) : 2000;
+    if (argc > 3 && std::atoi(argv[3]) > 0)
+        kRuns = std::atoi(argv[3]);
     for (const char *backend : { "sqlite", "postgresql" }) {
         qputenv("TESS_TEST_BACKEND", backend);
         QString why;

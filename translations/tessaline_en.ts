@@ -893,6 +893,10 @@
         <source>%1（前%2项）</source>
         <translation>%1 (first %2)</translation>
     </message>
+    <message>
+        <source>没有数据</source>
+        <translation>No data</translation>
+    </message>
 </context>
 <context>
     <name>FigurePages</name>

@@ -214,49 +214,37 @@ QString insertValues(int rows)
     return insertColumns() + QStringLiteral(" VALUES ") + marks.join(QStringLiteral(", "));
 }
 
-// For a server that computes SHA-256: the entries of `rows` contents, each chained by the
-// server onto the one before, the first onto the newest entry the log holds when the
-// statement runs. Each entry binds its content and its contentBytes() in hexadecimal.
-QString insertChained(const Dialect &d, int rows)
+// "INSERT INTO ChangeLogPending (…) VALUES (…), (…)" for `rows` entries without hashes.
+QString insertPending(int rows)
 {
-    const QString log = QLatin1String(Schema::kChangeLogTable);
-    const int n = int(LogChain::contentColumns().size());
-    QStringList values, names, picked, links;
-    QStringList marks;
-    for (int c = 1; c <= n; ++c) {
-        marks << QStringLiteral("?");
-        names << QStringLiteral("c%1").arg(c);
-        picked << QStringLiteral("v.c%1").arg(c);
-    }
-    QString cases;
-    for (int i = 1; i <= rows; ++i) {
-        values << QStringLiteral("(%1, %2)").arg(i).arg(marks.join(QStringLiteral(", ")));
-        links << QStringLiteral(" CROSS JOIN LATERAL (SELECT %1 AS x) h%2")
-                     .arg(d.sha256HexExpression(
-                         d.utf8Bytes(QStringLiteral("h%1.x").arg(i - 1)) + QStringLiteral(" || ")
-                         + d.bytesFromHex(QStringLiteral("?"))))
-                     .arg(i);
-        cases += QStringLiteral(" WHEN %1 THEN h%1.x").arg(i);
-    }
-    // The rows are numbered so that they are added, and take their numbers, in order.
-    return insertColumns()
-        + QStringLiteral(" SELECT %1, CASE v.n%2 END FROM (VALUES %3) v (n, %4)"
-                         " CROSS JOIN (SELECT COALESCE((SELECT %5 FROM %6 WHERE ID = "
-                         "(SELECT MAX(ID) FROM %6)), '') AS x) h0%7 ORDER BY v.n")
-              .arg(picked.join(QStringLiteral(", ")), cases, values.join(QStringLiteral(", ")),
-                  names.join(QStringLiteral(", ")), QLatin1String(LogChain::kHashColumn), log,
-                  links.join(QString()));
+    static const QString head = QStringLiteral("INSERT INTO %1 (%2) VALUES ")
+                                    .arg(QLatin1String(Schema::kPendingLogTable),
+                                        LogChain::contentColumns().join(QStringLiteral(", ")));
+    static const QString one = QLatin1Char('(')
+        + QStringList(int(LogChain::contentColumns().size()), QStringLiteral("?"))
+              .join(QStringLiteral(", "))
+        + QLatin1Char(')');
+    return head + QStringList(rows, one).join(QStringLiteral(", "));
 }
 
-// Waits for the log's lock (unless the write before took it), so that the entries go on
-// from the newest one, which no other desk may add to until this transaction ends.
-void takeLock(DbConn &conn, bool locked)
+// Whether the connection's writers add their entries as pending ones (a server), rather
+// than onto the chain themselves (an embedded file, where one writer works at a time).
+bool writesPending(const DbConn &conn)
 {
-    if (locked)
-        return;
+    return !conn.dialect().linkPendingStatement(QLatin1String(Schema::kChangeLogTable), false, true)
+                .isEmpty();
+}
+
+// Waits for the log's lock, so that the entries go on from the newest one, which no other
+// writer may add to until this transaction ends; the entries committed as pending before go
+// on the chain first, in their order.
+void takeLock(DbConn &conn)
+{
     const QString lock = conn.dialect().appendLockStatement(QLatin1String(Schema::kChangeLogTable));
-    if (!lock.isEmpty())
-        conn.run(lock);
+    if (lock.isEmpty())
+        return;
+    conn.run(lock);
+    LogChain::linkPending(conn, true);
 }
 
 // The content of the entries of one change of one row (contentColumns(), in order).
@@ -300,13 +288,28 @@ QString now()
     return QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
 }
 
+// Writes `entries` onto the chain after the entry whose hash is `previous`, each with its hash
+// computed here, in statements of many entries; the caller holds the log.
+void chainOnto(DbConn &conn, QString previous, const QVector<QVariantList> &entries)
+{
+    for (qsizetype at = 0; at < entries.size(); at += kEntriesPerStatement) {
+        const int rows = int(std::min<qsizetype>(kEntriesPerStatement, entries.size() - at));
+        QVariantList params;
+        for (int i = 0; i < rows; ++i) {
+            previous = LogChain::hash(previous, entries.at(at + i));
+            params << entries.at(at + i) << previous;
+        }
+        conn.exec(insertValues(rows), params);
+    }
+}
+
 // Writes `entries` with hashes computed here from the newest entry's, read once, in the
 // connection's bulk way: for many entries at once (an import).
-void writeHashed(DbConn &conn, QVector<QVariantList> &entries, bool locked)
+void writeHashed(DbConn &conn, QVector<QVariantList> &entries)
 {
     if (entries.isEmpty())
         return;
-    takeLock(conn, locked);
+    takeLock(conn);
     QString previous = LogChain::head(conn);
     // Each entry's content followed by its hash.
     for (QVariantList &content : entries) {
@@ -318,35 +321,43 @@ void writeHashed(DbConn &conn, QVector<QVariantList> &entries, bool locked)
         entries);
 }
 
-// Writes the entries of one change: on a server that computes SHA-256, each statement reads
-// the newest entry and chains its entries onto it itself (one round trip for the entries and
-// their hashes); elsewhere the newest entry's hash is read and each entry is one prepared
-// INSERT.
-void writeChained(DbConn &conn, const QVector<QVariantList> &entries, bool locked)
+// Writes the entries of one change. On a server, when no other desk holds the log and no
+// entry is left pending, they go onto the chain at once (the log then held to the commit);
+// otherwise they are added as pending, without waiting for anyone, and put on the chain once
+// the transaction has committed (by this desk, or by whichever desk is linking then).
+// Elsewhere the newest entry's hash is read and each entry is one prepared INSERT.
+void writeChained(DbConn &conn, const QVector<QVariantList> &entries)
 {
     if (entries.isEmpty())
         return;
-    const Dialect &d = conn.dialect();
-    if (d.sha256HexExpression(QStringLiteral("x")).isEmpty()) {
-        takeLock(conn, locked);
-        QString previous = LogChain::head(conn);
-        const QString sql = insertValues(1);
-        for (const QVariantList &content : entries) {
-            previous = LogChain::hash(previous, content);
-            conn.exec(sql, QVariantList(content) << previous);
-        }
+    if (!writesPending(conn)) {
+        takeLock(conn);
+        chainOnto(conn, LogChain::head(conn), entries);
         return;
     }
-    takeLock(conn, locked);
+    qint64 moved = -1;
+    QString previous;
+    conn.read(conn.dialect().linkPendingStatement(
+                  QLatin1String(Schema::kChangeLogTable), false, false),
+        {}, [&](QSqlQuery &q) {
+            if (q.next()) {
+                moved = q.value(0).toLongLong();
+                previous = q.value(1).toString();
+            }
+        });
+    if (moved >= 0 && moved < Dialect::kLinkBatch) {
+        chainOnto(conn, previous, entries);
+        return;
+    }
     for (qsizetype at = 0; at < entries.size(); at += kEntriesPerStatement) {
         const int rows = int(std::min<qsizetype>(kEntriesPerStatement, entries.size() - at));
         QVariantList params;
         for (int i = 0; i < rows; ++i)
             params << entries.at(at + i);
-        for (int i = 0; i < rows; ++i)
-            params << QString::fromLatin1(LogChain::contentBytes(entries.at(at + i)).toHex());
-        conn.exec(insertChained(d, rows), params);
+        conn.exec(insertPending(rows), params);
     }
+    DbConn *const c = &conn;
+    conn.afterCommit("ChangeLog::link", [c] { LogChain::linkCommitted(*c); });
 }
 
 void requireTransaction(const DbConn &conn)
@@ -358,23 +369,22 @@ void requireTransaction(const DbConn &conn)
 } // namespace
 
 void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVariant &empId,
-    Action action, const QVector<ColumnChange> &changes, const EmployeeNames &names, bool locked)
+    Action action, const QVector<ColumnChange> &changes, const EmployeeNames &names)
 {
     requireTransaction(conn);
     QVector<QVariantList> entries;
     collect(conn, table, key, empId, action, changes, names, now(), entries);
-    writeChained(conn, entries, locked);
+    writeChained(conn, entries);
 }
 
-void recordAll(DbConn &conn, const TableDef &table, Action action, const QVector<RowChange> &rows,
-    bool locked)
+void recordAll(DbConn &conn, const TableDef &table, Action action, const QVector<RowChange> &rows)
 {
     requireTransaction(conn);
     const QString time = now();
     QVector<QVariantList> entries;
     for (const RowChange &r : rows)
         collect(conn, table, r.key, r.empId, action, r.changes, r.names, time, entries);
-    writeHashed(conn, entries, locked);
+    writeHashed(conn, entries);
 }
 
 void recordEvent(DbConn &conn, const Event &event)
@@ -386,11 +396,9 @@ void recordEvent(DbConn &conn, const Event &event)
     const auto cut = [&](const QString &text, int width) {
         return text.isEmpty() ? none : QVariant(text.left(width));
     };
-    // The entry goes on the chain like every other, from the newest one, which no other desk
-    // may add to until this transaction ends.
-    const QString lock = conn.dialect().appendLockStatement(QLatin1String(Schema::kChangeLogTable));
-    if (!lock.isEmpty())
-        conn.run(lock);
+    // The entry goes on the chain from the newest one, which no other desk may add to until
+    // this transaction ends.
+    takeLock(conn);
     const QVariantList content { event.time.toUTC().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")),
         cut(event.user, 20), event.table, cut(event.key, 20), none, event.action, none, none,
         event.text.isEmpty() ? none : QVariant(event.text), none, none };
@@ -405,6 +413,9 @@ void recordEvent(DbConn &conn, const Event &event)
 
 void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit)
 {
+    // Changes committed until now are listed with the rest, unless a desk is putting them on
+    // the chain this moment (then they show at the next look).
+    LogChain::linkPending(conn, false, !conn.inTransaction());
     QStringList where;
     QVariantList params;
     const QString employee = filter.employee.trimmed();

@@ -79,10 +79,8 @@ struct EmployeeNames
     QVariant name;
     bool known = false;
 };
-// `locked`: the write statement before took the log's lock (Dialect::writeThenAppendLock).
 void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVariant &empId,
-    Action action, const QVector<ColumnChange> &changes, const EmployeeNames &names = {},
-    bool locked = false);
+    Action action, const QVector<ColumnChange> &changes, const EmployeeNames &names = {});
 
 // The change of one row among many (recordAll).
 struct RowChange
@@ -95,8 +93,7 @@ struct RowChange
 // Writes the entries of the same action on many rows of `table`, as record() writes each,
 // in that order, with one time for all of them: in statements of many entries each, for a
 // write of many rows at once (an import).
-void recordAll(DbConn &conn, const TableDef &table, Action action, const QVector<RowChange> &rows,
-    bool locked = false);
+void recordAll(DbConn &conn, const TableDef &table, Action action, const QVector<RowChange> &rows);
 
 // An entry that records something done to an account rather than a change of its row: a
 // failed login ("登录失败"), a lock lifted ("解除锁定"). `time` is UTC; `text` goes to the

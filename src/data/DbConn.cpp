@@ -11,10 +11,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-#include <libpq-fe.h>
+#include "ServerClient.h"
 #include <sqlite3.h>
 
 #include <cstring>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -589,36 +590,40 @@ bool DbConn::copyRows(
     const QVariant handle = database().driver()->handle();
     if (qstrcmp(handle.typeName(), "pg_conn*") != 0)
         return false;
+    const ServerClient *client = serverClient();
+    if (!client)
+        return false;
+    const ServerClient &pq = *client;
     PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
     // Only on a connection idle inside the transaction: the driver has read every result.
-    if (!pg || PQtransactionStatus(pg) != PQTRANS_INTRANS)
+    if (!pg || pq.PQtransactionStatus(pg) != PQTRANS_INTRANS)
         return false;
     const auto failed = [&](PGresult *res) {
         const QString sqlState = res
-            ? QString::fromLatin1(PQresultErrorField(res, PG_DIAG_SQLSTATE))
+            ? QString::fromLatin1(pq.PQresultErrorField(res, PG_DIAG_SQLSTATE))
             : QString();
-        const QString text = QString::fromUtf8(res ? PQresultErrorMessage(res) : PQerrorMessage(pg))
+        const QString text = QString::fromUtf8(res ? pq.PQresultErrorMessage(res) : pq.PQerrorMessage(pg))
                                  .trimmed();
         if (res)
-            PQclear(res);
+            pq.PQclear(res);
         // What is left of the copy's results, so that the driver finds the connection idle.
-        while (PGresult *rest = PQgetResult(pg))
-            PQclear(rest);
+        while (PGresult *rest = pq.PQgetResult(pg))
+            pq.PQclear(rest);
         return dialect().failure(QSqlError(QCoreApplication::translate("DbConn", "批量写入失败"), text,
             QSqlError::StatementError, sqlState));
     };
     ++m_statements;
-    PGresult *res = PQexec(pg,
+    PGresult *res = pq.PQexec(pg,
         QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", ")))
             .toUtf8()
             .constData());
-    if (!res || PQresultStatus(res) != PGRES_COPY_IN)
+    if (!res || pq.PQresultStatus(res) != PGRES_COPY_IN)
         throw failed(res);
-    PQclear(res);
+    pq.PQclear(res);
     QByteArray chunk;
     chunk.reserve((1 << 20) + (1 << 16));
     const auto send = [&] {
-        if (!chunk.isEmpty() && PQputCopyData(pg, chunk.constData(), int(chunk.size())) != 1)
+        if (!chunk.isEmpty() && pq.PQputCopyData(pg, chunk.constData(), int(chunk.size())) != 1)
             return false;
         chunk.resize(0); // keeps its room for the next
         return true;
@@ -636,14 +641,14 @@ bool DbConn::copyRows(
     }
     if (sent)
         sent = send();
-    if (PQputCopyEnd(pg, sent ? nullptr : "client stopped") != 1)
+    if (pq.PQputCopyEnd(pg, sent ? nullptr : "client stopped") != 1)
         throw failed(nullptr);
-    res = PQgetResult(pg);
-    if (!res || PQresultStatus(res) != PGRES_COMMAND_OK)
+    res = pq.PQgetResult(pg);
+    if (!res || pq.PQresultStatus(res) != PGRES_COMMAND_OK)
         throw failed(res);
-    PQclear(res);
-    while (PGresult *rest = PQgetResult(pg))
-        PQclear(rest);
+    pq.PQclear(res);
+    while (PGresult *rest = pq.PQgetResult(pg))
+        pq.PQclear(rest);
     return true;
 }
 
@@ -789,8 +794,12 @@ bool DbConn::serverBytes(const QString &sql, const QVariantList &params, QByteAr
         || (std::strcmp(handle.typeName(), "pg_conn*") != 0
             && std::strcmp(handle.typeName(), "PGconn*") != 0))
         return false;
+    const ServerClient *client = serverClient();
+    if (!client)
+        return false;
+    const ServerClient &pq = *client;
     PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
-    if (!pg || PQstatus(pg) != CONNECTION_OK || PQtransactionStatus(pg) != PQTRANS_IDLE)
+    if (!pg || pq.PQstatus(pg) != CONNECTION_OK || pq.PQtransactionStatus(pg) != PQTRANS_IDLE)
         return false;
     // The program's statements hold no question mark but their placeholders.
     QString numbered;
@@ -816,12 +825,12 @@ bool DbConn::serverBytes(const QString &sql, const QVariantList &params, QByteAr
         values << texts.last().constData();
     }
     ++m_statements;
-    PGresult *r = PQexecParams(pg, numbered.toUtf8().constData(), int(values.size()), nullptr,
+    PGresult *r = pq.PQexecParams(pg, numbered.toUtf8().constData(), int(values.size()), nullptr,
         values.constData(), nullptr, nullptr, 1);
-    const bool ok = PQresultStatus(r) == PGRES_TUPLES_OK && PQnfields(r) >= 1;
-    if (ok && PQntuples(r) > 0 && !PQgetisnull(r, 0, 0))
-        *out = QByteArray(PQgetvalue(r, 0, 0), PQgetlength(r, 0, 0));
-    PQclear(r);
+    const bool ok = pq.PQresultStatus(r) == PGRES_TUPLES_OK && pq.PQnfields(r) >= 1;
+    if (ok && pq.PQntuples(r) > 0 && !pq.PQgetisnull(r, 0, 0))
+        *out = QByteArray(pq.PQgetvalue(r, 0, 0), pq.PQgetlength(r, 0, 0));
+    pq.PQclear(r);
     // A failed read outside a transaction leaves nothing behind: scalar() runs it again and
     // reports what the server says.
     return ok;
@@ -862,6 +871,8 @@ QSqlError DbConn::startTransaction()
 
 void DbConn::commit()
 {
+    // Run only when this commit succeeds; forgotten on any failure.
+    const auto tasks = std::exchange(m_afterCommit, {});
     if (m_inTransaction && (m_transactionLost || (m_wanted && !isOpen()))) {
         m_inTransaction = false;
         m_transactionLost = false;
@@ -879,6 +890,13 @@ void DbConn::commit()
     if (database().commit()) {
         m_inTransaction = false;
         statementsAfterTransaction();
+        for (const auto &task : tasks) {
+            try {
+                task.second();
+            } catch (const Error &) {
+                // Committed is committed; what the task leaves undone it leaves for later.
+            }
+        }
         return;
     }
     const DbError failure = dialect().failure(database().lastError());
@@ -901,8 +919,18 @@ void DbConn::commit()
         failure.code());
 }
 
+void DbConn::afterCommit(const char *key, std::function<void()> task)
+{
+    for (const auto &given : m_afterCommit) {
+        if (qstrcmp(given.first, key) == 0)
+            return;
+    }
+    m_afterCommit.append({ key, std::move(task) });
+}
+
 void DbConn::rollback()
 {
+    m_afterCommit.clear();
     const bool open = m_inTransaction && !m_transactionLost;
     m_inTransaction = false;
     m_transactionLost = false;

@@ -118,9 +118,16 @@ public:
     const QString &actingUser() const { return m_actingUser; }
 
     void begin() override;
+    // After the transaction is committed, the tasks afterCommit() was given run, in order.
     void commit() override;
     void rollback() override;
     bool inTransaction() const override { return m_inTransaction; }
+    // Runs `task` once the open transaction has committed, outside it (forgotten when it is
+    // rolled back); `key` names the task, and a task already given under the same key is
+    // not given again. For work the transaction makes due but that is no part of it: a
+    // task's failure is not the transaction's, so it is dropped (the task must leave nothing
+    // lost when it does not run).
+    void afterCommit(const char *key, std::function<void()> task);
 
 private:
     struct Prepared
@@ -198,6 +205,7 @@ private:
         quint64 inode = 0;
     } m_file;
     bool m_replaced = false;
+    QVector<QPair<const char *, std::function<void()>>> m_afterCommit;
     quint64 m_uses = 0;
     std::unordered_map<QString, std::unique_ptr<Prepared>> m_prepared;
     // Queries prepared for one run inside the open transaction, freed when it ends.

@@ -485,9 +485,15 @@ public:
     {
         return date.isValid() ? QVariant(date) : QVariant(QMetaType(QMetaType::QDate));
     }
+    // Ten characters with dashes at the fifth and eighth, no third dash and nothing but
+    // digits and dashes: the same texts as ^[0-9]{4}-[0-9]{2}-[0-9]{2}$, at a fraction of that
+    // expression's cost (two LIKE patterns and a one-class search the regular expression
+    // engine answers quickly; the counted pattern costs several times more per text).
     QString isoDateText(const QString &column) const override
     {
-        return QStringLiteral("%1 ~ '^[0-9]{4}-[0-9]{2}-[0-9]{2}$'").arg(column);
+        return QStringLiteral("(%1 LIKE '____-__-__' AND %1 NOT LIKE '%-%-%-%' AND %1 !~ "
+                              "'[^-0-9]')")
+            .arg(column);
     }
     QString median(const QString &column) const override
     {
@@ -583,26 +589,94 @@ public:
         return QStringLiteral("SELECT pg_advisory_xact_lock('%1'::regclass::oid::bigint)")
             .arg(table.toLower());
     }
-    QString writeThenAppendLock(const QString &write, const QString &table) const override
+    QStringList pendingLogStatements(
+        const QString &log, const QString &pending, const QStringList &columns) const override
     {
-        // The rows' locks come first, as every other writer of the log takes them: a desk
-        // holding the log's lock never waits for a row.
-        return QStringLiteral("WITH w AS (%1 RETURNING 1) SELECT c.n, "
-                              "pg_advisory_xact_lock('%2'::regclass::oid::bigint) "
-                              "FROM (SELECT COUNT(*) AS n FROM w) c WHERE c.n > 0")
-            .arg(write, table.toLower());
+        const QString lower = log.toLower();
+        QStringList typed, plain, picked, bytes;
+        for (const QString &c : columns) {
+            const QString name = c.section(QLatin1Char(' '), 0, 0);
+            typed << c;
+            plain << name;
+            picked << QStringLiteral("p.") + name;
+            bytes << QStringLiteral("%1_field(%2)").arg(lower, name);
+        }
+        QStringList out;
+        out << QStringLiteral("CREATE TABLE %1 (\n  Seq BIGINT GENERATED ALWAYS AS IDENTITY "
+                              "PRIMARY KEY,\n  %2\n)")
+                   .arg(pending, typed.join(QStringLiteral(",\n  ")));
+        // What an entry's hash covers of one value: its length in UTF-8 bytes (8 bytes, least
+        // significant first) and those bytes; NULL and empty text are one. One expression
+        // without FROM, and no less volatile than the conversion it calls, so that the server
+        // writes it into the statement that uses it (a call per value costs eight times more).
+        const QString utf8 = QStringLiteral("convert_to(COALESCE(v, ''), 'UTF8')");
+        out << QStringLiteral(
+            "CREATE OR REPLACE FUNCTION %1_field(v text) RETURNS bytea LANGUAGE sql STABLE "
+            "AS $f$ SELECT set_byte(set_byte(set_byte(set_byte("
+            "'\\x0000000000000000'::bytea, 0, octet_length(%2) % 256), "
+            "1, (octet_length(%2) / 256) % 256), 2, (octet_length(%2) / 65536) % 256), "
+            "3, (octet_length(%2) / 16777216) % 256) || %2 $f$")
+                   .arg(lower, utf8);
+        // The linker runs with its owner's rights (desks may add pending entries, never take
+        // one away) and finds only the tables of the schema it was made in. Each call moves
+        // the oldest kLinkBatch pending entries at most, taken by their numbers, so that an entry
+        // committed while it works is never removed unmoved, and no call runs long while desks
+        // keep adding (a long transaction keeps the server from clearing old rows). The bytes
+        // the hashes cover are read in one statement and chained one by one, the entries then
+        // added and removed in one statement each. It gives how many it moved (-1: another
+        // holds the log) and the newest entry's hash after them.
+        const QString body = QStringLiteral(
+            "DECLARE lock_key bigint := '%1'::regclass::oid::bigint; previous text; "
+            "seqs bigint[]; hashes text[] := '{}'; contents bytea[]; "
+            "BEGIN "
+            "IF wait THEN PERFORM pg_advisory_xact_lock(lock_key); "
+            "ELSIF NOT pg_try_advisory_xact_lock(lock_key) THEN "
+            "moved := -1; head := NULL; RETURN NEXT; RETURN; END IF; "
+            "SELECT EntryHash INTO previous FROM %1 WHERE ID = (SELECT MAX(ID) FROM %1); "
+            "previous := COALESCE(previous, ''); "
+            "SELECT array_agg(s.Seq ORDER BY s.Seq) INTO seqs FROM "
+            "(SELECT Seq FROM %2 ORDER BY Seq LIMIT %6) s; "
+            "IF seqs IS NULL THEN moved := 0; head := previous; RETURN NEXT; RETURN; END IF; "
+            "IF alone THEN PERFORM set_config('synchronous_commit', 'off', true); END IF; "
+            "SELECT array_agg(%3 ORDER BY Seq) INTO contents FROM %2 WHERE Seq = ANY (seqs); "
+            "FOR i IN 1 .. cardinality(contents) LOOP "
+            "previous := encode(sha256(convert_to(previous, 'UTF8') || contents[i]), 'hex'); "
+            "hashes[i] := previous; "
+            "END LOOP; "
+            "INSERT INTO %1 (%4, EntryHash) SELECT %5, h.hash FROM %2 p "
+            "JOIN unnest(seqs, hashes) AS h (seq, hash) ON h.seq = p.Seq ORDER BY p.Seq; "
+            "DELETE FROM %2 WHERE Seq = ANY (seqs); "
+            "moved := cardinality(seqs); head := previous; RETURN NEXT; RETURN; "
+            "END")
+                                 .arg(lower, pending.toLower(), bytes.join(QStringLiteral(" || ")),
+                                     plain.join(QStringLiteral(", ")),
+                                     picked.join(QStringLiteral(", ")), QString::number(kLinkBatch));
+        out << QStringLiteral(
+            "DO $d$ BEGIN EXECUTE format($s$CREATE OR REPLACE FUNCTION %1_link(wait boolean, "
+            "alone boolean) RETURNS TABLE (moved bigint, head text) LANGUAGE plpgsql "
+            "SECURITY DEFINER "
+            "SET search_path = %I, pg_temp AS $f$%2$f$$s$, current_schema()); END $d$")
+                   .arg(lower, body);
+        out << QStringLiteral("REVOKE ALL ON FUNCTION %1_link(boolean, boolean) FROM PUBLIC")
+                   .arg(lower);
+        return out;
     }
-    QString sha256HexExpression(const QString &bytes) const override
+    QString linkPendingStatement(const QString &log, bool wait, bool alone) const override
     {
-        return QStringLiteral("encode(sha256(%1), 'hex')").arg(bytes);
+        return QStringLiteral("SELECT moved, head FROM %1_link(%2, %3)")
+            .arg(log.toLower(),
+                wait ? QStringLiteral("true") : QStringLiteral("false"),
+                alone ? QStringLiteral("true") : QStringLiteral("false"));
     }
-    QString bytesFromHex(const QString &hex) const override
+    QString linkerPresentQuery(const QString &log) const override
     {
-        return QStringLiteral("decode(%1, 'hex')").arg(hex);
+        return QStringLiteral("SELECT to_regprocedure('%1_link(boolean, boolean)') IS NOT NULL")
+            .arg(log.toLower());
     }
-    QString utf8Bytes(const QString &text) const override
+    QString grantLinkStatement(const QString &log, const QString &role) const override
     {
-        return QStringLiteral("convert_to(%1, 'UTF8')").arg(text);
+        return QStringLiteral("GRANT EXECUTE ON FUNCTION %1_link(boolean, boolean) TO %2")
+            .arg(log.toLower(), role);
     }
 };
 

@@ -229,33 +229,49 @@ public:
         Q_UNUSED(table)
         return {};
     }
-    // `write` (an INSERT, UPDATE or DELETE without RETURNING) as a statement that, when it
-    // touched a row, then takes appendLockStatement()'s lock, in the same round trip; its one
-    // row (none when nothing was touched) gives the number of rows touched. Empty where
-    // appendLockStatement() is.
-    virtual QString writeThenAppendLock(const QString &write, const QString &table) const
+    // Where writers of the change log do not wait for one another: the statements that make
+    // `pending` (the entries of committed changes not yet on the chain; its key Seq gives
+    // their order, its other columns are `log`'s content columns, typed by `columns`) and
+    // the server function that puts them on the chain, one linker at a time (see
+    // linkPendingStatement()). Empty where every writing transaction holds the whole
+    // database already and entries go on the chain as they are written.
+    virtual QStringList pendingLogStatements(
+        const QString &log, const QString &pending, const QStringList &columns) const
     {
-        Q_UNUSED(write)
-        Q_UNUSED(table)
+        Q_UNUSED(log)
+        Q_UNUSED(pending)
+        Q_UNUSED(columns)
         return {};
     }
-    // An expression giving the SHA-256 of `bytes` (an expression of the product's byte
-    // string type) as 64 lower-case hexadecimal digits, and one giving the bytes of the
-    // hexadecimal text `hex`, and of the UTF-8 bytes of the text `text`; empty where the
-    // product computes no SHA-256.
-    virtual QString sha256HexExpression(const QString &bytes) const
+    // A statement that moves the oldest pending entries of `log` onto the chain (at most
+    // kLinkBatch), in order, and gives one row: how many it moved, or -1 when another linker
+    // or writer holds the log (`wait` false; that one, or the next, takes them); and the
+    // newest entry's hash after them (NULL with -1). The log stays held to the end of the
+    // transaction, so that a writer that finds none left may chain its own entries onto
+    // that hash. `alone`: the statement is its own transaction, which then
+    // need not wait for the disk (the entries it moves were safe there already; lost in a
+    // crash, they are simply moved again). Empty where pendingLogStatements() is.
+    static constexpr int kLinkBatch = 1000;
+    virtual QString linkPendingStatement(const QString &log, bool wait, bool alone) const
     {
-        Q_UNUSED(bytes)
+        Q_UNUSED(log)
+        Q_UNUSED(wait)
+        Q_UNUSED(alone)
         return {};
     }
-    virtual QString bytesFromHex(const QString &hex) const
+    // A query whose one value tells whether the database has linkPendingStatement()'s linker
+    // (a database of an older structure has none); empty where that statement is.
+    virtual QString linkerPresentQuery(const QString &log) const
     {
-        Q_UNUSED(hex)
+        Q_UNUSED(log)
         return {};
     }
-    virtual QString utf8Bytes(const QString &text) const
+    // The statement that lets `role` run linkPendingStatement() of `log`; empty where there are no
+    // roles or nothing to run.
+    virtual QString grantLinkStatement(const QString &log, const QString &role) const
     {
-        Q_UNUSED(text)
+        Q_UNUSED(log)
+        Q_UNUSED(role)
         return {};
     }
 };

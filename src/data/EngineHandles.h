@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QDate>
 #include <QSqlDriver>
+#include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlResult>
 #include <QVariant>
 
-#include <libpq-fe.h>
+#include "ServerClient.h"
+
 #include <sqlite3.h>
 
 #include <cstring>
@@ -33,7 +36,8 @@ inline sqlite3_stmt *embeddedStatement(const QSqlQuery &q)
 }
 
 // The server's C client result the driver holds for an executed query: the whole result,
-// or (a forward-only query read row by row) the one row it is on; null for another backend.
+// or (a forward-only query read row by row) the one row it is on; null for another backend,
+// and when the client library's functions cannot be had (serverClient()).
 inline const PGresult *serverResult(const QSqlQuery &q)
 {
     const QVariant handle = q.result() ? q.result()->handle() : QVariant();
@@ -42,7 +46,7 @@ inline const PGresult *serverResult(const QSqlQuery &q)
         || (std::strcmp(handle.typeName(), "pg_result*") != 0
             && std::strcmp(handle.typeName(), "PGresult*") != 0))
         return nullptr;
-    return *static_cast<PGresult *const *>(handle.constData());
+    return serverClient() ? *static_cast<PGresult *const *>(handle.constData()) : nullptr;
 }
 
 // The server's type numbers of the columns read here without the driver.
@@ -54,5 +58,41 @@ enum : Oid {
     kFloat4Oid = 700,
     kFloat8Oid = 701,
 };
+
+// How one column's text from the server becomes the value the driver would give for it.
+enum class ServerValue { Text, Int, Int64, Float, Bool, Date, ByDriver };
+
+inline ServerValue serverValue(const QSqlField &field, Oid type)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::QString:
+        return ServerValue::Text;
+    case QMetaType::Int:
+        return type == kInt2Oid || type == kInt4Oid ? ServerValue::Int : ServerValue::ByDriver;
+    case QMetaType::LongLong:
+        return type == kInt8Oid ? ServerValue::Int64 : ServerValue::ByDriver;
+    case QMetaType::Double:
+        return type == kFloat4Oid || type == kFloat8Oid ? ServerValue::Float : ServerValue::ByDriver;
+    case QMetaType::Bool:
+        return type == kBoolOid ? ServerValue::Bool : ServerValue::ByDriver;
+    case QMetaType::QDate:
+        return ServerValue::Date;
+    default:
+        return ServerValue::ByDriver;
+    }
+}
+
+// A date in the server's ISO form ("2006-03-07"), read without the general parser; any
+// other form (years beyond 9999, "BC") as the general parser reads it.
+inline QDate serverDate(const char *v, int length)
+{
+    const auto digit = [v](int i) { return unsigned(v[i] - '0') <= 9; };
+    if (length == 10 && v[4] == '-' && v[7] == '-' && digit(0) && digit(1) && digit(2)
+        && digit(3) && digit(5) && digit(6) && digit(8) && digit(9)) {
+        const int year = (v[0] - '0') * 1000 + (v[1] - '0') * 100 + (v[2] - '0') * 10 + (v[3] - '0');
+        return QDate(year, (v[5] - '0') * 10 + (v[6] - '0'), (v[8] - '0') * 10 + (v[9] - '0'));
+    }
+    return QDate::fromString(QLatin1String(v, length), Qt::ISODate);
+}
 
 } // namespace tess

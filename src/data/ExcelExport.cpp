@@ -3,6 +3,7 @@
 #include "Biff8Workbook.h"
 #include "Error.h"
 #include "RowSet.h"
+#include "RowStream.h"
 #include "SafeFile.h"
 #include "SheetCell.h"
 
@@ -17,9 +18,15 @@
 #include <xlsxwriter.h>
 
 #include <cerrno>
+#include <condition_variable>
+#include <deque>
+#include <exception>
 #include <fcntl.h>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -374,6 +381,197 @@ void writeXlsx(const RowSet &rows, SafeFile &file, const Ticker &tick, const QSt
     checkZipEnd(file);
 }
 
+// Makes the cells of a workbook on a thread of its own while the rows are read on the
+// caller's: the engine's work (or the server's reply) and the cells' overlap. The values are
+// copied out of the engine's buffers, which hold them only until the next row, into batches
+// of records that go to the other thread and come back empty to be filled again.
+class CellMaker
+{
+public:
+    explicit CellMaker(biff8::StreamedWorkbook &book)
+        : m_book(book)
+        , m_thread([this] { run(); })
+    {
+    }
+    ~CellMaker() { stop(); }
+    CellMaker(const CellMaker &) = delete;
+    CellMaker &operator=(const CellMaker &) = delete;
+
+    // Copies one record's values into the batch being filled. Throws what the other thread
+    // failed with.
+    void add(const RowStream::Value *values, int count)
+    {
+        if (!m_filling)
+            m_filling = emptyBatch();
+        Batch &b = *m_filling;
+        for (int i = 0; i < count; ++i) {
+            const RowStream::Value &v = values[i];
+            b.bytes.push_back(char(v.kind));
+            switch (v.kind) {
+            case RowStream::Value::Null:
+                break;
+            case RowStream::Value::Text: {
+                const quint32 size = quint32(v.text.size());
+                append(b, &size, sizeof size);
+                append(b, v.text.data(), size);
+                break;
+            }
+            case RowStream::Value::Number:
+                append(b, &v.number, sizeof v.number);
+                break;
+            case RowStream::Value::Other:
+                b.others.push_back(v.other);
+                break;
+            }
+        }
+        if (++b.records == kBatchRecords)
+            send();
+    }
+
+    // Hands on the last batch and waits for the cells; throws what the other thread failed
+    // with.
+    void finish()
+    {
+        if (m_filling && m_filling->records > 0)
+            send();
+        stop();
+        if (m_error)
+            std::rethrow_exception(m_error);
+    }
+
+private:
+    struct Batch
+    {
+        std::vector<char> bytes; // per value: its kind, then a text's size and bytes or a number
+        std::vector<QVariant> others;
+        int records = 0;
+    };
+    static constexpr int kBatchRecords = 256;
+    // Batches in flight at most: the reader waits when the cells fall behind.
+    static constexpr int kBatches = 8;
+
+    static void append(Batch &b, const void *data, size_t size)
+    {
+        const char *p = static_cast<const char *>(data);
+        b.bytes.insert(b.bytes.end(), p, p + size);
+    }
+
+    std::unique_ptr<Batch> emptyBatch()
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait(lock, [this] { return !m_empty.empty() || m_made < kBatches || m_error; });
+        if (m_error)
+            std::rethrow_exception(m_error);
+        if (m_empty.empty()) {
+            ++m_made;
+            return std::make_unique<Batch>();
+        }
+        std::unique_ptr<Batch> b = std::move(m_empty.front());
+        m_empty.pop_front();
+        return b;
+    }
+
+    void send()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_full.push_back(std::move(m_filling));
+        m_changed.notify_all();
+    }
+
+    void stop()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+            m_changed.notify_all();
+        }
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void run()
+    {
+        for (;;) {
+            std::unique_ptr<Batch> b;
+            {
+                std::unique_lock<std::mutex> lock(m_mutex);
+                m_changed.wait(lock, [this] { return !m_full.empty() || m_done; });
+                if (m_full.empty())
+                    return;
+                b = std::move(m_full.front());
+                m_full.pop_front();
+            }
+            try {
+                make(*b);
+            } catch (...) {
+                std::lock_guard<std::mutex> lock(m_mutex);
+                m_error = std::current_exception();
+                m_changed.notify_all();
+                return;
+            }
+            b->bytes.clear();
+            b->others.clear();
+            b->records = 0;
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_empty.push_back(std::move(b));
+            m_changed.notify_all();
+        }
+    }
+
+    void make(const Batch &b)
+    {
+        const char *p = b.bytes.data();
+        const char *end = p + b.bytes.size();
+        size_t other = 0;
+        int column = 0;
+        const int columns = m_book.columns();
+        if (columns == 0) {
+            for (int r = 0; r < b.records; ++r)
+                m_book.nextRecord();
+            return;
+        }
+        while (p < end) {
+            if (column == 0)
+                m_book.nextRecord();
+            switch (RowStream::Value::Kind(*p++)) {
+            case RowStream::Value::Null:
+                m_book.blank();
+                break;
+            case RowStream::Value::Text: {
+                quint32 size;
+                std::memcpy(&size, p, sizeof size);
+                p += sizeof size;
+                m_book.text(QByteArrayView(p, size));
+                p += size;
+                break;
+            }
+            case RowStream::Value::Number: {
+                double d;
+                std::memcpy(&d, p, sizeof d);
+                p += sizeof d;
+                m_book.number(d);
+                break;
+            }
+            case RowStream::Value::Other:
+                m_book.value(b.others[other++]);
+                break;
+            }
+            column = (column + 1) % columns;
+        }
+    }
+
+    biff8::StreamedWorkbook &m_book;
+    std::unique_ptr<Batch> m_filling;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::deque<std::unique_ptr<Batch>> m_full;
+    std::deque<std::unique_ptr<Batch>> m_empty;
+    int m_made = 0;
+    bool m_done = false;
+    std::exception_ptr m_error;
+    std::thread m_thread; // last: it starts once everything above is made
+};
+
 bool isXlsx(const QString &fileName)
 {
     return fileName.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive);
@@ -427,16 +625,21 @@ int maxExportRecords(const QString &fileName)
 
 QString exportLimitProblem(const RowSet &rows, const QString &fileName)
 {
+    return exportLimitProblem(rows.count(), rows.columnCount(), fileName);
+}
+
+QString exportLimitProblem(qint64 records, int columns, const QString &fileName)
+{
     const bool xlsx = isXlsx(fileName);
     const QString kind = xlsx
         ? QCoreApplication::translate("ExcelExport", "Excel 工作簿（.xlsx）")
         : QCoreApplication::translate("ExcelExport", "Excel 97-2003 工作簿（.xls）");
     const int maxRecords = maxExportRecords(fileName);
     const int maxColumns = xlsx ? kMaxXlsxColumns : biff8::kMaxColumns;
-    if (rows.count() > maxRecords) {
+    if (records > maxRecords) {
         // The other format, where it holds the result.
         const QString other
-            = !xlsx && rows.count() <= kMaxXlsxRecords && rows.columnCount() <= kMaxXlsxColumns
+            = !xlsx && records <= kMaxXlsxRecords && columns <= kMaxXlsxColumns
             ? QCoreApplication::translate(
                 "ExcelExport", "；请改存为 Excel 工作簿（.xlsx），它最多可容纳 %1 条记录")
                   .arg(kMaxXlsxRecords)
@@ -444,16 +647,16 @@ QString exportLimitProblem(const RowSet &rows, const QString &fileName)
         return QCoreApplication::translate("ExcelExport",
             "要导出的记录有 %1 条，超过了%2一个工作表最多 %3 条记录的限制，"
             "未导出任何内容%4")
-            .arg(rows.count())
+            .arg(records)
             .arg(kind)
             .arg(maxRecords)
             .arg(other);
     }
-    if (rows.columnCount() > maxColumns)
+    if (columns > maxColumns)
         return QCoreApplication::translate("ExcelExport",
             "要导出的数据有 %1 列，超过了%2一个工作表最多 %3 列的限制，"
             "未导出任何内容")
-            .arg(rows.columnCount())
+            .arg(columns)
             .arg(kind)
             .arg(maxColumns);
     return {};
@@ -484,6 +687,56 @@ bool ExportToExcel(const RowSet &rows, const QString &fileName, const ExportProg
     }
     file.commit();
     return true;
+}
+
+
+qint64 ExportQueryToXls(DbConn &conn, const QString &sql, const QVariantList &params,
+    const QString &fileName, const QStringList &headings)
+{
+    std::unique_ptr<biff8::StreamedWorkbook> book;
+    std::unique_ptr<CellMaker> cells;
+    qint64 records = 0;
+    int columns = 0;
+    RowStream::readValues(
+        conn, sql, params,
+        [&](const QStringList &names) {
+            columns = int(names.size());
+            if (!headings.isEmpty() && headings.size() != names.size())
+                throw Error(
+                    QCoreApplication::translate("ExcelExport", "表头有 %1 个，而数据有 %2 列")
+                        .arg(headings.size())
+                        .arg(names.size()));
+            const QString tooWide = exportLimitProblem(0, columns, QStringLiteral(".xls"));
+            if (!tooWide.isEmpty())
+                throw Error(tooWide);
+            cells.reset();
+            book = std::make_unique<biff8::StreamedWorkbook>(headings.isEmpty() ? names : headings);
+            cells = std::make_unique<CellMaker>(*book);
+        },
+        [&](const RowStream::Value *values, int count) {
+            // A result too large is read to its end only to be counted for the message.
+            if (++records <= kMaxXlsRecords)
+                cells->add(values, count);
+        });
+    cells->finish();
+    const QString tooLarge = exportLimitProblem(records, columns, QStringLiteral(".xls"));
+    if (!tooLarge.isEmpty())
+        throw Error(tooLarge);
+
+    SafeFile file(fileName);
+    file.open();
+    {
+        CompoundFile ole(file);
+        book->write([&ole](const char *data, qsizetype size) { ole.write(data, size); });
+        book.reset();
+        if (ole.size() < kMinStreamSize)
+            ole.write(QByteArray(int(kMinStreamSize - ole.size()), '\0').constData(),
+                kMinStreamSize - ole.size());
+        ole.close();
+        checkWholeSectors(file);
+    }
+    file.commit();
+    return records;
 }
 
 } // namespace tess

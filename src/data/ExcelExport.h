@@ -8,6 +8,7 @@
 
 namespace tess {
 
+class DbConn;
 class RowSet;
 
 // The most records one export holds under its header row: an Excel 97-2003 worksheet has
@@ -26,6 +27,8 @@ int maxExportRecords(const QString &fileName);
 // Why the row set does not fit a workbook file of that name (empty when it does): the limit
 // of the format, and the other format where that one holds it.
 QString exportLimitProblem(const RowSet &rows, const QString &fileName);
+// The same for a result of `records` records of `columns` columns.
+QString exportLimitProblem(qint64 records, int columns, const QString &fileName);
 
 // Writes the row set to a new workbook file: worksheet "sheet1" with the column names as a
 // header row (黑体, bold, centred both ways) above one row per record in row-set order;
@@ -47,6 +50,15 @@ QString exportLimitProblem(const RowSet &rows, const QString &fileName);
 // the captions in another language, say; see employeeQueryHeadings).
 bool ExportToExcel(const RowSet &rows, const QString &fileName, const ExportProgress &progress = {},
     const QStringList &headings = {});
+
+// Writes the result of `sql` (with `params` bound) to a new Excel 97-2003 workbook file (.xls,
+// whatever the name), the same file ExportToExcel writes for a row set opened on that
+// statement, with the same careful writing and limits. The cells are made while the rows are
+// read (from the server, as it sends them), and the file is written once they are all read.
+// `headings` as for ExportToExcel. Returns the number of records. Throws Error (DbError for
+// the statement).
+qint64 ExportQueryToXls(DbConn &conn, const QString &sql, const QVariantList &params,
+    const QString &fileName, const QStringList &headings = {});
 
 // One worksheet of a workbook: its name and its rows (header row of the column names, as
 // ExportToExcel writes them).

@@ -132,6 +132,52 @@ QString head(SqlRunner &conn)
 
 namespace {
 
+qint64 runLinker(SqlRunner &conn, bool wait, bool alone)
+{
+    const QString sql
+        = conn.dialect().linkPendingStatement(QLatin1String(kLogTable), wait, alone);
+    if (sql.isEmpty())
+        return 0;
+    QSqlQuery q = conn.run(sql, {}, false);
+    if (q.next())
+        return q.value(0).toLongLong();
+    if (q.lastError().isValid())
+        throw conn.dialect().failure(q.lastError());
+    return 0;
+}
+
+} // namespace
+
+qint64 linkPending(SqlRunner &conn, bool wait, bool alone)
+{
+    const QString present = conn.dialect().linkerPresentQuery(QLatin1String(kLogTable));
+    if (present.isEmpty())
+        return 0;
+    QSqlQuery q = conn.run(present, {}, false);
+    if (!q.next()) {
+        if (q.lastError().isValid())
+            throw conn.dialect().failure(q.lastError());
+        return 0;
+    }
+    if (!q.value(0).toBool())
+        return 0;
+    // Each call moves a bounded number; on until none is left (or another holds the log).
+    qint64 total = 0;
+    for (;;) {
+        const qint64 moved = runLinker(conn, wait, alone);
+        if (moved <= 0)
+            return total > 0 ? total : moved;
+        total += moved;
+    }
+}
+
+void linkCommitted(SqlRunner &conn)
+{
+    runLinker(conn, false, true);
+}
+
+namespace {
+
 QString selectAll()
 {
     return QStringLiteral("SELECT ID, %1, %2 FROM %3 ORDER BY ID")
@@ -179,6 +225,9 @@ void chainAll(SqlRunner &conn)
 Verdict verify(SqlRunner &conn, const Visit &visit)
 {
     Verdict v;
+    // The entries of changes committed until now are walked with the rest (unless a desk's
+    // open transaction holds the log: those wait for the next walk).
+    linkPending(conn, false);
     QSqlQuery q = conn.run(selectAll());
     const int hashAt = int(contentColumns().size()) + 1;
     QString previous;

@@ -19,8 +19,10 @@ namespace LogChain {
 // The column of an entry's hash, and the columns its hash covers, in order (every column of
 // the log but its number and its hash).
 extern const char *const kHashColumn;
-// The log's table, whose name the schema takes from here.
+// The log's table, whose name the schema takes from here, and the table of the entries of
+// committed changes a server has not put on the chain yet.
 inline constexpr char kLogTable[] = "ChangeLog";
+inline constexpr char kPendingTable[] = "ChangeLogPending";
 const QStringList &contentColumns();
 
 // The hash (64 hexadecimal digits) of an entry of `content` (the values of contentColumns(),
@@ -29,12 +31,23 @@ const QStringList &contentColumns();
 QString hash(const QString &previous, const QVariantList &content);
 // What an entry's hash covers after the previous entry's hash (its 64 digits, as Latin-1
 // bytes): each value of `content` as its length in UTF-8 bytes (8 bytes, least significant
-// first) and those bytes. hash() is the SHA-256 of the two, so that a server can compute it
-// from the previous hash it holds and these bytes.
+// first) and those bytes. hash() is the SHA-256 of the two; a server's linker computes the
+// same from the previous hash and the entry's stored values.
 QByteArray contentBytes(const QVariantList &content);
 
 // The hash of the newest entry (empty when the log has none).
 QString head(SqlRunner &conn);
+
+// On a server whose writers add their entries as pending (Dialect::pendingLogStatements):
+// moves every pending entry onto the chain, in the order they were added, and returns how
+// many it moved. `wait`: waits for a linker or writer holding the log; otherwise returns -1
+// at once when one does (it, or the next linker, moves them). `alone`: the call is a
+// transaction of its own (not inside the caller's). Returns 0 where there is nothing pending
+// by design (an embedded file) and in a database of a structure older than pending entries.
+qint64 linkPending(SqlRunner &conn, bool wait, bool alone = false);
+// linkPending(conn, false, true) for a writer that has just committed pending entries (so
+// the database has them): without asking first whether it does.
+void linkCommitted(SqlRunner &conn);
 
 // Fills in the hashes of every entry from the first on (the entries of a log made before
 // entries carried them). Runs inside the caller's transaction, with the log's refusal of

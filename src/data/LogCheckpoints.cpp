@@ -67,6 +67,9 @@ QString timeText(const QDateTime &utc)
 
 Checkpoint take(SqlRunner &conn)
 {
+    // A checkpoint covers every change committed until now, unless a desk's open
+    // transaction holds the log (waiting for it could wait on this very program).
+    LogChain::linkPending(conn, false);
     Checkpoint c;
     c.taken = QDateTime::currentDateTimeUtc();
     const QString log = QLatin1String(LogChain::kLogTable);

@@ -3,6 +3,7 @@
 #include "DbConn.h"
 #include "Dialect.h"
 #include "Error.h"
+#include "LogChain.h"
 #include "LogCheckpoints.h"
 #include "SafeFile.h"
 #include "Schema.h"
@@ -188,6 +189,10 @@ Header readHeader(const QString &file)
 Info writePg(DbConn &conn, const QString &file, const Tools &tools, const Progress &progress)
 {
     const QString stage = QCoreApplication::translate("Backup", "正在导出数据库");
+    // The entries of every change committed until now go into the backup on the chain; any
+    // still pending (a desk's open transaction holds the log) go in as pending, and are put
+    // on the chain after a restore.
+    LogChain::linkPending(conn, false);
     const Info info = newInfo(conn);
     const ConnSettings s = serverSettingsOf(conn);
     const qint64 estimate
@@ -390,8 +395,10 @@ QStringList builtColumns(DbConn &conn, const QString &table)
 const ColumnDef *describedColumn(const QString &table, const QString &column)
 {
     const TableDef *t = Schema::table(table);
-    if (!t && table.compare(QLatin1String(Schema::kChangeLogTable), Qt::CaseInsensitive) == 0)
-        t = &Schema::changeLogTable();
+    if (!t
+        && (table.compare(QLatin1String(Schema::kChangeLogTable), Qt::CaseInsensitive) == 0
+            || table.compare(QLatin1String(Schema::kPendingLogTable), Qt::CaseInsensitive) == 0))
+        t = &Schema::changeLogTable(); // the pending entries have the log's content columns
     return t ? Schema::column(*t, column) : nullptr;
 }
 
@@ -472,15 +479,15 @@ private:
     qint64 m_total = 0;
 };
 
-// The register's tables, the change log, the recorded version and the accounts' failed logins:
-// what a restore replaces.
+// The register's tables, the change log with its entries not yet on the chain, the recorded
+// version and the accounts' failed logins: what a restore replaces.
 QStringList ourTables()
 {
     QStringList out;
     for (const TableDef &t : Schema::tables())
         out << QLatin1String(t.name);
-    out << QLatin1String(Schema::kChangeLogTable) << QLatin1String(Schema::kVersionTable)
-        << QLatin1String(Schema::kLoginFailureTable);
+    out << QLatin1String(Schema::kChangeLogTable) << QLatin1String(Schema::kPendingLogTable)
+        << QLatin1String(Schema::kVersionTable) << QLatin1String(Schema::kLoginFailureTable);
     return out;
 }
 
@@ -696,7 +703,8 @@ Info restorePg(
             loaded.insert(key);
             table = name;
             block = std::make_unique<BlockLoader>(target, name, given,
-                key == QString::fromLatin1(Schema::kChangeLogTable).toLower());
+                key == QString::fromLatin1(Schema::kChangeLogTable).toLower()
+                    || key == QString::fromLatin1(Schema::kPendingLogTable).toLower());
         };
         readArchiveRows(file, tools, onLine, progress, stage, size);
         if (block || skipping)
@@ -711,14 +719,20 @@ Info restorePg(
             throw notOurs(file,
                 QCoreApplication::translate("Backup", "缺少数据表 %1 的数据")
                     .arg(absent.join(QCoreApplication::translate("Backup", "、"))));
-        // The change log numbers on after the rows it got.
-        const QString log = QLatin1String(Schema::kChangeLogTable);
-        if (ours.contains(log.toLower())) {
-            const qint64 largest
-                = target.scalar(QStringLiteral("SELECT COALESCE(MAX(ID), 0) FROM %1").arg(log))
-                      .toLongLong();
+        // The change log, and its pending entries, number on after the rows they got.
+        const std::pair<const char *, const char *> numbered[] {
+            { Schema::kChangeLogTable, "ID" }, { Schema::kPendingLogTable, "Seq" } };
+        for (const auto &[table, column] : numbered) {
+            const QString name = QLatin1String(table);
+            if (!ours.contains(name.toLower()))
+                continue;
+            const qint64 largest = target
+                                       .scalar(QStringLiteral("SELECT COALESCE(MAX(%1), 0) FROM %2")
+                                                   .arg(QLatin1String(column), name))
+                                       .toLongLong();
             if (largest > 0)
-                target.exec(target.dialect().continueSerialAfter(log, QStringLiteral("ID"), largest));
+                target.exec(target.dialect().continueSerialAfter(
+                    name, QLatin1String(column), largest));
         }
         // A backup of an older structure comes back in the one this program uses.
         Schema::upgrade(target);

@@ -154,42 +154,6 @@ bool readEmbedded(sqlite3_stmt *stmt, const QSqlRecord &rec, QVector<RowSet::Row
     }
 }
 
-// How one column's text from the server becomes the value the driver would give for it.
-enum class ServerKind { Text, Int, Int64, Float, Bool, Date, ByDriver };
-
-ServerKind serverKind(const QSqlField &field, Oid type)
-{
-    switch (field.metaType().id()) {
-    case QMetaType::QString:
-        return ServerKind::Text;
-    case QMetaType::Int:
-        return type == kInt2Oid || type == kInt4Oid ? ServerKind::Int : ServerKind::ByDriver;
-    case QMetaType::LongLong:
-        return type == kInt8Oid ? ServerKind::Int64 : ServerKind::ByDriver;
-    case QMetaType::Double:
-        return type == kFloat4Oid || type == kFloat8Oid ? ServerKind::Float : ServerKind::ByDriver;
-    case QMetaType::Bool:
-        return type == kBoolOid ? ServerKind::Bool : ServerKind::ByDriver;
-    case QMetaType::QDate:
-        return ServerKind::Date;
-    default:
-        return ServerKind::ByDriver;
-    }
-}
-
-// A date in the server's ISO form ("2006-03-07"), read without the general parser; any
-// other form (years beyond 9999, "BC") as the general parser reads it.
-QDate serverDate(const char *v, int length)
-{
-    const auto digit = [v](int i) { return unsigned(v[i] - '0') <= 9; };
-    if (length == 10 && v[4] == '-' && v[7] == '-' && digit(0) && digit(1) && digit(2)
-        && digit(3) && digit(5) && digit(6) && digit(8) && digit(9)) {
-        const int year = (v[0] - '0') * 1000 + (v[1] - '0') * 100 + (v[2] - '0') * 10 + (v[3] - '0');
-        return QDate(year, (v[5] - '0') * 10 + (v[6] - '0'), (v[8] - '0') * 10 + (v[9] - '0'));
-    }
-    return QDate::fromString(QLatin1String(v, length), Qt::ISODate);
-}
-
 // Reads every row of a whole server result straight from the C client's buffers, giving
 // each cell the value (and kind) the driver's own reading gives: texts as UTF-8 (repeated
 // texts of a column share their characters), whole numbers, floating numbers, truth values
@@ -199,13 +163,15 @@ QDate serverDate(const char *v, int length)
 bool readServer(QSqlQuery &q, const PGresult *res, const QSqlRecord &rec,
     QVector<RowSet::Row> &rows, const RowSet::FetchProgress &progress, int progressStep)
 {
+    // Only called with a result of the server's driver, whose client library is loaded.
+    const ServerClient &pq = *serverClient();
     const int n = rec.count();
-    const int count = PQntuples(res);
-    QVector<ServerKind> kinds(n);
+    const int count = pq.PQntuples(res);
+    QVector<ServerValue> kinds(n);
     QVector<SharedTexts> recent(n);
     QVector<QVariant> nulls(n);
     for (int i = 0; i < n; ++i) {
-        kinds[i] = serverKind(rec.field(i), PQftype(res, i));
+        kinds[i] = serverValue(rec.field(i), pq.PQftype(res, i));
         nulls[i] = QVariant(rec.field(i).metaType());
     }
     rows.reserve(count);
@@ -213,28 +179,28 @@ bool readServer(QSqlQuery &q, const PGresult *res, const QSqlRecord &rec,
         RowSet::Row r(n);
         bool positioned = false;
         for (int i = 0; i < n; ++i) {
-            if (PQgetisnull(res, row, i)) {
+            if (pq.PQgetisnull(res, row, i)) {
                 r[i] = nulls.at(i);
                 continue;
             }
-            const char *v = PQgetvalue(res, row, i);
+            const char *v = pq.PQgetvalue(res, row, i);
             switch (kinds.at(i)) {
-            case ServerKind::Text:
-                r[i] = recent[i].text(QUtf8StringView(v, PQgetlength(res, row, i)));
+            case ServerValue::Text:
+                r[i] = recent[i].text(QUtf8StringView(v, pq.PQgetlength(res, row, i)));
                 break;
-            case ServerKind::Int:
+            case ServerValue::Int:
                 r[i] = int(std::strtol(v, nullptr, 10));
                 break;
-            case ServerKind::Int64:
+            case ServerValue::Int64:
                 // As the driver gives them: a negative number signed, another unsigned.
                 if (v[0] == '-')
                     r[i] = qlonglong(std::strtoll(v, nullptr, 10));
                 else
                     r[i] = qulonglong(std::strtoull(v, nullptr, 10));
                 break;
-            case ServerKind::Float: {
+            case ServerValue::Float: {
                 bool ok = false;
-                const double d = QByteArrayView(v, PQgetlength(res, row, i)).toDouble(&ok);
+                const double d = QByteArrayView(v, pq.PQgetlength(res, row, i)).toDouble(&ok);
                 if (ok) {
                     r[i] = d;
                     break;
@@ -242,7 +208,7 @@ bool readServer(QSqlQuery &q, const PGresult *res, const QSqlRecord &rec,
                 // NaN and the infinities: as the driver reads them.
                 [[fallthrough]];
             }
-            case ServerKind::ByDriver:
+            case ServerValue::ByDriver:
                 if (!positioned) {
                     positioned = q.seek(row);
                     if (!positioned)
@@ -251,11 +217,11 @@ bool readServer(QSqlQuery &q, const PGresult *res, const QSqlRecord &rec,
                 }
                 r[i] = q.value(i);
                 break;
-            case ServerKind::Bool:
+            case ServerValue::Bool:
                 r[i] = v[0] == 't';
                 break;
-            case ServerKind::Date:
-                r[i] = serverDate(v, PQgetlength(res, row, i));
+            case ServerValue::Date:
+                r[i] = serverDate(v, pq.PQgetlength(res, row, i));
                 break;
             }
         }

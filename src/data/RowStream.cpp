@@ -12,6 +12,8 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
+#include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <vector>
 
@@ -110,6 +112,8 @@ bool isPlainIsoDate(QByteArrayView v)
 // whole result, row after row of it).
 qint64 readFetched(QSqlQuery &q, const QSqlRecord &rec, const RowStream::Row &row)
 {
+    // Only called with a result of the server's driver, whose client library is loaded.
+    const ServerClient &pq = *serverClient();
     const int n = rec.count();
     std::vector<QByteArrayView> cells(n);
     std::vector<QByteArray> made(n);
@@ -127,18 +131,18 @@ qint64 readFetched(QSqlQuery &q, const QSqlRecord &rec, const RowStream::Row &ro
             ++rows;
             continue;
         }
-        const int at = PQresultStatus(res) == PGRES_SINGLE_TUPLE ? 0 : q.at();
+        const int at = pq.PQresultStatus(res) == PGRES_SINGLE_TUPLE ? 0 : q.at();
         if (kinds.empty()) {
             kinds.resize(n);
             for (int i = 0; i < n; ++i)
-                kinds[i] = serverKind(rec.field(i), PQftype(res, i));
+                kinds[i] = serverKind(rec.field(i), pq.PQftype(res, i));
         }
         for (int i = 0; i < n; ++i) {
-            if (PQgetisnull(res, at, i)) {
+            if (pq.PQgetisnull(res, at, i)) {
                 cells[i] = {};
                 continue;
             }
-            const QByteArrayView v(PQgetvalue(res, at, i), PQgetlength(res, at, i));
+            const QByteArrayView v(pq.PQgetvalue(res, at, i), pq.PQgetlength(res, at, i));
             switch (kinds[i]) {
             case ServerKind::AsSent:
                 cells[i] = v;
@@ -181,12 +185,151 @@ qint64 readFetched(QSqlQuery &q, const QSqlRecord &rec, const RowStream::Row &ro
     return rows;
 }
 
+// Steps the embedded engine's statement from the row the driver stepped onto, each value
+// of the kind the row set's reading gives it.
+qint64 valuesEmbedded(sqlite3_stmt *stmt, int n, const RowStream::Values &row)
+{
+    using Value = RowStream::Value;
+    if (sqlite3_data_count(stmt) == 0)
+        return 0;
+    std::vector<Value> values(n);
+    qint64 rows = 0;
+    for (;;) {
+        for (int i = 0; i < n; ++i) {
+            Value &v = values[i];
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_NULL:
+                v.kind = Value::Null;
+                break;
+            case SQLITE_INTEGER:
+                v.kind = Value::Number;
+                v.number = double(qint64(sqlite3_column_int64(stmt, i)));
+                break;
+            case SQLITE_FLOAT:
+                v.number = sqlite3_column_double(stmt, i);
+                v.kind = std::isfinite(v.number) ? Value::Number : Value::Other;
+                if (v.kind == Value::Other)
+                    v.other = v.number;
+                break;
+            case SQLITE_BLOB:
+                v.kind = Value::Other;
+                v.other = QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
+                    sqlite3_column_bytes(stmt, i));
+                break;
+            default:
+                v.kind = Value::Text;
+                v.text = QByteArrayView(
+                    reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                    sqlite3_column_bytes(stmt, i));
+                break;
+            }
+        }
+        row(values.data(), n);
+        ++rows;
+        const int rc = sqlite3_step(stmt);
+        if (rc == SQLITE_DONE)
+            return rows;
+        if (rc != SQLITE_ROW)
+            throw DbError(
+                QString::fromUtf8(sqlite3_errmsg(sqlite3_db_handle(stmt))), QString::number(rc));
+    }
+}
+
+// Reads the rows as the driver receives them (from the server's C client straight from its
+// buffers, one row at a time), each value of the kind the row set's reading gives it.
+qint64 valuesFetched(QSqlQuery &q, const QSqlRecord &rec, const RowStream::Values &row)
+{
+    // Only called with a result of the server's driver, whose client library is loaded.
+    const ServerClient &pq = *serverClient();
+    using Value = RowStream::Value;
+    const int n = rec.count();
+    std::vector<Value> values(n);
+    std::vector<ServerValue> kinds;
+    qint64 rows = 0;
+    while (q.next()) {
+        const PGresult *res = serverResult(q);
+        if (!res) {
+            // Another driver: each value as it gives it.
+            for (int i = 0; i < n; ++i) {
+                values[i].kind = Value::Other;
+                values[i].other = q.value(i);
+            }
+            row(values.data(), n);
+            ++rows;
+            continue;
+        }
+        const int at = pq.PQresultStatus(res) == PGRES_SINGLE_TUPLE ? 0 : q.at();
+        if (kinds.empty()) {
+            kinds.resize(n);
+            for (int i = 0; i < n; ++i)
+                kinds[i] = serverValue(rec.field(i), pq.PQftype(res, i));
+        }
+        for (int i = 0; i < n; ++i) {
+            Value &v = values[i];
+            if (pq.PQgetisnull(res, at, i)) {
+                v.kind = Value::Null;
+                continue;
+            }
+            const char *text = pq.PQgetvalue(res, at, i);
+            const int length = pq.PQgetlength(res, at, i);
+            switch (kinds[i]) {
+            case ServerValue::Text:
+                v.kind = Value::Text;
+                v.text = QByteArrayView(text, length);
+                break;
+            case ServerValue::Int:
+                v.kind = Value::Number;
+                v.number = double(int(std::strtol(text, nullptr, 10)));
+                break;
+            case ServerValue::Int64:
+                // As the row set holds them: a negative number signed, another unsigned.
+                v.kind = Value::Other;
+                if (text[0] == '-')
+                    v.other = qlonglong(std::strtoll(text, nullptr, 10));
+                else
+                    v.other = qulonglong(std::strtoull(text, nullptr, 10));
+                break;
+            case ServerValue::Float: {
+                bool ok = false;
+                v.number = QByteArrayView(text, length).toDouble(&ok);
+                if (ok && std::isfinite(v.number)) {
+                    v.kind = Value::Number;
+                    break;
+                }
+                if (ok) {
+                    v.kind = Value::Other;
+                    v.other = v.number;
+                    break;
+                }
+                // NaN and the infinities: as the driver reads them.
+                [[fallthrough]];
+            }
+            case ServerValue::ByDriver:
+                v.kind = Value::Other;
+                v.other = q.value(i);
+                break;
+            case ServerValue::Bool:
+                v.kind = Value::Other;
+                v.other = text[0] == 't';
+                break;
+            case ServerValue::Date:
+                v.kind = Value::Other;
+                v.other = serverDate(text, length);
+                break;
+            }
+        }
+        row(values.data(), n);
+        ++rows;
+    }
+    return rows;
+}
+
 } // namespace
 
-qint64 RowStream::read(DbConn &conn, const QString &sql, const QVariantList &params,
-    const Columns &columns, const Row &row)
+qint64 RowStream::run(DbConn &conn, const QString &sql, const QVariantList &params,
+    const Columns &columns, const std::function<void(QSqlQuery &, const QSqlRecord &)> &rows,
+    const qint64 &handed)
 {
-    qint64 handed = 0;
     conn.read(
         sql, params,
         [&](QSqlQuery &q) {
@@ -200,20 +343,50 @@ qint64 RowStream::read(DbConn &conn, const QString &sql, const QVariantList &par
             for (int i = 0; i < rec.count(); ++i)
                 names << rec.fieldName(i);
             columns(names);
-            const RowStream::Row counted = [&](const QByteArrayView *cells, int count) {
-                row(cells, count);
-                ++handed;
-            };
-            if (sqlite3_stmt *stmt = embeddedStatement(q)) {
-                readEmbedded(stmt, rec.count(), counted);
-                return;
-            }
-            readFetched(q, rec, counted);
-            if (q.lastError().isValid())
+            rows(q, rec);
+            if (!embeddedStatement(q) && q.lastError().isValid())
                 throw conn.dialect().failure(q.lastError());
         },
         true);
     return handed;
+}
+
+qint64 RowStream::read(DbConn &conn, const QString &sql, const QVariantList &params,
+    const Columns &columns, const Row &row)
+{
+    qint64 handed = 0;
+    const Row counted = [&](const QByteArrayView *cells, int count) {
+        row(cells, count);
+        ++handed;
+    };
+    return run(
+        conn, sql, params, columns,
+        [&](QSqlQuery &q, const QSqlRecord &rec) {
+            if (sqlite3_stmt *stmt = embeddedStatement(q))
+                readEmbedded(stmt, rec.count(), counted);
+            else
+                readFetched(q, rec, counted);
+        },
+        handed);
+}
+
+qint64 RowStream::readValues(DbConn &conn, const QString &sql, const QVariantList &params,
+    const Columns &columns, const Values &row)
+{
+    qint64 handed = 0;
+    const Values counted = [&](const Value *values, int count) {
+        row(values, count);
+        ++handed;
+    };
+    return run(
+        conn, sql, params, columns,
+        [&](QSqlQuery &q, const QSqlRecord &rec) {
+            if (sqlite3_stmt *stmt = embeddedStatement(q))
+                valuesEmbedded(stmt, rec.count(), counted);
+            else
+                valuesFetched(q, rec, counted);
+        },
+        handed);
 }
 
 } // namespace tess

@@ -4,9 +4,13 @@
 #include <QCoreApplication>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <QVariantList>
 
 #include <functional>
+
+class QSqlQuery;
+class QSqlRecord;
 
 namespace tess {
 
@@ -35,6 +39,36 @@ public:
     // would be handed on twice) and fails.
     static qint64 read(DbConn &conn, const QString &sql, const QVariantList &params,
         const Columns &columns, const Row &row);
+
+    // One value of a row as the engine gave it, for a reader that keeps the values' kinds.
+    struct Value
+    {
+        enum Kind : quint8 {
+            Null,
+            Text, // `text`: the UTF-8 bytes as stored
+            Number, // `number`: a whole or floating number, finite
+            Other, // `other`: the value a row set holds for it (a date, bytes, ...)
+        };
+        Kind kind = Null;
+        QByteArrayView text;
+        double number = 0;
+        QVariant other;
+    };
+    // One row: `count` values, each valid until the call returns.
+    using Values = std::function<void(const Value *values, int count)>;
+
+    // As read(), with each value of the kind a row set (RowSet::open) gives it for the same
+    // statement: a number, a text or NULL as it comes from the engine, anything else as
+    // the row set's value.
+    static qint64 readValues(DbConn &conn, const QString &sql, const QVariantList &params,
+        const Columns &columns, const Values &row);
+
+private:
+    // Runs the statement, tells the columns, then has `rows` read the rows; `handed` counts
+    // the rows handed on so far.
+    static qint64 run(DbConn &conn, const QString &sql, const QVariantList &params,
+        const Columns &columns, const std::function<void(QSqlQuery &, const QSqlRecord &)> &rows,
+        const qint64 &handed);
 };
 
 } // namespace tess

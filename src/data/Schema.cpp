@@ -413,9 +413,27 @@ QStringList version6IndexStatements()
     return out;
 }
 
+// What version 7 adds to version 6: on a server, the table of entries not yet on the chain and
+// the linker that moves them there, so that a write adds its entries without waiting for
+// every other desk's commit; on an embedded file only the version.
+QStringList pendingEntryStatements(const Dialect &d)
+{
+    QStringList columns;
+    for (const ColumnDef &c : changeLogTable().columns) {
+        const QString name = QLatin1String(c.name);
+        if (name != QLatin1String("ID") && name != QLatin1String(LogChain::kHashColumn))
+            columns << name + QLatin1Char(' ') + columnType(d, c);
+    }
+    QStringList out = d.pendingLogStatements(
+        QLatin1String(kChangeLogTable), QLatin1String(kPendingLogTable), columns);
+    out << QStringLiteral("UPDATE %1 SET Version = 7").arg(QLatin1String(kVersionTable));
+    return out;
+}
+
 } // namespace
 
 const char *const kChangeLogTable = LogChain::kLogTable;
+const char *const kPendingLogTable = LogChain::kPendingTable;
 const char *const kVersionTable = "SchemaVersion";
 const char *const kChangeLogNameEntries
     = "TableName = 'Employees' AND ColumnName IN ('BadgeID', 'EmpName')";
@@ -554,6 +572,8 @@ QStringList createStatements(const SqlRunner &conn, int version)
         out << loginFailureStatements(d);
     if (version >= 6)
         out << version6IndexStatements();
+    if (version >= 7)
+        out << pendingEntryStatements(d);
     return out;
 }
 
@@ -668,6 +688,8 @@ int upgrade(SqlRunner &conn)
         run(loginFailureStatements(conn.dialect()));
     if (found < 6)
         run(version6IndexStatements());
+    if (found < 7)
+        run(pendingEntryStatements(conn.dialect()));
     // What a step made is the desks' to use as the rest is.
     for (const QString &role : deskRoles(conn)) {
         for (const QString &grant : deskRightsStatements(conn, role))
@@ -691,6 +713,14 @@ QStringList deskRightsStatements(const SqlRunner &conn, const QString &role)
         grant(QStringLiteral("SELECT, INSERT, UPDATE, DELETE"), QLatin1String(t.name));
     grant(QStringLiteral("SELECT, INSERT"), QLatin1String(kChangeLogTable));
     grant(QStringLiteral("SELECT"), QLatin1String(kVersionTable));
+    // Desks add pending entries and have them moved onto the chain, never take one away.
+    if (!d.pendingLogStatements(QLatin1String(kChangeLogTable), QLatin1String(kPendingLogTable), {})
+             .isEmpty()) {
+        grant(QStringLiteral("INSERT"), QLatin1String(kPendingLogTable));
+        const QString link = d.grantLinkStatement(QLatin1String(kChangeLogTable), role);
+        if (!link.isEmpty())
+            out << link;
+    }
     // Desks count failed logins before anyone has logged in.
     grant(QStringLiteral("SELECT, INSERT, UPDATE, DELETE"), QLatin1String(kLoginFailureTable));
     return out;
@@ -721,7 +751,7 @@ void create(SqlRunner &conn, bool force)
     for (const QString &t : present)
         conn.exec(conn.dialect().dropTable(t));
     const QStringList have = tableNames(conn);
-    for (const char *extra : { kChangeLogTable, kVersionTable, kLoginFailureTable }) {
+    for (const char *extra : { kChangeLogTable, kPendingLogTable, kVersionTable, kLoginFailureTable }) {
         if (have.contains(QString::fromLatin1(extra).toLower()))
             conn.exec(conn.dialect().dropTable(QLatin1String(extra)));
     }

@@ -195,9 +195,10 @@ const CodeList &prizeTypes();
 // employee's badge number and name with each entry of the log; 4 chains the entries by their
 // SHA-256 (LogChain) and refuses TRUNCATE of the log on the server; 5 adds the accounts' failed
 // logins (LoginFailures); 6 makes the event tables' date indexes hold the event's employee too,
-// and the employees' department index the salary.
+// and the employees' department index the salary; 7 lets a server's writers add their entries
+// without waiting for one another (kPendingLogTable), a linker putting them on the chain after.
 // The program works with kVersion only; an older database is brought up to it by upgrade().
-constexpr int kVersion = 6;
+constexpr int kVersion = 7;
 constexpr int kOldestUpgradable = 1;
 // The first version with the change log (and the recorded version).
 constexpr int kFirstWithChangeLog = 2;
@@ -213,6 +214,9 @@ extern const char *const kVersionTable;
 extern const char *const kChangeLogNameEntries;
 // Failed logins in a row per account (LoginFailures.h); none of the register's tables.
 extern const char *const kLoginFailureTable;
+// On a server: the entries of committed changes that are not on the log's chain yet
+// (LogChain::linkPending moves them). None on an embedded file, whose writers go one at a time.
+extern const char *const kPendingLogTable;
 
 // The change log's columns, its numbered key ID first (for copying and comparing its rows;
 // the log is none of the register's tables()).

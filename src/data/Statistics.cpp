@@ -150,6 +150,62 @@ Statement headsLessMissing(const QString &group, const QVariantList &groupParams
             + sc.whereParams };
 }
 
+// Whether a head count over the whole register (in any one state) is better made without
+// checking each employee's department: where the product cannot list the departments the
+// employees name value by value, one check first finds whether any employee's department is
+// missing at all, through the two tables' department indexes, and only then is each
+// employee's department checked.
+bool gatedByMissing(const Dialect &dialect, const StatsScope &s)
+{
+    return s.depId.isEmpty() && !dialect.distinctSkipsThroughIndex();
+}
+
+// Holds when some employee's department does not exist or is not given: a department key
+// that no department has lies below the first department's, above the last one's or
+// between two neighbours, and each of these ranges is a short look into the employees'
+// department index (nothing found in the usual case). Never NULL.
+const QString kSomeDepartmentMissing = QStringLiteral(
+    "SELECT EXISTS (SELECT 1 FROM Employees x WHERE x.DepId IS NULL) "
+    "OR EXISTS (SELECT 1 FROM (SELECT DepId AS Lo, lead(DepId) OVER (ORDER BY DepId) AS Hi "
+    "FROM Departments) n WHERE EXISTS (SELECT 1 FROM Employees x WHERE x.DepId > n.Lo AND "
+    "x.DepId < n.Hi)) "
+    "OR COALESCE((SELECT MIN(DepId) FROM Employees) < (SELECT MIN(DepId) FROM Departments), "
+    "FALSE) "
+    "OR COALESCE((SELECT MAX(DepId) FROM Employees) > (SELECT MAX(DepId) FROM Departments), "
+    "FALSE) "
+    "OR ((SELECT MIN(DepId) FROM Employees) IS NOT NULL AND NOT EXISTS (SELECT 1 FROM "
+    "Departments))");
+
+// The rows (G, Heads) of the employees grouped by `group` (with its bound values), as two
+// arms of which only the one the check above chooses runs: without a missing department
+// every employee of the scope counts as it is; with one, each employee's department is
+// checked. `with` opens the statement (it names the check, made once); `sc` is the scope
+// without the department check.
+struct GatedHeads
+{
+    QString with;
+    QString sql;
+    QVariantList params;
+};
+
+GatedHeads gatedHeads(const QString &group, const QVariantList &groupParams, const Scope &sc)
+{
+    const QString more = sc.where.isEmpty()
+        ? QString()
+        : QStringLiteral(" AND ") + sc.where.join(QStringLiteral(" AND "));
+    const QString select = QStringLiteral("SELECT %1 AS G, COUNT(*) AS Heads FROM Employees e "
+                                          "WHERE %2")
+                               .arg(group);
+    return { QStringLiteral("WITH Missing(Yes) AS MATERIALIZED (") + kSomeDepartmentMissing
+            + QStringLiteral(") "),
+        QStringLiteral("(") + select.arg(QStringLiteral("NOT (SELECT Yes FROM Missing)")) + more
+            + QStringLiteral(" GROUP BY %1 UNION ALL ").arg(group)
+            + select.arg(QStringLiteral("(SELECT Yes FROM Missing) IS NOT FALSE AND EXISTS "
+                                        "(SELECT 1 FROM Departments d WHERE d.DepId = e.DepId)"))
+            + more + QStringLiteral(" GROUP BY %1) g").arg(group),
+        groupParams + sc.whereParams + groupParams + sc.whereParams };
+}
+
 // A head count grouped by `group`, an expression of the employee, under the column `as`.
 // `order` names the count COUNT(*) and the group by `group`.
 Statement countBy(const Dialect &dialect, const StatsScope &s, const QString &group,
@@ -161,6 +217,17 @@ Statement countBy(const Dialect &dialect, const StatsScope &s, const QString &gr
                          .arg(QLatin1String(as))
                 + heads.sql
                 + QStringLiteral(" GROUP BY g.G HAVING SUM(g.Heads) > 0 ORDER BY ")
+                + QString(order)
+                      .replace(QStringLiteral("COUNT(*)"), QStringLiteral("SUM(g.Heads)"))
+                      .replace(group, QStringLiteral("g.G")),
+            heads.params };
+    }
+    if (gatedByMissing(dialect, s)) {
+        const GatedHeads heads = gatedHeads(group, {}, scopeOf(s, false));
+        return { heads.with
+                + QStringLiteral("SELECT g.G AS %1, SUM(g.Heads) AS Heads FROM ")
+                      .arg(QLatin1String(as))
+                + heads.sql + QStringLiteral(" GROUP BY g.G ORDER BY ")
                 + QString(order)
                       .replace(QStringLiteral("COUNT(*)"), QStringLiteral("SUM(g.Heads)"))
                       .replace(group, QStringLiteral("g.G")),
@@ -206,6 +273,14 @@ Statement countByBand(const Dialect &dialect, const QString &column, const QVect
             heads.params };
     }
     const QString text = dialect.plainText(column);
+    if (gatedByMissing(dialect, s)) {
+        const GatedHeads heads = gatedHeads(text, {}, scopeOf(s, false));
+        return { heads.with + QStringLiteral("SELECT ")
+                + dialect.yearBand(QStringLiteral("g.G"), edges)
+                + QStringLiteral(" AS Code, SUM(g.Heads) AS Heads FROM ") + heads.sql
+                + QStringLiteral(" GROUP BY Code ORDER BY Code"),
+            Dialect::yearBandValues(s.today, edges) + heads.params };
+    }
     return { sc.with + QStringLiteral("SELECT Code, SUM(Heads) AS Heads FROM (SELECT ")
             + dialect.yearBand(QStringLiteral("t.Day"), edges)
             + QStringLiteral(" AS Code, t.Heads AS Heads FROM (SELECT %1 AS Day, COUNT(*) AS Heads")
@@ -278,12 +353,19 @@ Statement eventsByMonth(const Dialect &dialect, const StatsScope &s)
     }
     // Narrowed, the year's events (each read from its date index, which holds the employee
     // too) are looked up among the scope's employees, found once.
+    // A state alone: each employee's department is checked only when some department is
+    // missing (the check made once).
     QString narrowed;
     if (!sc.everyone) {
+        const Scope within = scopeOf(s, false);
+        QStringList where = within.where;
+        if (s.depId.isEmpty())
+            where.prepend(QStringLiteral("(NOT (") + kSomeDepartmentMissing
+                + QStringLiteral(") OR e.DepId IN (SELECT DepId FROM Departments))"));
         narrowed = QStringLiteral(" WHERE ") + dialect.withoutIndex(QStringLiteral("m.EmpId"))
             + QStringLiteral(" IN (SELECT e.EmpId FROM Employees e WHERE ")
-            + sc.where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
-        params << sc.whereParams;
+            + where.join(QStringLiteral(" AND ")) + QLatin1Char(')');
+        params << within.whereParams;
     }
     return { sc.with + QStringLiteral("SELECT Kind, Month, COUNT(*) AS Events FROM (")
             + parts.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(") m") + narrowed

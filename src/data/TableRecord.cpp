@@ -210,20 +210,6 @@ bool TableRecord::keyUsedBefore(const QVariant &key)
         > 0;
 }
 
-int TableRecord::writeLocking(const QString &sql, const QVariantList &params)
-{
-    const QString folded
-        = m_conn->dialect().writeThenAppendLock(sql, QLatin1String(Schema::kChangeLogTable));
-    if (folded.isEmpty()) {
-        m_logLocked = false;
-        return m_conn->exec(sql, params);
-    }
-    int n = 0;
-    m_conn->read(folded, params, [&](QSqlQuery &q) { n = q.next() ? q.value(0).toInt() : 0; });
-    m_logLocked = n > 0;
-    return n;
-}
-
 void TableRecord::insert()
 {
     QStringList cols;
@@ -238,7 +224,7 @@ void TableRecord::insert()
     }
     if (cols.isEmpty())
         throw DbError(QCoreApplication::translate("TableRecord", "新记录没有任何字段值"));
-    writeLocking(
+    m_conn->exec(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
             .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
         params);
@@ -314,7 +300,7 @@ bool TableRecord::saveKeyed()
                       .arg(m_table, sets.join(QStringLiteral(", ")), m_keyColumn);
     if (m_checked)
         sql += unchangedCondition(written, params);
-    const int n = writeLocking(sql, params);
+    const int n = m_conn->exec(sql, params);
     if (n <= 0) {
         if (m_checked)
             return reportChange(written, false);
@@ -542,8 +528,7 @@ void TableRecord::logWritten(bool inserted)
     if (qstrcmp(m_def->name, "Employees") == 0 && badge >= 0 && name >= 0)
         names = { m_values.at(badge), m_values.at(name), true };
     ChangeLog::record(*m_conn, *m_def, primaryKey(), employeeOf(),
-        inserted ? ChangeLog::Action::Insert : ChangeLog::Action::Update, changes, names,
-        m_logLocked);
+        inserted ? ChangeLog::Action::Insert : ChangeLog::Action::Update, changes, names);
     // A second save of this object compares with what this one wrote.
     m_old.resize(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i) {
@@ -594,7 +579,6 @@ void TableRecord::insertAll(DbConn &conn, const QString &table, const QVector<Co
     // Rows of the same columns one after another go in one statement, within the bound
     // values every product takes in one statement.
     constexpr int kMaxValues = 2000;
-    bool locked = false;
     for (qsizetype from = 0; from < stored.size();) {
         const Row &first = stored.at(from);
         const int perRow = int(first.columns.size());
@@ -614,21 +598,16 @@ void TableRecord::insertAll(DbConn &conn, const QString &table, const QVector<Co
         const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                                 .arg(QLatin1String(def.name), names.join(QStringLiteral(", ")),
                                     QStringList(int(to - from), marks).join(QStringLiteral(", ")));
-        const QString folded
-            = conn.dialect().writeThenAppendLock(sql, QLatin1String(Schema::kChangeLogTable));
-        if (folded.isEmpty()) {
-            // No lock to take with the rows: they go in the connection's bulk way, one
-            // statement prepared once for all of them.
+        if (conn.backend() == Backend::Sqlite) {
+            // The rows go in the engine's bulk way, one statement prepared once for all of
+            // them.
             QVector<QVariantList> group;
             group.reserve(int(to - from));
             for (qsizetype i = from; i < to; ++i)
                 group.append(stored.at(i).values);
             conn.appendRows(QLatin1String(def.name), names, group);
-        } else if (locked) {
-            conn.exec(sql, params);
         } else {
-            conn.read(folded, params, [](QSqlQuery &q) { q.next(); });
-            locked = true;
+            conn.exec(sql, params);
         }
         from = to;
     }
@@ -661,7 +640,7 @@ void TableRecord::insertAll(DbConn &conn, const QString &table, const QVector<Co
         }
         changes.append(std::move(change));
     }
-    ChangeLog::recordAll(conn, def, ChangeLog::Action::Insert, changes, locked);
+    ChangeLog::recordAll(conn, def, ChangeLog::Action::Insert, changes);
     if (tx)
         tx->commit();
 }

@@ -110,10 +110,6 @@ private:
     QString checkedColumn(const QString &column) const;
     QVariant stored(const QString &column, const QVariant &value) const;
     void insert();
-    // Runs the INSERT or UPDATE `sql` of the row and returns how many rows it wrote; where the
-    // dialect can, the same statement then takes the change log's lock (m_logLocked), so that
-    // the entries follow in one more round trip.
-    int writeLocking(const QString &sql, const QVariantList &params);
     bool keyTaken(const QVariant &key);
     // Whether a drawn identifier names a row that was there before (and is deleted now).
     bool keyUsedBefore(const QVariant &key);
@@ -155,7 +151,6 @@ private:
     // them, readOldValues() fills them for a forKey() row); null for a new row.
     QVector<QVariant> m_old;
     // The last write statement took the change log's lock, held to the transaction's end.
-    bool m_logLocked = false;
 };
 
 } // namespace tess

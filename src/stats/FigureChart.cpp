@@ -9,11 +9,13 @@
 #include <QCoreApplication>
 #include <QGraphicsLayout>
 #include <QGraphicsScene>
+#include <QGraphicsSimpleTextItem>
 #include <QHorizontalBarSeries>
 #include <QImage>
 #include <QLegend>
 #include <QLineSeries>
 #include <QPainter>
+#include <QPen>
 #include <QValueAxis>
 
 #include <cmath>
@@ -35,6 +37,97 @@ bool sortedBySize(Figure f)
 int groupsDrawn(Figure f)
 {
     return f == Figure::Salaries ? kMaxBars * 2 / 3 : kMaxBars;
+}
+
+// The window's colours. Each stands for one quantity in every chart it appears in (head
+// counts; evaluations, as events and as scores; salaries), and their lightness differs
+// enough that the charts stay readable when printed in grey: grey values of about 65, 115,
+// 145 and 185 of 255. Lines differ in their dash pattern as well.
+const QColor kHeads(0x24, 0x47, 0x6b); // deep blue: head counts, transfers
+const QColor kEvaluations(0xd9, 0x82, 0x2b); // orange: evaluations, their scores
+const QColor kGreen(0x4e, 0x8f, 0x3a); // green: average salaries, rewards and punishments
+const QColor kSky(0x9c, 0xc3, 0xe6); // light blue: median salaries
+const QColor kText(0x33, 0x33, 0x33);
+const QColor kGrid(0xd9, 0xd9, 0xd9);
+
+// The colour of the table's column `column` as the figure draws it.
+QColor colourOf(Figure f, int column)
+{
+    switch (f) {
+    case Figure::Salaries:
+        return column == 4 ? kSky : kGreen;
+    case Figure::Scores:
+        return kEvaluations;
+    case Figure::EventsByMonth:
+        return column == 1 ? kHeads : column == 2 ? kEvaluations : kGreen;
+    default:
+        return kHeads;
+    }
+}
+
+Qt::PenStyle lineStyleOf(int column)
+{
+    return column == 1 ? Qt::SolidLine : column == 2 ? Qt::DashLine : Qt::DotLine;
+}
+
+// Axes, grid and texts in the window's own greys, on white.
+void applyLook(QChart *chart)
+{
+    chart->setBackgroundBrush(Qt::white);
+    chart->setPlotAreaBackgroundVisible(false);
+    chart->setTitleBrush(kText);
+    chart->legend()->setLabelColor(kText);
+    for (QAbstractAxis *axis : chart->axes()) {
+        axis->setLabelsColor(kText);
+        axis->setLinePenColor(kText);
+        axis->setGridLineColor(kGrid);
+    }
+}
+
+// The columns of the table the chart draws: every column of numbers for a head count and
+// the events, the average and the median for salaries, the average for scores.
+QVector<int> drawnColumns(Figure f, const RowSet &table)
+{
+    if (f == Figure::Salaries)
+        return { 2, 4 };
+    if (f == Figure::Scores)
+        return { 2 };
+    QVector<int> out;
+    for (int c = 1; c < table.columnCount(); ++c)
+        out << c;
+    return out;
+}
+
+// Whether the chart has nothing to draw: no groups, or every number it draws 0 or empty.
+bool nothingToDraw(Figure f, const RowSet &table)
+{
+    const QVector<int> columns = drawnColumns(f, table);
+    for (int r = 0; r < table.count(); ++r) {
+        for (int c : columns) {
+            if (table.value(r, c).toDouble() != 0)
+                return false;
+        }
+    }
+    return true;
+}
+
+// A chart of no series and no axes with "没有数据" in the middle, kept there as the chart is
+// laid out at any size.
+void noDataChart(QChart *chart)
+{
+    chart->legend()->setVisible(false);
+    auto *text = new QGraphicsSimpleTextItem(
+        QCoreApplication::translate("FigureChart", "没有数据"), chart);
+    QFont font = text->font();
+    font.setPointSizeF(16);
+    text->setFont(font);
+    text->setBrush(kText);
+    auto centre = [chart, text](const QRectF &area) {
+        const QRectF box = text->boundingRect();
+        text->setPos(area.center() - box.center());
+    };
+    QObject::connect(chart, &QChart::plotAreaChanged, chart, centre);
+    centre(chart->plotArea());
 }
 
 // A value axis from 0 to a little above `largest`, in whole steps for counts.
@@ -62,15 +155,7 @@ QValueAxis *valueAxis(double largest, bool whole)
 
 void barChart(QChart *chart, Figure f, const RowSet &table)
 {
-    // The sets drawn: every column of numbers for a head count, the average and the median
-    // for salaries, the average for scores.
-    QVector<int> columns;
-    if (f == Figure::Salaries)
-        columns = { 2, 4 };
-    else if (f == Figure::Scores)
-        columns = { 2 };
-    else
-        columns = { 1 };
+    const QVector<int> columns = drawnColumns(f, table);
     const bool horizontal = sortedBySize(f);
     const int most = horizontal ? groupsDrawn(f) : table.count();
     QVector<int> rows;
@@ -103,6 +188,13 @@ void barChart(QChart *chart, Figure f, const RowSet &table)
     series->setLabelsPrecision(12);
     series->setBarWidth(0.8);
     chart->addSeries(series);
+    // After adding, where the chart's theme would otherwise set its own colours.
+    for (int i = 0; i < columns.size(); ++i) {
+        QBarSet *set = series->barSets().at(i);
+        set->setColor(colourOf(f, columns.at(i)));
+        set->setBorderColor(colourOf(f, columns.at(i)).darker(130));
+        set->setLabelColor(Qt::black);
+    }
 
     auto *groups = new QBarCategoryAxis;
     groups->append(categories);
@@ -145,6 +237,9 @@ void lineChart(QChart *chart, const RowSet &table)
         line->setPointLabelsClipping(false);
         line->setPointLabelsColor(Qt::black);
         chart->addSeries(line);
+        // After adding, where the chart's theme would otherwise set its own pen.
+        QPen pen(colourOf(Figure::EventsByMonth, c), 2.5, lineStyleOf(c));
+        line->setPen(pen);
         line->attachAxis(months);
         line->attachAxis(values);
     }
@@ -165,6 +260,10 @@ void useFamily(QChart *chart, const QString &family)
         axis->setLabelsFont(in(axis->labelsFont()));
         axis->setTitleFont(in(axis->titleFont()));
     }
+    for (QGraphicsItem *item : chart->childItems()) {
+        if (auto *text = dynamic_cast<QGraphicsSimpleTextItem *>(item))
+            text->setFont(in(text->font()));
+    }
     for (QAbstractSeries *s : chart->series()) {
         if (auto *bars = qobject_cast<QAbstractBarSeries *>(s)) {
             for (QBarSet *set : bars->barSets())
@@ -182,10 +281,13 @@ QChart *makeFigureChart(Figure figure, const RowSet &table, const QString &title
     auto *chart = new QChart;
     chart->setTitle(title);
     chart->setAnimationOptions(QChart::NoAnimation);
-    if (figure == Figure::EventsByMonth)
+    if (nothingToDraw(figure, table))
+        noDataChart(chart);
+    else if (figure == Figure::EventsByMonth)
         lineChart(chart, table);
     else
         barChart(chart, figure, table);
+    applyLook(chart);
     const int drawn = groupsDrawn(figure);
     if (sortedBySize(figure) && table.count() > drawn) {
         chart->setTitle(

@@ -288,6 +288,12 @@ private Q_SLOTS:
                               .arg(QLatin1String(index), QLatin1String(table),
                                   QLatin1String(columns)));
             }
+            // Nor has it the server's pending entries and their linker.
+            if (conn.dialect().backend() == Backend::PostgreSql) {
+                conn.exec(QStringLiteral("DROP TABLE ChangeLogPending"));
+                conn.exec(QStringLiteral("DROP FUNCTION changelog_link(boolean, boolean)"));
+                conn.exec(QStringLiteral("DROP FUNCTION changelog_field(text)"));
+            }
             conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 5"));
             tx.commit();
         }
@@ -320,9 +326,11 @@ private Q_SLOTS:
         const QString backup = file(QStringLiteral("first.bak"));
         // The database under test as the first structure had it, backed up, then upgraded.
         seedRegister(conn);
-        for (const char *later : { "ChangeLog", "SchemaVersion", "LoginFailures" })
+        for (const char *later : { "ChangeLog", "ChangeLogPending", "SchemaVersion", "LoginFailures" })
             conn.exec(conn.dialect().dropTable(QLatin1String(later)));
-        conn.exec(QStringLiteral("DROP FUNCTION changelog_refuse_change()"));
+        for (const char *later :
+            { "changelog_refuse_change()", "changelog_link(boolean, boolean)", "changelog_field(text)" })
+            conn.exec(QStringLiteral("DROP FUNCTION %1").arg(QLatin1String(later)));
         QCOMPARE(Backup::write(conn, backup).schemaVersion, 1);
         const QStringList original = contents(conn);
         QCOMPARE(Schema::upgrade(conn), 1);

@@ -215,7 +215,10 @@ private Q_SLOTS:
     // transaction or the caller did.
     void writeWhoseEntryFailsIsNotMade()
     {
+        // The table the entries go to first: on a server the pending entries'.
         conn.exec(conn.dialect().dropTable(QStringLiteral("ChangeLog")));
+        if (conn.dialect().backend() == Backend::PostgreSql)
+            conn.exec(conn.dialect().dropTable(QStringLiteral("ChangeLogPending")));
         TableRecord r = TableRecord::forKey(conn, QStringLiteral("Employees"), emp());
         r.setValue(QStringLiteral("EmpName"), QStringLiteral("Gone"));
         QVERIFY_THROWS_EXCEPTION(DbError, r.save());
@@ -329,6 +332,56 @@ private Q_SLOTS:
                      { mark })
                      .toInt(),
             kDesks * kSaves);
+    }
+
+    // On a server a desk whose transaction holds the log keeps no other desk waiting: their
+    // entries are committed as pending and go onto the chain, in order and whole, at the next
+    // look at the log.
+    void aDeskHoldingTheLogKeepsNoOtherWaiting()
+    {
+        if (db->backend() != Backend::PostgreSql)
+            QSKIP("on an embedded file every writer holds the whole file");
+        const auto pending = [&] {
+            return conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLogPending")).toInt();
+        };
+        DbConn other(QStringLiteral("other desk"));
+        other.open(db->backend(), db->settings(), db->programDir());
+        other.setActingUser(QStringLiteral("other"));
+        {
+            Transaction open(conn);
+            TableRecord r = TableRecord::byKey(
+                conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), emp());
+            r.setValue(QStringLiteral("Memo1"), QStringLiteral("先开始，后提交"));
+            QVERIFY(r.save());
+            QCOMPARE(pending(), 0); // it went onto the chain itself
+
+            TableRecord d = TableRecord::newRow(other, QStringLiteral("Departments"));
+            d.setValues({ { QStringLiteral("DepName"), QStringLiteral("另一台") },
+                { QStringLiteral("UpperId"), QStringLiteral("0") } });
+            QVERIFY(d.save()); // returns while the first desk still holds the log
+            QVERIFY(pending() > 0);
+            open.commit();
+        }
+        const int waiting = pending(); // the other desk found the log held when it committed
+        QVERIFY(waiting > 0);
+        RowSet rows;
+        ChangeLog::list(conn, {}, rows, 1);
+        QCOMPARE(pending(), 0);
+        // In the order the desks took the log: the first desk's entry, then the other's.
+        const QStringList written = entries();
+        QCOMPARE(written.size(), 1 + waiting);
+        QVERIFY2(written.first().contains(QStringLiteral("先开始，后提交")), qPrintable(written.first()));
+        for (int i = 1; i < written.size(); ++i)
+            QVERIFY2(written.at(i).contains(QStringLiteral("Departments")), qPrintable(written.at(i)));
+        const LogChain::Verdict v = LogChain::verify(conn);
+        QVERIFY2(v.whole, qPrintable(v.text));
+        // With no one holding the log, a desk's entries go onto the chain with its commit.
+        TableRecord r = TableRecord::byKey(
+            other, QStringLiteral("Employees"), QStringLiteral("EmpId"), emp());
+        r.setValue(QStringLiteral("Memo1"), QStringLiteral("无人占用"));
+        QVERIFY(r.save());
+        QCOMPARE(pending(), 0);
+        QVERIFY(LogChain::verify(conn).whole);
     }
 
     // Rows inserted many at once are logged exactly as the same rows saved one by one.

@@ -135,8 +135,8 @@ private Q_SLOTS:
     void newDatabaseHasTheCurrentVersion()
     {
         db = std::make_unique<TestDatabase>(conn);
-        QCOMPARE(Schema::version(conn), 6);
-        QCOMPARE(Schema::upgrade(conn), 6);
+        QCOMPARE(Schema::version(conn), 7);
+        QCOMPARE(Schema::upgrade(conn), 7);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SchemaVersion")).toInt(), 1);
         conn.close();
         db->reopen();
@@ -152,13 +152,13 @@ private Q_SLOTS:
         QVERIFY(before.size() > 100);
         conn.close();
         QCOMPARE(refusal(),
-            QStringLiteral("数据库的结构版本为 1，比本程序使用的版本 6 旧，程序不能使用它。"
+            QStringLiteral("数据库的结构版本为 1，比本程序使用的版本 7 旧，程序不能使用它。"
                            "请先由管理员运行“tessaline-db upgrade”升级数据库（数据不会丢失）。"));
         QVERIFY(!conn.isOpen());
 
         db->reopen();
         QCOMPARE(Schema::upgrade(conn), 1);
-        QCOMPARE(Schema::version(conn), 6);
+        QCOMPARE(Schema::version(conn), 7);
         QCOMPARE(allRows(), before);
         conn.close();
         conn.open(db->backend(), db->settings(), db->programDir());
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(allRows(), before);
         conn.close();
         conn.open(Backend::Sqlite, settings, dir.path());
-        QCOMPARE(Schema::version(conn), 6);
+        QCOMPARE(Schema::version(conn), 7);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 0);
         conn.close();
     }
@@ -327,7 +327,7 @@ private Q_SLOTS:
         const QStringList before = allRows();
         const int entries = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt();
         QCOMPARE(Schema::upgrade(conn), 5);
-        QCOMPARE(Schema::version(conn), 6);
+        QCOMPARE(Schema::version(conn), 7);
         for (const auto &[index, columns] : expected)
             QCOMPARE(indexColumns(index), columns);
         QCOMPARE(allRows(), before);
@@ -342,12 +342,12 @@ private Q_SLOTS:
     void newerDatabaseIsRefused()
     {
         db = std::make_unique<TestDatabase>(conn);
-        conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 7"));
-        QCOMPARE(Schema::version(conn), 7);
+        conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 8"));
+        QCOMPARE(Schema::version(conn), 8);
         QVERIFY_THROWS_EXCEPTION(Error, Schema::upgrade(conn));
         conn.close();
         QCOMPARE(refusal(),
-            QStringLiteral("数据库的结构版本为 7，比本程序（版本 6）新，程序不能使用它。"
+            QStringLiteral("数据库的结构版本为 8，比本程序（版本 7）新，程序不能使用它。"
                            "请使用新版本的程序。"));
     }
 };

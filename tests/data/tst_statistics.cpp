@@ -52,7 +52,9 @@ QDate plainDate(const QVariant &v)
     if (v.typeId() == QMetaType::QDate)
         return v.toDate();
     const QString text = v.toString();
-    static const QRegularExpression iso(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+    // Four, two and two ASCII digits, the whole text (no line end after them either).
+    static const QRegularExpression iso(
+        QRegularExpression::anchoredPattern(QStringLiteral("[0-9]{4}-[0-9]{2}-[0-9]{2}")));
     return iso.match(text).hasMatch() ? QDate::fromString(text, Qt::ISODate) : QDate();
 }
 
@@ -461,6 +463,82 @@ private Q_SLOTS:
         // The demo's events lie in the months before today, partly in the year before.
         scope.year = 2024;
         checkAgainstRaw(conn, scope);
+    }
+
+    // An employee whose department is missing (not given, or a key below, between or above
+    // those of the departments), or none: the head counts over the whole register leave such
+    // an employee out wherever its key lies.
+    void missingDepartmentsWherever_data()
+    {
+        QTest::addColumn<QString>("where");
+        for (const char *where : { "none", "null", "below", "between", "above" })
+            QTest::addRow("%s", where) << QString::fromLatin1(where);
+    }
+    void missingDepartmentsWherever()
+    {
+        QFETCH(QString, where);
+        DbConn conn(QStringLiteral("test"));
+        TestDatabase db(conn);
+        const Fixture f = fill(conn);
+        // The fixture's two: one of a key above every department's, one of none.
+        const QString above = conn.scalar(QStringLiteral("SELECT EmpId FROM Employees WHERE "
+                                                         "DepId = '99999999999999999999'"))
+                                  .toString();
+        const QString none
+            = conn.scalar(QStringLiteral("SELECT EmpId FROM Employees WHERE DepId IS NULL"))
+                  .toString();
+        QVERIFY(!above.isEmpty() && !none.isEmpty());
+        const QString first
+            = conn.scalar(QStringLiteral("SELECT MIN(DepId) FROM Departments")).toString();
+        QString key; // the one missing department's key; empty: none missing
+        if (where == QLatin1String("below"))
+            key = QStringLiteral("0");
+        else if (where == QLatin1String("between"))
+            key = first + QLatin1Char('x'); // after the first key, before the second
+        else if (where == QLatin1String("above"))
+            key = QStringLiteral("99999999999999999999");
+        const auto setDep = [&](const QString &emp, const QVariant &dep) {
+            conn.exec(QStringLiteral("UPDATE Employees SET DepId = ? WHERE EmpId = ?"), { dep, emp });
+        };
+        setDep(above, key.isEmpty() ? QVariant(f.other) : QVariant(key));
+        setDep(none, where == QLatin1String("null") ? QVariant() : QVariant(f.other));
+        StatsScope scope;
+        scope.today = kToday;
+        scope.year = 2025;
+        for (int state : { 0, 2 }) {
+            scope.state = state;
+            checkAgainstRaw(conn, scope);
+        }
+    }
+
+    // Birth and hire dates in forms near "yyyy-mm-dd": only the four, two and two digits
+    // with their two dashes are dates; every other text is an unknown date.
+    void dateTextForms()
+    {
+        DbConn conn(QStringLiteral("test"));
+        TestDatabase db(conn);
+        const Fixture f = fill(conn);
+        const QString emp = conn.scalar(QStringLiteral("SELECT MIN(EmpId) FROM Employees WHERE "
+                                                       "DepId = ?"),
+                                    { f.bottom })
+                                .toString();
+        const QString texts[] = { QStringLiteral("1990-01-05"), QStringLiteral("1990-1-5"),
+            QStringLiteral("1-90-01-01"), QStringLiteral("1990-01-0a"),
+            QStringLiteral("1990/01/05"), QStringLiteral("1990-01-05 "),
+            QStringLiteral(" 1990-01-05"), QStringLiteral("1990-01-05\n"),
+            QStringLiteral("19900-01-05"), QStringLiteral("1990-01--05"),
+            QStringLiteral("----------"), QStringLiteral("1990_01_05"),
+            QStringLiteral("1990%01%05"), QStringLiteral("１９９０-01-05") };
+        for (const QString &text : texts) {
+            conn.exec(QStringLiteral("UPDATE Employees SET Birth = ?, HireDate = ? WHERE EmpId = ?"),
+                { text, text, emp });
+            for (const QString &dep : { QString(), f.top }) {
+                StatsScope scope { dep, 0, kToday, 2025 };
+                checkAgainstRaw(conn, scope);
+                if (QTest::currentTestFailed())
+                    QFAIL(qPrintable(QStringLiteral("date text \"%1\"").arg(text)));
+            }
+        }
     }
 
     // The branch alone, figure by figure, as a clerk would count it on paper.

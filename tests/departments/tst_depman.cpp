@@ -197,11 +197,9 @@ private Q_SLOTS:
         MsgBox::queueAnswer(true);
         QVERIFY(TESS_CLICK(man, "Cmd_Del"));
         // The window's count, then the delete's own: take the row, both counts, the delete,
-        // and the change log's three entries: on the server the lock that orders the log's
-        // writers and one statement that chains the entries onto the newest; in the embedded
-        // file the newest hash and one prepared INSERT per entry.
-        QCOMPARE(conn().statementCount() - before,
-            quint64(conn().backend() == Backend::PostgreSql ? 6 : 8));
+        // and the change log's three entries: the newest hash (on the server with the log
+        // taken, no other desk holding it) and one statement that chains the entries onto it.
+        QCOMPARE(conn().statementCount() - before, quint64(6));
         QCOMPARE(MsgBox::recordedTexts(), QStringList({ "确实要删除当前项吗？" }));
         QCOMPARE(count(conn(), QStringLiteral("SELECT COUNT(*) FROM Departments WHERE DepId = ?"),
                      { depId(4) }),

@@ -5,6 +5,7 @@
 #include "data/DbConn.h"
 #include "data/RowSet.h"
 #include "departments/FrmDepSel.h"
+#include "stats/FigureChart.h"
 #include "stats/FrmStats.h"
 #include "support/Gui.h"
 #include "support/Seed.h"
@@ -22,6 +23,7 @@
 #include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QGraphicsSimpleTextItem>
 #include <QImage>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -214,6 +216,58 @@ private Q_SLOTS:
         QCOMPARE(w->table(Figure::Departments).count(), 3);
         QCOMPARE(TESS_CONTROL(QComboBox, w, "ComboState")->currentIndex(), -1);
         QCOMPARE(Modal::unexpected(), QStringList());
+    }
+
+    // A figure with nothing to count (a state nobody of the sample is in) shows "没有数据"
+    // in the middle of its chart, no empty axes; a figure with numbers shows no such text.
+    void emptyFiguresSayNoData()
+    {
+        auto noDataText = [](QChart *chart) -> QGraphicsSimpleTextItem * {
+            for (QGraphicsItem *item : chart->childItems()) {
+                if (auto *text = dynamic_cast<QGraphicsSimpleTextItem *>(item))
+                    return text;
+            }
+            return nullptr;
+        };
+        FrmStats *w = open();
+        for (Figure f : Statistics::figures())
+            QVERIFY(!noDataText(w->chartView(f)->chart()));
+        TESS_CONTROL(QComboBox, w, "ComboState")->setCurrentIndex(5); // 退休人员: nobody
+        QVERIFY(TESS_CLICK(w, "Cmd_Stat"));
+        auto *tabs = TESS_CONTROL(QTabWidget, w, "tabFigures");
+        for (int i = 0; i < Statistics::figures().size(); ++i) {
+            const Figure f = Statistics::figures().at(i);
+            tabs->setCurrentIndex(i);
+            QChartView *view = w->chartView(f);
+            QVERIFY(QTest::qWaitForWindowExposed(view->window()));
+            QChart *chart = view->chart();
+            QVERIFY2(chart->series().isEmpty(), qPrintable(Statistics::title(f)));
+            QVERIFY(chart->axes().isEmpty());
+            QGraphicsSimpleTextItem *text = noDataText(chart);
+            QVERIFY2(text, qPrintable(Statistics::title(f)));
+            QCOMPARE(text->text(), QStringLiteral("没有数据"));
+            QVERIFY(text->isVisible());
+            // In the middle of the chart's plot area, whole inside the view.
+            const QPointF middle = text->sceneBoundingRect().center();
+            QVERIFY2(QLineF(middle, chart->plotArea().center()).length() < 2,
+                qPrintable(QStringLiteral("%1: %2,%3 against %4,%5")
+                               .arg(Statistics::title(f))
+                               .arg(middle.x())
+                               .arg(middle.y())
+                               .arg(chart->plotArea().center().x())
+                               .arg(chart->plotArea().center().y())));
+            QVERIFY(view->sceneRect().contains(text->sceneBoundingRect()));
+        }
+        // The saved picture has the text in its middle: dark pixels there, white around.
+        const Figure f = Figure::Departments;
+        const QImage image = figureImage(f, w->table(f), Statistics::title(f), QSize(800, 500));
+        int dark = 0;
+        for (int y = 230; y < 270; ++y) {
+            for (int x = 340; x < 460; ++x)
+                dark += qGray(image.pixel(x, y)) < 128;
+        }
+        QVERIFY2(dark > 50, qPrintable(QString::number(dark)));
+        QCOMPARE(MsgBox::recordedTexts(), QStringList());
     }
 
     // Each table goes to a workbook through the export engine, read back by independent

@@ -102,6 +102,20 @@ private Q_SLOTS:
             "INSERT INTO ChangeLog (ChangeTime, UserName, TableName, Action) "
             "VALUES ('2026-01-01 00:00:00.000', 'x', 'Users', '修改')",
             true);
+        row("add a pending entry",
+            "INSERT INTO ChangeLogPending (ChangeTime, UserName, TableName, Action) "
+            "VALUES ('2026-01-01 00:00:00.000', 'x', 'Users', '修改')",
+            true);
+        row("put the pending entries on the chain", "SELECT * FROM changelog_link(false, true)",
+            true);
+        row("read the pending entries", "SELECT COUNT(*) FROM ChangeLogPending", false);
+        row("change a pending entry", "UPDATE ChangeLogPending SET UserName = 'x'", false);
+        row("remove a pending entry", "DELETE FROM ChangeLogPending", false);
+        row("truncate the pending entries", "TRUNCATE ChangeLogPending", false);
+        row("make the linker anew",
+            "CREATE OR REPLACE FUNCTION changelog_link(wait boolean, alone boolean) "
+            "RETURNS TABLE (moved bigint, head text) LANGUAGE sql AS 'SELECT 0::bigint, NULL'",
+            false);
         row("read the version", "SELECT Version FROM SchemaVersion", true);
         row("change the log", "UPDATE ChangeLog SET UserName = 'x'", false);
         row("delete from the log", "DELETE FROM ChangeLog", false);

@@ -1,6 +1,8 @@
 #include "ExportCommand.h"
 
 #include "core/ExportTarget.h"
+#include "data/DbConn.h"
+#include "data/Dialect.h"
 #include "data/EmployeeQuery.h"
 #include "data/Error.h"
 #include "data/ExcelExport.h"
@@ -46,10 +48,24 @@ int runExportCommand(tess::DbConn &conn, const QString &file, const ExportComman
             out << tess::RegisterWorkbook::summary(w, file) << Qt::endl;
             return 0;
         }
-        auto rows = std::make_unique<tess::RowSet>();
         const tess::Statement query = tess::employeeQueryStatement({});
+        const QStringList headings = tess::employeeQueryHeadings(options.headers);
+        if (!file.endsWith(QLatin1String(".xlsx"), Qt::CaseInsensitive)) {
+            // The cells are made as the rows are read: no row set is held, and the rows are
+            // read once, in one pass.
+            for (const QString &statement : conn.dialect().singlePassSetup())
+                conn.exec(statement);
+            const qint64 records
+                = tess::ExportQueryToXls(conn, query.sql, query.params, file, headings);
+            out << QCoreApplication::translate("SetupTool", "已导出 %1 名员工到 %2")
+                       .arg(records)
+                       .arg(file)
+                << Qt::endl;
+            return 0;
+        }
+        auto rows = std::make_unique<tess::RowSet>();
         rows->open(conn, query.sql, query.params);
-        tess::ExportToExcel(*rows, file, {}, tess::employeeQueryHeadings(options.headers));
+        tess::ExportToExcel(*rows, file, {}, headings);
         out << QCoreApplication::translate("SetupTool", "已导出 %1 名员工到 %2")
                    .arg(rows->count())
                    .arg(file)
