@@ -62,25 +62,7 @@ enum : Oid {
 // How one column's text from the server becomes the value the driver would give for it.
 enum class ServerValue { Text, Int, Int64, Float, Bool, Date, ByDriver };
 
-inline ServerValue serverValue(const QSqlField &field, Oid type)
-{
-    switch (field.metaType().id()) {
-    case QMetaType::QString:
-        return ServerValue::Text;
-    case QMetaType::Int:
-        return type == kInt2Oid || type == kInt4Oid ? ServerValue::Int : ServerValue::ByDriver;
-    case QMetaType::LongLong:
-        return type == kInt8Oid ? ServerValue::Int64 : ServerValue::ByDriver;
-    case QMetaType::Double:
-        return type == kFloat4Oid || type == kFloat8Oid ? ServerValue::Float : ServerValue::ByDriver;
-    case QMetaType::Bool:
-        return type == kBoolOid ? ServerValue::Bool : ServerValue::ByDriver;
-    case QMetaType::QDate:
-        return ServerValue::Date;
-    default:
-        return ServerValue::ByDriver;
-    }
-}
+ServerValue serverValue(const QSqlField &field, Oid type);
 
 // A date in the server's ISO form ("2006-03-07"), read without the general parser; any
 // other form (years beyond 9999, "BC") as the general parser reads it.

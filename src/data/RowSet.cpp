@@ -21,6 +21,26 @@
 
 namespace tess {
 
+ServerValue serverValue(const QSqlField &field, Oid type)
+{
+    switch (field.metaType().id()) {
+    case QMetaType::QString:
+        return ServerValue::Text;
+    case QMetaType::Int:
+        return type == kInt2Oid || type == kInt4Oid ? ServerValue::Int : ServerValue::ByDriver;
+    case QMetaType::LongLong:
+        return type == kInt8Oid ? ServerValue::Int64 : ServerValue::ByDriver;
+    case QMetaType::Double:
+        return type == kFloat4Oid || type == kFloat8Oid ? ServerValue::Float : ServerValue::ByDriver;
+    case QMetaType::Bool:
+        return type == kBoolOid ? ServerValue::Bool : ServerValue::ByDriver;
+    case QMetaType::QDate:
+        return ServerValue::Date;
+    default:
+        return ServerValue::ByDriver;
+    }
+}
+
 namespace {
 
 // The distinct texts of one column met so far. Most columns of a register repeat a limited
