@@ -349,6 +349,60 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, conn.exec(QStringLiteral("DELETE FROM ChangeLog")));
     }
 
+    // On a server, entries still waiting to go onto the change log's chain (a desk's open
+    // transaction held the log when they were committed) go into the backup as they are, and
+    // after a restore onto the chain before the restore's own entry: none is lost, the chain
+    // is whole.
+    void pendingEntriesComeBackOntoTheChain()
+    {
+        if (db->backend() != Backend::PostgreSql)
+            QSKIP("an embedded file has no pending entries");
+        seedRegister(conn);
+        DbConn holder(QStringLiteral("holder"));
+        holder.open(db->backend(), db->settings(), db->programDir());
+        const QString backup = file(QStringLiteral("pending.bak"));
+        {
+            Transaction open(holder);
+            Seed(holder).department(QStringLiteral("占用中"), QStringLiteral("0"), {}, Seed::id(801));
+            Seed(conn).department(QStringLiteral("等待上链"), QStringLiteral("0"), {}, Seed::id(802));
+            QVERIFY(count(conn, QStringLiteral("ChangeLogPending")) > 0);
+            Backup::write(conn, backup); // does not wait for the open transaction
+        }
+        const qint64 waiting = count(conn, QStringLiteral("ChangeLogPending"));
+        QVERIFY(waiting > 0);
+        const qint64 onChain = count(conn, QStringLiteral("ChangeLog"));
+        conn.close();
+        holder.close();
+
+        Backup::restore(location(), backup);
+        db->reopen();
+        QCOMPARE(count(conn, QStringLiteral("ChangeLogPending")), 0);
+        // The backup's chain, the waiting entries, then the restore's own entry.
+        QCOMPARE(count(conn, QStringLiteral("ChangeLog")), onChain + waiting + 1);
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT Action FROM ChangeLog WHERE ID = "
+                                            "(SELECT MAX(ID) FROM ChangeLog)"))
+                     .toString(),
+            QStringLiteral("恢复备份"));
+        QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog WHERE NewValue = ?"),
+                          { QStringLiteral("等待上链") })
+                     .toInt(),
+            1);
+        const LogChain::Verdict chain = LogChain::verify(conn);
+        QVERIFY2(chain.whole, qPrintable(chain.text));
+        // The restored pending numbers go on: a new pending entry takes the next one.
+        DbConn other(QStringLiteral("other"));
+        other.open(db->backend(), db->settings(), db->programDir());
+        {
+            Transaction open(other);
+            Seed(other).department(QStringLiteral("再占用"), QStringLiteral("0"), {}, Seed::id(803));
+            Seed(conn).department(QStringLiteral("再等待"), QStringLiteral("0"), {}, Seed::id(804));
+            QVERIFY(count(conn, QStringLiteral("ChangeLogPending")) > 0);
+            open.commit();
+        }
+        QVERIFY(LogChain::verify(conn).whole);
+        QCOMPARE(count(conn, QStringLiteral("ChangeLogPending")), 0);
+    }
+
     void backupTakenWhileAnotherConnectionWritesIsConsistent()
     {
         seedRegister(conn);
