@@ -150,7 +150,6 @@ private:
     // What the row held before this save, column by column as m_columns (byKey() reads
     // them, readOldValues() fills them for a forKey() row); null for a new row.
     QVector<QVariant> m_old;
-    // The last write statement took the change log's lock, held to the transaction's end.
 };
 
 } // namespace tess
