@@ -782,7 +782,7 @@ int check(DbConn &conn, const QStringList &lines)
     // linking); they are put on the chain now, as the next write or look at the log would.
     {
         qint64 pending = 0;
-        if (conn.dialect().backend() == Backend::PostgreSql)
+        if (conn.dialect().writesPendingLog())
             pending = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM %1")
                                       .arg(QLatin1String(Schema::kPendingLogTable)))
                           .toLongLong();

@@ -227,14 +227,6 @@ QString insertPending(int rows)
     return head + QStringList(rows, one).join(QStringLiteral(", "));
 }
 
-// Whether the connection's writers add their entries as pending ones (a server), rather
-// than onto the chain themselves (an embedded file, where one writer works at a time).
-bool writesPending(const DbConn &conn)
-{
-    return !conn.dialect().linkPendingStatement(QLatin1String(Schema::kChangeLogTable), false, true)
-                .isEmpty();
-}
-
 // Waits for the log's lock, so that the entries go on from the newest one, which no other
 // writer may add to until this transaction ends; the entries committed as pending before go
 // on the chain first, in their order.
@@ -330,7 +322,7 @@ void writeChained(DbConn &conn, const QVector<QVariantList> &entries)
 {
     if (entries.isEmpty())
         return;
-    if (!writesPending(conn)) {
+    if (!conn.dialect().writesPendingLog()) {
         takeLock(conn);
         chainOnto(conn, LogChain::head(conn), entries);
         return;

@@ -243,6 +243,13 @@ public:
         Q_UNUSED(columns)
         return {};
     }
+    // Whether writers of the change log add their entries as pending ones for a linker to put
+    // on the chain (a server) rather than chaining them themselves (an embedded file, whose
+    // writers go one at a time): whether the product has the linker below.
+    bool writesPendingLog() const
+    {
+        return !linkPendingStatement(QStringLiteral("log"), false, false).isEmpty();
+    }
     // A statement that moves the oldest pending entries of `log` onto the chain (at most
     // kLinkBatch), in order, and gives one row: how many it moved, or -1 when another linker
     // or writer holds the log (`wait` false; that one, or the next, takes them); and the

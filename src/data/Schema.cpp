@@ -714,8 +714,7 @@ QStringList deskRightsStatements(const SqlRunner &conn, const QString &role)
     grant(QStringLiteral("SELECT, INSERT"), QLatin1String(kChangeLogTable));
     grant(QStringLiteral("SELECT"), QLatin1String(kVersionTable));
     // Desks add pending entries and have them moved onto the chain, never take one away.
-    if (!d.pendingLogStatements(QLatin1String(kChangeLogTable), QLatin1String(kPendingLogTable), {})
-             .isEmpty()) {
+    if (d.writesPendingLog()) {
         grant(QStringLiteral("INSERT"), QLatin1String(kPendingLogTable));
         const QString link = d.grantLinkStatement(QLatin1String(kChangeLogTable), role);
         if (!link.isEmpty())
