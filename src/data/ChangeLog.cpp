@@ -313,6 +313,14 @@ void writeHashed(DbConn &conn, QVector<QVariantList> &entries)
         entries);
 }
 
+// Once the open transaction has committed, its pending entries go onto the chain (by this
+// desk, or by whichever desk is linking then).
+void linkAfterCommit(DbConn &conn)
+{
+    DbConn *const c = &conn;
+    conn.afterCommit("ChangeLog::link", [c] { LogChain::linkCommitted(*c); });
+}
+
 // Writes the entries of one change. On a server, when no other desk holds the log and no
 // entry is left pending, they go onto the chain at once (the log then held to the commit);
 // otherwise they are added as pending, without waiting for anyone, and put on the chain once
@@ -327,19 +335,21 @@ void writeChained(DbConn &conn, const QVector<QVariantList> &entries)
         chainOnto(conn, LogChain::head(conn), entries);
         return;
     }
-    qint64 moved = -1;
-    QString previous;
-    conn.read(conn.dialect().linkPendingStatement(
-                  QLatin1String(Schema::kChangeLogTable), false, false),
-        {}, [&](QSqlQuery &q) {
-            if (q.next()) {
-                moved = q.value(0).toLongLong();
-                previous = q.value(1).toString();
-            }
-        });
-    if (moved >= 0 && moved < Dialect::kLinkBatch) {
-        chainOnto(conn, previous, entries);
-        return;
+    if (!conn.entriesPending()) {
+        qint64 moved = -1;
+        QString previous;
+        conn.read(conn.dialect().linkPendingStatement(
+                      QLatin1String(Schema::kChangeLogTable), false, false),
+            {}, [&](QSqlQuery &q) {
+                if (q.next()) {
+                    moved = q.value(0).toLongLong();
+                    previous = q.value(1).toString();
+                }
+            });
+        if (moved >= 0 && moved < Dialect::kLinkBatch) {
+            chainOnto(conn, previous, entries);
+            return;
+        }
     }
     for (qsizetype at = 0; at < entries.size(); at += kEntriesPerStatement) {
         const int rows = int(std::min<qsizetype>(kEntriesPerStatement, entries.size() - at));
@@ -348,8 +358,7 @@ void writeChained(DbConn &conn, const QVector<QVariantList> &entries)
             params << entries.at(at + i);
         conn.exec(insertPending(rows), params);
     }
-    DbConn *const c = &conn;
-    conn.afterCommit("ChangeLog::link", [c] { LogChain::linkCommitted(*c); });
+    linkAfterCommit(conn);
 }
 
 void requireTransaction(const DbConn &conn)
@@ -367,6 +376,72 @@ void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVar
     QVector<QVariantList> entries;
     collect(conn, table, key, empId, action, changes, names, now(), entries);
     writeChained(conn, entries);
+}
+
+QVector<QVariantList> entriesOf(DbConn &conn, const TableDef &table, const QVariant &key,
+    const QVariant &empId, Action action, const QVector<ColumnChange> &changes,
+    const EmployeeNames &names)
+{
+    QVector<QVariantList> entries;
+    collect(conn, table, key, empId, action, changes, names, now(), entries);
+    return entries;
+}
+
+bool writesWithEntries(const DbConn &conn)
+{
+    return conn.dialect().writesPendingLog()
+        && !conn.dialect()
+                .writeWithPendingStatement(QStringLiteral("UPDATE t SET c = 1"),
+                    QLatin1String(Schema::kPendingLogTable), LogChain::contentColumns(), 1)
+                .isEmpty();
+}
+
+bool writeWith(DbConn &conn, const QString &write, const QVariantList &params,
+    const QVector<QVariantList> &entries)
+{
+    if (entries.isEmpty())
+        return conn.exec(write, params) > 0;
+    const QString sql = conn.dialect().writeWithPendingStatement(write,
+        QLatin1String(Schema::kPendingLogTable), LogChain::contentColumns(), int(entries.size()));
+    if (sql.isEmpty()) {
+        // The write first and its entries after it, in one transaction.
+        std::optional<Transaction> tx;
+        if (!conn.inTransaction())
+            tx.emplace(conn);
+        if (conn.exec(write, params) <= 0)
+            return false;
+        writeChained(conn, entries);
+        if (tx)
+            tx->commit();
+        return true;
+    }
+    QVariantList all = params;
+    for (const QVariantList &entry : entries)
+        all << entry;
+    if (conn.exec(sql, all) <= 0)
+        return false;
+    if (conn.inTransaction()) {
+        linkAfterCommit(conn);
+    } else {
+        try {
+            LogChain::linkCommitted(conn);
+        } catch (const Error &) {
+            // Committed is committed: the entries wait for the next linker.
+        }
+    }
+    return true;
+}
+
+PendingEntries::PendingEntries(DbConn &conn)
+    : m_conn(conn)
+    , m_before(conn.entriesPending())
+{
+    conn.setEntriesPending(true);
+}
+
+PendingEntries::~PendingEntries()
+{
+    m_conn.setEntriesPending(m_before);
 }
 
 void recordAll(DbConn &conn, const TableDef &table, Action action, const QVector<RowChange> &rows)

@@ -82,6 +82,43 @@ struct EmployeeNames
 void record(DbConn &conn, const TableDef &table, const QVariant &key, const QVariant &empId,
     Action action, const QVector<ColumnChange> &changes, const EmployeeNames &names = {});
 
+// The entries record() writes for the same change, gathered (each the log's content
+// columns, in order) so that they can go with the write itself (writeWith()). Reads only
+// what record() reads (an employee's badge and name where the caller does not hold them).
+QVector<QVariantList> entriesOf(DbConn &conn, const TableDef &table, const QVariant &key,
+    const QVariant &empId, Action action, const QVector<ColumnChange> &changes,
+    const EmployeeNames &names = {});
+
+// Whether the connection's database can take a write and its entries in one statement
+// (writeWith()): a server whose writers add their entries as pending ones.
+bool writesWithEntries(const DbConn &conn);
+
+// Runs `write` (an UPDATE of one row; program text with "?" for each of `params`) and adds
+// `entries` (from entriesOf()) in the same statement, only when the write changed the row;
+// returns whether it did. In a transaction or not: the statement is whole either way, and a
+// refused write leaves no entry behind in the caller's transaction. The entries wait as
+// pending ones and go onto the chain after the commit (at once when no transaction is open).
+// Where not writesWithEntries(), the write and then its entries, as record() writes them, in
+// one transaction (opened when none is).
+bool writeWith(DbConn &conn, const QString &write, const QVariantList &params,
+    const QVector<QVariantList> &entries);
+
+// While it lives, record() adds the entries of changes made on `conn` as pending ones, never
+// taking the log itself: for a transaction whose last write is a row other desks are busy
+// with, which must not hold the log while it waits for that row.
+class PendingEntries
+{
+public:
+    explicit PendingEntries(DbConn &conn);
+    ~PendingEntries();
+    PendingEntries(const PendingEntries &) = delete;
+    PendingEntries &operator=(const PendingEntries &) = delete;
+
+private:
+    DbConn &m_conn;
+    bool m_before;
+};
+
 // The change of one row among many (recordAll).
 struct RowChange
 {

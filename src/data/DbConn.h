@@ -117,6 +117,11 @@ public:
     void setActingUser(const QString &userName) { m_actingUser = userName; }
     const QString &actingUser() const { return m_actingUser; }
 
+    // Whether the change log's entries of writes on this connection go as pending ones
+    // (see ChangeLog::PendingEntries).
+    void setEntriesPending(bool pending) { m_entriesPending = pending; }
+    bool entriesPending() const { return m_entriesPending; }
+
     void begin() override;
     // After the transaction is committed, the tasks afterCommit() was given run, in order.
     void commit() override;
@@ -211,6 +216,7 @@ private:
     // Queries prepared for one run inside the open transaction, freed when it ends.
     std::deque<QSqlQuery> m_held;
     QString m_actingUser;
+    bool m_entriesPending = false;
 };
 
 } // namespace tess

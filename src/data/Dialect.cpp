@@ -668,6 +668,21 @@ public:
                 wait ? QStringLiteral("true") : QStringLiteral("false"),
                 alone ? QStringLiteral("true") : QStringLiteral("false"));
     }
+    QString writeWithPendingStatement(const QString &write, const QString &pending,
+        const QStringList &columns, int rows) const override
+    {
+        // The entries are inserted from a list of values joined to the rows the write
+        // returns: none when it changed nothing (the row gone, or changed by another desk),
+        // so a refused write leaves no entry, in or out of a transaction. The values are
+        // texts, which every content column is.
+        const QString one = QLatin1Char('(')
+            + QStringList(int(columns.size()), QStringLiteral("?")).join(QStringLiteral(", "))
+            + QLatin1Char(')');
+        return QStringLiteral("WITH written AS (%1 RETURNING 1) INSERT INTO %2 (%3) "
+                              "SELECT e.* FROM written, (VALUES %4) AS e (%3)")
+            .arg(write, pending, columns.join(QStringLiteral(", ")),
+                QStringList(rows, one).join(QStringLiteral(", ")));
+    }
     QString linkerPresentQuery(const QString &log) const override
     {
         return QStringLiteral("SELECT to_regprocedure('%1_link(boolean, boolean)') IS NOT NULL")

@@ -266,6 +266,20 @@ public:
         Q_UNUSED(alone)
         return {};
     }
+    // One statement that runs `write` (an UPDATE of program text, whose rows it changes are
+    // what counts) and, only when it changed a row, adds `rows` entries to `pending` (each a
+    // group of placeholders for `columns`, in order), for each row it changed: a write and
+    // its pending entries at once, with no round trip between them. Empty where
+    // writesPendingLog() is false.
+    virtual QString writeWithPendingStatement(const QString &write, const QString &pending,
+        const QStringList &columns, int rows) const
+    {
+        Q_UNUSED(write)
+        Q_UNUSED(pending)
+        Q_UNUSED(columns)
+        Q_UNUSED(rows)
+        return {};
+    }
     // A query whose one value tells whether the database has linkPendingStatement()'s linker
     // (a database of an older structure has none); empty where that statement is.
     virtual QString linkerPresentQuery(const QString &log) const

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QSqlQuery>
 
+#include <optional>
+
 namespace tess {
 namespace Employees {
 
@@ -119,20 +121,38 @@ Saved add(DbConn &conn, const ColumnValues &fields, const QString &depId, QStrin
 Saved change(TableRecord &row, const ColumnValues &fields)
 {
     DbConn &conn = row.connection();
-    Transaction tx(conn);
-    holdSuperior(conn, fields, textOf(row.loadedValue(QStringLiteral("UpperId"))));
     // A department given anew is held; one kept as it was is checked by the save itself (a
-    // transfer since is a conflict).
+    // transfer since is a conflict). So is a superior given anew. A save that rests on
+    // nothing new needs no transaction of its own: the save alone is whole.
+    const QString superiorBefore = textOf(row.loadedValue(QStringLiteral("UpperId")));
+    const QString departmentBefore = textOf(row.loadedValue(QStringLiteral("DepId")));
+    QVariant newDepartment;
+    bool holdsDepartment = false;
+    bool holds = false;
     for (const ColumnValue &v : fields) {
+        const QString value = textOf(v.value);
         if (v.column.compare(QLatin1String("DepId"), Qt::CaseInsensitive) == 0
-            && textOf(v.value) != textOf(row.loadedValue(QStringLiteral("DepId")))
-            && !TableRecord::forKey(conn, QStringLiteral("Departments"), v.value).hold())
+            && value != departmentBefore) {
+            newDepartment = v.value;
+            holdsDepartment = true;
+            holds = true;
+        } else if (v.column.compare(QLatin1String("UpperId"), Qt::CaseInsensitive) == 0
+            && !value.isEmpty() && value != superiorBefore) {
+            holds = true;
+        }
+    }
+    std::optional<Transaction> tx;
+    if (holds) {
+        tx.emplace(conn);
+        holdSuperior(conn, fields, superiorBefore);
+        if (holdsDepartment
+            && !TableRecord::forKey(conn, QStringLiteral("Departments"), newDepartment).hold())
             throw Error(departmentGoneText());
     }
     row.setValues(fields);
     const Saved outcome = saved(row);
-    if (outcome == Saved::Written)
-        tx.commit();
+    if (tx && outcome == Saved::Written)
+        tx->commit();
     return outcome;
 }
 

@@ -1,5 +1,6 @@
 #include "Events.h"
 
+#include "ChangeLog.h"
 #include "ConflictError.h"
 
 #include "DbConn.h"
@@ -47,17 +48,12 @@ bool holdDepartment(DbConn &conn, const QString &depId)
     return TableRecord::forKey(conn, QStringLiteral("Departments"), depId).hold();
 }
 
-// Puts the employee into `depId` with `title`; false when the employee is gone. With
-// `fromDepId`, only while the employee is still in that department: when another desk moved
-// the employee since, ConflictError and nothing is written.
-bool moveEmployee(DbConn &conn, const QString &empId, const QString &depId, const QString &title,
-    const QString &fromDepId = QString())
+// Puts the employee into `depId` with `title`; false when the employee is gone.
+bool moveEmployee(DbConn &conn, const QString &empId, const QString &depId, const QString &title)
 {
     TableRecord employee = TableRecord::byKey(conn, kEmployees, QStringLiteral("EmpId"), empId);
     if (!employee.exists())
         return false;
-    if (!fromDepId.isNull())
-        employee.expect(QStringLiteral("DepId"), fromDepId);
     employee.setValue(QStringLiteral("DepId"), depId);
     employee.setValue(QStringLiteral("Title"), title);
     return employee.save();
@@ -136,30 +132,46 @@ TableRecord record(DbConn &conn, const QString &id)
 void save(DbConn &conn, TableRecord &row, const Values &values)
 {
     Transaction tx(conn);
+    // The employee's row, which other desks may be saving at the same time, is written last,
+    // right before the commit, so that this transaction holds it as briefly as it can; the
+    // entries before it wait as pending ones, so that nothing holds the change log while the
+    // employee's row is waited for.
+    ChangeLog::PendingEntries pending(conn);
     // An employee moved into a department that is gone would vanish from every tree. The
-    // department is taken, so a desk deleting it waits for this transfer and then finds the
+    // department is held, so a desk deleting it waits for this transfer and then finds the
     // employee there.
     if (!holdDepartment(conn, values.newDepId))
         throw Error(QCoreApplication::translate("Events", kTargetGone));
+    TableRecord employee
+        = TableRecord::byKey(conn, kEmployees, QStringLiteral("EmpId"), values.empId);
+    if (!employee.exists())
+        throw Error(QCoreApplication::translate("Events", kEmployeeGone));
     // A new transfer leaves the department the editor showed: an employee another desk moved
     // meanwhile is refused, and nothing of the transfer is written.
-    const QString from = row.exists() ? QString() : values.orgDepId;
+    if (!row.exists() && !values.orgDepId.isNull())
+        employee.expect(QStringLiteral("DepId"), values.orgDepId);
+    employee.setValue(QStringLiteral("DepId"), values.newDepId);
+    employee.setValue(QStringLiteral("Title"), values.title);
+    // The transfer row is written on a copy, so that a transfer refused afterwards (the
+    // employee moved or gone) leaves the editor's row as it was, new or not.
+    TableRecord written = row;
+    written.setValue(QStringLiteral("EmpId"), values.empId);
+    written.setValue(QStringLiteral("OrgDepId"), values.orgDepId);
+    written.setValue(QStringLiteral("NewDepId"), values.newDepId);
+    written.setValue(QStringLiteral("Title"), values.title);
+    written.setValue(QStringLiteral("Reason"), values.reason);
+    // The date only, "yyyy-mm-dd": the date box's time of day is never stored.
+    written.setValue(QStringLiteral("TransDate"), values.transDate);
+    if (!written.save())
+        throw Error(QCoreApplication::translate("Events", kRecordGone));
     try {
-        if (!moveEmployee(conn, values.empId, values.newDepId, values.title, from))
+        if (!employee.save())
             throw Error(QCoreApplication::translate("Events", kEmployeeGone));
     } catch (const ConflictError &) {
         throw Error(QCoreApplication::translate("Events", kEmployeeMoved));
     }
-    row.setValue(QStringLiteral("EmpId"), values.empId);
-    row.setValue(QStringLiteral("OrgDepId"), values.orgDepId);
-    row.setValue(QStringLiteral("NewDepId"), values.newDepId);
-    row.setValue(QStringLiteral("Title"), values.title);
-    row.setValue(QStringLiteral("Reason"), values.reason);
-    // The date only, "yyyy-mm-dd": the date box's time of day is never stored.
-    row.setValue(QStringLiteral("TransDate"), values.transDate);
-    if (!row.save())
-        throw Error(QCoreApplication::translate("Events", kRecordGone));
     tx.commit();
+    row = written;
 }
 
 Removal remove(DbConn &conn, const QString &id, const QString &empId, const QString &orgDepId)

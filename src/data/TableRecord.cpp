@@ -232,6 +232,10 @@ void TableRecord::insert()
 
 bool TableRecord::save()
 {
+    // A row read whole writes itself and its entries in one statement, which needs no
+    // transaction around it.
+    if (!m_isNew && writesAtOnce())
+        return saveKeyed();
     // The write and its change-log entries commit together or not at all.
     std::optional<Transaction> tx;
     if (!m_conn->inTransaction())
@@ -300,14 +304,26 @@ bool TableRecord::saveKeyed()
                       .arg(m_table, sets.join(QStringLiteral(", ")), m_keyColumn);
     if (m_checked)
         sql += unchangedCondition(written, params);
-    const int n = m_conn->exec(sql, params);
-    if (n <= 0) {
-        if (m_checked)
+    if (writesAtOnce()) {
+        // The old values are what was read, and the checked statement confirms the row still
+        // holds them, so the entries are made first and go with the write: the row is
+        // locked for that one statement (and the commit), not across further round trips.
+        const QVector<QVariantList> entries = ChangeLog::entriesOf(*m_conn, *m_def,
+            primaryKey(), employeeOf(), ChangeLog::Action::Update, loggedChanges(false),
+            loggedNames());
+        if (!ChangeLog::writeWith(*m_conn, sql, params, entries))
             return reportChange(written, false);
-        m_exists = false;
-        return false;
+        wroteLogged();
+    } else {
+        const int n = m_conn->exec(sql, params);
+        if (n <= 0) {
+            if (m_checked)
+                return reportChange(written, false);
+            m_exists = false;
+            return false;
+        }
+        logWritten(false);
     }
-    logWritten(false);
     for (int i : written)
         m_loaded[i] = m_values.at(i);
     m_dirty.fill(false);
@@ -512,7 +528,18 @@ QVariant TableRecord::employeeOf() const
     return i < 0 ? QVariant() : m_values.at(i);
 }
 
-void TableRecord::logWritten(bool inserted)
+bool TableRecord::writesAtOnce() const
+{
+    if (!m_read || !m_exists || !m_checked || !ChangeLog::writesWithEntries(*m_conn))
+        return false;
+    for (int i = 0; i < m_columns.size(); ++i) {
+        if (m_dirty.at(i) && !sameStoredValue(m_old.at(i), m_loaded.at(i)))
+            return false;
+    }
+    return true;
+}
+
+QVector<ChangeLog::ColumnChange> TableRecord::loggedChanges(bool inserted) const
 {
     QVector<ChangeLog::ColumnChange> changes;
     for (int i = 0; i < m_columns.size(); ++i) {
@@ -521,14 +548,30 @@ void TableRecord::logWritten(bool inserted)
         changes.append({ &Schema::requireColumn(*m_def, m_columns.at(i)),
             inserted ? QVariant() : m_old.value(i), m_values.at(i) });
     }
+    return changes;
+}
+
+ChangeLog::EmployeeNames TableRecord::loggedNames() const
+{
     // An employee's own row that holds its badge and name gives them as written now.
     ChangeLog::EmployeeNames names;
     const int badge = indexOf(QStringLiteral("BadgeID"));
     const int name = indexOf(QStringLiteral("EmpName"));
     if (qstrcmp(m_def->name, "Employees") == 0 && badge >= 0 && name >= 0)
         names = { m_values.at(badge), m_values.at(name), true };
+    return names;
+}
+
+void TableRecord::logWritten(bool inserted)
+{
     ChangeLog::record(*m_conn, *m_def, primaryKey(), employeeOf(),
-        inserted ? ChangeLog::Action::Insert : ChangeLog::Action::Update, changes, names);
+        inserted ? ChangeLog::Action::Insert : ChangeLog::Action::Update,
+        loggedChanges(inserted), loggedNames());
+    wroteLogged();
+}
+
+void TableRecord::wroteLogged()
+{
     // A second save of this object compares with what this one wrote.
     m_old.resize(m_columns.size());
     for (int i = 0; i < m_columns.size(); ++i) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ChangeLog.h"
 #include "ColumnValues.h"
 
 #include <QStringList>
@@ -130,6 +131,16 @@ private:
     // the statement succeeded.
     bool readOldValues();
     void logWritten(bool inserted);
+    // Whether a save writes the row and its entries in one statement: the row was read
+    // whole, every column written still has the old value that was read as the value the
+    // save checks, and the database takes a write with its entries at once.
+    bool writesAtOnce() const;
+    // The columns written, with their old and new values, and the employee's names, as the
+    // entries take them.
+    QVector<ChangeLog::ColumnChange> loggedChanges(bool inserted) const;
+    ChangeLog::EmployeeNames loggedNames() const;
+    // After the entries are written: the values written are the old ones from now on.
+    void wroteLogged();
     QVariant primaryKey() const;
     QVariant employeeOf() const;
 

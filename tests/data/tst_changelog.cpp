@@ -5,6 +5,7 @@
 #include "data/DbConn.h"
 #include "data/Departments.h"
 #include "data/Dialect.h"
+#include "data/Employees.h"
 #include "data/Error.h"
 #include "data/LogChain.h"
 #include "data/Schema.h"
@@ -223,6 +224,12 @@ private Q_SLOTS:
         r.setValue(QStringLiteral("EmpName"), QStringLiteral("Gone"));
         QVERIFY_THROWS_EXCEPTION(DbError, r.save());
         QVERIFY(!conn.inTransaction());
+        // A row read whole, whose entries go with the write itself.
+        TableRecord read
+            = TableRecord::byKey(conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), emp());
+        read.setValue(QStringLiteral("EmpName"), QStringLiteral("Gone"));
+        QVERIFY_THROWS_EXCEPTION(DbError, read.save());
+        QVERIFY(!conn.inTransaction());
         TableRecord n = TableRecord::newRow(conn, QStringLiteral("Departments"));
         n.setValues({ { QStringLiteral("DepName"), QStringLiteral("New") },
             { QStringLiteral("UpperId"), QStringLiteral("0") } });
@@ -239,6 +246,58 @@ private Q_SLOTS:
                 .toString(),
             QStringLiteral("Lee"));
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM Departments")).toInt(), 1);
+    }
+
+    // A save refused inside a caller's transaction (another desk changed the row, or deleted
+    // it) leaves no entry for the caller to commit with its other writes; what the caller
+    // wrote is logged, and the chain stays whole.
+    void refusedSaveInCallersTransactionLeavesNoEntry_data()
+    {
+        QTest::addColumn<bool>("deleted");
+        QTest::newRow("changed meanwhile") << false;
+        QTest::newRow("deleted meanwhile") << true;
+    }
+    void refusedSaveInCallersTransactionLeavesNoEntry()
+    {
+        QFETCH(bool, deleted);
+        DbConn other(QStringLiteral("other desk"));
+        other.open(db->backend(), db->settings(), db->programDir());
+        TableRecord mine
+            = TableRecord::byKey(conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), emp());
+        if (deleted) {
+            QVERIFY(Employees::remove(other, emp(), {}));
+        } else {
+            TableRecord theirs = TableRecord::byKey(
+                other, QStringLiteral("Employees"), QStringLiteral("EmpId"), emp());
+            theirs.setValue(QStringLiteral("Salary"), 7000);
+            QVERIFY(theirs.save());
+        }
+        markNow();
+        {
+            Transaction tx(conn);
+            TableRecord dep = TableRecord::newRow(conn, QStringLiteral("Departments"));
+            dep.setValues({ { QStringLiteral("DepName"), QStringLiteral("East") },
+                { QStringLiteral("UpperId"), QStringLiteral("0") } });
+            QVERIFY(dep.save());
+            mine.setValue(QStringLiteral("Salary"), 6000);
+            mine.setValue(QStringLiteral("Memo1"), QStringLiteral("不该留下"));
+            if (deleted)
+                QVERIFY(!mine.save());
+            else
+                QVERIFY_THROWS_EXCEPTION(ConflictError, mine.save());
+            tx.commit();
+        }
+        const QStringList written = entries();
+        QCOMPARE(written.size(), 3); // the department's DepId, DepName and UpperId
+        for (const QString &e : written)
+            QVERIFY2(e.startsWith(QStringLiteral("新增 Departments")), qPrintable(e));
+        if (!deleted) {
+            QCOMPARE(conn.scalar(QStringLiteral("SELECT Salary FROM Employees WHERE EmpId = ?"),
+                             { emp() })
+                         .toDouble(),
+                7000.0);
+        }
+        QVERIFY(LogChain::verify(conn).whole);
     }
 
     // The department delete decided by its own statement logs exactly the row it removed;
@@ -349,8 +408,9 @@ private Q_SLOTS:
         other.setActingUser(QStringLiteral("other"));
         {
             Transaction open(conn);
-            TableRecord r = TableRecord::byKey(
-                conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), emp());
+            // A row not read first: its old values are read in the transaction, and its
+            // entries go onto the chain at once, the log held to the commit.
+            TableRecord r = TableRecord::forKey(conn, QStringLiteral("Employees"), emp());
             r.setValue(QStringLiteral("Memo1"), QStringLiteral("先开始，后提交"));
             QVERIFY(r.save());
             QCOMPARE(pending(), 0); // it went onto the chain itself
