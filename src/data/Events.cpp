@@ -142,16 +142,6 @@ void save(DbConn &conn, TableRecord &row, const Values &values)
     // employee there.
     if (!holdDepartment(conn, values.newDepId))
         throw Error(QCoreApplication::translate("Events", kTargetGone));
-    TableRecord employee
-        = TableRecord::byKey(conn, kEmployees, QStringLiteral("EmpId"), values.empId);
-    if (!employee.exists())
-        throw Error(QCoreApplication::translate("Events", kEmployeeGone));
-    // A new transfer leaves the department the editor showed: an employee another desk moved
-    // meanwhile is refused, and nothing of the transfer is written.
-    if (!row.exists() && !values.orgDepId.isNull())
-        employee.expect(QStringLiteral("DepId"), values.orgDepId);
-    employee.setValue(QStringLiteral("DepId"), values.newDepId);
-    employee.setValue(QStringLiteral("Title"), values.title);
     // The transfer row is written on a copy, so that a transfer refused afterwards (the
     // employee moved or gone) leaves the editor's row as it was, new or not.
     TableRecord written = row;
@@ -164,6 +154,18 @@ void save(DbConn &conn, TableRecord &row, const Values &values)
     written.setValue(QStringLiteral("TransDate"), values.transDate);
     if (!written.save())
         throw Error(QCoreApplication::translate("Events", kRecordGone));
+    // The employee is read right before it is written, so that as little time as can be
+    // lies between what the check compares and the write.
+    TableRecord employee
+        = TableRecord::byKey(conn, kEmployees, QStringLiteral("EmpId"), values.empId);
+    if (!employee.exists())
+        throw Error(QCoreApplication::translate("Events", kEmployeeGone));
+    // A new transfer leaves the department the editor showed: an employee another desk moved
+    // meanwhile is refused, and nothing of the transfer is written.
+    if (!row.exists() && !values.orgDepId.isNull())
+        employee.expect(QStringLiteral("DepId"), values.orgDepId);
+    employee.setValue(QStringLiteral("DepId"), values.newDepId);
+    employee.setValue(QStringLiteral("Title"), values.title);
     try {
         if (!employee.save())
             throw Error(QCoreApplication::translate("Events", kEmployeeGone));
