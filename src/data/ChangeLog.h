@@ -93,8 +93,8 @@ QVector<QVariantList> entriesOf(DbConn &conn, const TableDef &table, const QVari
 // (writeWith()): a server whose writers add their entries as pending ones.
 bool writesWithEntries(const DbConn &conn);
 
-// Runs `write` (an UPDATE of one row; program text with "?" for each of `params`) and adds
-// `entries` (from entriesOf()) in the same statement, only when the write changed the row;
+// Runs `write` (an UPDATE or INSERT of one row; program text with "?" for each of `params`)
+// and adds `entries` (from entriesOf()) in the same statement, only when it wrote the row;
 // returns whether it did. In a transaction or not: the statement is whole either way, and a
 // refused write leaves no entry behind in the caller's transaction. The entries wait as
 // pending ones and go onto the chain after the commit (at once when no transaction is open).

@@ -668,6 +668,10 @@ public:
                 wait ? QStringLiteral("true") : QStringLiteral("false"),
                 alone ? QStringLiteral("true") : QStringLiteral("false"));
     }
+    QString keyClashSkipped(const QString &keyColumn) const override
+    {
+        return QStringLiteral(" ON CONFLICT (%1) DO NOTHING").arg(keyColumn);
+    }
     QString writeWithPendingStatement(const QString &write, const QString &pending,
         const QStringList &columns, int rows) const override
     {

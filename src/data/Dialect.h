@@ -266,10 +266,18 @@ public:
         Q_UNUSED(alone)
         return {};
     }
-    // One statement that runs `write` (an UPDATE of program text, whose rows it changes are
-    // what counts) and, only when it changed a row, adds `rows` entries to `pending` (each a
-    // group of placeholders for `columns`, in order), for each row it changed: a write and
-    // its pending entries at once, with no round trip between them. Empty where
+    // Appended to an INSERT into a table whose key is `keyColumn`: a row whose key another row
+    // has already is not inserted, without an error (the statement inserts nothing). Empty
+    // where only writeWithPendingStatement()'s callers need it and it is empty.
+    virtual QString keyClashSkipped(const QString &keyColumn) const
+    {
+        Q_UNUSED(keyColumn)
+        return {};
+    }
+    // One statement that runs `write` (an UPDATE or INSERT of program text, whose rows it
+    // writes are what counts) and, only when it wrote a row, adds `rows` entries to
+    // `pending` (each a group of placeholders for `columns`, in order), for each row it
+    // wrote: a write and its pending entries at once, with no round trip between them. Empty where
     // writesPendingLog() is false.
     virtual QString writeWithPendingStatement(const QString &write, const QString &pending,
         const QStringList &columns, int rows) const

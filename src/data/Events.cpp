@@ -143,7 +143,8 @@ void save(DbConn &conn, TableRecord &row, const Values &values)
     if (!holdDepartment(conn, values.newDepId))
         throw Error(QCoreApplication::translate("Events", kTargetGone));
     // The transfer row is written on a copy, so that a transfer refused afterwards (the
-    // employee moved or gone) leaves the editor's row as it was, new or not.
+    // employee moved or gone) leaves the editor's row as it was, new or not; a refusal of
+    // the row itself leaves it holding what was typed, for the editor's conflict question.
     TableRecord written = row;
     written.setValue(QStringLiteral("EmpId"), values.empId);
     written.setValue(QStringLiteral("OrgDepId"), values.orgDepId);
@@ -152,8 +153,17 @@ void save(DbConn &conn, TableRecord &row, const Values &values)
     written.setValue(QStringLiteral("Reason"), values.reason);
     // The date only, "yyyy-mm-dd": the date box's time of day is never stored.
     written.setValue(QStringLiteral("TransDate"), values.transDate);
-    if (!written.save())
+    bool saved = false;
+    try {
+        saved = written.save();
+    } catch (...) {
+        row = written;
+        throw;
+    }
+    if (!saved) {
+        row = written;
         throw Error(QCoreApplication::translate("Events", kRecordGone));
+    }
     // The employee is read right before it is written, so that as little time as can be
     // lies between what the check compares and the write.
     TableRecord employee

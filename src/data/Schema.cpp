@@ -501,6 +501,19 @@ const ColumnDef &requireColumn(const TableDef &table, const QString &name)
     return *c;
 }
 
+bool keyIsOnlyUnique(const TableDef &table)
+{
+    // The unique indexes of kIndexes, and the accounts' one employee each.
+    if (qstrcmp(table.name, "Users") == 0)
+        return false;
+    for (const IndexDef &ix : kIndexes) {
+        if (qstrcmp(ix.table, table.name) == 0
+            && QLatin1String(ix.name).startsWith(QLatin1String("UX_")))
+            return false;
+    }
+    return true;
+}
+
 const ColumnDef &keyColumn(const TableDef &table)
 {
     for (const ColumnDef &c : table.columns) {

@@ -182,6 +182,9 @@ const TableDef &requireTable(const QString &name);
 const ColumnDef *column(const TableDef &table, const QString &name);
 const ColumnDef &requireColumn(const TableDef &table, const QString &name);
 const ColumnDef &keyColumn(const TableDef &table);
+// Whether the table's key is the only value two of its rows may not share (no other unique
+// index): a new row can then be refused only by a clash of keys.
+bool keyIsOnlyUnique(const TableDef &table);
 const ColumnDef &requireColumn(const QString &table, const QString &column);
 
 // The code lists of the catalogue.

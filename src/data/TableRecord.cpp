@@ -212,8 +212,14 @@ bool TableRecord::keyUsedBefore(const QVariant &key)
 
 void TableRecord::insert()
 {
-    QStringList cols;
     QVariantList params;
+    const QString sql = insertStatement(params);
+    m_conn->exec(sql, params);
+}
+
+QString TableRecord::insertStatement(QVariantList &params) const
+{
+    QStringList cols;
     QStringList marks;
     for (int i = 0; i < m_columns.size(); ++i) {
         if (!m_dirty.at(i))
@@ -224,18 +230,16 @@ void TableRecord::insert()
     }
     if (cols.isEmpty())
         throw DbError(QCoreApplication::translate("TableRecord", "新记录没有任何字段值"));
-    m_conn->exec(
-        QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-            .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-        params);
+    return QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+        .arg(m_table, cols.join(QStringLiteral(", ")), marks.join(QStringLiteral(", ")));
 }
 
 bool TableRecord::save()
 {
     // A row read whole writes itself and its entries in one statement, which needs no
     // transaction around it.
-    if (!m_isNew && writesAtOnce())
-        return saveKeyed();
+    if (m_isNew ? insertsAtOnce() : writesAtOnce())
+        return m_isNew ? saveNew() : saveKeyed();
     // The write and its change-log entries commit together or not at all.
     std::optional<Transaction> tx;
     if (!m_conn->inTransaction())
@@ -252,6 +256,28 @@ bool TableRecord::saveNew()
         = indexOf(m_keyColumn) < 0 && Schema::keyColumn(*m_def).kind == ColumnDef::Id;
     if (!drawKey) {
         insert();
+    } else if (insertsAtOnce()) {
+        // The row and its entries in one statement. A drawn identifier another row has
+        // already inserts nothing (no error, which would spoil a caller's transaction) and
+        // is drawn again; the last attempt reports the clash as the database does.
+        for (int attempt = 1;; ++attempt) {
+            setValue(m_keyColumn, nextRecordId());
+            if (attempt < kIdAttempts && keyUsedBefore(key()))
+                continue;
+            QVariantList params;
+            QString sql = insertStatement(params);
+            if (attempt < kIdAttempts)
+                sql += m_conn->dialect().keyClashSkipped(m_keyColumn);
+            const QVector<QVariantList> entries = ChangeLog::entriesOf(*m_conn, *m_def,
+                primaryKey(), employeeOf(), ChangeLog::Action::Insert, loggedChanges(true),
+                loggedNames());
+            if (ChangeLog::writeWith(*m_conn, sql, params, entries))
+                break;
+        }
+        wroteLogged();
+        m_exists = true;
+        m_dirty.fill(false);
+        return true;
     } else {
         // Inside a transaction a refused statement may spoil the transaction (PostgreSQL):
         // each attempt runs in a savepoint that a refusal rolls back.
@@ -526,6 +552,16 @@ QVariant TableRecord::employeeOf() const
         return primaryKey();
     const int i = indexOf(QStringLiteral("EmpId"));
     return i < 0 ? QVariant() : m_values.at(i);
+}
+
+bool TableRecord::insertsAtOnce() const
+{
+    // Only a row whose identifier is drawn here, of a table no other unique index can refuse
+    // it: then nothing but a clash of identifiers refuses it, which is drawn again.
+    return m_isNew && indexOf(m_keyColumn) < 0
+        && Schema::keyColumn(*m_def).kind == ColumnDef::Id && Schema::keyIsOnlyUnique(*m_def)
+        && ChangeLog::writesWithEntries(*m_conn)
+        && !m_conn->dialect().keyClashSkipped(m_keyColumn).isEmpty();
 }
 
 bool TableRecord::writesAtOnce() const

@@ -111,6 +111,8 @@ private:
     QString checkedColumn(const QString &column) const;
     QVariant stored(const QString &column, const QVariant &value) const;
     void insert();
+    // The INSERT of the columns set, their values appended to `params`.
+    QString insertStatement(QVariantList &params) const;
     bool keyTaken(const QVariant &key);
     // Whether a drawn identifier names a row that was there before (and is deleted now).
     bool keyUsedBefore(const QVariant &key);
@@ -135,6 +137,8 @@ private:
     // whole, every column written still has the old value that was read as the value the
     // save checks, and the database takes a write with its entries at once.
     bool writesAtOnce() const;
+    // Whether a new row is inserted with its entries in one statement, in the same way.
+    bool insertsAtOnce() const;
     // The columns written, with their old and new values, and the employee's names, as the
     // entries take them.
     QVector<ChangeLog::ColumnChange> loggedChanges(bool inserted) const;
