@@ -17,18 +17,18 @@ namespace {
 // How many random parts one second offers.
 constexpr int kRecordIdNumbers = 900000;
 
-QString idOf(const QString &second, float r)
+// The random part of an identifier, 100000 to 999999, from `r` in [0, 1).
+int randomPart(float r)
 {
     const double scaled = std::floor(double(r) * 900000.0 + 100000.0);
-    const qint64 random = qBound(qint64(100000), qint64(scaled), qint64(999999));
-    return second + QString::number(random);
+    return int(qBound(qint64(100000), qint64(scaled), qint64(999999)));
 }
 
 } // namespace
 
 QString recordIdFor(const QDateTime &localTime, float r)
 {
-    return idOf(localTime.toString(QStringLiteral("yyyyMMddHHmmss")), r);
+    return localTime.toString(QStringLiteral("yyyyMMddHHmmss")) + QString::number(randomPart(r));
 }
 
 namespace {
@@ -36,9 +36,13 @@ namespace {
 // The identifiers this program drew in the current second. A row added and deleted again
 // within the second is gone from its table, so the primary key would let the same
 // identifier through a second time; remembering them means it is never drawn again.
+// The lock is held only to read the clock and look the number up: threads of one process
+// (the load test's desks) draw at once, and everything slower, the random draw and the
+// texts, is done outside it.
 struct DrawnThisSecond
 {
     std::mutex lock;
+    qint64 epochSecond = -1;
     QString second;
     QSet<int> numbers;
 };
@@ -53,33 +57,40 @@ DrawnThisSecond &drawn()
 
 QString NewRecordId()
 {
+    // Each thread's generator is seeded once from the system and never reset, so two calls
+    // in the same second still draw different numbers (and the set below refuses a repeat).
+    thread_local QRandomGenerator generator(QRandomGenerator::system()->generate());
     DrawnThisSecond &d = drawn();
     for (;;) {
+        // 24 random bits over 2^24 give a float that is exactly representable and always
+        // below 1.
+        const quint32 bits = generator.generate() >> 8;
+        const int number = randomPart(float(bits) / float(1u << 24));
+        bool full = false;
+        QString second;
         {
             std::lock_guard<std::mutex> guard(d.lock);
-            // Read under the lock, so that the seconds of the calls only move forward.
-            const QString second
-                = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMddHHmmss"));
-            if (second != d.second) {
-                d.second = second;
+            // Read under the lock, so that the seconds of the calls only move forward. A
+            // local second begins with the UTC one; its text is made once a second.
+            const qint64 now = QDateTime::currentSecsSinceEpoch();
+            if (now != d.epochSecond) {
+                d.epochSecond = now;
+                d.second = QDateTime::fromSecsSinceEpoch(now).toString(
+                    QStringLiteral("yyyyMMddHHmmss"));
                 d.numbers.clear();
             }
             // Half the numbers of a second drawn already: the rest wait for the next one.
-            while (d.numbers.size() < kRecordIdNumbers / 2) {
-                // The generator is seeded once from the system and never reset, so two calls
-                // in the same second still draw different numbers. 24 random bits over 2^24
-                // give a float that is exactly representable and always below 1.
-                const quint32 bits = QRandomGenerator::global()->generate() >> 8;
-                const float r = float(bits) / float(1u << 24);
-                QString id = idOf(second, r);
-                const int number = QStringView(id).mid(14).toInt();
-                if (!d.numbers.contains(number)) {
-                    d.numbers.insert(number);
-                    return id;
-                }
+            if (d.numbers.size() >= kRecordIdNumbers / 2) {
+                full = true;
+            } else if (!d.numbers.contains(number)) {
+                d.numbers.insert(number);
+                second = d.second;
             }
         }
-        QThread::msleep(10);
+        if (!second.isEmpty())
+            return second + QString::number(number);
+        if (full)
+            QThread::msleep(10);
     }
 }
 
