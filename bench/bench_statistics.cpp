@@ -209,13 +209,13 @@ Statement bare(Figure f, const Dialect &dialect, const StatsScope &scope, bool n
             ? QString()
             : QStringLiteral(" INNER JOIN Employees e ON e.EmpId = v.EmpId");
         const QString and_ = term.isEmpty() ? QString() : QStringLiteral(" AND ") + term;
-        const auto kind = [&](int code, const char *table, const QString &month,
-                              const char *column) {
-            return QStringLiteral("SELECT %1, %2, COUNT(*) FROM %3 v%4 WHERE v.%5 >= ? AND "
-                                  "v.%5 < ?%6 GROUP BY %2")
-                .arg(code)
-                .arg(month, QLatin1String(table), join, QLatin1String(column), and_);
-        };
+        const auto kind
+            = [&](int code, const char *table, const QString &month, const char *column) {
+                  return QStringLiteral("SELECT %1, %2, COUNT(*) FROM %3 v%4 WHERE v.%5 >= ? AND "
+                                        "v.%5 < ?%6 GROUP BY %2")
+                      .arg(code)
+                      .arg(month, QLatin1String(table), join, QLatin1String(column), and_);
+              };
         return { with
                 + kind(0, "DepTrans", QStringLiteral("CAST(substr(v.TransDate, 6, 2) AS INTEGER)"),
                     "TransDate")
@@ -314,8 +314,8 @@ bool bench(DbConn &conn, int employees, int events)
             const Statement b = bare(f, conn.dialect(), sc.scope);
             // The narrowed events also beside the statement over the whole register, which
             // earlier figures were measured against.
-            const bool alsoWhole = f == Figure::EventsByMonth
-                && (sc.scope.state != 0 || !sc.scope.depId.isEmpty());
+            const bool alsoWhole
+                = f == Figure::EventsByMonth && (sc.scope.state != 0 || !sc.scope.depId.isEmpty());
             const Statement w = bare(f, conn.dialect(), sc.scope, false);
             auto ours = [&] { Statistics::read(conn, f, sc.scope, table); };
             auto theirs = [&] { plain.open(conn, b.sql, b.params); };

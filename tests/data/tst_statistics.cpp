@@ -531,10 +531,11 @@ private Q_SLOTS:
             QStringLiteral("----------"), QStringLiteral("1990_01_05"),
             QStringLiteral("1990%01%05"), QStringLiteral("１９９０-01-05") };
         // The whole register, one state and a branch: each is counted its own way.
-        const StatsScope scopes[] = { { {}, 0, kToday, 2025 }, { {}, 1, kToday, 2025 },
-            { f.top, 0, kToday, 2025 } };
+        const StatsScope scopes[]
+            = { { {}, 0, kToday, 2025 }, { {}, 1, kToday, 2025 }, { f.top, 0, kToday, 2025 } };
         for (const QString &text : texts) {
-            conn.exec(QStringLiteral("UPDATE Employees SET Birth = ?, HireDate = ? WHERE EmpId = ?"),
+            conn.exec(
+                QStringLiteral("UPDATE Employees SET Birth = ?, HireDate = ? WHERE EmpId = ?"),
                 { text, text, emp });
             for (const StatsScope &scope : scopes) {
                 checkAgainstRaw(conn, scope);
@@ -549,7 +550,8 @@ private Q_SLOTS:
         // A text of the date's form that names no day ("1990-13-45") is placed by its text,
         // as the day before it in that order: with the day 1990-12-31.
         const auto bands = [&](const QString &text, const StatsScope &scope) {
-            conn.exec(QStringLiteral("UPDATE Employees SET Birth = ?, HireDate = ? WHERE EmpId = ?"),
+            conn.exec(
+                QStringLiteral("UPDATE Employees SET Birth = ?, HireDate = ? WHERE EmpId = ?"),
                 { text, text, emp });
             QStringList out;
             for (Figure fig : { Figure::Ages, Figure::Service }) {
