@@ -418,13 +418,56 @@ bool writeWith(DbConn &conn, const QString &write, const QVariantList &params,
     QVariantList all = params;
     for (const QVariantList &entry : entries)
         all << entry;
+    if (!conn.inTransaction() && !conn.logContended()) {
+        // The log was free at this desk's last write (a desk alone, a quiet office): it is
+        // taken without waiting, and the entries go onto the chain in the write's own
+        // statement, which spares the linker's work after the commit. Found held by another
+        // desk, or with entries waiting, the desk writes as a busy office does from now on
+        // (pending entries, the log never taken before a row that may keep it waiting).
+        Transaction tx(conn);
+        qint64 moved = -1;
+        QString previous;
+        conn.read(conn.dialect().linkPendingStatement(
+                      QLatin1String(Schema::kChangeLogTable), false, false),
+            {}, [&](QSqlQuery &q) {
+                if (q.next()) {
+                    moved = q.value(0).toLongLong();
+                    previous = q.value(1).toString();
+                }
+            });
+        if (moved != 0)
+            conn.setLogContended(true);
+        bool written = false;
+        if (moved >= 0 && moved < Dialect::kLinkBatch) {
+            QVariantList chained = params;
+            for (const QVariantList &entry : entries) {
+                previous = LogChain::hash(previous, entry);
+                chained << entry << previous;
+            }
+            written = conn.exec(conn.dialect().writeWithPendingStatement(write,
+                                    QLatin1String(Schema::kChangeLogTable),
+                                    LogChain::contentColumns()
+                                        + QStringList { QLatin1String(LogChain::kHashColumn) },
+                                    int(entries.size())),
+                          chained)
+                > 0;
+        } else {
+            written = conn.exec(sql, all) > 0;
+            if (written)
+                linkAfterCommit(conn);
+        }
+        tx.commit();
+        return written;
+    }
     if (conn.exec(sql, all) <= 0)
         return false;
     if (conn.inTransaction()) {
         linkAfterCommit(conn);
     } else {
         try {
-            LogChain::linkCommitted(conn);
+            // Only this desk's own entries moved: the office is quiet again.
+            const qint64 moved = LogChain::linkCommitted(conn);
+            conn.setLogContended(moved < 0 || moved > entries.size());
         } catch (const Error &) {
             // Committed is committed: the entries wait for the next linker.
         }

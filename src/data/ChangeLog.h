@@ -98,6 +98,8 @@ bool writesWithEntries(const DbConn &conn);
 // returns whether it did. In a transaction or not: the statement is whole either way, and a
 // refused write leaves no entry behind in the caller's transaction. The entries wait as
 // pending ones and go onto the chain after the commit (at once when no transaction is open).
+// Outside a transaction, on a connection that found the log free at its last write, the log
+// is taken first without waiting and the entries go onto the chain in the same statement.
 // Where not writesWithEntries(), the write and then its entries, as record() writes them, in
 // one transaction (opened when none is).
 bool writeWith(DbConn &conn, const QString &write, const QVariantList &params,

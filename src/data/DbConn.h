@@ -121,6 +121,10 @@ public:
     // (see ChangeLog::PendingEntries).
     void setEntriesPending(bool pending) { m_entriesPending = pending; }
     bool entriesPending() const { return m_entriesPending; }
+    // Whether this connection found the change log held by another desk, or entries waiting
+    // for the linker, at its last write (ChangeLog::writeWith).
+    void setLogContended(bool contended) { m_logContended = contended; }
+    bool logContended() const { return m_logContended; }
 
     void begin() override;
     // After the transaction is committed, the tasks afterCommit() was given run, in order.
@@ -217,6 +221,7 @@ private:
     std::deque<QSqlQuery> m_held;
     QString m_actingUser;
     bool m_entriesPending = false;
+    bool m_logContended = false;
 };
 
 } // namespace tess

@@ -276,8 +276,9 @@ public:
     }
     // One statement that runs `write` (an UPDATE or INSERT of program text, whose rows it
     // writes are what counts) and, only when it wrote a row, adds `rows` entries to
-    // `pending` (each a group of placeholders for `columns`, in order), for each row it
-    // wrote: a write and its pending entries at once, with no round trip between them. Empty where
+    // `pending` (the pending entries, or the log itself for a writer holding it; each entry
+    // a group of placeholders for `columns`, in order), for each row it wrote: a write and
+    // its entries at once, with no round trip between them. Empty where
     // writesPendingLog() is false.
     virtual QString writeWithPendingStatement(const QString &write, const QString &pending,
         const QStringList &columns, int rows) const

@@ -171,9 +171,9 @@ qint64 linkPending(SqlRunner &conn, bool wait, bool alone)
     }
 }
 
-void linkCommitted(SqlRunner &conn)
+qint64 linkCommitted(SqlRunner &conn)
 {
-    runLinker(conn, false, true);
+    return runLinker(conn, false, true);
 }
 
 namespace {

@@ -46,8 +46,9 @@ QString head(SqlRunner &conn);
 // by design (an embedded file) and in a database of a structure older than pending entries.
 qint64 linkPending(SqlRunner &conn, bool wait, bool alone = false);
 // linkPending(conn, false, true) for a writer that has just committed pending entries (so
-// the database has them): without asking first whether it does.
-void linkCommitted(SqlRunner &conn);
+// the database has them): without asking first whether it does. Returns how many it moved
+// (-1: another desk holds the log).
+qint64 linkCommitted(SqlRunner &conn);
 
 // Fills in the hashes of every entry from the first on (the entries of a log made before
 // entries carried them). Runs inside the caller's transaction, with the log's refusal of
