@@ -1,10 +1,13 @@
 #include "DbConn.h"
 
+#include "ArrivingBytes.h"
+
 #include "Dialect.h"
 #include "Error.h"
 #include "Schema.h"
 
 #include <QCoreApplication>
+#include <QtEndian>
 #include <QFile>
 
 #include <QSqlDriver>
@@ -14,7 +17,9 @@
 #include "ServerClient.h"
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include <sys/stat.h>
@@ -160,6 +165,40 @@ void DbConn::open(
         const ConnectionRefused err = refusedBecause(e);
         close();
         throw err;
+    } catch (...) {
+        close();
+        throw;
+    }
+    m_wanted = true;
+    ++m_openings;
+}
+
+void DbConn::openAlike(const QString &other, Backend backend)
+{
+    close();
+    m_backend = backend;
+    const Dialect &d = dialect();
+    {
+        // Made from the other's settings by name, which may be done on another thread.
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(other, m_name);
+        if (!db.isValid())
+            throw DbError(
+                QCoreApplication::translate("DbConn", "数据库驱动 %1 不可用").arg(d.qtDriver()));
+        m_file = FileId();
+        m_replaced = false;
+        if (d.usesFile()) {
+            m_file.path = db.databaseName();
+            m_file.watched = fileIdOf(m_file.path, &m_file.device, &m_file.inode);
+        }
+        if (!db.open()) {
+            const ConnectionRefused err = refusedBecause(d.failure(db.lastError()));
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw err;
+        }
+    }
+    try {
+        setUpSession();
     } catch (...) {
         close();
         throw;
@@ -834,6 +873,222 @@ bool DbConn::serverBytes(const QString &sql, const QVariantList &params, QByteAr
     // A failed read outside a transaction leaves nothing behind: scalar() runs it again and
     // reports what the server says.
     return ok;
+}
+
+void DbConn::bytesInPieces(const QString &table, const QString &column,
+    const QString &keyColumn, const QVariant &key, ArrivingBytes &into, qsizetype piece)
+{
+    refuseNul({ key });
+    piece = std::max<qsizetype>(piece, 4096);
+    try {
+        if (!m_inTransaction
+            && (m_backend == Backend::PostgreSql
+                    ? serverPieces(table, column, keyColumn, key, into, piece)
+                    : embeddedPieces(table, column, keyColumn, key, into, piece)))
+            return;
+        const QByteArray whole
+            = bytes(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, keyColumn),
+                { key });
+        into.start(whole.size());
+        if (!whole.isEmpty())
+            std::memcpy(into.data(), whole.constData(), size_t(whole.size()));
+        into.arrived(whole.size());
+    } catch (const Error &e) {
+        into.fail(e.text());
+        throw;
+    }
+}
+
+bool DbConn::embeddedPieces(const QString &table, const QString &column,
+    const QString &keyColumn, const QVariant &key, ArrivingBytes &into, qsizetype piece)
+{
+    if (!isOpen())
+        return false;
+    const QVariant handle = database().driver() ? database().driver()->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!db)
+        return false;
+    // One read transaction: the row's number and its bytes come from the same state of the
+    // file, whatever other connections write meanwhile.
+    begin();
+    sqlite3_blob *blob = nullptr;
+    try {
+        const QVariant row = scalar(
+            QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? AND %3 IS NOT NULL")
+                .arg(table, keyColumn, column),
+            { key });
+        if (row.isNull()) {
+            commit();
+            into.start(0);
+            return true;
+        }
+        int rc = sqlite3_blob_open(db, "main", table.toUtf8().constData(),
+            column.toUtf8().constData(), sqlite3_int64(row.toLongLong()), 0, &blob);
+        const auto refused = [&](int code) {
+            return DbError(QCoreApplication::translate("DbConn", "读取数据失败：%1")
+                               .arg(QString::fromUtf8(sqlite3_errmsg(db))),
+                QString::number(code));
+        };
+        if (rc != SQLITE_OK)
+            throw refused(rc);
+        const qsizetype total = sqlite3_blob_bytes(blob);
+        into.start(total);
+        for (qsizetype at = 0; at < total;) {
+            const int n = int(std::min(piece, total - at));
+            rc = sqlite3_blob_read(blob, into.data() + at, n, int(at));
+            if (rc != SQLITE_OK)
+                throw refused(rc);
+            at += n;
+            into.arrived(at);
+        }
+        sqlite3_blob_close(blob);
+        blob = nullptr;
+        commit();
+        return true;
+    } catch (...) {
+        if (blob)
+            sqlite3_blob_close(blob);
+        if (m_inTransaction)
+            rollback();
+        throw;
+    }
+}
+
+bool DbConn::serverPieces(const QString &table, const QString &column, const QString &keyColumn,
+    const QVariant &key, ArrivingBytes &into, qsizetype piece)
+{
+    if (!isOpen() || key.isNull())
+        return false;
+    const QVariant handle = database().driver() ? database().driver()->handle() : QVariant();
+    if (!handle.isValid()
+        || (std::strcmp(handle.typeName(), "pg_conn*") != 0
+            && std::strcmp(handle.typeName(), "PGconn*") != 0))
+        return false;
+    const ServerClient *client = serverClient();
+    if (!client || !client->pipeline)
+        return false;
+    const ServerClient &pq = *client;
+    PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
+    if (!pg || pq.PQstatus(pg) != CONNECTION_OK || pq.PQtransactionStatus(pg) != PQTRANS_IDLE)
+        return false;
+    if (!pq.PQenterPipelineMode(pg))
+        return false;
+    const QByteArray keyText = key.toString().toUtf8();
+    QString why;
+    QString sqlState;
+    // Sends one statement of the pipeline; false when it could not be queued.
+    const auto send = [&](const QByteArray &sql, const QVector<QByteArray> &params) {
+        QVector<const char *> values;
+        for (const QByteArray &p : params)
+            values << p.constData();
+        ++m_statements;
+        return pq.PQsendQueryParams(pg, sql.constData(), int(values.size()), nullptr,
+                   values.constData(), nullptr, nullptr, 1)
+            == 1;
+    };
+    // The results of the statements sent, up to the pipeline's end, each handed to `take`
+    // (or dropped after the first failure); false on a failure.
+    const auto receive = [&](const std::function<void(PGresult *)> &take) {
+        bool ok = true;
+        for (;;) {
+            PGresult *r = pq.PQgetResult(pg);
+            if (!r) {
+                if (pq.PQstatus(pg) != CONNECTION_OK) {
+                    if (ok)
+                        why = QString::fromUtf8(pq.PQerrorMessage(pg)).trimmed();
+                    return false;
+                }
+                continue; // the end of one statement's results
+            }
+            const ExecStatusType status = pq.PQresultStatus(r);
+            if (status == PGRES_PIPELINE_SYNC) {
+                pq.PQclear(r);
+                return ok;
+            }
+            if (ok && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
+                ok = false;
+                why = QString::fromUtf8(pq.PQresultErrorMessage(r)).trimmed();
+                if (why.isEmpty())
+                    why = QString::fromUtf8(pq.PQerrorMessage(pg)).trimmed();
+                if (const char *state = pq.PQresultErrorField(r, PG_DIAG_SQLSTATE))
+                    sqlState = QString::fromLatin1(state);
+            } else if (ok) {
+                take(r);
+            }
+            pq.PQclear(r);
+        }
+    };
+    const auto leave = [&] {
+        pq.PQexitPipelineMode(pg);
+        if (pq.PQstatus(pg) == CONNECTION_OK && pq.PQtransactionStatus(pg) != PQTRANS_IDLE)
+            pq.PQclear(pq.PQexec(pg, "ROLLBACK"));
+    };
+    const auto failure = [&] {
+        return dialect().failure(QSqlError(QCoreApplication::translate("DbConn", "读取数据失败"),
+            why, QSqlError::StatementError, sqlState));
+    };
+
+    // The length first, in the snapshot that every piece is then read from.
+    qint64 total = -1;
+    const QByteArray where = QStringLiteral(" FROM %1 WHERE %2 = $1").arg(table, keyColumn).toUtf8();
+    bool sent = send("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY", {})
+        && send("SELECT octet_length(" + column.toUtf8() + ")" + where, { keyText })
+        && pq.PQpipelineSync(pg) == 1;
+    if (!sent || !receive([&](PGresult *r) {
+            if (pq.PQresultStatus(r) == PGRES_TUPLES_OK && pq.PQntuples(r) > 0
+                && !pq.PQgetisnull(r, 0, 0) && pq.PQgetlength(r, 0, 0) == 4)
+                total = qFromBigEndian<qint32>(pq.PQgetvalue(r, 0, 0));
+        })) {
+        if (why.isEmpty())
+            why = QString::fromUtf8(pq.PQerrorMessage(pg)).trimmed();
+        leave();
+        // Nothing has come yet: the whole read goes the usual way, with its reconnection.
+        return false;
+    }
+    if (total <= 0) {
+        sent = send("COMMIT", {}) && pq.PQpipelineSync(pg) == 1;
+        const bool ok = sent && receive([](PGresult *) {});
+        leave();
+        if (!ok)
+            return false;
+        into.start(0);
+        return true;
+    }
+    into.start(total);
+    // Every piece asked for at once: the server sends them one after another without
+    // waiting for the next question.
+    const QByteArray pieceSql = "SELECT substring(" + column.toUtf8() + " FROM $2 FOR $3)" + where;
+    sent = true;
+    for (qint64 at = 0; sent && at < total; at += piece) {
+        sent = send(pieceSql,
+            { keyText, QByteArray::number(at + 1), QByteArray::number(std::min<qint64>(piece, total - at)) });
+    }
+    sent = sent && send("COMMIT", {}) && pq.PQpipelineSync(pg) == 1;
+    qint64 have = 0;
+    bool whole = true;
+    const bool ok = sent && receive([&](PGresult *r) {
+        if (pq.PQresultStatus(r) != PGRES_TUPLES_OK)
+            return; // the transaction's own statements
+        const qint64 expected = std::min<qint64>(piece, total - have);
+        if (!whole || pq.PQntuples(r) != 1 || pq.PQgetisnull(r, 0, 0)
+            || pq.PQgetlength(r, 0, 0) != expected) {
+            whole = false;
+            return;
+        }
+        std::memcpy(into.data() + have, pq.PQgetvalue(r, 0, 0), size_t(expected));
+        have += expected;
+        into.arrived(have);
+    });
+    if (sent && ok && (!whole || have != total))
+        why = QCoreApplication::translate("DbConn", "读到的数据不完整");
+    else if (!sent && why.isEmpty())
+        why = QString::fromUtf8(pq.PQerrorMessage(pg)).trimmed();
+    leave();
+    if (!sent || !ok || !whole || have != total)
+        throw failure();
+    return true;
 }
 
 void DbConn::begin()

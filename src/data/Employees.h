@@ -8,6 +8,7 @@
 
 namespace tess {
 
+class ArrivingBytes;
 class DbConn;
 class RowSet;
 
@@ -79,6 +80,8 @@ QString departmentGoneText();
 // The stored photo of an employee (empty when none or no such employee), read from a server
 // as the bytes it stores.
 QByteArray photo(DbConn &conn, const QString &empId);
+// The same photo written into `into` as it arrives, a piece at a time (DbConn::bytesInPieces).
+void photoInPieces(DbConn &conn, const QString &empId, ArrivingBytes &into);
 
 } // namespace Employees
 } // namespace tess

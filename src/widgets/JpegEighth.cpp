@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -210,12 +212,21 @@ uint16_t be16(const uint8_t *p)
     return uint16_t(p[0] << 8 | p[1]);
 }
 
-// Reads the markers up to the scan, then the scan's data. False for what this decoder does
-// not handle.
-bool parse(const uint8_t *d, size_t n, Picture &pic)
+enum class Header {
+    Read, // up to the scan's data
+    More, // the markers go on past the bytes there so far
+    Unhandled,
+};
+
+// Reads the markers up to the scan from the first `n` of `total` bytes; the scan's data begin
+// at `scanStart`. Unhandled for what this decoder does not handle.
+Header parseHeader(const uint8_t *d, size_t n, size_t total, Picture &pic, size_t *scanStart)
 {
-    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
-        return false;
+    const Header cut = n < total ? Header::More : Header::Unhandled;
+    if (n < 4)
+        return cut;
+    if (d[0] != 0xFF || d[1] != 0xD8)
+        return Header::Unhandled;
     size_t i = 2;
     bool frame = false, adobeRgb = false;
     for (;;) {
@@ -224,28 +235,30 @@ bool parse(const uint8_t *d, size_t n, Picture &pic)
         while (i < n && d[i] == 0xFF)
             ++i;
         if (i + 2 >= n)
-            return false;
+            return cut;
         const uint8_t marker = d[i++];
         if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
             continue;
         if (marker == 0xD9)
-            return false; // no scan
+            return Header::Unhandled; // no scan
         const size_t length = be16(d + i);
-        if (length < 2 || i + length > n)
-            return false;
+        if (length < 2)
+            return Header::Unhandled;
+        if (i + length > n)
+            return cut;
         const uint8_t *s = d + i + 2;
         const size_t size = length - 2;
         switch (marker) {
         case 0xC0:
         case 0xC1: {
             if (frame || size < 6 || s[0] != 8)
-                return false;
+                return Header::Unhandled;
             pic.height = be16(s + 1);
             pic.width = be16(s + 3);
             const int count = s[5];
             if (pic.width == 0 || pic.height == 0 || (count != 1 && count != 3)
                 || size < size_t(6 + 3 * count))
-                return false;
+                return Header::Unhandled;
             for (int c = 0; c < count; ++c) {
                 Component comp;
                 comp.id = s[6 + 3 * c];
@@ -253,7 +266,7 @@ bool parse(const uint8_t *d, size_t n, Picture &pic)
                 comp.v = s[7 + 3 * c] & 15;
                 comp.table = s[8 + 3 * c];
                 if (comp.h < 1 || comp.h > 4 || comp.v < 1 || comp.v > 4 || comp.table > 3)
-                    return false;
+                    return Header::Unhandled;
                 pic.components.push_back(comp);
             }
             frame = true;
@@ -264,15 +277,15 @@ bool parse(const uint8_t *d, size_t n, Picture &pic)
             while (at + 17 <= size) {
                 const int kind = s[at] >> 4, index = s[at] & 15;
                 if (kind > 1 || index > 3)
-                    return false;
+                    return Header::Unhandled;
                 int total = 0;
                 for (int k = 0; k < 16; ++k)
                     total += s[at + 1 + size_t(k)];
                 if (total > 256 || at + 17 + size_t(total) > size)
-                    return false;
+                    return Header::Unhandled;
                 Huffman &h = kind == 0 ? pic.dcTables[size_t(index)] : pic.acTables[size_t(index)];
                 if (!h.build(s + at + 1, s + at + 17, total))
-                    return false;
+                    return Header::Unhandled;
                 at += 17 + size_t(total);
             }
             break;
@@ -283,7 +296,7 @@ bool parse(const uint8_t *d, size_t n, Picture &pic)
                 const int precision = s[at] >> 4, index = s[at] & 15;
                 const size_t entries = precision ? 128 : 64;
                 if (precision > 1 || index > 3 || at + 1 + entries > size)
-                    return false;
+                    return Header::Unhandled;
                 pic.quantDc[size_t(index)] = precision ? be16(s + at + 1) : s[at + 1];
                 at += 1 + entries;
             }
@@ -291,7 +304,7 @@ bool parse(const uint8_t *d, size_t n, Picture &pic)
         }
         case 0xDD:
             if (size < 2)
-                return false;
+                return Header::Unhandled;
             pic.restartInterval = be16(s);
             break;
         case 0xEE:
@@ -301,66 +314,128 @@ bool parse(const uint8_t *d, size_t n, Picture &pic)
             break;
         case 0xDA: {
             if (!frame || adobeRgb || size < 1)
-                return false;
+                return Header::Unhandled;
             const int count = s[0];
             if (count != int(pic.components.size()) || size < size_t(4 + 2 * count))
-                return false;
+                return Header::Unhandled;
             for (int c = 0; c < count; ++c) {
                 auto it = std::find_if(pic.components.begin(), pic.components.end(),
                     [&](const Component &comp) { return comp.id == s[1 + 2 * c]; });
                 if (it == pic.components.end())
-                    return false;
+                    return Header::Unhandled;
                 it->dcTable = s[2 + 2 * c] >> 4;
                 it->acTable = s[2 + 2 * c] & 15;
                 if (it->dcTable > 3 || it->acTable > 3 || !pic.dcTables[size_t(it->dcTable)].defined
                     || !pic.acTables[size_t(it->acTable)].defined)
-                    return false;
+                    return Header::Unhandled;
             }
             const uint8_t *p = s + 1 + 2 * count;
             if (p[0] != 0 || p[1] != 63 || p[2] != 0)
-                return false; // not a sequential scan of all coefficients
-            i += length;
-            // The scan's data: stuffed zeros taken out, restart markers noted, up to the
-            // next marker.
-            Bits &b = pic.bits;
-            b.bytes.reset(new uint8_t[n - i + kPadding]);
-            uint8_t *out = b.bytes.get();
-            size_t o = 0;
-            while (i < n) {
-                const uint8_t *ff
-                    = static_cast<const uint8_t *>(std::memchr(d + i, 0xFF, n - i));
-                const size_t run = (ff ? size_t(ff - d) : n) - i;
-                std::memcpy(out + o, d + i, run);
-                o += run;
-                i += run;
-                if (!ff || i + 1 >= n)
-                    break;
-                const uint8_t next = d[i + 1];
-                if (next == 0x00) {
-                    out[o++] = 0xFF;
-                    i += 2;
-                } else if (next >= 0xD0 && next <= 0xD7) {
-                    pic.segmentStarts.push_back(uint64_t(o) * 8);
-                    i += 2;
-                } else if (next == 0xFF) {
-                    ++i; // fill byte
-                } else {
-                    break; // the marker after the scan
-                }
-            }
-            std::fill(out + o, out + o + kPadding, uint8_t(0));
-            b.endBit = uint64_t(o) * 8;
-            return true;
+                return Header::Unhandled; // not a sequential scan of all coefficients
+            *scanStart = i + length;
+            return Header::Read;
         }
         default:
             if ((marker >= 0xC2 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8
                 && marker != 0xCC)
-                return false; // progressive, lossless or arithmetic coding
+                return Header::Unhandled; // progressive, lossless or arithmetic coding
             break;
         }
         i += length;
     }
 }
+
+// Takes the stuffed zero bytes out of the scan's data as they arrive, into pic.bits, and
+// notes the restart markers, up to the marker that ends the scan. Tells the readers how far
+// the data it has written go.
+class Unstuffer
+{
+public:
+    Unstuffer(Picture &pic, size_t scanStart, size_t total)
+        : m_pic(pic)
+        , m_i(scanStart)
+        , m_total(total)
+    {
+        pic.bits.bytes.reset(new uint8_t[total - scanStart + kPadding]);
+    }
+
+    // Takes out what `d` holds up to `have`; `d` must not change below it.
+    void take(const uint8_t *d, size_t have)
+    {
+        const bool all = have == m_total;
+        uint8_t *out = m_pic.bits.bytes.get();
+        size_t i = m_i, o = m_o;
+        bool ended = false;
+        while (i < have) {
+            const uint8_t *ff = static_cast<const uint8_t *>(std::memchr(d + i, 0xFF, have - i));
+            const size_t run = (ff ? size_t(ff - d) : have) - i;
+            std::memcpy(out + o, d + i, run);
+            o += run;
+            i += run;
+            if (!ff)
+                break;
+            if (i + 1 >= have) {
+                if (all)
+                    ended = true; // the data end with a lone 0xFF
+                break; // what follows the 0xFF is still to come
+            }
+            const uint8_t next = d[i + 1];
+            if (next == 0x00) {
+                out[o++] = 0xFF;
+                i += 2;
+            } else if (next >= 0xD0 && next <= 0xD7) {
+                m_pic.segmentStarts.push_back(uint64_t(o) * 8);
+                i += 2;
+            } else if (next == 0xFF) {
+                ++i; // fill byte
+            } else {
+                ended = true; // the marker after the scan
+                break;
+            }
+        }
+        m_i = i;
+        m_o = o;
+        if (ended || all) {
+            std::fill(out + o, out + o + kPadding, uint8_t(0));
+            m_pic.bits.endBit = uint64_t(o) * 8;
+        }
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_written = o;
+        m_done = ended || all;
+        m_changed.notify_all();
+    }
+
+    // The data are cut short: readers waiting give up.
+    void stop()
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_stopped = true;
+        m_changed.notify_all();
+    }
+
+    bool done() const { return m_done; }
+
+    // Waits until the data up to byte `count` of the scan are written, or all are; false
+    // when the data were cut short. Whether all are there is told in `all`.
+    bool waitFor(size_t count, bool *all) const
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_changed.wait(hold, [&] { return m_stopped || m_done || m_written >= count; });
+        *all = m_done;
+        return !m_stopped || m_done;
+    }
+
+private:
+    Picture &m_pic;
+    size_t m_i; // in the file
+    size_t m_o = 0; // in pic.bits
+    const size_t m_total;
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    size_t m_written = 0;
+    bool m_done = false;
+    bool m_stopped = false;
+};
 
 bool layOut(Picture &pic)
 {
@@ -419,6 +494,9 @@ struct Found
 struct Reader
 {
     const Picture *pic = nullptr;
+    // No block is read from here on: the data's end, or while the data are still arriving,
+    // the end of its own stretch.
+    uint64_t limit = 0;
     uint64_t pos = 0;
     int slot = 0;
     std::vector<Found> found; // the blocks of its own stretch
@@ -439,7 +517,7 @@ struct Reader
     // as tiny blocks cannot take more memory than the picture's own blocks).
     bool step(std::vector<Found> &into)
     {
-        if (pos >= pic->bits.endBit || found.size() + onward.size() > pic->totalBlocks)
+        if (pos >= limit || found.size() + onward.size() > pic->totalBlocks)
             return false;
         const Slot &s = pic->unitBlocks[size_t(slot)];
         const Component &c = pic->components[size_t(s.component)];
@@ -461,7 +539,7 @@ struct Reader
     {
         pos = from;
         slot = 0;
-        while (pos < to && pos < pic->bits.endBit && found.size() <= pic->totalBlocks) {
+        while (pos < to && pos < limit && found.size() <= pic->totalBlocks) {
             const uint64_t at = pos;
             if (!step(found)) {
                 // Failures one after another, with no block between, are one new start.
@@ -642,6 +720,7 @@ QImage decodeIntervals(const Picture &pic, int threads)
     onThreads(n, [&](int t) {
         Reader &r = readers[size_t(t)];
         r.pic = &pic;
+        r.limit = pic.bits.endBit;
         const uint64_t first = intervals * uint64_t(t) / uint64_t(n);
         const uint64_t last = intervals * uint64_t(t + 1) / uint64_t(n);
         for (uint64_t k = first; k < last; ++k) {
@@ -677,24 +756,56 @@ QImage decodeIntervals(const Picture &pic, int threads)
     return toImage(pic, planes.planes());
 }
 
-QImage decodeSpeculative(const Picture &pic, int threads)
+// Pictures without restart markers: each reader starts at a guessed block in its own stretch
+// of the data as soon as the stretch is there, while the rest is still arriving.
+QImage decodeSpeculative(
+    Picture &pic, Unstuffer &unstuffer, const ArrivingBytes &source, size_t scanStart, int threads)
 {
-    const uint64_t bytes = pic.bits.endBit / 8;
+    // The data's length is known once they are all there; the stretches are laid out on the
+    // bytes of the file after the header, which the data with their stuffed bytes taken out
+    // fill nearly to the end.
+    const uint64_t bytes = uint64_t(source.total()) - scanStart;
     // Stretches shorter than this are not worth a thread.
     constexpr uint64_t kMinStretch = 256 * 1024;
     const int n = int(std::clamp<uint64_t>(bytes / kMinStretch, 1, uint64_t(threads)));
     std::vector<Reader> readers(static_cast<size_t>(n));
     for (int t = 0; t < n; ++t) {
         readers[size_t(t)].pic = &pic;
-        readers[size_t(t)].found.reserve(
-            size_t(uint64_t(pic.unitsWide) * pic.unitsHigh * pic.unitBlocks.size() / uint64_t(n) + 64));
+        readers[size_t(t)].found.reserve(size_t(pic.totalBlocks / uint64_t(n) + 64));
     }
     auto stretchStart = [&](int t) { return bytes * uint64_t(t) / uint64_t(n) * 8; };
-    // The threads first read their own stretches, then each reads on into the next ones.
-    onThreads(n, [&](int t) {
-        readers[size_t(t)].readStretch(
-            stretchStart(t), t + 1 < n ? stretchStart(t + 1) : pic.bits.endBit);
+    bool cut = false;
+    // This thread takes the data in as they arrive; the readers read their stretches once
+    // the stretch and the most one block can take past it are there.
+    onThreads(n + 1, [&](int w) {
+        if (w == 0) {
+            for (;;) {
+                const qsizetype have = source.waitFor(source.available() + 1);
+                unstuffer.take(reinterpret_cast<const uint8_t *>(source.constData()), size_t(have));
+                if (unstuffer.done())
+                    return;
+                if (source.failed()) {
+                    cut = true;
+                    unstuffer.stop();
+                    return;
+                }
+            }
+        }
+        const int t = w - 1;
+        Reader &r = readers[size_t(t)];
+        const bool last = t + 1 == n;
+        bool all = false;
+        const uint64_t to = last ? 0 : stretchStart(t + 1);
+        if (!unstuffer.waitFor(last ? SIZE_MAX : size_t(to / 8 + kPadding), &all))
+            return;
+        r.limit = all ? pic.bits.endBit : to;
+        r.readStretch(stretchStart(t), last ? pic.bits.endBit : to);
     });
+    if (cut || !unstuffer.done() || pic.totalBlocks > pic.bits.endBit / 2 + 1)
+        return {};
+    for (Reader &r : readers)
+        r.limit = pic.bits.endBit;
+    // Each reads on into the next ones.
     onThreads(n, [&](int t) { readers[size_t(t)].readOn(readers, t); });
 
     // The first reader started at the true beginning; follow the joins.
@@ -722,22 +833,55 @@ QImage decodeSpeculative(const Picture &pic, int threads)
 
 QImage decodeJpegEighth(const QByteArray &bytes, int threads)
 {
-    Picture pic;
-    if (!parse(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()), pic)
-        || !layOut(pic))
+    const ArrivingBytes whole(bytes);
+    return decodeJpegEighth(whole, threads);
+}
+
+QImage decodeJpegEighth(const ArrivingBytes &source, int threads)
+{
+    const qsizetype total = source.total();
+    if (total <= 0)
         return {};
+    Picture pic;
+    size_t scanStart = 0;
+    // The header is read again from the start each time more of it has come.
+    for (qsizetype want = std::min<qsizetype>(total, 64 * 1024);;) {
+        const qsizetype have = source.waitFor(want);
+        if (source.failed())
+            return {};
+        const Header h = parseHeader(reinterpret_cast<const uint8_t *>(source.constData()),
+            size_t(have), size_t(total), pic, &scanStart);
+        if (h == Header::Read)
+            break;
+        if (h == Header::Unhandled)
+            return {};
+        pic = Picture();
+        want = std::min(total, have * 2);
+    }
+    if (!layOut(pic))
+        return {};
+    const uint64_t scanBytes = uint64_t(total) - scanStart;
     // Bit positions are kept in 32 bits.
-    if (pic.bits.endBit >= (uint64_t(1) << 32))
+    if (scanBytes >= (uint64_t(1) << 29))
         return {};
     // Every block takes at least two bits (a DC code and an AC code), and each starts before
     // the data's end: a header that claims more blocks than the data can hold is refused
-    // before any memory is set aside for them.
-    if (pic.totalBlocks > pic.bits.endBit / 2 + 1)
+    // before any memory is set aside for them (and again once the data's true end is known).
+    if (pic.totalBlocks > scanBytes * 4 + 1)
         return {};
     threads = std::max(1, threads);
-    if (pic.restartInterval > 0)
+    Unstuffer unstuffer(pic, scanStart, size_t(total));
+    if (pic.restartInterval > 0) {
+        // Where the intervals begin is known once the data are all there.
+        const qsizetype have = source.waitFor(total);
+        if (have != total)
+            return {};
+        unstuffer.take(reinterpret_cast<const uint8_t *>(source.constData()), size_t(total));
+        if (pic.totalBlocks > pic.bits.endBit / 2 + 1)
+            return {};
         return decodeIntervals(pic, threads);
-    return decodeSpeculative(pic, threads);
+    }
+    return decodeSpeculative(pic, unstuffer, source, scanStart, threads);
 }
 
 } // namespace tess

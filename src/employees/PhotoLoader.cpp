@@ -1,0 +1,137 @@
+#include "PhotoLoader.h"
+
+#include "data/ArrivingBytes.h"
+#include "data/DbConn.h"
+#include "data/Employees.h"
+#include "data/Error.h"
+#include "widgets/PhotoView.h"
+
+#include <QPointer>
+
+#include <atomic>
+#include <exception>
+
+namespace tess {
+
+namespace {
+
+std::atomic<quint64> loaders { 0 };
+
+} // namespace
+
+PhotoLoader::PhotoLoader(DbConn &conn, QObject *parent)
+    : QObject(parent)
+    , m_source(conn)
+{
+}
+
+PhotoLoader::~PhotoLoader()
+{
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_stopping = true;
+        m_pending.reset();
+        m_newest = 0;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+}
+
+quint64 PhotoLoader::request(const QString &empId, const QSize &size)
+{
+    quint64 number = 0;
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        static std::atomic<quint64> counter { 0 };
+        number = ++counter;
+        m_newest = number;
+        m_pending = Request { number, empId, size, m_source.connectionName(),
+            int(m_source.backend()), m_source.openings() };
+    }
+    if (!m_thread.joinable())
+        m_thread = std::thread([this] { run(); });
+    m_wake.notify_all();
+    return number;
+}
+
+void PhotoLoader::cancel()
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    m_pending.reset();
+    m_newest = 0;
+}
+
+bool PhotoLoader::isBusy() const
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    return m_newest != 0 && m_answered != m_newest;
+}
+
+void PhotoLoader::run()
+{
+    // The connection belongs to this thread: made, used and closed here.
+    DbConn conn(QStringLiteral("tessaline-photos-%1").arg(++loaders));
+    quint64 opening = 0;
+    for (;;) {
+        Request r;
+        {
+            std::unique_lock<std::mutex> hold(m_lock);
+            m_wake.wait(hold, [this] { return m_stopping || m_pending.has_value(); });
+            if (m_stopping)
+                break;
+            r = std::move(*m_pending);
+            m_pending.reset();
+        }
+        ArrivingBytes bytes;
+        QImage image;
+        QString error;
+        // The decoding starts on the first bytes, on a thread beside this one, which reads.
+        std::thread decoding([&] { image = PhotoView::decode(bytes, r.size, &error); });
+        bool fetchFailed = false;
+        QString fetchError;
+        try {
+            if (!conn.isOpen() || opening != r.opening) {
+                opening = 0;
+                conn.openAlike(r.source, Backend(r.backend));
+                opening = r.opening;
+            }
+            Employees::photoInPieces(conn, r.empId, bytes);
+        } catch (const Error &e) {
+            fetchFailed = true;
+            fetchError = e.text();
+        } catch (const std::exception &e) {
+            fetchFailed = true;
+            fetchError = QString::fromLocal8Bit(e.what());
+        }
+        if (fetchFailed && !bytes.failed())
+            bytes.fail(fetchError);
+        decoding.join();
+        const QByteArray whole = fetchFailed ? QByteArray() : bytes.whole();
+        if (fetchFailed)
+            error = fetchError;
+        {
+            const std::lock_guard<std::mutex> hold(m_lock);
+            if (m_stopping)
+                break;
+            if (m_newest != r.number)
+                continue; // replaced or forgotten meanwhile
+        }
+        // Handed to the requesting thread, where it is given only if still the newest.
+        QMetaObject::invokeMethod(
+            this,
+            [this, number = r.number, whole, image, size = r.size, error, fetchFailed] {
+                {
+                    const std::lock_guard<std::mutex> hold(m_lock);
+                    if (m_newest != number)
+                        return;
+                    m_answered = number;
+                }
+                Q_EMIT loaded(number, whole, image, size, error, fetchFailed);
+            },
+            Qt::QueuedConnection);
+    }
+    conn.close();
+}
+
+} // namespace tess
