@@ -20,6 +20,7 @@ void ArrivingBytes::start(qsizetype total)
     m_bytes = std::move(room);
     m_total = std::max<qsizetype>(total, 0);
     m_have = 0;
+    m_ahead.clear();
     m_changed.notify_all();
 }
 
@@ -27,6 +28,20 @@ void ArrivingBytes::arrived(qsizetype count)
 {
     const std::lock_guard<std::mutex> hold(m_lock);
     m_have = std::clamp<qsizetype>(count, m_have, m_total);
+    m_changed.notify_all();
+}
+
+void ArrivingBytes::pieceArrived(qsizetype at, qsizetype size)
+{
+    const std::lock_guard<std::mutex> hold(m_lock);
+    if (at > m_have) {
+        m_ahead[at] = std::min(at + size, m_total);
+        return;
+    }
+    m_have = std::clamp<qsizetype>(at + size, m_have, m_total);
+    for (auto it = m_ahead.begin(); it != m_ahead.end() && it->first <= m_have;
+         it = m_ahead.erase(it))
+        m_have = std::max(m_have, it->second);
     m_changed.notify_all();
 }
 

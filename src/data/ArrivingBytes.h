@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <condition_variable>
+#include <map>
 #include <mutex>
 
 namespace tess {
@@ -28,6 +29,9 @@ public:
     char *data() { return m_bytes.data(); }
     // The first `count` bytes are written.
     void arrived(qsizetype count);
+    // `size` bytes from `at` on are written, in any order (pieces read on several
+    // connections at once): the bytes count as there up to the first piece still missing.
+    void pieceArrived(qsizetype at, qsizetype size);
     // No more bytes will come; `why` in the user's words.
     void fail(const QString &why);
 
@@ -51,6 +55,7 @@ private:
     QByteArray m_bytes;
     qsizetype m_total = -1;
     qsizetype m_have = 0;
+    std::map<qsizetype, qsizetype> m_ahead; // pieces written past the first gap: from, to
     bool m_failed = false;
     QString m_failure;
 };

@@ -20,8 +20,10 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <vector>
 #include <utility>
 
+#include <poll.h>
 #include <sys/stat.h>
 
 namespace tess {
@@ -875,17 +877,20 @@ bool DbConn::serverBytes(const QString &sql, const QVariantList &params, QByteAr
     return ok;
 }
 
-void DbConn::bytesInPieces(const QString &table, const QString &column,
-    const QString &keyColumn, const QVariant &key, ArrivingBytes &into, qsizetype piece)
+bool DbConn::bytesInPieces(const QString &table, const QString &column,
+    const QString &keyColumn, const QVariant &key, ArrivingBytes &into, qsizetype piece,
+    DbConn *helper)
 {
     refuseNul({ key });
     piece = std::max<qsizetype>(piece, 4096);
     try {
-        if (!m_inTransaction
-            && (m_backend == Backend::PostgreSql
-                    ? serverPieces(table, column, keyColumn, key, into, piece)
-                    : embeddedPieces(table, column, keyColumn, key, into, piece)))
-            return;
+        if (!m_inTransaction) {
+            const Pieces read = m_backend == Backend::PostgreSql
+                ? serverPieces(table, column, keyColumn, key, into, piece, helper)
+                : embeddedPieces(table, column, keyColumn, key, into, piece);
+            if (read != Pieces::NotHere)
+                return read == Pieces::Read;
+        }
         const QByteArray whole
             = bytes(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, keyColumn),
                 { key });
@@ -893,23 +898,24 @@ void DbConn::bytesInPieces(const QString &table, const QString &column,
         if (!whole.isEmpty())
             std::memcpy(into.data(), whole.constData(), size_t(whole.size()));
         into.arrived(whole.size());
+        return true;
     } catch (const Error &e) {
         into.fail(e.text());
         throw;
     }
 }
 
-bool DbConn::embeddedPieces(const QString &table, const QString &column,
+DbConn::Pieces DbConn::embeddedPieces(const QString &table, const QString &column,
     const QString &keyColumn, const QVariant &key, ArrivingBytes &into, qsizetype piece)
 {
     if (!isOpen())
-        return false;
+        return Pieces::NotHere;
     const QVariant handle = database().driver() ? database().driver()->handle() : QVariant();
     if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
+        return Pieces::NotHere;
     sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
     if (!db)
-        return false;
+        return Pieces::NotHere;
     // One read transaction: the row's number and its bytes come from the same state of the
     // file, whatever other connections write meanwhile.
     begin();
@@ -922,7 +928,7 @@ bool DbConn::embeddedPieces(const QString &table, const QString &column,
         if (row.isNull()) {
             commit();
             into.start(0);
-            return true;
+            return Pieces::Read;
         }
         int rc = sqlite3_blob_open(db, "main", table.toUtf8().constData(),
             column.toUtf8().constData(), sqlite3_int64(row.toLongLong()), 0, &blob);
@@ -946,7 +952,7 @@ bool DbConn::embeddedPieces(const QString &table, const QString &column,
         sqlite3_blob_close(blob);
         blob = nullptr;
         commit();
-        return true;
+        return Pieces::Read;
     } catch (...) {
         if (blob)
             sqlite3_blob_close(blob);
@@ -956,139 +962,265 @@ bool DbConn::embeddedPieces(const QString &table, const QString &column,
     }
 }
 
-bool DbConn::serverPieces(const QString &table, const QString &column, const QString &keyColumn,
-    const QVariant &key, ArrivingBytes &into, qsizetype piece)
+namespace {
+
+// The server's C client connection behind a connection, when bytesInPieces can use it: open,
+// idle outside a transaction, with the library's pipeline functions; null otherwise.
+PGconn *idleServerConnection(const QSqlDatabase &db, const ServerClient *pq)
 {
-    if (!isOpen() || key.isNull())
-        return false;
-    const QVariant handle = database().driver() ? database().driver()->handle() : QVariant();
+    if (!pq || !pq->pipeline || !db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
     if (!handle.isValid()
         || (std::strcmp(handle.typeName(), "pg_conn*") != 0
             && std::strcmp(handle.typeName(), "PGconn*") != 0))
-        return false;
-    const ServerClient *client = serverClient();
-    if (!client || !client->pipeline)
-        return false;
-    const ServerClient &pq = *client;
+        return nullptr;
     PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
-    if (!pg || pq.PQstatus(pg) != CONNECTION_OK || pq.PQtransactionStatus(pg) != PQTRANS_IDLE)
-        return false;
-    if (!pq.PQenterPipelineMode(pg))
-        return false;
-    const QByteArray keyText = key.toString().toUtf8();
-    QString why;
+    if (!pg || pq->PQstatus(pg) != CONNECTION_OK || pq->PQtransactionStatus(pg) != PQTRANS_IDLE)
+        return nullptr;
+    return pg;
+}
+
+// One server connection reading its share of a value's pieces: every statement sent at once
+// (the library's pipeline), the results taken as they come.
+struct Lane
+{
+    Lane(const ServerClient &client, PGconn *conn)
+        : pq(client)
+        , pg(conn)
+    {
+    }
+
+    const ServerClient &pq;
+    PGconn *pg;
+    bool piped = false;
+    bool done = false;
+    QString why; // the first failure
     QString sqlState;
-    // Sends one statement of the pipeline; false when it could not be queued.
-    const auto send = [&](const QByteArray &sql, const QVector<QByteArray> &params) {
+
+    bool enter()
+    {
+        piped = pq.PQenterPipelineMode(pg) == 1;
+        return piped;
+    }
+    bool send(const QByteArray &sql, const QVector<QByteArray> &params)
+    {
         QVector<const char *> values;
         for (const QByteArray &p : params)
             values << p.constData();
-        ++m_statements;
         return pq.PQsendQueryParams(pg, sql.constData(), int(values.size()), nullptr,
                    values.constData(), nullptr, nullptr, 1)
             == 1;
-    };
-    // The results of the statements sent, up to the pipeline's end, each handed to `take`
-    // (or dropped after the first failure); false on a failure.
-    const auto receive = [&](const std::function<void(PGresult *)> &take) {
-        bool ok = true;
-        for (;;) {
+    }
+    bool sync() { return pq.PQpipelineSync(pg) == 1; }
+    void failed(PGresult *r)
+    {
+        if (!why.isEmpty())
+            return;
+        why = QString::fromUtf8(r ? pq.PQresultErrorMessage(r) : pq.PQerrorMessage(pg)).trimmed();
+        if (why.isEmpty())
+            why = QString::fromUtf8(pq.PQerrorMessage(pg)).trimmed();
+        if (r) {
+            if (const char *state = pq.PQresultErrorField(r, PG_DIAG_SQLSTATE))
+                sqlState = QString::fromLatin1(state);
+        }
+    }
+    // Takes the results that have come, each statement's rows to `take`, without waiting;
+    // `done` at the pipeline's end or when the connection broke.
+    void takeReady(const std::function<void(PGresult *)> &take)
+    {
+        if (pq.PQconsumeInput(pg) != 1) {
+            failed(nullptr);
+            done = true;
+            return;
+        }
+        bool ended = false;
+        while (!done && pq.PQisBusy(pg) == 0) {
             PGresult *r = pq.PQgetResult(pg);
             if (!r) {
                 if (pq.PQstatus(pg) != CONNECTION_OK) {
-                    if (ok)
-                        why = QString::fromUtf8(pq.PQerrorMessage(pg)).trimmed();
-                    return false;
+                    failed(nullptr);
+                    done = true;
                 }
-                continue; // the end of one statement's results
+                // The end of one statement's results; twice in a row: nothing more is there.
+                if (ended)
+                    break;
+                ended = true;
+                continue;
             }
+            ended = false;
             const ExecStatusType status = pq.PQresultStatus(r);
-            if (status == PGRES_PIPELINE_SYNC) {
-                pq.PQclear(r);
-                return ok;
-            }
-            if (ok && status != PGRES_TUPLES_OK && status != PGRES_COMMAND_OK) {
-                ok = false;
-                why = QString::fromUtf8(pq.PQresultErrorMessage(r)).trimmed();
-                if (why.isEmpty())
-                    why = QString::fromUtf8(pq.PQerrorMessage(pg)).trimmed();
-                if (const char *state = pq.PQresultErrorField(r, PG_DIAG_SQLSTATE))
-                    sqlState = QString::fromLatin1(state);
-            } else if (ok) {
+            if (status == PGRES_PIPELINE_SYNC)
+                done = true;
+            else if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
                 take(r);
-            }
+            else
+                failed(r);
             pq.PQclear(r);
         }
-    };
-    const auto leave = [&] {
-        pq.PQexitPipelineMode(pg);
+    }
+    // Waits for the pipeline's end, taking every result.
+    void takeAll(const std::function<void(PGresult *)> &take)
+    {
+        while (!done) {
+            pollfd fd { pq.PQsocket(pg), POLLIN, 0 };
+            if (fd.fd < 0) {
+                failed(nullptr);
+                done = true;
+                break;
+            }
+            takeReady(take);
+            if (!done && pq.PQisBusy(pg) != 0)
+                ::poll(&fd, 1, -1);
+        }
+    }
+    void leave()
+    {
+        if (piped)
+            pq.PQexitPipelineMode(pg);
+        piped = false;
         if (pq.PQstatus(pg) == CONNECTION_OK && pq.PQtransactionStatus(pg) != PQTRANS_IDLE)
             pq.PQclear(pq.PQexec(pg, "ROLLBACK"));
-    };
-    const auto failure = [&] {
-        return dialect().failure(QSqlError(QCoreApplication::translate("DbConn", "读取数据失败"),
-            why, QSqlError::StatementError, sqlState));
-    };
+    }
+};
 
-    // The length first, in the snapshot that every piece is then read from.
+// The value of a result's field as bytes (binary form); null when NULL.
+QByteArray fieldOf(const ServerClient &pq, PGresult *r, int field)
+{
+    if (pq.PQntuples(r) < 1 || pq.PQnfields(r) <= field || pq.PQgetisnull(r, 0, field))
+        return {};
+    return QByteArray(pq.PQgetvalue(r, 0, field), pq.PQgetlength(r, 0, field));
+}
+
+} // namespace
+
+DbConn::Pieces DbConn::serverPieces(const QString &table, const QString &column,
+    const QString &keyColumn, const QVariant &key, ArrivingBytes &into, qsizetype piece,
+    DbConn *helper)
+{
+    if (!isOpen() || key.isNull())
+        return Pieces::NotHere;
+    const ServerClient *client = serverClient();
+    PGconn *pg = idleServerConnection(database(), client);
+    if (!pg)
+        return Pieces::NotHere;
+    const ServerClient &pq = *client;
+    std::vector<Lane> lanes;
+    lanes.emplace_back(pq, pg);
+    if (!lanes.front().enter())
+        return Pieces::NotHere;
+    const auto failure = [&](const Lane &l) {
+        return dialect().failure(QSqlError(QCoreApplication::translate("DbConn", "读取数据失败"),
+            l.why, QSqlError::StatementError, l.sqlState));
+    };
+    const QByteArray keyText = key.toString().toUtf8();
+    // Which version of the row the bytes are of: a piece read from another version (the
+    // photo was changed meanwhile) is told apart by it.
+    const QByteArray version = "xmin::text, ctid::text";
+    const QByteArray where
+        = QStringLiteral(" FROM %1 WHERE %2 = $1").arg(table, keyColumn).toUtf8();
+
     qint64 total = -1;
-    const QByteArray where = QStringLiteral(" FROM %1 WHERE %2 = $1").arg(table, keyColumn).toUtf8();
-    bool sent = send("BEGIN ISOLATION LEVEL REPEATABLE READ, READ ONLY", {})
-        && send("SELECT octet_length(" + column.toUtf8() + ")" + where, { keyText })
-        && pq.PQpipelineSync(pg) == 1;
-    if (!sent || !receive([&](PGresult *r) {
-            if (pq.PQresultStatus(r) == PGRES_TUPLES_OK && pq.PQntuples(r) > 0
-                && !pq.PQgetisnull(r, 0, 0) && pq.PQgetlength(r, 0, 0) == 4)
-                total = qFromBigEndian<qint32>(pq.PQgetvalue(r, 0, 0));
-        })) {
-        if (why.isEmpty())
-            why = QString::fromUtf8(pq.PQerrorMessage(pg)).trimmed();
-        leave();
+    QByteArray rowVersion;
+    Lane &first = lanes.front();
+    ++m_statements;
+    if (!first.send("SELECT octet_length(" + column.toUtf8() + "), " + version + where,
+            { keyText })
+        || !first.sync()) {
+        first.leave();
+        return Pieces::NotHere;
+    }
+    first.takeAll([&](PGresult *r) {
+        const QByteArray length = fieldOf(pq, r, 0);
+        if (length.size() == 4) {
+            total = qFromBigEndian<qint32>(length.constData());
+            rowVersion = fieldOf(pq, r, 1) + '/' + fieldOf(pq, r, 2);
+        }
+    });
+    if (!first.why.isEmpty()) {
+        first.leave();
         // Nothing has come yet: the whole read goes the usual way, with its reconnection.
-        return false;
+        return Pieces::NotHere;
     }
     if (total <= 0) {
-        sent = send("COMMIT", {}) && pq.PQpipelineSync(pg) == 1;
-        const bool ok = sent && receive([](PGresult *) {});
-        leave();
-        if (!ok)
-            return false;
+        first.leave();
         into.start(0);
-        return true;
+        return Pieces::Read;
+    }
+    first.done = false;
+    // A second connection, when there is one, reads every other piece at the same time.
+    if (helper && helper != this && helper->m_backend == Backend::PostgreSql) {
+        if (PGconn *other = idleServerConnection(helper->database(), client)) {
+            lanes.emplace_back(pq, other);
+            if (!lanes.back().enter())
+                lanes.pop_back();
+        }
     }
     into.start(total);
-    // Every piece asked for at once: the server sends them one after another without
-    // waiting for the next question.
-    const QByteArray pieceSql = "SELECT substring(" + column.toUtf8() + " FROM $2 FOR $3)" + where;
-    sent = true;
-    for (qint64 at = 0; sent && at < total; at += piece) {
-        sent = send(pieceSql,
-            { keyText, QByteArray::number(at + 1), QByteArray::number(std::min<qint64>(piece, total - at)) });
-    }
-    sent = sent && send("COMMIT", {}) && pq.PQpipelineSync(pg) == 1;
-    qint64 have = 0;
-    bool whole = true;
-    const bool ok = sent && receive([&](PGresult *r) {
-        if (pq.PQresultStatus(r) != PGRES_TUPLES_OK)
-            return; // the transaction's own statements
-        const qint64 expected = std::min<qint64>(piece, total - have);
-        if (!whole || pq.PQntuples(r) != 1 || pq.PQgetisnull(r, 0, 0)
-            || pq.PQgetlength(r, 0, 0) != expected) {
-            whole = false;
-            return;
+    const QByteArray pieceSql
+        = "SELECT substring(" + column.toUtf8() + " FROM $2 FOR $3), " + version + where;
+    const qint64 count = (total + piece - 1) / piece;
+    bool sent = true;
+    for (size_t l = 0; l < lanes.size(); ++l) {
+        for (qint64 k = qint64(l); sent && k < count; k += qint64(lanes.size())) {
+            const qint64 at = k * piece;
+            ++m_statements;
+            sent = lanes[l].send(pieceSql,
+                { keyText, QByteArray::number(at + 1),
+                    QByteArray::number(std::min<qint64>(piece, total - at)) });
         }
-        std::memcpy(into.data() + have, pq.PQgetvalue(r, 0, 0), size_t(expected));
-        have += expected;
-        into.arrived(have);
-    });
-    if (sent && ok && (!whole || have != total))
-        why = QCoreApplication::translate("DbConn", "读到的数据不完整");
-    else if (!sent && why.isEmpty())
-        why = QString::fromUtf8(pq.PQerrorMessage(pg)).trimmed();
-    leave();
-    if (!sent || !ok || !whole || have != total)
-        throw failure();
-    return true;
+        sent = sent && lanes[l].sync();
+    }
+    bool changed = false;
+    std::vector<qint64> next(lanes.size());
+    for (size_t l = 0; l < lanes.size(); ++l)
+        next[l] = qint64(l);
+    // The pieces as they come on any connection.
+    while (sent) {
+        std::vector<pollfd> fds;
+        for (Lane &lane : lanes) {
+            if (!lane.done)
+                fds.push_back(pollfd { pq.PQsocket(lane.pg), POLLIN, 0 });
+        }
+        if (fds.empty())
+            break;
+        ::poll(fds.data(), nfds_t(fds.size()), -1);
+        for (size_t l = 0; l < lanes.size(); ++l) {
+            if (lanes[l].done)
+                continue;
+            lanes[l].takeReady([&](PGresult *r) {
+                const qint64 at = next[l] * piece;
+                next[l] += qint64(lanes.size());
+                const qint64 expected = std::min<qint64>(piece, total - at);
+                if (changed || at >= total || pq.PQntuples(r) != 1 || pq.PQnfields(r) != 3
+                    || pq.PQgetisnull(r, 0, 0) || pq.PQgetlength(r, 0, 0) != expected
+                    || fieldOf(pq, r, 1) + '/' + fieldOf(pq, r, 2) != rowVersion) {
+                    changed = true;
+                    return;
+                }
+                std::memcpy(into.data() + at, pq.PQgetvalue(r, 0, 0), size_t(expected));
+                into.pieceArrived(at, expected);
+            });
+        }
+    }
+    const Lane *broken = nullptr;
+    for (const Lane &lane : lanes) {
+        if (!lane.why.isEmpty() && !broken)
+            broken = &lane;
+    }
+    Lane unsent(pq, pg);
+    if (!sent)
+        unsent.why = QString::fromUtf8(pq.PQerrorMessage(pg)).trimmed();
+    const DbError error = failure(broken ? *broken : unsent);
+    for (Lane &lane : lanes)
+        lane.leave();
+    if (!sent || broken)
+        throw error;
+    if (changed) {
+        into.fail(QCoreApplication::translate("DbConn", "读取期间数据已被修改"));
+        return Pieces::Changed;
+    }
+    return Pieces::Read;
 }
 
 void DbConn::begin()

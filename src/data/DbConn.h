@@ -113,13 +113,16 @@ public:
     // reconnection.
     QByteArray bytes(const QString &sql, const QVariantList &params = {});
     // The bytes of `column` in the row of `table` whose `keyColumn` is `key`, written into
-    // `into` piece by piece (about `piece` bytes each) and each piece told as it has come,
-    // all from one state of the database: a reader of `into` can start on the first
-    // megabyte while the rest is on its way. No row, or NULL: `into` is started with no
-    // bytes. On a failure `into` fails with the error's text and the error is thrown.
-    // Inside a transaction the value is read whole, as bytes() reads it.
-    void bytesInPieces(const QString &table, const QString &column, const QString &keyColumn,
-        const QVariant &key, ArrivingBytes &into, qsizetype piece);
+    // `into` piece by piece (about `piece` bytes each) and each piece told as it has come:
+    // a reader of `into` can start on the first megabyte while the rest is on its way. On a
+    // server, `helper` (another connection to the same database, on this thread) reads
+    // every other piece at the same time. No row, or NULL: `into` is started with no bytes.
+    // False, with `into` failed, when the row was changed while it was read (the pieces
+    // would not make one value): the caller reads again, into a new ArrivingBytes. On a
+    // failure `into` fails with the error's text and the error is thrown. Inside a
+    // transaction the value is read whole, as bytes() reads it.
+    bool bytesInPieces(const QString &table, const QString &column, const QString &keyColumn,
+        const QVariant &key, ArrivingBytes &into, qsizetype piece, DbConn *helper = nullptr);
     // How many statements this connection keeps prepared.
     int preparedCount() const { return int(m_prepared.size()); }
 
@@ -161,12 +164,13 @@ private:
     // bytes() on a server, straight through its C client; false when that cannot be done
     // (then scalar() reads it).
     bool serverBytes(const QString &sql, const QVariantList &params, QByteArray *out);
-    // bytesInPieces() straight through the engine or the server's C client; false, with
+    // bytesInPieces() straight through the engine or the server's C client; NotHere, with
     // nothing started in `into`, when that cannot be done.
-    bool embeddedPieces(const QString &table, const QString &column, const QString &keyColumn,
+    enum class Pieces { Read, Changed, NotHere };
+    Pieces embeddedPieces(const QString &table, const QString &column, const QString &keyColumn,
         const QVariant &key, ArrivingBytes &into, qsizetype piece);
-    bool serverPieces(const QString &table, const QString &column, const QString &keyColumn,
-        const QVariant &key, ArrivingBytes &into, qsizetype piece);
+    Pieces serverPieces(const QString &table, const QString &column, const QString &keyColumn,
+        const QVariant &key, ArrivingBytes &into, qsizetype piece, DbConn *helper);
     // Runs `once` with the lost-connection rules above (`sql` tells whether it only reads).
     template <typename F> auto attempt(const QString &sql, F once) -> decltype(once());
     // A query for `sql` with `params` bound and run: the kept one, or a new one when that

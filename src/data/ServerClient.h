@@ -36,7 +36,10 @@ struct ServerClient
     F(PQenterPipelineMode)                                                                       \
     F(PQexitPipelineMode)                                                                        \
     F(PQpipelineSync)                                                                            \
-    F(PQsendQueryParams)
+    F(PQsendQueryParams)                                                                         \
+    F(PQconsumeInput)                                                                            \
+    F(PQisBusy)                                                                                  \
+    F(PQsocket)
 #define TESS_SERVER_CLIENT_MEMBER(name) decltype(&::name) name = nullptr;
     TESS_SERVER_CLIENT_FUNCTIONS(TESS_SERVER_CLIENT_MEMBER)
     TESS_SERVER_CLIENT_PIPELINE_FUNCTIONS(TESS_SERVER_CLIENT_MEMBER)

@@ -72,6 +72,7 @@ void PhotoLoader::run()
 {
     // The connection belongs to this thread: made, used and closed here.
     DbConn conn(QStringLiteral("tessaline-photos-%1").arg(++loaders));
+    DbConn helper(QStringLiteral("tessaline-photos-%1-helper").arg(loaders.load()));
     quint64 opening = 0;
     for (;;) {
         Request r;
@@ -83,33 +84,59 @@ void PhotoLoader::run()
             r = std::move(*m_pending);
             m_pending.reset();
         }
-        ArrivingBytes bytes;
+        QByteArray whole;
         QImage image;
         QString error;
-        // The decoding starts on the first bytes, on a thread beside this one, which reads.
-        std::thread decoding([&] { image = PhotoView::decode(bytes, r.size, &error); });
         bool fetchFailed = false;
-        QString fetchError;
-        try {
-            if (!conn.isOpen() || opening != r.opening) {
-                opening = 0;
-                conn.openAlike(r.source, Backend(r.backend));
-                opening = r.opening;
+        // A photo changed while it was read is read again; a few times at most.
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            ArrivingBytes bytes;
+            image = QImage();
+            error.clear();
+            // The decoding starts on the first bytes, on a thread beside this one, which
+            // reads.
+            std::thread decoding([&] { image = PhotoView::decode(bytes, r.size, &error); });
+            fetchFailed = false;
+            bool changed = false;
+            QString fetchError;
+            try {
+                if (!conn.isOpen() || opening != r.opening) {
+                    opening = 0;
+                    helper.close();
+                    conn.openAlike(r.source, Backend(r.backend));
+                    opening = r.opening;
+                    // On a server a second connection reads half the pieces; without it
+                    // (the server takes no more connections) the one reads them all.
+                    if (Backend(r.backend) == Backend::PostgreSql) {
+                        try {
+                            helper.openAlike(r.source, Backend(r.backend));
+                        } catch (const Error &) {
+                        }
+                    }
+                }
+                changed = !Employees::photoInPieces(
+                    conn, r.empId, bytes, helper.isOpen() ? &helper : nullptr);
+            } catch (const Error &e) {
+                fetchFailed = true;
+                fetchError = e.text();
+            } catch (const std::exception &e) {
+                fetchFailed = true;
+                fetchError = QString::fromLocal8Bit(e.what());
             }
-            Employees::photoInPieces(conn, r.empId, bytes);
-        } catch (const Error &e) {
-            fetchFailed = true;
-            fetchError = e.text();
-        } catch (const std::exception &e) {
-            fetchFailed = true;
-            fetchError = QString::fromLocal8Bit(e.what());
+            if (fetchFailed && !bytes.failed())
+                bytes.fail(fetchError);
+            decoding.join();
+            if (changed && attempt < 2)
+                continue;
+            if (changed) {
+                fetchFailed = true;
+                fetchError = bytes.failure();
+            }
+            whole = fetchFailed ? QByteArray() : bytes.whole();
+            if (fetchFailed)
+                error = fetchError;
+            break;
         }
-        if (fetchFailed && !bytes.failed())
-            bytes.fail(fetchError);
-        decoding.join();
-        const QByteArray whole = fetchFailed ? QByteArray() : bytes.whole();
-        if (fetchFailed)
-            error = fetchError;
         {
             const std::lock_guard<std::mutex> hold(m_lock);
             if (m_stopping)
@@ -131,6 +158,7 @@ void PhotoLoader::run()
             },
             Qt::QueuedConnection);
     }
+    helper.close();
     conn.close();
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <cstring>
@@ -767,7 +768,12 @@ QImage decodeSpeculative(
     const uint64_t bytes = uint64_t(source.total()) - scanStart;
     // Stretches shorter than this are not worth a thread.
     constexpr uint64_t kMinStretch = 256 * 1024;
-    const int n = int(std::clamp<uint64_t>(bytes / kMinStretch, 1, uint64_t(threads)));
+    const int workers = int(std::clamp<uint64_t>(bytes / kMinStretch, 1, uint64_t(threads)));
+    // More stretches than threads, taken in turn as they arrive: while the data come, the
+    // threads keep up with them, and what is left when the last bytes are there is short.
+    constexpr uint64_t kStretch = 512 * 1024;
+    const int n = int(std::clamp<uint64_t>(
+        (bytes + kStretch - 1) / kStretch, uint64_t(workers), uint64_t(4 * workers)));
     std::vector<Reader> readers(static_cast<size_t>(n));
     for (int t = 0; t < n; ++t) {
         readers[size_t(t)].pic = &pic;
@@ -775,9 +781,10 @@ QImage decodeSpeculative(
     }
     auto stretchStart = [&](int t) { return bytes * uint64_t(t) / uint64_t(n) * 8; };
     bool cut = false;
-    // This thread takes the data in as they arrive; the readers read their stretches once
-    // the stretch and the most one block can take past it are there.
-    onThreads(n + 1, [&](int w) {
+    std::atomic<int> next { 0 };
+    // This thread takes the data in as they arrive; the others read the stretches in order,
+    // each once it and the most one block can take past it are there.
+    onThreads(workers + 1, [&](int w) {
         if (w == 0) {
             for (;;) {
                 const qsizetype have = source.waitFor(source.available() + 1);
@@ -791,22 +798,26 @@ QImage decodeSpeculative(
                 }
             }
         }
-        const int t = w - 1;
-        Reader &r = readers[size_t(t)];
-        const bool last = t + 1 == n;
-        bool all = false;
-        const uint64_t to = last ? 0 : stretchStart(t + 1);
-        if (!unstuffer.waitFor(last ? SIZE_MAX : size_t(to / 8 + kPadding), &all))
-            return;
-        r.limit = all ? pic.bits.endBit : to;
-        r.readStretch(stretchStart(t), last ? pic.bits.endBit : to);
+        for (int t = next++; t < n; t = next++) {
+            Reader &r = readers[size_t(t)];
+            const bool last = t + 1 == n;
+            bool all = false;
+            const uint64_t to = last ? 0 : stretchStart(t + 1);
+            if (!unstuffer.waitFor(last ? SIZE_MAX : size_t(to / 8 + kPadding), &all))
+                return;
+            r.limit = all ? pic.bits.endBit : to;
+            r.readStretch(stretchStart(t), last ? pic.bits.endBit : to);
+        }
     });
     if (cut || !unstuffer.done() || pic.totalBlocks > pic.bits.endBit / 2 + 1)
         return {};
     for (Reader &r : readers)
         r.limit = pic.bits.endBit;
     // Each reads on into the next ones.
-    onThreads(n, [&](int t) { readers[size_t(t)].readOn(readers, t); });
+    onThreads(workers, [&](int w) {
+        for (int t = w; t < n; t += workers)
+            readers[size_t(t)].readOn(readers, t);
+    });
 
     // The first reader started at the true beginning; follow the joins.
     Planes planes(pic);
