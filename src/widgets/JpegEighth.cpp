@@ -367,7 +367,15 @@ public:
         uint8_t *out = m_pic.bits.bytes.get();
         size_t i = m_i, o = m_o;
         bool ended = false;
+        // Readers waiting for the first stretches are told as the data are written, not
+        // only once all that is there now has been.
+        constexpr size_t kTell = 256 * 1024;
+        size_t told = o;
         while (i < have) {
+            if (o - told >= kTell) {
+                publish(o, false);
+                told = o;
+            }
             const uint8_t *ff = static_cast<const uint8_t *>(std::memchr(d + i, 0xFF, have - i));
             const size_t run = (ff ? size_t(ff - d) : have) - i;
             std::memcpy(out + o, d + i, run);
@@ -400,10 +408,7 @@ public:
             std::fill(out + o, out + o + kPadding, uint8_t(0));
             m_pic.bits.endBit = uint64_t(o) * 8;
         }
-        const std::lock_guard<std::mutex> hold(m_lock);
-        m_written = o;
-        m_done = ended || all;
-        m_changed.notify_all();
+        publish(o, ended || all);
     }
 
     // The data are cut short: readers waiting give up.
@@ -427,6 +432,14 @@ public:
     }
 
 private:
+    void publish(size_t written, bool done)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_written = written;
+        m_done = done;
+        m_changed.notify_all();
+    }
+
     Picture &m_pic;
     size_t m_i; // in the file
     size_t m_o = 0; // in pic.bits
@@ -608,6 +621,24 @@ QImage toImage(const Picture &pic, const std::vector<std::vector<uint8_t>> &plan
     }
     const Component &cy = pic.components[0], &cb = pic.components[1], &cr = pic.components[2];
     const auto clamp = [](int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); };
+    // Where each column of the picture takes its value in each plane, and what each chroma
+    // value adds to each colour: looked up, not worked out for every pixel.
+    std::vector<int> columnY(static_cast<size_t>(w)), columnB(static_cast<size_t>(w)),
+        columnR(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        columnY[size_t(x)] = x * cy.h / pic.hMax;
+        columnB[size_t(x)] = x * cb.h / pic.hMax;
+        columnR[size_t(x)] = x * cr.h / pic.hMax;
+    }
+    // JFIF's YCbCr, in fixed point with 16 fraction bits.
+    constexpr int kHalf = 1 << 15;
+    std::array<int, 256> redOfCr, blueOfCb, greenOfCb, greenOfCr;
+    for (int v = 0; v < 256; ++v) {
+        redOfCr[size_t(v)] = 91881 * (v - 128) + kHalf;
+        blueOfCb[size_t(v)] = 116130 * (v - 128) + kHalf;
+        greenOfCb[size_t(v)] = -22554 * (v - 128) + kHalf;
+        greenOfCr[size_t(v)] = -46802 * (v - 128);
+    }
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         const uint8_t *py = planes[0].data()
@@ -617,14 +648,12 @@ QImage toImage(const Picture &pic, const std::vector<std::vector<uint8_t>> &plan
         const uint8_t *pr = planes[2].data()
             + size_t(y * cr.v / pic.vMax) * size_t(cr.blocksWide);
         for (int x = 0; x < w; ++x) {
-            // JFIF's YCbCr, in fixed point with 16 fraction bits.
-            const int Y = py[x * cy.h / pic.hMax] << 16;
-            const int Cb = pb[x * cb.h / pic.hMax] - 128;
-            const int Cr = pr[x * cr.h / pic.hMax] - 128;
-            constexpr int kHalf = 1 << 15;
-            const int r = (Y + 91881 * Cr + kHalf) >> 16;
-            const int g = (Y - 22554 * Cb - 46802 * Cr + kHalf) >> 16;
-            const int b = (Y + 116130 * Cb + kHalf) >> 16;
+            const int Y = py[columnY[size_t(x)]] << 16;
+            const uint8_t Cb = pb[columnB[size_t(x)]];
+            const uint8_t Cr = pr[columnR[size_t(x)]];
+            const int r = (Y + redOfCr[Cr]) >> 16;
+            const int g = (Y + greenOfCb[Cb] + greenOfCr[Cr]) >> 16;
+            const int b = (Y + blueOfCb[Cb]) >> 16;
             line[x] = qRgb(clamp(r), clamp(g), clamp(b));
         }
     }
@@ -819,25 +848,97 @@ QImage decodeSpeculative(
             readers[size_t(t)].readOn(readers, t);
     });
 
-    // The first reader started at the true beginning; follow the joins.
-    Planes planes(pic);
-    int cur = 0;
-    size_t from = 0;
-    while (planes.done() < planes.total()) {
-        const Reader &r = readers[size_t(cur)];
-        const size_t end = unbrokenEnd(r, from, r.entries(), cur == 0);
-        for (size_t k = from; k < end && planes.done() < planes.total(); ++k) {
-            if (!planes.put(r.entry(k)))
-                return {};
+    // The first reader started at the true beginning; follow the joins. The blocks of the
+    // picture are then the readers' unbroken stretches one after another.
+    struct Segment
+    {
+        const Reader *reader;
+        size_t from, to;
+        uint64_t first; // the picture's block number of its first entry
+    };
+    std::vector<Segment> segments;
+    {
+        uint64_t placed = 0;
+        int cur = 0;
+        size_t from = 0;
+        for (;;) {
+            const Reader &r = readers[size_t(cur)];
+            const size_t end = unbrokenEnd(r, from, r.entries(), cur == 0);
+            const uint64_t take = std::min<uint64_t>(end - from, pic.totalBlocks - placed);
+            segments.push_back({ &r, from, from + size_t(take), placed });
+            placed += take;
+            if (placed == pic.totalBlocks)
+                break;
+            if (end != r.entries() || r.joins < 0)
+                return {}; // the true reading broke off before the last block
+            cur = r.joins;
+            from = r.joinEntry;
         }
-        if (planes.done() == planes.total())
-            break;
-        if (end != r.entries() || r.joins < 0)
-            return {}; // the true reading broke off before the last block
-        cur = r.joins;
-        from = r.joinEntry;
     }
-    return toImage(pic, planes.planes());
+    // Each block's DC value is its difference added to those of every earlier block of its
+    // component: the segments' sums first, then each segment from the sums before it, all
+    // segments at once.
+    const int perUnit = int(pic.unitBlocks.size());
+    const size_t components = pic.components.size();
+    std::vector<std::array<int64_t, 3>> sums(segments.size());
+    std::atomic<bool> misplaced { false };
+    const auto eachSegment = [&](const auto &work) {
+        onThreads(workers, [&](int w) {
+            for (size_t k = size_t(w); k < segments.size(); k += size_t(workers))
+                work(k);
+        });
+    };
+    eachSegment([&](size_t k) {
+        const Segment &sg = segments[k];
+        std::array<int64_t, 3> sum {};
+        int slot = int(sg.first % uint64_t(perUnit));
+        for (size_t e = sg.from; e < sg.to; ++e) {
+            const Found &f = sg.reader->entry(e);
+            if (f.slot != slot) {
+                misplaced = true; // a block read as another block of its unit
+                return;
+            }
+            sum[size_t(pic.unitBlocks[size_t(slot)].component)] += f.diff;
+            slot = slot + 1 == perUnit ? 0 : slot + 1;
+        }
+        sums[k] = sum;
+    });
+    if (misplaced)
+        return {};
+    std::vector<std::vector<uint8_t>> planes;
+    for (const Component &c : pic.components)
+        planes.emplace_back(size_t(c.blocksWide) * size_t(c.blocksHigh), uint8_t(0));
+    eachSegment([&](size_t k) {
+        const Segment &sg = segments[k];
+        std::array<int64_t, 3> pred {};
+        for (size_t j = 0; j < k; ++j) {
+            for (size_t c = 0; c < components; ++c)
+                pred[c] += sums[j][c];
+        }
+        const uint64_t unit = sg.first / uint64_t(perUnit);
+        int slot = int(sg.first % uint64_t(perUnit));
+        int unitX = int(unit % uint64_t(pic.unitsWide));
+        int unitY = int(unit / uint64_t(pic.unitsWide));
+        for (size_t e = sg.from; e < sg.to; ++e) {
+            const Found &f = sg.reader->entry(e);
+            const Slot &s = pic.unitBlocks[size_t(slot)];
+            const Component &c = pic.components[size_t(s.component)];
+            const int64_t dc = (pred[size_t(s.component)] += f.diff);
+            const int x = unitX * c.h + s.dx, y = unitY * c.v + s.dy;
+            // As the JPEG library's 1 × 1 inverse transform: (DC × q + 4) / 8, level-shifted.
+            const int64_t v = ((dc * c.quantDc + 4) >> 3) + 128;
+            planes[size_t(s.component)][size_t(y) * size_t(c.blocksWide) + size_t(x)]
+                = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+            if (++slot == perUnit) {
+                slot = 0;
+                if (++unitX == pic.unitsWide) {
+                    unitX = 0;
+                    ++unitY;
+                }
+            }
+        }
+    });
+    return toImage(pic, planes);
 }
 
 } // namespace
