@@ -18,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 namespace tess {
 
@@ -120,11 +121,11 @@ void EmpDetail::ShowEmpDetail(const QString &empId)
         m_photoRequest = m_loader->request(empId, m_photo->contentsRect().size());
     }
     RowSet rows;
-    try {
+    {
+        // A detail that cannot be read shows no photo either.
+        auto forget = qScopeGuard([this] { forgetPhotoRequest(); });
         Employees::openDetailWithoutPhoto(rows, db, empId);
-    } catch (...) {
-        forgetPhotoRequest();
-        throw;
+        forget.dismiss();
     }
     if (rows.count() == 0) {
         ClearEmpDetail();
@@ -161,6 +162,7 @@ void EmpDetail::photoLoaded(quint64 request, const QByteArray &bytes, const QIma
         return;
     m_photoRequest = 0;
     if (fetchFailed) {
+        // What the box says of a photo it cannot show: here, why it could not be read.
         m_photo->clear();
         showPhotoProblem(error);
         return;
