@@ -1164,7 +1164,7 @@ DbConn::Pieces DbConn::serverPieces(const QString &table, const QString &column,
     for (size_t l = 0; l < lanes.size(); ++l) {
         for (qint64 k = qint64(l); sent && k < count; k += qint64(lanes.size())) {
             const qint64 at = k * piece;
-            ++m_statements;
+            ++(l == 0 ? m_statements : helper->m_statements);
             sent = lanes[l].send(pieceSql,
                 { keyText, QByteArray::number(at + 1),
                     QByteArray::number(std::min<qint64>(piece, total - at)) });
