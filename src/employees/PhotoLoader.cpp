@@ -6,8 +6,6 @@
 #include "data/Error.h"
 #include "widgets/PhotoView.h"
 
-#include <QPointer>
-
 #include <atomic>
 #include <exception>
 
@@ -62,17 +60,12 @@ void PhotoLoader::cancel()
     m_newest = 0;
 }
 
-bool PhotoLoader::isBusy() const
-{
-    const std::lock_guard<std::mutex> hold(m_lock);
-    return m_newest != 0 && m_answered != m_newest;
-}
-
 void PhotoLoader::run()
 {
     // The connection belongs to this thread: made, used and closed here.
-    DbConn conn(QStringLiteral("tessaline-photos-%1").arg(++loaders));
-    DbConn helper(QStringLiteral("tessaline-photos-%1-helper").arg(loaders.load()));
+    const quint64 self = ++loaders;
+    DbConn conn(QStringLiteral("tessaline-photos-%1").arg(self));
+    DbConn helper(QStringLiteral("tessaline-photos-%1-helper").arg(self));
     quint64 opening = 0;
     for (;;) {
         Request r;
@@ -152,7 +145,6 @@ void PhotoLoader::run()
                     const std::lock_guard<std::mutex> hold(m_lock);
                     if (m_newest != number)
                         return;
-                    m_answered = number;
                 }
                 Q_EMIT loaded(number, whole, image, size, error, fetchFailed);
             },

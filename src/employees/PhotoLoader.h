@@ -36,8 +36,6 @@ public:
     quint64 request(const QString &empId, const QSize &size);
     // Forgets every request made: no answer comes for any.
     void cancel();
-    // Whether an answer is still to come for the newest request.
-    bool isBusy() const;
 
 Q_SIGNALS:
     // On the thread that made the request. `bytes` are the stored photo (empty: none),
@@ -64,7 +62,6 @@ private:
     std::condition_variable m_wake;
     std::optional<Request> m_pending;
     quint64 m_newest = 0; // the number of the request that counts; 0: none
-    quint64 m_answered = 0; // the newest request answered (or forgotten)
     bool m_stopping = false;
     std::thread m_thread;
 };

@@ -118,7 +118,7 @@ QImage PhotoView::decode(const QByteArray &bytes, const QSize &size, QString *er
 QImage PhotoView::decode(const ArrivingBytes &bytes, const QSize &size, QString *error)
 {
     const qsizetype total = bytes.total();
-    if (total > kSplitDecodeBytes && !size.isEmpty()) {
+    if (total >= kSplitDecodeBytes && !size.isEmpty()) {
         // The header alone says whether the threads take it, and how to turn it.
         const qsizetype have = bytes.waitFor(kHeaderBytes);
         if (!bytes.failed()) {
