@@ -37,7 +37,39 @@ struct Huffman
         uint8_t advance = 0;
     };
     std::array<Skip, 1 << kSkipBits> skips {};
+    // For AC tables: what the next kPairBits bits say of the next one or two coefficients,
+    // so that most short codes are passed two at a time: the bits and the move along the
+    // block of the first (bits1 0: look closer; advance 0: the end of the block), and of
+    // both together (bits2 0: the second does not fit).
+    static constexpr int kPairBits = 12;
+    struct Pair
+    {
+        uint8_t bits1 = 0;
+        uint8_t advance1 = 0;
+        uint8_t bits2 = 0;
+        uint8_t advance2 = 0;
+    };
+    std::array<Pair, 1 << kPairBits> pairs {};
     bool defined = false;
+
+    // One coefficient from the `avail` low bits of `v`: the bits it takes with its value and
+    // how far it moves along the block; false when it does not fit in them.
+    bool coefficientIn(uint32_t v, int avail, int *bits, int *advance) const
+    {
+        for (int length = 1; length <= avail && length <= 16; ++length) {
+            const int32_t code = int32_t((v >> (avail - length)) & ((1u << length) - 1));
+            if (code <= maxCode[size_t(length)]) {
+                const int rs = symbols[size_t(code + offset[size_t(length)])];
+                const int size = rs & 15, run = rs >> 4;
+                if (length + size > avail)
+                    return false;
+                *bits = length + size;
+                *advance = size == 0 ? (run == 15 ? 16 : 0) : run + 1;
+                return true;
+            }
+        }
+        return false;
+    }
 
     bool build(const uint8_t *counts, const uint8_t *values, int n)
     {
@@ -72,6 +104,20 @@ struct Huffman
                     skips[size_t(f)] = e;
             }
             code <<= 1;
+        }
+        pairs.fill(Pair());
+        for (uint32_t v = 0; v < (1u << kPairBits); ++v) {
+            int bits1 = 0, advance1 = 0, bits2 = 0, advance2 = 0;
+            if (!coefficientIn(v, kPairBits, &bits1, &advance1))
+                continue;
+            Pair &p = pairs[v];
+            p.bits1 = uint8_t(bits1);
+            p.advance1 = uint8_t(advance1);
+            const int rest = kPairBits - bits1;
+            if (advance1 != 0 && coefficientIn(v & ((1u << rest) - 1), rest, &bits2, &advance2)) {
+                p.bits2 = uint8_t(bits1 + bits2);
+                p.advance2 = uint8_t(advance2);
+            }
         }
         defined = true;
         return true;
@@ -155,12 +201,23 @@ inline bool readBlock(const Huffman &dc, const Huffman &ac, const Bits &b, uint6
     }
     for (int k = 1; k < 64;) {
         c.refill();
-        const Huffman::Skip e = ac.skips[size_t(c.w >> (64 - Huffman::kSkipBits))];
-        if (e.bits) {
-            c.take(e.bits);
-            if (e.advance == 0)
+        const Huffman::Pair e = ac.pairs[size_t(c.w >> (64 - Huffman::kPairBits))];
+        if (e.bits1) {
+            if (e.advance1 == 0) {
+                c.take(e.bits1);
                 break; // end of block
-            k += e.advance;
+            }
+            // The second only while the first leaves the block unfinished.
+            if (e.bits2 && k + e.advance1 < 64) {
+                c.take(e.bits2);
+                k += e.advance1;
+                if (e.advance2 == 0)
+                    break;
+                k += e.advance2;
+            } else {
+                c.take(e.bits1);
+                k += e.advance1;
+            }
         } else {
             const int rs = decodeSymbol(ac, c);
             if (rs < 0)
