@@ -53,6 +53,15 @@ quint64 PhotoLoader::request(const QString &empId, const QSize &size)
     return number;
 }
 
+void PhotoLoader::setIdleClose(std::chrono::milliseconds after)
+{
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_idleClose = after;
+    }
+    m_wake.notify_all();
+}
+
 void PhotoLoader::cancel()
 {
     const std::lock_guard<std::mutex> hold(m_lock);
@@ -71,7 +80,19 @@ void PhotoLoader::run()
         Request r;
         {
             std::unique_lock<std::mutex> hold(m_lock);
-            m_wake.wait(hold, [this] { return m_stopping || m_pending.has_value(); });
+            const auto asked = [this] { return m_stopping || m_pending.has_value(); };
+            if (!conn.isOpen()) {
+                m_wake.wait(hold, asked);
+            } else if (!m_wake.wait_for(hold, m_idleClose, asked)) {
+                // Nothing asked for a while: the server gets its connections back, and the
+                // next request opens them again.
+                hold.unlock();
+                helper.close();
+                conn.close();
+                opening = 0;
+                m_open = 0;
+                continue;
+            }
             if (m_stopping)
                 break;
             r = std::move(*m_pending);
@@ -106,6 +127,7 @@ void PhotoLoader::run()
                         } catch (const Error &) {
                         }
                     }
+                    m_open = int(conn.isOpen()) + int(helper.isOpen());
                 }
                 changed = !Employees::photoInPieces(
                     conn, r.empId, bytes, helper.isOpen() ? &helper : nullptr);
@@ -116,6 +138,7 @@ void PhotoLoader::run()
                 fetchFailed = true;
                 fetchError = QString::fromLocal8Bit(e.what());
             }
+            m_open = int(conn.isOpen()) + int(helper.isOpen());
             if (fetchFailed && !bytes.failed())
                 bytes.fail(fetchError);
             decoding.join();
@@ -152,6 +175,7 @@ void PhotoLoader::run()
     }
     helper.close();
     conn.close();
+    m_open = 0;
 }
 
 } // namespace tess

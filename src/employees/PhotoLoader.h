@@ -6,6 +6,8 @@
 #include <QSize>
 #include <QString>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -37,6 +39,12 @@ public:
     // Forgets every request made: no answer comes for any.
     void cancel();
 
+    // How long the loader keeps its connections after its last read: a desk that only has
+    // the window open holds none on the server, one browsing holds them while it browses.
+    void setIdleClose(std::chrono::milliseconds after);
+    // The connections the loader holds open now (0 to 2).
+    int connectionsOpen() const { return m_open.load(); }
+
 Q_SIGNALS:
     // On the thread that made the request. `bytes` are the stored photo (empty: none),
     // `image` it decoded for the box (null, with `error` saying why, when it could not be);
@@ -63,6 +71,8 @@ private:
     std::optional<Request> m_pending;
     quint64 m_newest = 0; // the number of the request that counts; 0: none
     bool m_stopping = false;
+    std::chrono::milliseconds m_idleClose { std::chrono::seconds(30) };
+    std::atomic<int> m_open { 0 };
     std::thread m_thread;
 };
 

@@ -6,6 +6,7 @@
 #include "data/Error.h"
 #include "data/RowSet.h"
 #include "employees/FrmEmpMan.h"
+#include "employees/PhotoLoader.h"
 #include "support/Gui.h"
 #include "support/TestDb.h"
 #include "widgets/FileDialogs.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -708,6 +710,38 @@ private Q_SLOTS:
         clickRow(man->list(), 0);
         QVERIFY(photoSettled());
         QCOMPARE(man->photo()->toolTip(), QString());
+    }
+
+    // A desk that stops browsing gives its photo connections back; the next photo asked for
+    // opens them again and comes whole.
+    void photoConnectionsCloseWhenIdle()
+    {
+        const QByteArray blue = jpeg({ 120, 160 }, QColor(0, 0, 200));
+        conn().exec(QStringLiteral("UPDATE Employees SET Photo = ? WHERE EmpId = ?"),
+            { blue, id(11) });
+        const bool server = conn().backend() == Backend::PostgreSql;
+        const auto sessions = [&] {
+            return conn()
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                       "WHERE datname = current_database()"))
+                .toInt();
+        };
+        const int before = server ? sessions() : 0;
+        PhotoLoader loader(conn());
+        loader.setIdleClose(std::chrono::milliseconds(1500));
+        QSignalSpy answers(&loader, &PhotoLoader::loaded);
+        for (int round = 1; round <= 2; ++round) {
+            loader.request(id(11), { 120, 160 });
+            QTRY_COMPARE(answers.count(), round);
+            QCOMPARE(answers.last().at(1).toByteArray(), blue);
+            QVERIFY(!answers.last().at(2).value<QImage>().isNull());
+            QVERIFY(loader.connectionsOpen() > 0);
+            if (server)
+                QCOMPARE(sessions(), before + loader.connectionsOpen());
+            QTRY_COMPARE_WITH_TIMEOUT(loader.connectionsOpen(), 0, 10000);
+            if (server)
+                QTRY_COMPARE(sessions(), before);
+        }
     }
 
     void menuLeftOverAfterTheListEmptiedDoesNothing()
