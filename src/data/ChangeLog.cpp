@@ -95,14 +95,16 @@ Named employeeNamed(DbConn &conn, const TableDef &table, const QVariant &empId, 
     }
     if (haveBadge && haveName)
         return out;
-    QSqlQuery q = conn.run(
-        QStringLiteral("SELECT BadgeID, EmpName FROM Employees WHERE EmpId = ?"), { textOf(empId) });
-    if (q.next()) {
-        if (!haveBadge && !textOf(q.value(0)).isEmpty())
-            out.badge = textOf(q.value(0));
-        if (!haveName && !textOf(q.value(1)).isEmpty())
-            out.name = textOf(q.value(1));
-    }
+    // A statement kept prepared: one round trip for every change of an employee's rows.
+    conn.read(QStringLiteral("SELECT BadgeID, EmpName FROM Employees WHERE EmpId = ?"),
+        { textOf(empId) }, [&](QSqlQuery &q) {
+            if (!q.next())
+                return;
+            if (!haveBadge && !textOf(q.value(0)).isEmpty())
+                out.badge = textOf(q.value(0));
+            if (!haveName && !textOf(q.value(1)).isEmpty())
+                out.name = textOf(q.value(1));
+        });
     return out;
 }
 
