@@ -412,21 +412,24 @@ void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit)
     QVariantList params;
     const QString employee = filter.employee.trimmed();
     if (!employee.isEmpty()) {
-        // The entries of every employee whose badge or name it is: as an entry kept it, as
-        // the register holds it now, or as the log's entries of the employee's own row hold
-        // it (entries written before entries kept them, of an employee deleted since; a name
-        // before a rename). The employees are found first, one look-up by index each, so
-        // that the entries are then read by the employee's index.
+        // The entries of every employee whose badge or name it is: as the register holds it
+        // now, or as the log's entries of the employee's own row hold it (its insert, a change
+        // of either, its delete; so also what an entry of the employee kept then, and the
+        // badge and name of entries written before entries kept them). The employees are
+        // found first, one look-up by index each, so that the entries are then read by the
+        // employee's index.
+        const Dialect &d = conn.dialect();
+        const QString logged = QStringLiteral("SELECT EmpId FROM %1 WHERE %2 AND %3 = %4")
+                                   .arg(QLatin1String(Schema::kChangeLogTable),
+                                       Schema::changeLogNameEntries(d), QStringLiteral("%1"),
+                                       Schema::changeLogNameKey(d, QStringLiteral("?")));
         QSqlQuery found = conn.run(
-            QStringLiteral("SELECT EmpId FROM %1 WHERE BadgeID = ? "
-                           "UNION SELECT EmpId FROM %1 WHERE EmpName = ? "
-                           "UNION SELECT EmpId FROM Employees WHERE BadgeID = ? "
-                           "UNION SELECT EmpId FROM Employees WHERE EmpName = ? "
-                           "UNION SELECT EmpId FROM %1 WHERE %2 AND NewValue = ? "
-                           "UNION SELECT EmpId FROM %1 WHERE %2 AND OldValue = ?")
-                .arg(QLatin1String(Schema::kChangeLogTable),
-                    QLatin1String(Schema::kChangeLogNameEntries)),
-            { employee, employee, employee, employee, employee, employee });
+            QStringLiteral("SELECT EmpId FROM Employees WHERE BadgeID = ? "
+                           "UNION SELECT EmpId FROM Employees WHERE EmpName = ? UNION ")
+                + logged.arg(Schema::changeLogNameKey(d, QStringLiteral("NewValue")))
+                + QStringLiteral(" UNION ")
+                + logged.arg(Schema::changeLogNameKey(d, QStringLiteral("OldValue"))),
+            { employee, employee, employee, employee });
         QStringList marks;
         while (found.next()) {
             if (found.value(0).isNull())
