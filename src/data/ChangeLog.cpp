@@ -317,14 +317,15 @@ void writeHashed(DbConn &conn, QVector<QVariantList> &entries)
 // entry is left pending, they go onto the chain at once (the log then held to the commit);
 // otherwise they are added as pending, without waiting for anyone, and put on the chain once
 // the transaction has committed (by this desk, or by whichever desk is linking then).
-// Elsewhere the newest entry's hash is read and each entry is one prepared INSERT.
+// Elsewhere the newest entry's hash is read and the entries are written in the connection's
+// bulk way (on an embedded file one statement the engine keeps prepared).
 void writeChained(DbConn &conn, const QVector<QVariantList> &entries)
 {
     if (entries.isEmpty())
         return;
     if (!conn.dialect().writesPendingLog()) {
-        takeLock(conn);
-        chainOnto(conn, LogChain::head(conn), entries);
+        QVector<QVariantList> hashed = entries;
+        writeHashed(conn, hashed);
         return;
     }
     qint64 moved = -1;

@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -18,6 +19,8 @@
 #include <utility>
 
 #include <sys/stat.h>
+
+#include <vector>
 
 namespace tess {
 
@@ -298,6 +301,16 @@ bool changesStructure(const QString &sql)
     return false;
 }
 
+// A statement that only reads (a query, or a function called for its result), which every
+// product prepares.
+bool isQuery(const QString &sql)
+{
+    qsizetype at = 0;
+    while (at < sql.size() && sql.at(at).isSpace())
+        ++at;
+    return QStringView(sql).mid(at, 7).compare(QLatin1String("SELECT "), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 // The query of one run: the kept statement of its text (marked in use until the run is
@@ -371,6 +384,9 @@ void DbConn::statementDone()
 void DbConn::forgetPrepared(bool all)
 {
     if (all) {
+        for (const auto &[text, stmt] : m_embedded)
+            sqlite3_finalize(stmt);
+        m_embedded.clear();
         for (auto it = m_prepared.begin(); it != m_prepared.end();) {
             if (it->second->busy) {
                 it->second->stale = true;
@@ -413,9 +429,11 @@ void DbConn::runLeased(
     Lease &lease, const QString &sql, const QVariantList &params, bool forwardOnly)
 {
     ++m_statements;
-    if (params.isEmpty()) {
+    if (params.isEmpty() && !(m_backend == Backend::Sqlite && isQuery(sql))) {
         // Nothing to bind: run the text as it is. Statements such as DDL cannot be prepared
-        // on every server.
+        // on every server, and on a server preparing costs a round trip of its own. An
+        // embedded query is kept prepared like any other: parsing it is most of its cost
+        // (the change log's newest hash, read once a save).
         QSqlQuery q(database());
         q.setForwardOnly(forwardOnly);
         const bool ok = q.exec(sql);
@@ -673,11 +691,23 @@ bool DbConn::insertRowsEmbedded(
                                    QStringList(columns.size(), QStringLiteral("?"))
                                        .join(QStringLiteral(", ")))
                                .toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+    // Prepared once per connection: a save's few entries would otherwise spend more on
+    // preparing than on writing.
+    sqlite3_stmt *&stmt = m_embedded[sql.toStdString()];
+    if (!stmt && sqlite3_prepare_v3(db, sql.constData(), int(sql.size()),
+                     SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        stmt = nullptr;
+        m_embedded.erase(sql.toStdString());
         throw failed(sqlite3_extended_errcode(db));
-    // The statement is finalised however the loop ends.
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(stmt, sqlite3_finalize);
+    }
+    // The statement is reset and its values let go however the loop ends.
+    const auto reset = qScopeGuard([stmt] {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    });
+    // Texts as UTF-8, the file's own encoding, which the engine stores as it gets them (from
+    // UTF-16 it converts character by character); alive until the row's step.
+    std::vector<QByteArray> utf8(columns.size());
     for (const QVariantList &row : rows) {
         ++m_statements;
         for (int i = 0; i < row.size(); ++i) {
@@ -685,13 +715,14 @@ bool DbConn::insertRowsEmbedded(
             int rc = SQLITE_OK;
             const int type = v.typeId();
             if (type == QMetaType::QString) {
-                // The text as the row holds it, read by the engine in place (the rows outlive
-                // the step): no copy, no conversion here.
                 const QString &text = *static_cast<const QString *>(v.constData());
-                rc = text.isNull()
-                    ? sqlite3_bind_null(stmt, i + 1)
-                    : sqlite3_bind_text16(stmt, i + 1, text.utf16(),
-                        int(text.size() * sizeof(char16_t)), SQLITE_STATIC);
+                if (text.isNull()) {
+                    rc = sqlite3_bind_null(stmt, i + 1);
+                } else {
+                    utf8[i] = text.toUtf8();
+                    rc = sqlite3_bind_text(stmt, i + 1, utf8[i].constData(), int(utf8[i].size()),
+                        SQLITE_STATIC);
+                }
             } else if (v.isNull()) {
                 rc = sqlite3_bind_null(stmt, i + 1);
             } else if (type == QMetaType::Double) {

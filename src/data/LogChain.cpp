@@ -118,16 +118,11 @@ QString hash(const QString &previous, const QVariantList &content)
 
 QString head(SqlRunner &conn)
 {
-    const QString log = QLatin1String(kLogTable);
-    // Read whole, so that the connection is idle after it (a bulk copy may follow).
-    QSqlQuery q = conn.run(QStringLiteral("SELECT %1 FROM %2 WHERE ID = (SELECT MAX(ID) FROM %2)")
-                               .arg(QLatin1String(kHashColumn), log),
-        {}, false);
-    if (q.next())
-        return q.value(0).toString();
-    if (q.lastError().isValid())
-        throw conn.dialect().failure(q.lastError());
-    return {};
+    // A statement kept prepared, read and reset at once, so that the connection is idle after
+    // it (a bulk copy may follow).
+    static const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ID = (SELECT MAX(ID) FROM %2)")
+                                   .arg(QLatin1String(kHashColumn), QLatin1String(kLogTable));
+    return conn.scalar(sql).toString();
 }
 
 namespace {
