@@ -255,11 +255,13 @@ Statement perDepartment(const QString &columns, const QString &from, const Scope
         sc.withParams + moreParams + sc.whereParams };
 }
 
-// A head count per band of years from a "yyyy-mm-dd" column. The employees are counted per
-// date text first, so that the band (its check of the text and its comparisons) is worked out
-// once per distinct date rather than once per employee; the bands then add those counts up.
-// Two texts share a group only when equal (on SQLite, or equal but for letter case, which no
-// valid date text has), so a group's texts are all valid dates or all not.
+// A head count per band of years from a "yyyy-mm-dd" column. Over the whole register in any
+// state the employees are counted per date text first, so that the band (its check of the
+// text and its comparisons) is worked out once per distinct date rather than once per
+// employee; the bands then add those counts up. Two texts share a group only when equal (on
+// SQLite, or equal but for letter case, which no valid date text has), so a group's texts are
+// all valid dates or all not. A narrower scope holds few employees for each distinct date,
+// and there each employee's band is worked out in the one pass that counts them.
 Statement countByBand(const Dialect &dialect, const QString &column, const QVector<int> &edges,
     const StatsScope &s, const Scope &sc)
 {
@@ -272,22 +274,17 @@ Statement countByBand(const Dialect &dialect, const QString &column, const QVect
                 + QStringLiteral(" GROUP BY g.G ORDER BY g.G"),
             heads.params };
     }
-    const QString text = dialect.plainText(column);
-    if (gatedByMissing(dialect, s)) {
-        const GatedHeads heads = gatedHeads(text, {}, scopeOf(s, false));
-        return { heads.with + QStringLiteral("SELECT ")
-                + dialect.yearBand(QStringLiteral("g.G"), edges)
-                + QStringLiteral(" AS Code, SUM(g.Heads) AS Heads FROM ") + heads.sql
+    if (!sc.everyone) {
+        return { sc.with + QStringLiteral("SELECT ") + dialect.yearBand(column, edges)
+                + QStringLiteral(" AS Code, COUNT(*) AS Heads") + kEmployees + sc.whereClause()
                 + QStringLiteral(" GROUP BY Code ORDER BY Code"),
-            Dialect::yearBandValues(s.today, edges) + heads.params };
+            sc.withParams + Dialect::yearBandValues(s.today, edges) + sc.whereParams };
     }
-    return { sc.with + QStringLiteral("SELECT Code, SUM(Heads) AS Heads FROM (SELECT ")
-            + dialect.yearBand(QStringLiteral("t.Day"), edges)
-            + QStringLiteral(" AS Code, t.Heads AS Heads FROM (SELECT %1 AS Day, COUNT(*) AS Heads")
-                  .arg(text)
-            + kEmployees + sc.whereClause()
-            + QStringLiteral(" GROUP BY %1) t) b GROUP BY Code ORDER BY Code").arg(text),
-        sc.withParams + Dialect::yearBandValues(s.today, edges) + sc.whereParams };
+    const GatedHeads heads = gatedHeads(dialect.plainText(column), {}, scopeOf(s, false));
+    return { heads.with + QStringLiteral("SELECT ") + dialect.yearBand(QStringLiteral("g.G"), edges)
+            + QStringLiteral(" AS Code, SUM(g.Heads) AS Heads FROM ") + heads.sql
+            + QStringLiteral(" GROUP BY Code ORDER BY Code"),
+        Dialect::yearBandValues(s.today, edges) + heads.params };
 }
 
 Statement salaries(const Dialect &dialect, const StatsScope &s)

@@ -511,8 +511,9 @@ private Q_SLOTS:
         }
     }
 
-    // Birth and hire dates in forms near "yyyy-mm-dd": only the four, two and two digits
-    // with their two dashes are dates; every other text is an unknown date.
+    // Birth and hire dates in forms near "yyyy-mm-dd", over the whole register, one state and
+    // a branch: only the four, two and two digits with their two dashes are dates; every other
+    // text is an unknown date.
     void dateTextForms()
     {
         DbConn conn(QStringLiteral("test"));
@@ -529,15 +530,43 @@ private Q_SLOTS:
             QStringLiteral("19900-01-05"), QStringLiteral("1990-01--05"),
             QStringLiteral("----------"), QStringLiteral("1990_01_05"),
             QStringLiteral("1990%01%05"), QStringLiteral("１９９０-01-05") };
+        // The whole register, one state and a branch: each is counted its own way.
+        const StatsScope scopes[]
+            = { { {}, 0, kToday, 2025 }, { {}, 1, kToday, 2025 }, { f.top, 0, kToday, 2025 } };
         for (const QString &text : texts) {
-            conn.exec(QStringLiteral("UPDATE Employees SET Birth = ?, HireDate = ? WHERE EmpId = ?"),
+            conn.exec(
+                QStringLiteral("UPDATE Employees SET Birth = ?, HireDate = ? WHERE EmpId = ?"),
                 { text, text, emp });
-            for (const QString &dep : { QString(), f.top }) {
-                StatsScope scope { dep, 0, kToday, 2025 };
+            for (const StatsScope &scope : scopes) {
                 checkAgainstRaw(conn, scope);
                 if (QTest::currentTestFailed())
-                    QFAIL(qPrintable(QStringLiteral("date text \"%1\"").arg(text)));
+                    QFAIL(qPrintable(QStringLiteral("date text \"%1\", state %2, department %3")
+                                         .arg(text)
+                                         .arg(scope.state)
+                                         .arg(scope.depId)));
             }
+        }
+
+        // A text of the date's form that names no day ("1990-13-45") is placed by its text,
+        // as the day before it in that order: with the day 1990-12-31.
+        const auto bands = [&](const QString &text, const StatsScope &scope) {
+            conn.exec(
+                QStringLiteral("UPDATE Employees SET Birth = ?, HireDate = ? WHERE EmpId = ?"),
+                { text, text, emp });
+            QStringList out;
+            for (Figure fig : { Figure::Ages, Figure::Service }) {
+                RowSet t;
+                Statistics::read(conn, fig, scope, t);
+                for (int r = 0; r < t.count(); ++r)
+                    out << t.value(r, 0).toString() + QLatin1Char(' ') + t.value(r, 1).toString();
+            }
+            return out;
+        };
+        for (const StatsScope &scope : scopes) {
+            const QStringList impossible = bands(QStringLiteral("1990-13-45"), scope);
+            const QStringList unknown = bands(QString(), scope);
+            QCOMPARE(impossible, bands(QStringLiteral("1990-12-31"), scope));
+            QVERIFY(impossible != unknown);
         }
     }
 
