@@ -267,11 +267,15 @@ void collect(DbConn &conn, const TableDef &table, const QVariant &key, const QVa
         // Read once, and only for a change that writes an entry.
         if (!named)
             named = employeeNamed(conn, table, empId, action, changes, names);
-        out.append(QVariantList { time, user, tableName, keyText, emp, actionName,
-            QString::fromLatin1(column.name),
-            action == Action::Insert || oldText.isEmpty() ? none : QVariant(oldText),
-            action == Action::Delete || newText.isEmpty() ? none : QVariant(newText),
-            named->badge, named->name });
+        // With room for the hash the writer adds after the content.
+        QVariantList entry;
+        entry.reserve(LogChain::contentColumns().size() + 1);
+        entry << time << user << tableName << keyText << emp << actionName
+              << QString::fromLatin1(column.name)
+              << (action == Action::Insert || oldText.isEmpty() ? none : QVariant(oldText))
+              << (action == Action::Delete || newText.isEmpty() ? none : QVariant(newText))
+              << named->badge << named->name;
+        out.append(std::move(entry));
     }
 }
 

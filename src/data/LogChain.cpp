@@ -74,15 +74,21 @@ void appendValue(QByteArray &out, const QVariant &value)
         out[at + i] = char((n >> (8 * i)) & 0xff);
 }
 
+// contentBytes() appended to `out`.
+void appendContent(QByteArray &out, const QVariantList &content)
+{
+    // Each value with its length, so that no two contents run together alike.
+    for (const QVariant &v : content)
+        appendValue(out, v);
+}
+
 } // namespace
 
 QByteArray contentBytes(const QVariantList &content)
 {
-    // Each value with its length, so that no two contents run together alike.
     QByteArray out;
     out.reserve(256);
-    for (const QVariant &v : content)
-        appendValue(out, v);
+    appendContent(out, content);
     return out;
 }
 
@@ -142,7 +148,20 @@ private:
 QString hash(const QString &previous, const QVariantList &content)
 {
     thread_local Sha256 sha;
-    return sha.hex(previous.toLatin1(), contentBytes(content));
+    // The previous hash and the content in buffers of the thread's own, kept from one entry to
+    // the next (an import hashes hundreds of thousands).
+    thread_local QByteArray before;
+    thread_local QByteArray bytes;
+    before.resize(previous.size());
+    for (qsizetype i = 0; i < previous.size(); ++i) {
+        // As toLatin1() gives it: a character beyond Latin-1 (in no hash the program wrote)
+        // as "?".
+        const char16_t c = previous.at(i).unicode();
+        before[i] = c < 0x100 ? char(c) : '?';
+    }
+    bytes.resize(0);
+    appendContent(bytes, content);
+    return sha.hex(before, bytes);
 }
 
 QString head(SqlRunner &conn)
