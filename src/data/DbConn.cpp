@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "Error.h"
 #include "Schema.h"
+#include "TextValue.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -706,23 +707,32 @@ bool DbConn::insertRowsEmbedded(
         sqlite3_clear_bindings(stmt);
     });
     // Texts as UTF-8, the file's own encoding, which the engine stores as it gets them (from
-    // UTF-16 it converts character by character); alive until the row's step.
-    std::vector<QByteArray> utf8(columns.size());
+    // UTF-16 it converts character by character): each row's texts encoded into one buffer,
+    // kept from row to row, and bound once the row is encoded (the buffer may move while it
+    // grows).
+    QByteArray utf8;
+    std::vector<std::pair<qsizetype, qsizetype>> spans(columns.size());
     for (const QVariantList &row : rows) {
         ++m_statements;
+        utf8.resize(0);
+        for (int i = 0; i < row.size(); ++i) {
+            const QVariant &v = row.at(i);
+            if (v.typeId() != QMetaType::QString || v.isNull())
+                continue;
+            const qsizetype at = utf8.size();
+            appendUtf8(utf8, *static_cast<const QString *>(v.constData()));
+            spans[i] = { at, utf8.size() - at };
+        }
         for (int i = 0; i < row.size(); ++i) {
             const QVariant &v = row.at(i);
             int rc = SQLITE_OK;
             const int type = v.typeId();
             if (type == QMetaType::QString) {
                 const QString &text = *static_cast<const QString *>(v.constData());
-                if (text.isNull()) {
-                    rc = sqlite3_bind_null(stmt, i + 1);
-                } else {
-                    utf8[i] = text.toUtf8();
-                    rc = sqlite3_bind_text(stmt, i + 1, utf8[i].constData(), int(utf8[i].size()),
-                        SQLITE_STATIC);
-                }
+                rc = text.isNull() ? sqlite3_bind_null(stmt, i + 1)
+                                   : sqlite3_bind_text(stmt, i + 1,
+                                       utf8.constData() + spans[i].first,
+                                       int(spans[i].second), SQLITE_STATIC);
             } else if (v.isNull()) {
                 rc = sqlite3_bind_null(stmt, i + 1);
             } else if (type == QMetaType::Double) {

@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "Error.h"
 #include "SqlRunner.h"
+#include "TextValue.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -26,35 +27,6 @@ const QStringList &contentColumns()
 }
 
 namespace {
-
-// Appends `text` in UTF-8 to `out`, encoded in place: a text without surrogates (all of the
-// basic plane, which is nearly every text the register holds) byte for byte as toUtf8() gives
-// it, without a buffer of its own; any other text through toUtf8() itself.
-void appendUtf8(QByteArray &out, const QString &text)
-{
-    const qsizetype at = out.size();
-    out.resize(at + 3 * text.size());
-    char *d = out.data() + at;
-    const ushort *const end = text.utf16() + text.size();
-    for (const ushort *p = text.utf16(); p != end; ++p) {
-        const char16_t c = *p;
-        if (c < 0x80) {
-            *d++ = char(c);
-        } else if (c < 0x800) {
-            *d++ = char(0xc0 | (c >> 6));
-            *d++ = char(0x80 | (c & 0x3f));
-        } else if (c >= 0xd800 && c < 0xe000) {
-            out.resize(at);
-            out.append(text.toUtf8());
-            return;
-        } else {
-            *d++ = char(0xe0 | (c >> 12));
-            *d++ = char(0x80 | ((c >> 6) & 0x3f));
-            *d++ = char(0x80 | (c & 0x3f));
-        }
-    }
-    out.resize(d - out.constData());
-}
 
 // Appends `value` as contentBytes() lays it out: its length in UTF-8 bytes (8 bytes, least
 // significant first) and those bytes.
