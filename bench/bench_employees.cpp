@@ -181,6 +181,14 @@ double medianOf(int runs, const std::function<void()> &f)
     return median(v);
 }
 
+// Until the photo of the employee shown has come and is in its box (it is read and decoded
+// beside the window).
+void waitForPhoto(const FrmEmpMan &man)
+{
+    while (man.photoPending())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+}
+
 void row(const char *what, double bare, double window, quint64 statements)
 {
     std::printf("  %-34s %10.2f %10.2f %7.2f %6llu\n", what, bare, window, window / bare,
@@ -230,6 +238,7 @@ void benchBackend(const char *backendName, int n, const QByteArray &picture, con
     const double relist = medianOf(7, [&] {
         man.states()->setCurrentIndex(1);
         man.states()->setCurrentIndex(0);
+        waitForPhoto(man);
     });
     const quint64 relistStatements = (conn.statementCount() - before) / 8;
     if (EmpList::count(man.list()) != n)
@@ -244,7 +253,10 @@ void benchBackend(const char *backendName, int n, const QByteArray &picture, con
         Employees::openDetail(rows, conn, empId(0));
     });
     before = conn.statementCount();
-    const double detail = medianOf(9, [&] { man.ShowEmpDetail(empId(0)); });
+    const double detail = medianOf(9, [&] {
+        man.ShowEmpDetail(empId(0));
+        waitForPhoto(man);
+    });
     row("detail statement / ShowEmpDetail", bareDetail, detail,
         (conn.statementCount() - before) / 10);
     if (!man.photo()->hasPicture())
@@ -280,17 +292,29 @@ void benchBackend(const char *backendName, int n, const QByteArray &picture, con
         tx.commit();
     }
     bool allShown = true;
+    QVector<double> fieldsShown;
     const QByteArray shown = spread(
         9,
         [&] {
+            QElapsedTimer t;
+            t.start();
             man.ShowEmpDetail(empId(2));
+            fieldsShown.append(t.nsecsElapsed() / 1e6);
+            waitForPhoto(man);
             man.photo()->repaint();
             allShown = allShown && man.photo()->hasPicture();
         },
-        [&] { man.ShowEmpDetail(empId(0)); });
+        [&] {
+            man.ShowEmpDetail(empId(0));
+            waitForPhoto(man);
+        });
     std::printf("  show an employee with a %.1f MB 24-megapixel photo, to the picture painted "
                 "(min / median / max of 9, each after the one with the 1 MB photo): %s ms\n",
         camera.size() / 1048576.0, shown.constData());
+    fieldsShown.removeFirst(); // the unwarmed run
+    std::sort(fieldsShown.begin(), fieldsShown.end());
+    std::printf("    of which the fields shown (the window free again): %.1f / %.1f / %.1f ms\n",
+        fieldsShown.first(), median(fieldsShown), fieldsShown.last());
     if (!allShown)
         std::printf("  the photo was not shown\n");
     man.close();

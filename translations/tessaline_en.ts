@@ -645,6 +645,18 @@
         <source>批量写入必须在事务中进行</source>
         <translation>Rows can only be written together inside a transaction</translation>
     </message>
+    <message>
+        <source>读取数据失败：%1</source>
+        <translation>Reading the data failed: %1</translation>
+    </message>
+    <message>
+        <source>读取数据失败</source>
+        <translation>Reading the data failed</translation>
+    </message>
+    <message>
+        <source>读取期间数据已被修改</source>
+        <translation>The data were changed while they were read</translation>
+    </message>
 </context>
 <context>
     <name>Dialect</name>

@@ -1,11 +1,14 @@
 #include "DbConn.h"
 
+#include "ArrivingBytes.h"
+
 #include "Dialect.h"
 #include "Error.h"
 #include "Schema.h"
 #include "TextValue.h"
 
 #include <QCoreApplication>
+#include <QtEndian>
 #include <QFile>
 #include <QScopeGuard>
 
@@ -16,9 +19,13 @@
 #include "ServerClient.h"
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <cstring>
+#include <functional>
+#include <vector>
 #include <utility>
 
+#include <poll.h>
 #include <sys/stat.h>
 
 #include <vector>
@@ -164,6 +171,40 @@ void DbConn::open(
         const ConnectionRefused err = refusedBecause(e);
         close();
         throw err;
+    } catch (...) {
+        close();
+        throw;
+    }
+    m_wanted = true;
+    ++m_openings;
+}
+
+void DbConn::openAlike(const QString &other, Backend backend)
+{
+    close();
+    m_backend = backend;
+    const Dialect &d = dialect();
+    {
+        // Made from the other's settings by name, which may be done on another thread.
+        QSqlDatabase db = QSqlDatabase::cloneDatabase(other, m_name);
+        if (!db.isValid())
+            throw DbError(
+                QCoreApplication::translate("DbConn", "数据库驱动 %1 不可用").arg(d.qtDriver()));
+        m_file = FileId();
+        m_replaced = false;
+        if (d.usesFile()) {
+            m_file.path = db.databaseName();
+            m_file.watched = fileIdOf(m_file.path, &m_file.device, &m_file.inode);
+        }
+        if (!db.open()) {
+            const ConnectionRefused err = refusedBecause(d.failure(db.lastError()));
+            db = QSqlDatabase();
+            QSqlDatabase::removeDatabase(m_name);
+            throw err;
+        }
+    }
+    try {
+        setUpSession();
     } catch (...) {
         close();
         throw;
@@ -875,6 +916,352 @@ bool DbConn::serverBytes(const QString &sql, const QVariantList &params, QByteAr
     // A failed read outside a transaction leaves nothing behind: scalar() runs it again and
     // reports what the server says.
     return ok;
+}
+
+bool DbConn::bytesInPieces(const QString &table, const QString &column,
+    const QString &keyColumn, const QVariant &key, ArrivingBytes &into, qsizetype piece,
+    DbConn *helper)
+{
+    refuseNul({ key });
+    piece = std::max<qsizetype>(piece, 4096);
+    try {
+        if (!m_inTransaction) {
+            const Pieces read = m_backend == Backend::PostgreSql
+                ? serverPieces(table, column, keyColumn, key, into, piece, helper)
+                : embeddedPieces(table, column, keyColumn, key, into, piece);
+            if (read != Pieces::NotHere)
+                return read == Pieces::Read;
+        }
+        const QByteArray whole
+            = bytes(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(column, table, keyColumn),
+                { key });
+        into.start(whole.size());
+        if (!whole.isEmpty())
+            std::memcpy(into.data(), whole.constData(), size_t(whole.size()));
+        into.arrived(whole.size());
+        return true;
+    } catch (const Error &e) {
+        into.fail(e.text());
+        throw;
+    }
+}
+
+DbConn::Pieces DbConn::embeddedPieces(const QString &table, const QString &column,
+    const QString &keyColumn, const QVariant &key, ArrivingBytes &into, qsizetype piece)
+{
+    if (!isOpen())
+        return Pieces::NotHere;
+    const QVariant handle = database().driver() ? database().driver()->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
+        return Pieces::NotHere;
+    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!db)
+        return Pieces::NotHere;
+    // One read transaction: the row's number and its bytes come from the same state of the
+    // file, whatever other connections write meanwhile.
+    begin();
+    sqlite3_blob *blob = nullptr;
+    try {
+        const QVariant row = scalar(
+            QStringLiteral("SELECT rowid FROM %1 WHERE %2 = ? AND %3 IS NOT NULL")
+                .arg(table, keyColumn, column),
+            { key });
+        if (row.isNull()) {
+            commit();
+            into.start(0);
+            return Pieces::Read;
+        }
+        int rc = sqlite3_blob_open(db, "main", table.toUtf8().constData(),
+            column.toUtf8().constData(), sqlite3_int64(row.toLongLong()), 0, &blob);
+        const auto refused = [&](int code) {
+            return DbError(QCoreApplication::translate("DbConn", "读取数据失败：%1")
+                               .arg(QString::fromUtf8(sqlite3_errmsg(db))),
+                QString::number(code));
+        };
+        if (rc != SQLITE_OK)
+            throw refused(rc);
+        const qsizetype total = sqlite3_blob_bytes(blob);
+        into.start(total);
+        for (qsizetype at = 0; at < total;) {
+            const int n = int(std::min(piece, total - at));
+            rc = sqlite3_blob_read(blob, into.data() + at, n, int(at));
+            if (rc != SQLITE_OK)
+                throw refused(rc);
+            at += n;
+            into.arrived(at);
+        }
+        sqlite3_blob_close(blob);
+        blob = nullptr;
+        commit();
+        return Pieces::Read;
+    } catch (...) {
+        if (blob)
+            sqlite3_blob_close(blob);
+        if (m_inTransaction)
+            rollback();
+        throw;
+    }
+}
+
+namespace {
+
+// The server's C client connection behind a connection, when bytesInPieces can use it: open,
+// idle outside a transaction, with the library's pipeline functions; null otherwise.
+PGconn *idleServerConnection(const QSqlDatabase &db, const ServerClient *pq)
+{
+    if (!pq || !pq->pipeline || !db.isOpen() || !db.driver())
+        return nullptr;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid()
+        || (std::strcmp(handle.typeName(), "pg_conn*") != 0
+            && std::strcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
+    if (!pg || pq->PQstatus(pg) != CONNECTION_OK || pq->PQtransactionStatus(pg) != PQTRANS_IDLE)
+        return nullptr;
+    return pg;
+}
+
+// One server connection reading its share of a value's pieces: every statement sent at once
+// (the library's pipeline), the results taken as they come.
+struct Lane
+{
+    Lane(const ServerClient &client, PGconn *conn)
+        : pq(client)
+        , pg(conn)
+    {
+    }
+
+    const ServerClient &pq;
+    PGconn *pg;
+    bool piped = false;
+    bool done = false;
+    QString why; // the first failure
+    QString sqlState;
+
+    bool enter()
+    {
+        piped = pq.PQenterPipelineMode(pg) == 1;
+        return piped;
+    }
+    bool send(const QByteArray &sql, const QVector<QByteArray> &params)
+    {
+        QVector<const char *> values;
+        for (const QByteArray &p : params)
+            values << p.constData();
+        return pq.PQsendQueryParams(pg, sql.constData(), int(values.size()), nullptr,
+                   values.constData(), nullptr, nullptr, 1)
+            == 1;
+    }
+    bool sync() { return pq.PQpipelineSync(pg) == 1; }
+    void failed(PGresult *r)
+    {
+        if (!why.isEmpty())
+            return;
+        why = QString::fromUtf8(r ? pq.PQresultErrorMessage(r) : pq.PQerrorMessage(pg)).trimmed();
+        if (why.isEmpty())
+            why = QString::fromUtf8(pq.PQerrorMessage(pg)).trimmed();
+        if (r) {
+            if (const char *state = pq.PQresultErrorField(r, PG_DIAG_SQLSTATE))
+                sqlState = QString::fromLatin1(state);
+        }
+    }
+    // Takes the results that have come, each statement's rows to `take`, without waiting;
+    // `done` at the pipeline's end or when the connection broke.
+    void takeReady(const std::function<void(PGresult *)> &take)
+    {
+        if (pq.PQconsumeInput(pg) != 1) {
+            failed(nullptr);
+            done = true;
+            return;
+        }
+        bool ended = false;
+        while (!done && pq.PQisBusy(pg) == 0) {
+            PGresult *r = pq.PQgetResult(pg);
+            if (!r) {
+                if (pq.PQstatus(pg) != CONNECTION_OK) {
+                    failed(nullptr);
+                    done = true;
+                }
+                // The end of one statement's results; twice in a row: nothing more is there.
+                if (ended)
+                    break;
+                ended = true;
+                continue;
+            }
+            ended = false;
+            const ExecStatusType status = pq.PQresultStatus(r);
+            if (status == PGRES_PIPELINE_SYNC)
+                done = true;
+            else if (status == PGRES_TUPLES_OK || status == PGRES_COMMAND_OK)
+                take(r);
+            else
+                failed(r);
+            pq.PQclear(r);
+        }
+    }
+    // Waits for the pipeline's end, taking every result.
+    void takeAll(const std::function<void(PGresult *)> &take)
+    {
+        while (!done) {
+            pollfd fd { pq.PQsocket(pg), POLLIN, 0 };
+            if (fd.fd < 0) {
+                failed(nullptr);
+                done = true;
+                break;
+            }
+            takeReady(take);
+            if (!done && pq.PQisBusy(pg) != 0)
+                ::poll(&fd, 1, -1);
+        }
+    }
+    void leave()
+    {
+        if (piped)
+            pq.PQexitPipelineMode(pg);
+        piped = false;
+        if (pq.PQstatus(pg) == CONNECTION_OK && pq.PQtransactionStatus(pg) != PQTRANS_IDLE)
+            pq.PQclear(pq.PQexec(pg, "ROLLBACK"));
+    }
+};
+
+// The value of a result's field as bytes (binary form); null when NULL.
+QByteArray fieldOf(const ServerClient &pq, PGresult *r, int field)
+{
+    if (pq.PQntuples(r) < 1 || pq.PQnfields(r) <= field || pq.PQgetisnull(r, 0, field))
+        return {};
+    return QByteArray(pq.PQgetvalue(r, 0, field), pq.PQgetlength(r, 0, field));
+}
+
+} // namespace
+
+DbConn::Pieces DbConn::serverPieces(const QString &table, const QString &column,
+    const QString &keyColumn, const QVariant &key, ArrivingBytes &into, qsizetype piece,
+    DbConn *helper)
+{
+    if (!isOpen() || key.isNull())
+        return Pieces::NotHere;
+    const ServerClient *client = serverClient();
+    PGconn *pg = idleServerConnection(database(), client);
+    if (!pg)
+        return Pieces::NotHere;
+    const ServerClient &pq = *client;
+    std::vector<Lane> lanes;
+    lanes.emplace_back(pq, pg);
+    if (!lanes.front().enter())
+        return Pieces::NotHere;
+    const auto failure = [&](const Lane &l) {
+        return dialect().failure(QSqlError(QCoreApplication::translate("DbConn", "读取数据失败"),
+            l.why, QSqlError::StatementError, l.sqlState));
+    };
+    const QByteArray keyText = key.toString().toUtf8();
+    // Which version of the row the bytes are of: a piece read from another version (the
+    // photo was changed meanwhile) is told apart by it.
+    const QByteArray version = "xmin::text, ctid::text";
+    const QByteArray where
+        = QStringLiteral(" FROM %1 WHERE %2 = $1").arg(table, keyColumn).toUtf8();
+
+    qint64 total = -1;
+    QByteArray rowVersion;
+    Lane &first = lanes.front();
+    ++m_statements;
+    if (!first.send("SELECT octet_length(" + column.toUtf8() + "), " + version + where,
+            { keyText })
+        || !first.sync()) {
+        first.leave();
+        return Pieces::NotHere;
+    }
+    first.takeAll([&](PGresult *r) {
+        const QByteArray length = fieldOf(pq, r, 0);
+        if (length.size() == 4) {
+            total = qFromBigEndian<qint32>(length.constData());
+            rowVersion = fieldOf(pq, r, 1) + '/' + fieldOf(pq, r, 2);
+        }
+    });
+    if (!first.why.isEmpty()) {
+        first.leave();
+        // Nothing has come yet: the whole read goes the usual way, with its reconnection.
+        return Pieces::NotHere;
+    }
+    if (total <= 0) {
+        first.leave();
+        into.start(0);
+        return Pieces::Read;
+    }
+    first.done = false;
+    // A second connection, when there is one, reads every other piece at the same time.
+    if (helper && helper != this && helper->m_backend == Backend::PostgreSql) {
+        if (PGconn *other = idleServerConnection(helper->database(), client)) {
+            lanes.emplace_back(pq, other);
+            if (!lanes.back().enter())
+                lanes.pop_back();
+        }
+    }
+    into.start(total);
+    const QByteArray pieceSql
+        = "SELECT substring(" + column.toUtf8() + " FROM $2 FOR $3), " + version + where;
+    const qint64 count = (total + piece - 1) / piece;
+    bool sent = true;
+    for (size_t l = 0; l < lanes.size(); ++l) {
+        for (qint64 k = qint64(l); sent && k < count; k += qint64(lanes.size())) {
+            const qint64 at = k * piece;
+            ++(l == 0 ? m_statements : helper->m_statements);
+            sent = lanes[l].send(pieceSql,
+                { keyText, QByteArray::number(at + 1),
+                    QByteArray::number(std::min<qint64>(piece, total - at)) });
+        }
+        sent = sent && lanes[l].sync();
+    }
+    bool changed = false;
+    std::vector<qint64> next(lanes.size());
+    for (size_t l = 0; l < lanes.size(); ++l)
+        next[l] = qint64(l);
+    // The pieces as they come on any connection.
+    while (sent) {
+        std::vector<pollfd> fds;
+        for (Lane &lane : lanes) {
+            if (!lane.done)
+                fds.push_back(pollfd { pq.PQsocket(lane.pg), POLLIN, 0 });
+        }
+        if (fds.empty())
+            break;
+        ::poll(fds.data(), nfds_t(fds.size()), -1);
+        for (size_t l = 0; l < lanes.size(); ++l) {
+            if (lanes[l].done)
+                continue;
+            lanes[l].takeReady([&](PGresult *r) {
+                const qint64 at = next[l] * piece;
+                next[l] += qint64(lanes.size());
+                const qint64 expected = std::min<qint64>(piece, total - at);
+                if (changed || at >= total || pq.PQntuples(r) != 1 || pq.PQnfields(r) != 3
+                    || pq.PQgetisnull(r, 0, 0) || pq.PQgetlength(r, 0, 0) != expected
+                    || fieldOf(pq, r, 1) + '/' + fieldOf(pq, r, 2) != rowVersion) {
+                    changed = true;
+                    return;
+                }
+                std::memcpy(into.data() + at, pq.PQgetvalue(r, 0, 0), size_t(expected));
+                into.pieceArrived(at, expected);
+            });
+        }
+    }
+    const Lane *broken = nullptr;
+    for (const Lane &lane : lanes) {
+        if (!lane.why.isEmpty() && !broken)
+            broken = &lane;
+    }
+    Lane unsent(pq, pg);
+    if (!sent)
+        unsent.why = QString::fromUtf8(pq.PQerrorMessage(pg)).trimmed();
+    const DbError error = failure(broken ? *broken : unsent);
+    for (Lane &lane : lanes)
+        lane.leave();
+    if (!sent || broken)
+        throw error;
+    if (changed) {
+        into.fail(QCoreApplication::translate("DbConn", "读取期间数据已被修改"));
+        return Pieces::Changed;
+    }
+    return Pieces::Read;
 }
 
 void DbConn::begin()

@@ -19,6 +19,7 @@ class QSqlError;
 
 namespace tess {
 
+class ArrivingBytes;
 class ConnectionRefused;
 class DbError;
 class Dialect;
@@ -74,6 +75,14 @@ public:
         OpenMode mode = OpenMode::RequireSchema);
     bool isOpen() const;
     void close();
+    // Opens a second connection to the database that the connection named `other` (of
+    // `backend`) is open on, with the same settings, for a thread of its own: made on the
+    // thread that will use it.
+    void openAlike(const QString &other, Backend backend);
+    const QString &connectionName() const { return m_name; }
+    // How many times open() has opened this connection: a connection made alike it is
+    // another database's once this has changed.
+    quint64 openings() const { return m_openings; }
 
     Backend backend() const { return m_backend; }
     const Dialect &dialect() const override;
@@ -105,6 +114,17 @@ public:
     // a read inside a transaction, goes the way scalar() goes, with its errors and its
     // reconnection.
     QByteArray bytes(const QString &sql, const QVariantList &params = {});
+    // The bytes of `column` in the row of `table` whose `keyColumn` is `key`, written into
+    // `into` piece by piece (about `piece` bytes each) and each piece told as it has come:
+    // a reader of `into` can start on the first megabyte while the rest is on its way. On a
+    // server, `helper` (another connection to the same database, on this thread) reads
+    // every other piece at the same time. No row, or NULL: `into` is started with no bytes.
+    // False, with `into` failed, when the row was changed while it was read (the pieces
+    // would not make one value): the caller reads again, into a new ArrivingBytes. On a
+    // failure `into` fails with the error's text and the error is thrown. Inside a
+    // transaction the value is read whole, as bytes() reads it.
+    bool bytesInPieces(const QString &table, const QString &column, const QString &keyColumn,
+        const QVariant &key, ArrivingBytes &into, qsizetype piece, DbConn *helper = nullptr);
     // How many statements this connection keeps prepared.
     int preparedCount() const { return int(m_prepared.size()); }
 
@@ -146,6 +166,13 @@ private:
     // bytes() on a server, straight through its C client; false when that cannot be done
     // (then scalar() reads it).
     bool serverBytes(const QString &sql, const QVariantList &params, QByteArray *out);
+    // bytesInPieces() straight through the engine or the server's C client; NotHere, with
+    // nothing started in `into`, when that cannot be done.
+    enum class Pieces { Read, Changed, NotHere };
+    Pieces embeddedPieces(const QString &table, const QString &column, const QString &keyColumn,
+        const QVariant &key, ArrivingBytes &into, qsizetype piece);
+    Pieces serverPieces(const QString &table, const QString &column, const QString &keyColumn,
+        const QVariant &key, ArrivingBytes &into, qsizetype piece, DbConn *helper);
     // Runs `once` with the lost-connection rules above (`sql` tells whether it only reads).
     template <typename F> auto attempt(const QString &sql, F once) -> decltype(once());
     // A query for `sql` with `params` bound and run: the kept one, or a new one when that
@@ -202,6 +229,7 @@ private:
     // The open transaction's connection was lost: nothing of it runs until rollback().
     bool m_transactionLost = false;
     quint64 m_statements = 0;
+    quint64 m_openings = 0;
     // The file the connection opened (device and inode), where the database is one.
     struct FileId
     {

@@ -197,5 +197,14 @@ QByteArray photo(DbConn &conn, const QString &empId)
     return conn.bytes(QStringLiteral("SELECT Photo FROM Employees WHERE EmpId = ?"), { empId });
 }
 
+bool photoInPieces(DbConn &conn, const QString &empId, ArrivingBytes &into, DbConn *helper)
+{
+    // A piece is small enough that the decoding starts early and large enough that each
+    // costs little: a camera's photo comes in a dozen or so.
+    constexpr qsizetype kPiece = 512 * 1024;
+    return conn.bytesInPieces(QStringLiteral("Employees"), QStringLiteral("Photo"),
+        QStringLiteral("EmpId"), empId, into, kPiece, helper);
+}
+
 } // namespace Employees
 } // namespace tess

@@ -8,6 +8,7 @@
 
 namespace tess {
 
+class ArrivingBytes;
 class DbConn;
 class RowSet;
 
@@ -79,6 +80,10 @@ QString departmentGoneText();
 // The stored photo of an employee (empty when none or no such employee), read from a server
 // as the bytes it stores.
 QByteArray photo(DbConn &conn, const QString &empId);
+// The same photo written into `into` as it arrives, a piece at a time, on a server with
+// `helper` reading every other piece (DbConn::bytesInPieces); false when the photo was
+// changed while it was read (read again).
+bool photoInPieces(DbConn &conn, const QString &empId, ArrivingBytes &into, DbConn *helper = nullptr);
 
 } // namespace Employees
 } // namespace tess

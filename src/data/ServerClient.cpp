@@ -23,6 +23,10 @@ bool load(ServerClient &c)
     c.name = reinterpret_cast<decltype(&::name)>(::dlsym(lib, #name));                           \
     whole = whole && c.name;
     TESS_SERVER_CLIENT_FUNCTIONS(TESS_SERVER_CLIENT_RESOLVE)
+    const bool core = whole;
+    TESS_SERVER_CLIENT_PIPELINE_FUNCTIONS(TESS_SERVER_CLIENT_RESOLVE)
+    c.pipeline = whole;
+    whole = core;
 #undef TESS_SERVER_CLIENT_RESOLVE
     // The handle stays open: the library stays loaded while the functions are in use.
     return whole;

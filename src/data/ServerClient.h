@@ -30,9 +30,21 @@ struct ServerClient
     F(PQresultStatus)                                                                            \
     F(PQstatus)                                                                                  \
     F(PQtransactionStatus)
+// Sending several statements before their results have come (the library's pipeline mode);
+// a library without them leaves `pipeline` false and the rest usable.
+#define TESS_SERVER_CLIENT_PIPELINE_FUNCTIONS(F)                                                 \
+    F(PQenterPipelineMode)                                                                       \
+    F(PQexitPipelineMode)                                                                        \
+    F(PQpipelineSync)                                                                            \
+    F(PQsendQueryParams)                                                                         \
+    F(PQconsumeInput)                                                                            \
+    F(PQisBusy)                                                                                  \
+    F(PQsocket)
 #define TESS_SERVER_CLIENT_MEMBER(name) decltype(&::name) name = nullptr;
     TESS_SERVER_CLIENT_FUNCTIONS(TESS_SERVER_CLIENT_MEMBER)
+    TESS_SERVER_CLIENT_PIPELINE_FUNCTIONS(TESS_SERVER_CLIENT_MEMBER)
 #undef TESS_SERVER_CLIENT_MEMBER
+    bool pipeline = false;
 };
 
 // The client library's functions, from the copy the server's driver loaded into the process;

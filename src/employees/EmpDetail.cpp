@@ -1,5 +1,7 @@
 #include "EmpDetail.h"
 
+#include "PhotoLoader.h"
+
 #include "data/DbConn.h"
 #include "data/Employees.h"
 #include "data/Error.h"
@@ -16,6 +18,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScopeGuard>
 
 namespace tess {
 
@@ -57,6 +60,8 @@ void EmpDetail::attach(const Session &session, std::function<QString()> selected
     m_badge = part<QLabel>(this, "Lbl_BadgeID");
     // The value labels name their columns in the form.
     m_fields = FieldTable::fromForm(this, kEmployees);
+    m_loader = new PhotoLoader(m_session->db(), this);
+    connect(m_loader, &PhotoLoader::loaded, this, &EmpDetail::photoLoaded);
 
     // The photo's own menu: a small panel over the details, its entries bold under the mouse.
     connect(m_photo, &PhotoView::pressed, this, [this](Qt::MouseButton button, const QPoint &pos) {
@@ -104,17 +109,67 @@ QString EmpDetail::shownBadge() const
 
 void EmpDetail::ShowEmpDetail(const QString &empId)
 {
+    DbConn &db = m_session->db();
+    forgetPhotoRequest();
+    // The photo is read and decoded on a connection and threads of their own, started first,
+    // while the fields are read and shown here; the box shows it when it has come and stays
+    // empty until then. Inside a transaction what this connection sees counts: read here.
+    const bool apart = !db.inTransaction();
+    if (apart) {
+        m_photo->clear();
+        m_photo->setToolTip({});
+        m_photoRequest = m_loader->request(empId, m_photo->contentsRect().size());
+    }
     RowSet rows;
-    // The photo is read apart, so that a server can send its bytes as they are.
-    Employees::openDetailWithoutPhoto(rows, m_session->db(), empId);
+    {
+        // A detail that cannot be read shows no photo either.
+        auto forget = qScopeGuard([this] { forgetPhotoRequest(); });
+        Employees::openDetailWithoutPhoto(rows, db, empId);
+        forget.dismiss();
+    }
     if (rows.count() == 0) {
         ClearEmpDetail();
         return;
     }
     m_fields.load(rows, 0);
+    if (apart)
+        return;
     // A photo that is no readable picture leaves the box empty; the box says why when the
     // mouse rests on it.
-    if (m_photo->setPhoto(Employees::photo(m_session->db(), empId)))
+    if (m_photo->setPhoto(Employees::photo(db, empId)))
+        m_photo->setToolTip({});
+    else
+        showPhotoProblem(m_photo->errorText());
+}
+
+bool EmpDetail::photoPending() const
+{
+    return m_photoRequest != 0;
+}
+
+void EmpDetail::forgetPhotoRequest()
+{
+    if (m_photoRequest == 0)
+        return;
+    m_photoRequest = 0;
+    m_loader->cancel();
+}
+
+void EmpDetail::photoLoaded(quint64 request, const QByteArray &bytes, const QImage &image,
+    const QSize &size, const QString &error, bool fetchFailed)
+{
+    if (request != m_photoRequest)
+        return;
+    m_photoRequest = 0;
+    if (fetchFailed) {
+        // What the box says of a photo it cannot show: here, why it could not be read.
+        m_photo->clear();
+        showPhotoProblem(error);
+        return;
+    }
+    // A photo that is no readable picture leaves the box empty; the box says why when the
+    // mouse rests on it.
+    if (m_photo->showDecoded(bytes, image, size, error))
         m_photo->setToolTip({});
     else
         showPhotoProblem(m_photo->errorText());
@@ -122,6 +177,7 @@ void EmpDetail::ShowEmpDetail(const QString &empId)
 
 void EmpDetail::ClearEmpDetail()
 {
+    forgetPhotoRequest();
     m_fields.clear();
     m_photo->clear();
     m_photo->setToolTip({});
@@ -221,7 +277,8 @@ void EmpDetail::setPhoto()
         break;
     }
     // Stored as it is; a file that is no readable picture is said so now, and the box stays
-    // empty.
+    // empty. The photo stored before, if still on its way, is not shown after it.
+    forgetPhotoRequest();
     if (!m_photo->setPhoto(row.value(kPhoto).toByteArray())) {
         const QString why = m_photo->errorText();
         showPhotoProblem(why);
@@ -248,6 +305,7 @@ void EmpDetail::deletePhoto()
         MsgBox::warning(this, Employees::goneText());
         return;
     }
+    forgetPhotoRequest();
     m_photo->clear();
     m_photo->setToolTip({});
 }

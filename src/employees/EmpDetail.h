@@ -13,6 +13,7 @@ class QMenu;
 
 namespace tess {
 
+class PhotoLoader;
 class PhotoView;
 
 // The employee manager's detail panel (Frame1 of its form): the value labels of one employee
@@ -38,6 +39,8 @@ public:
     QString shownBadge() const;
 
     PhotoView *photo() const { return m_photo; }
+    // Whether the photo of the employee shown is still on its way.
+    bool photoPending() const;
     QWidget *photoMenu() const { return m_menu; }
     QMenu *detailMenu() const { return m_detailMenu; }
 
@@ -54,6 +57,10 @@ private:
     void setPhoto();
     void deletePhoto();
     void showPhotoProblem(const QString &why);
+    // Forgets the photo asked for: an answer still to come is not shown.
+    void forgetPhotoRequest();
+    void photoLoaded(quint64 request, const QByteArray &bytes, const QImage &image,
+        const QSize &size, const QString &error, bool fetchFailed);
 
     std::optional<Session> m_session;
     std::function<QString()> m_selectedEmpId;
@@ -64,6 +71,8 @@ private:
     QLabel *m_delPhoto = nullptr;
     QLabel *m_badge = nullptr;
     QMenu *m_detailMenu = nullptr;
+    PhotoLoader *m_loader = nullptr;
+    quint64 m_photoRequest = 0; // the photo asked for and not yet shown; 0: none
 };
 
 } // namespace tess

@@ -135,6 +135,11 @@ QTableView *FrmEmpMan::familyGrid() const
     return m_ui->DataGrid1;
 }
 
+bool FrmEmpMan::photoPending() const
+{
+    return m_ui->Frame1->photoPending();
+}
+
 PhotoView *FrmEmpMan::photo() const
 {
     return m_ui->Frame1->photo();

@@ -43,6 +43,8 @@ public:
     QTreeView *list() const;
     QTableView *familyGrid() const;
     PhotoView *photo() const;
+    // Whether the photo of the employee shown is still on its way.
+    bool photoPending() const;
     QWidget *photoMenu() const;
     // The detail panel's right-click menu, with "查看修改记录".
     QMenu *detailMenu() const;

@@ -4,9 +4,12 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -34,7 +37,39 @@ struct Huffman
         uint8_t advance = 0;
     };
     std::array<Skip, 1 << kSkipBits> skips {};
+    // For AC tables: what the next kPairBits bits say of the next one or two coefficients,
+    // so that most short codes are passed two at a time: the bits and the move along the
+    // block of the first (bits1 0: look closer; advance 0: the end of the block), and of
+    // both together (bits2 0: the second does not fit).
+    static constexpr int kPairBits = 12;
+    struct Pair
+    {
+        uint8_t bits1 = 0;
+        uint8_t advance1 = 0;
+        uint8_t bits2 = 0;
+        uint8_t advance2 = 0;
+    };
+    std::array<Pair, 1 << kPairBits> pairs {};
     bool defined = false;
+
+    // One coefficient from the `avail` low bits of `v`: the bits it takes with its value and
+    // how far it moves along the block; false when it does not fit in them.
+    bool coefficientIn(uint32_t v, int avail, int *bits, int *advance) const
+    {
+        for (int length = 1; length <= avail && length <= 16; ++length) {
+            const int32_t code = int32_t((v >> (avail - length)) & ((1u << length) - 1));
+            if (code <= maxCode[size_t(length)]) {
+                const int rs = symbols[size_t(code + offset[size_t(length)])];
+                const int size = rs & 15, run = rs >> 4;
+                if (length + size > avail)
+                    return false;
+                *bits = length + size;
+                *advance = size == 0 ? (run == 15 ? 16 : 0) : run + 1;
+                return true;
+            }
+        }
+        return false;
+    }
 
     bool build(const uint8_t *counts, const uint8_t *values, int n)
     {
@@ -69,6 +104,20 @@ struct Huffman
                     skips[size_t(f)] = e;
             }
             code <<= 1;
+        }
+        pairs.fill(Pair());
+        for (uint32_t v = 0; v < (1u << kPairBits); ++v) {
+            int bits1 = 0, advance1 = 0, bits2 = 0, advance2 = 0;
+            if (!coefficientIn(v, kPairBits, &bits1, &advance1))
+                continue;
+            Pair &p = pairs[v];
+            p.bits1 = uint8_t(bits1);
+            p.advance1 = uint8_t(advance1);
+            const int rest = kPairBits - bits1;
+            if (advance1 != 0 && coefficientIn(v & ((1u << rest) - 1), rest, &bits2, &advance2)) {
+                p.bits2 = uint8_t(bits1 + bits2);
+                p.advance2 = uint8_t(advance2);
+            }
         }
         defined = true;
         return true;
@@ -152,12 +201,23 @@ inline bool readBlock(const Huffman &dc, const Huffman &ac, const Bits &b, uint6
     }
     for (int k = 1; k < 64;) {
         c.refill();
-        const Huffman::Skip e = ac.skips[size_t(c.w >> (64 - Huffman::kSkipBits))];
-        if (e.bits) {
-            c.take(e.bits);
-            if (e.advance == 0)
+        const Huffman::Pair e = ac.pairs[size_t(c.w >> (64 - Huffman::kPairBits))];
+        if (e.bits1) {
+            if (e.advance1 == 0) {
+                c.take(e.bits1);
                 break; // end of block
-            k += e.advance;
+            }
+            // The second only while the first leaves the block unfinished.
+            if (e.bits2 && k + e.advance1 < 64) {
+                c.take(e.bits2);
+                k += e.advance1;
+                if (e.advance2 == 0)
+                    break;
+                k += e.advance2;
+            } else {
+                c.take(e.bits1);
+                k += e.advance1;
+            }
         } else {
             const int rs = decodeSymbol(ac, c);
             if (rs < 0)
@@ -210,12 +270,21 @@ uint16_t be16(const uint8_t *p)
     return uint16_t(p[0] << 8 | p[1]);
 }
 
-// Reads the markers up to the scan, then the scan's data. False for what this decoder does
-// not handle.
-bool parse(const uint8_t *d, size_t n, Picture &pic)
+enum class Header {
+    Read, // up to the scan's data
+    More, // the markers go on past the bytes there so far
+    Unhandled,
+};
+
+// Reads the markers up to the scan from the first `n` of `total` bytes; the scan's data begin
+// at `scanStart`. Unhandled for what this decoder does not handle.
+Header parseHeader(const uint8_t *d, size_t n, size_t total, Picture &pic, size_t *scanStart)
 {
-    if (n < 4 || d[0] != 0xFF || d[1] != 0xD8)
-        return false;
+    const Header cut = n < total ? Header::More : Header::Unhandled;
+    if (n < 4)
+        return cut;
+    if (d[0] != 0xFF || d[1] != 0xD8)
+        return Header::Unhandled;
     size_t i = 2;
     bool frame = false, adobeRgb = false;
     for (;;) {
@@ -224,28 +293,30 @@ bool parse(const uint8_t *d, size_t n, Picture &pic)
         while (i < n && d[i] == 0xFF)
             ++i;
         if (i + 2 >= n)
-            return false;
+            return cut;
         const uint8_t marker = d[i++];
         if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01)
             continue;
         if (marker == 0xD9)
-            return false; // no scan
+            return Header::Unhandled; // no scan
         const size_t length = be16(d + i);
-        if (length < 2 || i + length > n)
-            return false;
+        if (length < 2)
+            return Header::Unhandled;
+        if (i + length > n)
+            return cut;
         const uint8_t *s = d + i + 2;
         const size_t size = length - 2;
         switch (marker) {
         case 0xC0:
         case 0xC1: {
             if (frame || size < 6 || s[0] != 8)
-                return false;
+                return Header::Unhandled;
             pic.height = be16(s + 1);
             pic.width = be16(s + 3);
             const int count = s[5];
             if (pic.width == 0 || pic.height == 0 || (count != 1 && count != 3)
                 || size < size_t(6 + 3 * count))
-                return false;
+                return Header::Unhandled;
             for (int c = 0; c < count; ++c) {
                 Component comp;
                 comp.id = s[6 + 3 * c];
@@ -253,7 +324,7 @@ bool parse(const uint8_t *d, size_t n, Picture &pic)
                 comp.v = s[7 + 3 * c] & 15;
                 comp.table = s[8 + 3 * c];
                 if (comp.h < 1 || comp.h > 4 || comp.v < 1 || comp.v > 4 || comp.table > 3)
-                    return false;
+                    return Header::Unhandled;
                 pic.components.push_back(comp);
             }
             frame = true;
@@ -264,15 +335,15 @@ bool parse(const uint8_t *d, size_t n, Picture &pic)
             while (at + 17 <= size) {
                 const int kind = s[at] >> 4, index = s[at] & 15;
                 if (kind > 1 || index > 3)
-                    return false;
+                    return Header::Unhandled;
                 int total = 0;
                 for (int k = 0; k < 16; ++k)
                     total += s[at + 1 + size_t(k)];
                 if (total > 256 || at + 17 + size_t(total) > size)
-                    return false;
+                    return Header::Unhandled;
                 Huffman &h = kind == 0 ? pic.dcTables[size_t(index)] : pic.acTables[size_t(index)];
                 if (!h.build(s + at + 1, s + at + 17, total))
-                    return false;
+                    return Header::Unhandled;
                 at += 17 + size_t(total);
             }
             break;
@@ -283,7 +354,7 @@ bool parse(const uint8_t *d, size_t n, Picture &pic)
                 const int precision = s[at] >> 4, index = s[at] & 15;
                 const size_t entries = precision ? 128 : 64;
                 if (precision > 1 || index > 3 || at + 1 + entries > size)
-                    return false;
+                    return Header::Unhandled;
                 pic.quantDc[size_t(index)] = precision ? be16(s + at + 1) : s[at + 1];
                 at += 1 + entries;
             }
@@ -291,7 +362,7 @@ bool parse(const uint8_t *d, size_t n, Picture &pic)
         }
         case 0xDD:
             if (size < 2)
-                return false;
+                return Header::Unhandled;
             pic.restartInterval = be16(s);
             break;
         case 0xEE:
@@ -301,66 +372,141 @@ bool parse(const uint8_t *d, size_t n, Picture &pic)
             break;
         case 0xDA: {
             if (!frame || adobeRgb || size < 1)
-                return false;
+                return Header::Unhandled;
             const int count = s[0];
             if (count != int(pic.components.size()) || size < size_t(4 + 2 * count))
-                return false;
+                return Header::Unhandled;
             for (int c = 0; c < count; ++c) {
                 auto it = std::find_if(pic.components.begin(), pic.components.end(),
                     [&](const Component &comp) { return comp.id == s[1 + 2 * c]; });
                 if (it == pic.components.end())
-                    return false;
+                    return Header::Unhandled;
                 it->dcTable = s[2 + 2 * c] >> 4;
                 it->acTable = s[2 + 2 * c] & 15;
                 if (it->dcTable > 3 || it->acTable > 3 || !pic.dcTables[size_t(it->dcTable)].defined
                     || !pic.acTables[size_t(it->acTable)].defined)
-                    return false;
+                    return Header::Unhandled;
             }
             const uint8_t *p = s + 1 + 2 * count;
             if (p[0] != 0 || p[1] != 63 || p[2] != 0)
-                return false; // not a sequential scan of all coefficients
-            i += length;
-            // The scan's data: stuffed zeros taken out, restart markers noted, up to the
-            // next marker.
-            Bits &b = pic.bits;
-            b.bytes.reset(new uint8_t[n - i + kPadding]);
-            uint8_t *out = b.bytes.get();
-            size_t o = 0;
-            while (i < n) {
-                const uint8_t *ff
-                    = static_cast<const uint8_t *>(std::memchr(d + i, 0xFF, n - i));
-                const size_t run = (ff ? size_t(ff - d) : n) - i;
-                std::memcpy(out + o, d + i, run);
-                o += run;
-                i += run;
-                if (!ff || i + 1 >= n)
-                    break;
-                const uint8_t next = d[i + 1];
-                if (next == 0x00) {
-                    out[o++] = 0xFF;
-                    i += 2;
-                } else if (next >= 0xD0 && next <= 0xD7) {
-                    pic.segmentStarts.push_back(uint64_t(o) * 8);
-                    i += 2;
-                } else if (next == 0xFF) {
-                    ++i; // fill byte
-                } else {
-                    break; // the marker after the scan
-                }
-            }
-            std::fill(out + o, out + o + kPadding, uint8_t(0));
-            b.endBit = uint64_t(o) * 8;
-            return true;
+                return Header::Unhandled; // not a sequential scan of all coefficients
+            *scanStart = i + length;
+            return Header::Read;
         }
         default:
             if ((marker >= 0xC2 && marker <= 0xCF) && marker != 0xC4 && marker != 0xC8
                 && marker != 0xCC)
-                return false; // progressive, lossless or arithmetic coding
+                return Header::Unhandled; // progressive, lossless or arithmetic coding
             break;
         }
         i += length;
     }
 }
+
+// Takes the stuffed zero bytes out of the scan's data as they arrive, into pic.bits, and
+// notes the restart markers, up to the marker that ends the scan. Tells the readers how far
+// the data it has written go.
+class Unstuffer
+{
+public:
+    Unstuffer(Picture &pic, size_t scanStart, size_t total)
+        : m_pic(pic)
+        , m_i(scanStart)
+        , m_total(total)
+    {
+        pic.bits.bytes.reset(new uint8_t[total - scanStart + kPadding]);
+    }
+
+    // Takes out what `d` holds up to `have`; `d` must not change below it.
+    void take(const uint8_t *d, size_t have)
+    {
+        const bool all = have == m_total;
+        uint8_t *out = m_pic.bits.bytes.get();
+        size_t i = m_i, o = m_o;
+        bool ended = false;
+        // Readers waiting for the first stretches are told as the data are written, not
+        // only once all that is there now has been.
+        constexpr size_t kTell = 256 * 1024;
+        size_t told = o;
+        while (i < have) {
+            if (o - told >= kTell) {
+                publish(o, false);
+                told = o;
+            }
+            const uint8_t *ff = static_cast<const uint8_t *>(std::memchr(d + i, 0xFF, have - i));
+            const size_t run = (ff ? size_t(ff - d) : have) - i;
+            std::memcpy(out + o, d + i, run);
+            o += run;
+            i += run;
+            if (!ff)
+                break;
+            if (i + 1 >= have) {
+                if (all)
+                    ended = true; // the data end with a lone 0xFF
+                break; // what follows the 0xFF is still to come
+            }
+            const uint8_t next = d[i + 1];
+            if (next == 0x00) {
+                out[o++] = 0xFF;
+                i += 2;
+            } else if (next >= 0xD0 && next <= 0xD7) {
+                m_pic.segmentStarts.push_back(uint64_t(o) * 8);
+                i += 2;
+            } else if (next == 0xFF) {
+                ++i; // fill byte
+            } else {
+                ended = true; // the marker after the scan
+                break;
+            }
+        }
+        m_i = i;
+        m_o = o;
+        if (ended || all) {
+            std::fill(out + o, out + o + kPadding, uint8_t(0));
+            m_pic.bits.endBit = uint64_t(o) * 8;
+        }
+        publish(o, ended || all);
+    }
+
+    // The data are cut short: readers waiting give up.
+    void stop()
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_stopped = true;
+        m_changed.notify_all();
+    }
+
+    bool done() const { return m_done; }
+
+    // Waits until the data up to byte `count` of the scan are written, or all are; false
+    // when the data were cut short. Whether all are there is told in `all`.
+    bool waitFor(size_t count, bool *all) const
+    {
+        std::unique_lock<std::mutex> hold(m_lock);
+        m_changed.wait(hold, [&] { return m_stopped || m_done || m_written >= count; });
+        *all = m_done;
+        return !m_stopped || m_done;
+    }
+
+private:
+    void publish(size_t written, bool done)
+    {
+        const std::lock_guard<std::mutex> hold(m_lock);
+        m_written = written;
+        m_done = done;
+        m_changed.notify_all();
+    }
+
+    Picture &m_pic;
+    size_t m_i; // in the file
+    size_t m_o = 0; // in pic.bits
+    const size_t m_total;
+    mutable std::mutex m_lock;
+    mutable std::condition_variable m_changed;
+    size_t m_written = 0;
+    bool m_done = false;
+    bool m_stopped = false;
+};
 
 bool layOut(Picture &pic)
 {
@@ -419,6 +565,9 @@ struct Found
 struct Reader
 {
     const Picture *pic = nullptr;
+    // No block is read from here on: the data's end, or while the data are still arriving,
+    // the end of its own stretch.
+    uint64_t limit = 0;
     uint64_t pos = 0;
     int slot = 0;
     std::vector<Found> found; // the blocks of its own stretch
@@ -439,7 +588,7 @@ struct Reader
     // as tiny blocks cannot take more memory than the picture's own blocks).
     bool step(std::vector<Found> &into)
     {
-        if (pos >= pic->bits.endBit || found.size() + onward.size() > pic->totalBlocks)
+        if (pos >= limit || found.size() + onward.size() > pic->totalBlocks)
             return false;
         const Slot &s = pic->unitBlocks[size_t(slot)];
         const Component &c = pic->components[size_t(s.component)];
@@ -461,7 +610,7 @@ struct Reader
     {
         pos = from;
         slot = 0;
-        while (pos < to && pos < pic->bits.endBit && found.size() <= pic->totalBlocks) {
+        while (pos < to && pos < limit && found.size() <= pic->totalBlocks) {
             const uint64_t at = pos;
             if (!step(found)) {
                 // Failures one after another, with no block between, are one new start.
@@ -529,6 +678,24 @@ QImage toImage(const Picture &pic, const std::vector<std::vector<uint8_t>> &plan
     }
     const Component &cy = pic.components[0], &cb = pic.components[1], &cr = pic.components[2];
     const auto clamp = [](int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); };
+    // Where each column of the picture takes its value in each plane, and what each chroma
+    // value adds to each colour: looked up, not worked out for every pixel.
+    std::vector<int> columnY(static_cast<size_t>(w)), columnB(static_cast<size_t>(w)),
+        columnR(static_cast<size_t>(w));
+    for (int x = 0; x < w; ++x) {
+        columnY[size_t(x)] = x * cy.h / pic.hMax;
+        columnB[size_t(x)] = x * cb.h / pic.hMax;
+        columnR[size_t(x)] = x * cr.h / pic.hMax;
+    }
+    // JFIF's YCbCr, in fixed point with 16 fraction bits.
+    constexpr int kHalf = 1 << 15;
+    std::array<int, 256> redOfCr, blueOfCb, greenOfCb, greenOfCr;
+    for (int v = 0; v < 256; ++v) {
+        redOfCr[size_t(v)] = 91881 * (v - 128) + kHalf;
+        blueOfCb[size_t(v)] = 116130 * (v - 128) + kHalf;
+        greenOfCb[size_t(v)] = -22554 * (v - 128) + kHalf;
+        greenOfCr[size_t(v)] = -46802 * (v - 128);
+    }
     for (int y = 0; y < h; ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         const uint8_t *py = planes[0].data()
@@ -538,14 +705,12 @@ QImage toImage(const Picture &pic, const std::vector<std::vector<uint8_t>> &plan
         const uint8_t *pr = planes[2].data()
             + size_t(y * cr.v / pic.vMax) * size_t(cr.blocksWide);
         for (int x = 0; x < w; ++x) {
-            // JFIF's YCbCr, in fixed point with 16 fraction bits.
-            const int Y = py[x * cy.h / pic.hMax] << 16;
-            const int Cb = pb[x * cb.h / pic.hMax] - 128;
-            const int Cr = pr[x * cr.h / pic.hMax] - 128;
-            constexpr int kHalf = 1 << 15;
-            const int r = (Y + 91881 * Cr + kHalf) >> 16;
-            const int g = (Y - 22554 * Cb - 46802 * Cr + kHalf) >> 16;
-            const int b = (Y + 116130 * Cb + kHalf) >> 16;
+            const int Y = py[columnY[size_t(x)]] << 16;
+            const uint8_t Cb = pb[columnB[size_t(x)]];
+            const uint8_t Cr = pr[columnR[size_t(x)]];
+            const int r = (Y + redOfCr[Cr]) >> 16;
+            const int g = (Y + greenOfCb[Cb] + greenOfCr[Cr]) >> 16;
+            const int b = (Y + blueOfCb[Cb]) >> 16;
             line[x] = qRgb(clamp(r), clamp(g), clamp(b));
         }
     }
@@ -642,6 +807,7 @@ QImage decodeIntervals(const Picture &pic, int threads)
     onThreads(n, [&](int t) {
         Reader &r = readers[size_t(t)];
         r.pic = &pic;
+        r.limit = pic.bits.endBit;
         const uint64_t first = intervals * uint64_t(t) / uint64_t(n);
         const uint64_t last = intervals * uint64_t(t + 1) / uint64_t(n);
         for (uint64_t k = first; k < last; ++k) {
@@ -677,67 +843,214 @@ QImage decodeIntervals(const Picture &pic, int threads)
     return toImage(pic, planes.planes());
 }
 
-QImage decodeSpeculative(const Picture &pic, int threads)
+// Pictures without restart markers: each reader starts at a guessed block in its own stretch
+// of the data as soon as the stretch is there, while the rest is still arriving.
+QImage decodeSpeculative(
+    Picture &pic, Unstuffer &unstuffer, const ArrivingBytes &source, size_t scanStart, int threads)
 {
-    const uint64_t bytes = pic.bits.endBit / 8;
+    // The data's length is known once they are all there; the stretches are laid out on the
+    // bytes of the file after the header, which the data with their stuffed bytes taken out
+    // fill nearly to the end.
+    const uint64_t bytes = uint64_t(source.total()) - scanStart;
     // Stretches shorter than this are not worth a thread.
     constexpr uint64_t kMinStretch = 256 * 1024;
-    const int n = int(std::clamp<uint64_t>(bytes / kMinStretch, 1, uint64_t(threads)));
+    const int workers = int(std::clamp<uint64_t>(bytes / kMinStretch, 1, uint64_t(threads)));
+    // More stretches than threads, taken in turn as they arrive: while the data come, the
+    // threads keep up with them, and what is left when the last bytes are there is short.
+    constexpr uint64_t kStretch = 512 * 1024;
+    const int n = int(std::clamp<uint64_t>(
+        (bytes + kStretch - 1) / kStretch, uint64_t(workers), uint64_t(4 * workers)));
     std::vector<Reader> readers(static_cast<size_t>(n));
     for (int t = 0; t < n; ++t) {
         readers[size_t(t)].pic = &pic;
-        readers[size_t(t)].found.reserve(
-            size_t(uint64_t(pic.unitsWide) * pic.unitsHigh * pic.unitBlocks.size() / uint64_t(n) + 64));
+        readers[size_t(t)].found.reserve(size_t(pic.totalBlocks / uint64_t(n) + 64));
     }
     auto stretchStart = [&](int t) { return bytes * uint64_t(t) / uint64_t(n) * 8; };
-    // The threads first read their own stretches, then each reads on into the next ones.
-    onThreads(n, [&](int t) {
-        readers[size_t(t)].readStretch(
-            stretchStart(t), t + 1 < n ? stretchStart(t + 1) : pic.bits.endBit);
-    });
-    onThreads(n, [&](int t) { readers[size_t(t)].readOn(readers, t); });
-
-    // The first reader started at the true beginning; follow the joins.
-    Planes planes(pic);
-    int cur = 0;
-    size_t from = 0;
-    while (planes.done() < planes.total()) {
-        const Reader &r = readers[size_t(cur)];
-        const size_t end = unbrokenEnd(r, from, r.entries(), cur == 0);
-        for (size_t k = from; k < end && planes.done() < planes.total(); ++k) {
-            if (!planes.put(r.entry(k)))
-                return {};
+    bool cut = false;
+    std::atomic<int> next { 0 };
+    // This thread takes the data in as they arrive; the others read the stretches in order,
+    // each once it and the most one block can take past it are there.
+    onThreads(workers + 1, [&](int w) {
+        if (w == 0) {
+            for (;;) {
+                const qsizetype have = source.waitFor(source.available() + 1);
+                unstuffer.take(reinterpret_cast<const uint8_t *>(source.constData()), size_t(have));
+                if (unstuffer.done())
+                    return;
+                if (source.failed()) {
+                    cut = true;
+                    unstuffer.stop();
+                    return;
+                }
+            }
         }
-        if (planes.done() == planes.total())
-            break;
-        if (end != r.entries() || r.joins < 0)
-            return {}; // the true reading broke off before the last block
-        cur = r.joins;
-        from = r.joinEntry;
+        for (int t = next++; t < n; t = next++) {
+            Reader &r = readers[size_t(t)];
+            const bool last = t + 1 == n;
+            bool all = false;
+            const uint64_t to = last ? 0 : stretchStart(t + 1);
+            if (!unstuffer.waitFor(last ? SIZE_MAX : size_t(to / 8 + kPadding), &all))
+                return;
+            r.limit = all ? pic.bits.endBit : to;
+            r.readStretch(stretchStart(t), last ? pic.bits.endBit : to);
+        }
+    });
+    if (cut || !unstuffer.done() || pic.totalBlocks > pic.bits.endBit / 2 + 1)
+        return {};
+    for (Reader &r : readers)
+        r.limit = pic.bits.endBit;
+    // Each reads on into the next ones.
+    onThreads(workers, [&](int w) {
+        for (int t = w; t < n; t += workers)
+            readers[size_t(t)].readOn(readers, t);
+    });
+
+    // The first reader started at the true beginning; follow the joins. The blocks of the
+    // picture are then the readers' unbroken stretches one after another.
+    struct Segment
+    {
+        const Reader *reader;
+        size_t from, to;
+        uint64_t first; // the picture's block number of its first entry
+    };
+    std::vector<Segment> segments;
+    {
+        uint64_t placed = 0;
+        int cur = 0;
+        size_t from = 0;
+        for (;;) {
+            const Reader &r = readers[size_t(cur)];
+            const size_t end = unbrokenEnd(r, from, r.entries(), cur == 0);
+            const uint64_t take = std::min<uint64_t>(end - from, pic.totalBlocks - placed);
+            segments.push_back({ &r, from, from + size_t(take), placed });
+            placed += take;
+            if (placed == pic.totalBlocks)
+                break;
+            if (end != r.entries() || r.joins < 0)
+                return {}; // the true reading broke off before the last block
+            cur = r.joins;
+            from = r.joinEntry;
+        }
     }
-    return toImage(pic, planes.planes());
+    // Each block's DC value is its difference added to those of every earlier block of its
+    // component: the segments' sums first, then each segment from the sums before it, all
+    // segments at once.
+    const int perUnit = int(pic.unitBlocks.size());
+    const size_t components = pic.components.size();
+    std::vector<std::array<int64_t, 3>> sums(segments.size());
+    std::atomic<bool> misplaced { false };
+    const auto eachSegment = [&](const auto &work) {
+        onThreads(workers, [&](int w) {
+            for (size_t k = size_t(w); k < segments.size(); k += size_t(workers))
+                work(k);
+        });
+    };
+    eachSegment([&](size_t k) {
+        const Segment &sg = segments[k];
+        std::array<int64_t, 3> sum {};
+        int slot = int(sg.first % uint64_t(perUnit));
+        for (size_t e = sg.from; e < sg.to; ++e) {
+            const Found &f = sg.reader->entry(e);
+            if (f.slot != slot) {
+                misplaced = true; // a block read as another block of its unit
+                return;
+            }
+            sum[size_t(pic.unitBlocks[size_t(slot)].component)] += f.diff;
+            slot = slot + 1 == perUnit ? 0 : slot + 1;
+        }
+        sums[k] = sum;
+    });
+    if (misplaced)
+        return {};
+    std::vector<std::vector<uint8_t>> planes;
+    for (const Component &c : pic.components)
+        planes.emplace_back(size_t(c.blocksWide) * size_t(c.blocksHigh), uint8_t(0));
+    eachSegment([&](size_t k) {
+        const Segment &sg = segments[k];
+        std::array<int64_t, 3> pred {};
+        for (size_t j = 0; j < k; ++j) {
+            for (size_t c = 0; c < components; ++c)
+                pred[c] += sums[j][c];
+        }
+        const uint64_t unit = sg.first / uint64_t(perUnit);
+        int slot = int(sg.first % uint64_t(perUnit));
+        int unitX = int(unit % uint64_t(pic.unitsWide));
+        int unitY = int(unit / uint64_t(pic.unitsWide));
+        for (size_t e = sg.from; e < sg.to; ++e) {
+            const Found &f = sg.reader->entry(e);
+            const Slot &s = pic.unitBlocks[size_t(slot)];
+            const Component &c = pic.components[size_t(s.component)];
+            const int64_t dc = (pred[size_t(s.component)] += f.diff);
+            const int x = unitX * c.h + s.dx, y = unitY * c.v + s.dy;
+            // As the JPEG library's 1 × 1 inverse transform: (DC × q + 4) / 8, level-shifted.
+            const int64_t v = ((dc * c.quantDc + 4) >> 3) + 128;
+            planes[size_t(s.component)][size_t(y) * size_t(c.blocksWide) + size_t(x)]
+                = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+            if (++slot == perUnit) {
+                slot = 0;
+                if (++unitX == pic.unitsWide) {
+                    unitX = 0;
+                    ++unitY;
+                }
+            }
+        }
+    });
+    return toImage(pic, planes);
 }
 
 } // namespace
 
 QImage decodeJpegEighth(const QByteArray &bytes, int threads)
 {
-    Picture pic;
-    if (!parse(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size()), pic)
-        || !layOut(pic))
+    const ArrivingBytes whole(bytes);
+    return decodeJpegEighth(whole, threads);
+}
+
+QImage decodeJpegEighth(const ArrivingBytes &source, int threads)
+{
+    const qsizetype total = source.total();
+    if (total <= 0)
         return {};
+    Picture pic;
+    size_t scanStart = 0;
+    // The header is read again from the start each time more of it has come.
+    for (qsizetype want = std::min<qsizetype>(total, 64 * 1024);;) {
+        const qsizetype have = source.waitFor(want);
+        if (source.failed())
+            return {};
+        const Header h = parseHeader(reinterpret_cast<const uint8_t *>(source.constData()),
+            size_t(have), size_t(total), pic, &scanStart);
+        if (h == Header::Read)
+            break;
+        if (h == Header::Unhandled)
+            return {};
+        pic = Picture();
+        want = std::min(total, have * 2);
+    }
+    if (!layOut(pic))
+        return {};
+    const uint64_t scanBytes = uint64_t(total) - scanStart;
     // Bit positions are kept in 32 bits.
-    if (pic.bits.endBit >= (uint64_t(1) << 32))
+    if (scanBytes >= (uint64_t(1) << 29))
         return {};
     // Every block takes at least two bits (a DC code and an AC code), and each starts before
     // the data's end: a header that claims more blocks than the data can hold is refused
-    // before any memory is set aside for them.
-    if (pic.totalBlocks > pic.bits.endBit / 2 + 1)
+    // before any memory is set aside for them (and again once the data's true end is known).
+    if (pic.totalBlocks > scanBytes * 4 + 1)
         return {};
     threads = std::max(1, threads);
-    if (pic.restartInterval > 0)
+    Unstuffer unstuffer(pic, scanStart, size_t(total));
+    if (pic.restartInterval > 0) {
+        // Where the intervals begin is known once the data are all there.
+        const qsizetype have = source.waitFor(total);
+        if (have != total)
+            return {};
+        unstuffer.take(reinterpret_cast<const uint8_t *>(source.constData()), size_t(total));
+        if (pic.totalBlocks > pic.bits.endBit / 2 + 1)
+            return {};
         return decodeIntervals(pic, threads);
-    return decodeSpeculative(pic, threads);
+    }
+    return decodeSpeculative(pic, unstuffer, source, scanStart, threads);
 }
 
 } // namespace tess

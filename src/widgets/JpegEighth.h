@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/ArrivingBytes.h"
+
 #include <QByteArray>
 #include <QImage>
 
@@ -23,5 +25,9 @@ namespace tess {
 // several scans) and for data it cannot decode whole: the caller then decodes as usual. The
 // caller has checked the picture's size; this reads only the dimensions it decodes.
 QImage decodeJpegEighth(const QByteArray &bytes, int threads);
+// The same for bytes still arriving: the header is read as soon as it is there, and each
+// thread starts on its stretch as soon as that has come, so that most of the decoding is
+// done by the time the last bytes arrive. A null image too when the bytes stop coming.
+QImage decodeJpegEighth(const ArrivingBytes &bytes, int threads);
 
 } // namespace tess

@@ -2,6 +2,7 @@
 
 #include "JpegEighth.h"
 
+#include "data/ArrivingBytes.h"
 #include "data/Photo.h"
 
 #include <QBuffer>
@@ -48,6 +49,23 @@ QImage oriented(QImage image, QImageIOHandler::Transformations t)
 // the threads of decodeJpegEighth; smaller ones cost little either way.
 constexpr qsizetype kSplitDecodeBytes = 1024 * 1024;
 
+// Whether a JPEG of `bytes` bytes and `full` pixels, shown at `size`, is one for the threads.
+bool splitDecode(qsizetype bytes, const QSize &full, const QSize &size, const QByteArray &format)
+{
+    return !size.isEmpty() && bytes >= kSplitDecodeBytes && full.isValid()
+        && full.width() >= 8 * size.width() && full.height() >= 8 * size.height()
+        && format == "jpeg";
+}
+
+int decodeThreads()
+{
+    return std::min(QThread::idealThreadCount(), 8);
+}
+
+// The bytes of a picture's header that the image reader looks at: its dimensions, its kind
+// and its EXIF orientation are in the first segments.
+constexpr qsizetype kHeaderBytes = 128 * 1024;
+
 } // namespace
 
 QString PhotoView::sizeProblem(QIODevice *device)
@@ -74,10 +92,8 @@ QImage PhotoView::decode(const QByteArray &bytes, const QSize &size, QString *er
     QImage image;
     // A camera's photo in a small box: the JPEG library would decode it at an eighth of its
     // size too, but on one thread.
-    if (!size.isEmpty() && bytes.size() >= kSplitDecodeBytes && full.isValid()
-        && full.width() >= 8 * size.width() && full.height() >= 8 * size.height()
-        && reader.format() == "jpeg") {
-        image = decodeJpegEighth(bytes, std::min(QThread::idealThreadCount(), 8));
+    if (splitDecode(bytes.size(), full, size, reader.format())) {
+        image = decodeJpegEighth(bytes, decodeThreads());
         if (!image.isNull())
             image = oriented(std::move(image), reader.transformation());
     }
@@ -97,6 +113,60 @@ QImage PhotoView::decode(const QByteArray &bytes, const QSize &size, QString *er
     if (error)
         error->clear();
     return image;
+}
+
+QImage PhotoView::decode(const ArrivingBytes &bytes, const QSize &size, QString *error)
+{
+    const qsizetype total = bytes.total();
+    if (total >= kSplitDecodeBytes && !size.isEmpty()) {
+        // The header alone says whether the threads take it, and how to turn it.
+        const qsizetype have = bytes.waitFor(kHeaderBytes);
+        if (!bytes.failed()) {
+            QByteArray head = QByteArray::fromRawData(bytes.constData(), have);
+            QBuffer buffer(&head);
+            buffer.open(QIODevice::ReadOnly);
+            QImageReader reader(&buffer);
+            const QSize full = reader.size();
+            if (full.isValid() && qint64(full.width()) * full.height() > Photo::kMaxPixels) {
+                if (error)
+                    *error = tooLarge(full);
+                return {};
+            }
+            if (splitDecode(total, full, size, reader.format())) {
+                QImage image = decodeJpegEighth(bytes, decodeThreads());
+                if (!image.isNull()) {
+                    image = oriented(std::move(image), reader.transformation());
+                    if (image.size() != size)
+                        image = image.scaled(
+                            size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+                    if (error)
+                        error->clear();
+                    return image;
+                }
+            }
+        }
+    }
+    const QByteArray whole = bytes.whole();
+    if (bytes.failed()) {
+        if (error)
+            *error = bytes.failure();
+        return {};
+    }
+    return whole.isEmpty() ? QImage() : decode(whole, size, error);
+}
+
+bool PhotoView::showDecoded(
+    const QByteArray &bytes, const QImage &image, const QSize &size, const QString &error)
+{
+    m_bytes = bytes;
+    if (size != contentsRect().size()) {
+        redecode();
+    } else {
+        m_image = m_bytes.isEmpty() ? QImage() : image;
+        m_error = m_bytes.isEmpty() ? QString() : error;
+        update();
+    }
+    return m_bytes.isEmpty() || hasPicture();
 }
 
 bool PhotoView::setPhoto(const QByteArray &bytes)

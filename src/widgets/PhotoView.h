@@ -8,6 +8,8 @@ class QIODevice;
 
 namespace tess {
 
+class ArrivingBytes;
+
 // A picture box for a stored photo. The stored bytes (BMP, JPEG, GIF or anything else a user
 // chose) are decoded in memory, straight to the size of the box, and the picture is
 // stretched to fill it. Nothing goes through a file, so any number of boxes can show photos
@@ -38,6 +40,14 @@ public:
     // A picture of more than Photo::kMaxPixels is not decoded (its dimensions are read from
     // its header first): a null image, and `error` says why.
     static QImage decode(const QByteArray &bytes, const QSize &size, QString *error = nullptr);
+    // The same for bytes still arriving: a camera's JPEG is decoded while it comes, anything
+    // else once it is all there. Bytes that stop coming give a null image, `error` saying why.
+    static QImage decode(const ArrivingBytes &bytes, const QSize &size, QString *error = nullptr);
+
+    // Shows `image`, decoded from `bytes` elsewhere for a box of `size` (decode()), with
+    // `error` as decode() gave it; decoded again when the box has another size by now.
+    bool showDecoded(
+        const QByteArray &bytes, const QImage &image, const QSize &size, const QString &error);
 
     // Why the picture in `device` is too large to be a photo, from its header alone; empty
     // when it is not (or its dimensions cannot be told).

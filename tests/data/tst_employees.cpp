@@ -1,3 +1,4 @@
+#include "data/ArrivingBytes.h"
 #include "data/DbConn.h"
 #include "data/Employees.h"
 #include "data/Error.h"
@@ -218,6 +219,50 @@ private Q_SLOTS:
         QCOMPARE(apart.columnCount(), whole.columnCount() - 1);
         for (const QString &column : apart.columns())
             QCOMPARE(apart.value(0, column), whole.value(0, column));
+    }
+
+    // Read in pieces as it arrives (on a server by two connections at once, every other
+    // piece each), the photo is every byte as stored, inside a transaction too; none for an
+    // employee without a photo or without a row.
+    void thePhotoIsReadInPiecesAsItIsStored()
+    {
+        QByteArray every;
+        for (int i = 0; i < 256; ++i)
+            every.append(char(i));
+        // Pieces of 512 kB: the last one short.
+        const QByteArray big = randomBytes(3 * 1024 * 1024 + 1000) + every;
+        TableRecord row = employee(Seed::id(10));
+        row.setValue(QStringLiteral("Photo"), big);
+        QVERIFY(row.save());
+        DbConn helper(QStringLiteral("tst-employees-helper"));
+        helper.openAlike(conn.connectionName(), conn.backend());
+        for (DbConn *second : { static_cast<DbConn *>(nullptr), &helper }) {
+            ArrivingBytes in;
+            const quint64 before = conn.statementCount();
+            const quint64 helperBefore = helper.statementCount();
+            QVERIFY(Employees::photoInPieces(conn, Seed::id(10), in, second));
+            QCOMPARE(in.available(), big.size());
+            QVERIFY(in.whole() == big);
+            if (conn.backend() == Backend::PostgreSql) {
+                // The length, then the pieces each its own statement: on this connection
+                // all seven, or every other one and the helper the others.
+                QCOMPARE(conn.statementCount() - before, second ? 1u + 4u : 1u + 7u);
+                QCOMPARE(helper.statementCount() - helperBefore, second ? 3u : 0u);
+            }
+            ArrivingBytes none, gone;
+            QVERIFY(Employees::photoInPieces(conn, Seed::id(11), none, second));
+            QCOMPARE(none.total(), qsizetype(0));
+            QVERIFY(Employees::photoInPieces(conn, Seed::id(99), gone, second));
+            QCOMPARE(gone.total(), qsizetype(0));
+        }
+        {
+            Transaction tx(conn);
+            ArrivingBytes in;
+            QVERIFY(Employees::photoInPieces(conn, Seed::id(10), in, &helper));
+            QVERIFY(in.whole() == big);
+            tx.commit();
+        }
+        helper.close();
     }
 
     void noPhotoWritesNoFile()

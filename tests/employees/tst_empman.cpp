@@ -6,6 +6,7 @@
 #include "data/Error.h"
 #include "data/RowSet.h"
 #include "employees/FrmEmpMan.h"
+#include "employees/PhotoLoader.h"
 #include "support/Gui.h"
 #include "support/TestDb.h"
 #include "widgets/FileDialogs.h"
@@ -27,6 +28,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -37,15 +39,35 @@ using namespace emptest;
 
 namespace {
 
-QByteArray jpeg(const QSize &size)
+QByteArray jpeg(const QSize &size, const QColor &colour = Qt::blue, int grain = 0)
 {
     QImage image(size, QImage::Format_RGB32);
-    image.fill(Qt::blue);
+    image.fill(colour);
+    // Grain makes a photo of a camera's size in bytes (and one the box decodes while it
+    // arrives).
+    if (grain) {
+        quint32 seed = 17;
+        for (int y = 0; y < size.height(); ++y) {
+            auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
+            for (int x = 0; x < size.width(); ++x) {
+                seed = seed * 1664525u + 1013904223u;
+                const int g = int(seed >> 24) % grain;
+                line[x] = qRgb(qMin(255, qRed(line[x]) + g), qMin(255, qGreen(line[x]) + g),
+                    qMin(255, qBlue(line[x]) + g));
+            }
+        }
+    }
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "JPG");
+    image.save(&buffer, "JPG", grain ? 95 : -1);
     return bytes;
+}
+
+// The colour of the middle of a picture.
+QRgb middleOf(const QImage &image)
+{
+    return image.pixel(image.width() / 2, image.height() / 2);
 }
 
 } // namespace
@@ -80,6 +102,8 @@ class TestEmpMan : public QObject
         return lines;
     }
     void open() { man = gui.show(new FrmEmpMan(gui.session())); }
+    // The photo is read and decoded beside the window: until it is in the box.
+    bool photoSettled() { return QTest::qWaitFor([&] { return !man->photoPending(); }, 10000); }
     void openSales()
     {
         open();
@@ -503,8 +527,10 @@ private Q_SLOTS:
         QVERIFY(man->photo()->hasPicture());
         // Shown again after another employee: decoded from the stored bytes, no file left.
         clickRow(man->list(), 1);
+        QVERIFY(photoSettled());
         QVERIFY(!man->photo()->hasPicture());
         clickRow(man->list(), 0);
+        QVERIFY(photoSettled());
         QVERIFY(man->photo()->hasPicture());
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { "face.jpg" });
 
@@ -554,6 +580,7 @@ private Q_SLOTS:
         MsgBox::clearRecorded();
         clickRow(man->list(), 1);
         clickRow(man->list(), 0);
+        QVERIFY(photoSettled());
         QVERIFY(!man->photo()->hasPicture());
         QCOMPARE(label("Lbl_EmpName"), QStringLiteral("甲"));
         QCOMPARE(MsgBox::recordedTexts(), QStringList {});
@@ -603,10 +630,118 @@ private Q_SLOTS:
         MsgBox::clearRecorded();
         test::clickRow(man->list(), 1);
         test::clickRow(man->list(), 0);
+        QVERIFY(photoSettled());
         QVERIFY(!man->photo()->hasPicture());
         QCOMPARE(man->photo()->toolTip(),
             QStringLiteral("照片不能显示：图片太大：30000 × 30000 像素，照片最多 5000 万像素"));
         QCOMPARE(MsgBox::recordedTexts(), QStringList {});
+    }
+
+    // The photo comes after the fields, read beside the window: whatever the clicks in
+    // between, the box ends with the photo of the employee shown and never shows an earlier
+    // one's on the next. A camera-sized photo takes the way of bytes decoded as they come.
+    void photoShownIsTheEmployeesAfterQuickSwitches()
+    {
+        const QByteArray red = jpeg({ 2400, 1800 }, QColor(200, 0, 0), 90);
+        QVERIFY(red.size() > 1024 * 1024);
+        conn().exec(QStringLiteral("UPDATE Employees SET Photo = ? WHERE EmpId = ?"),
+            { red, id(10) });
+        conn().exec(QStringLiteral("UPDATE Employees SET Photo = ? WHERE EmpId = ?"),
+            { jpeg({ 120, 160 }, QColor(0, 0, 200)), id(11) });
+        openSales();
+        QVERIFY(photoSettled());
+        QVERIFY(man->photo()->hasPicture());
+        QCOMPARE(man->photo()->image().size(), man->photo()->contentsRect().size());
+        // As the box decodes the same bytes at once.
+        QCOMPARE(man->photo()->image(),
+            PhotoView::decode(red, man->photo()->contentsRect().size()));
+
+        const auto isRed = [&] {
+            const QRgb c = middleOf(man->photo()->image());
+            return qRed(c) > 150 && qBlue(c) < 100;
+        };
+        const auto isBlue = [&] {
+            const QRgb c = middleOf(man->photo()->image());
+            return qBlue(c) > 150 && qRed(c) < 100;
+        };
+        for (int round = 0; round < 3; ++round) {
+            // 甲 (red) and straight on to 乙 (blue): the red one never shows after. The list
+            // goes by badge: "10" 甲, "8" 丙, "9" 乙.
+            clickRow(man->list(), 2);
+            clickRow(man->list(), 0);
+            clickRow(man->list(), 2);
+            QCOMPARE(label("Lbl_EmpName"), QStringLiteral("乙"));
+            while (man->photoPending()) {
+                QVERIFY(!man->photo()->hasPicture() || !isRed());
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+            }
+            QVERIFY2(man->photo()->hasPicture(), qPrintable(man->photo()->toolTip()));
+            QVERIFY(isBlue());
+            // On to 丙, who has none, through 甲.
+            clickRow(man->list(), 0);
+            clickRow(man->list(), 1);
+            QVERIFY(photoSettled());
+            QVERIFY(!man->photo()->hasPicture());
+            QCOMPARE(man->photo()->toolTip(), QString());
+            clickRow(man->list(), 0);
+            QVERIFY(photoSettled());
+            QVERIFY(isRed());
+        }
+        QCOMPARE(MsgBox::recordedTexts(), QStringList {});
+    }
+
+    // A photo that cannot be read says why in the box, as a photo that is no picture does;
+    // the fields are shown and no message interrupts.
+    void photoThatCannotBeReadSaysWhy()
+    {
+        openSales();
+        QVERIFY(photoSettled());
+        // The column is gone for whoever reads it now; the detail's fields do not need it.
+        conn().exec(QStringLiteral("ALTER TABLE Employees RENAME COLUMN Photo TO PhotoGone"));
+        clickRow(man->list(), 2);
+        QCOMPARE(label("Lbl_EmpName"), QStringLiteral("乙"));
+        QVERIFY(photoSettled());
+        QVERIFY(!man->photo()->hasPicture());
+        QVERIFY2(man->photo()->toolTip().startsWith(QStringLiteral("照片不能显示：")),
+            qPrintable(man->photo()->toolTip()));
+        QVERIFY(man->photo()->toolTip().size() > QStringLiteral("照片不能显示：").size());
+        QCOMPARE(MsgBox::recordedTexts(), QStringList {});
+        conn().exec(QStringLiteral("ALTER TABLE Employees RENAME COLUMN PhotoGone TO Photo"));
+        clickRow(man->list(), 0);
+        QVERIFY(photoSettled());
+        QCOMPARE(man->photo()->toolTip(), QString());
+    }
+
+    // A desk that stops browsing gives its photo connections back; the next photo asked for
+    // opens them again and comes whole.
+    void photoConnectionsCloseWhenIdle()
+    {
+        const QByteArray blue = jpeg({ 120, 160 }, QColor(0, 0, 200));
+        conn().exec(QStringLiteral("UPDATE Employees SET Photo = ? WHERE EmpId = ?"),
+            { blue, id(11) });
+        const bool server = conn().backend() == Backend::PostgreSql;
+        const auto sessions = [&] {
+            return conn()
+                .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity "
+                                       "WHERE datname = current_database()"))
+                .toInt();
+        };
+        const int before = server ? sessions() : 0;
+        PhotoLoader loader(conn());
+        loader.setIdleClose(std::chrono::milliseconds(1500));
+        QSignalSpy answers(&loader, &PhotoLoader::loaded);
+        for (int round = 1; round <= 2; ++round) {
+            loader.request(id(11), { 120, 160 });
+            QTRY_COMPARE(answers.count(), round);
+            QCOMPARE(answers.last().at(1).toByteArray(), blue);
+            QVERIFY(!answers.last().at(2).value<QImage>().isNull());
+            QVERIFY(loader.connectionsOpen() > 0);
+            if (server)
+                QCOMPARE(sessions(), before + loader.connectionsOpen());
+            QTRY_COMPARE_WITH_TIMEOUT(loader.connectionsOpen(), 0, 10000);
+            if (server)
+                QTRY_COMPARE(sessions(), before);
+        }
     }
 
     void menuLeftOverAfterTheListEmptiedDoesNothing()

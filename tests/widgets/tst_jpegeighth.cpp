@@ -10,8 +10,11 @@
 #include <QRandomGenerator>
 #include <QTest>
 
+#include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <thread>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <jpeglib.h>
@@ -216,6 +219,87 @@ private Q_SLOTS:
         for (const int threads : { 1, 4 }) {
             QVERIFY(decodeJpegEighth(whole.left(whole.size() / 2), threads).isNull());
             QVERIFY(decodeJpegEighth(whole.left(whole.size() - 4000), threads).isNull());
+        }
+    }
+
+    // Bytes still arriving decode to the very picture the whole bytes give, in whatever
+    // pieces they come (small ones split the header and the stuffed bytes' pairs; two
+    // readers' pieces come out of order), with restart markers too.
+    void decodesWhileTheBytesArrive_data()
+    {
+        QTest::addColumn<int>("piece");
+        QTest::addColumn<bool>("outOfOrder");
+        QTest::addColumn<int>("restartRows");
+        QTest::newRow("large pieces") << 300000 << false << 0;
+        QTest::newRow("small uneven pieces") << 4099 << false << 0;
+        QTest::newRow("pieces out of order") << 65536 << true << 0;
+        QTest::newRow("restart markers") << 50000 << false << 2;
+    }
+    void decodesWhileTheBytesArrive()
+    {
+        QFETCH(int, piece);
+        QFETCH(bool, outOfOrder);
+        QFETCH(int, restartRows);
+        Layout l;
+        l.restartRows = restartRows;
+        const QByteArray bytes = encode(scene({ 2008, 1496 }, 90), l, 95);
+        const QImage whole = decodeJpegEighth(bytes, 8);
+        QVERIFY(!whole.isNull());
+        // Another picture decoded in between, so that the memory the next decode is given
+        // holds none of this one's data: a thread that read ahead of the bytes would read
+        // that picture's.
+        QVERIFY(!decodeJpegEighth(encode(scene({ 2008, 1496 }, 250).mirrored(), l, 95), 8)
+                     .isNull());
+        ArrivingBytes in;
+        std::thread writer([&] {
+            in.start(bytes.size());
+            const qsizetype n = bytes.size();
+            for (qsizetype at = 0; at < n; at += 2 * qsizetype(piece)) {
+                // Two pieces at a time, the later one first when out of order.
+                const qsizetype second = std::min<qsizetype>(at + piece, n);
+                const qsizetype end = std::min<qsizetype>(second + piece, n);
+                const auto write = [&](qsizetype from, qsizetype to) {
+                    std::memcpy(in.data() + from, bytes.constData() + from, size_t(to - from));
+                    in.pieceArrived(from, to - from);
+                };
+                if (outOfOrder && end > second) {
+                    write(second, end);
+                    write(at, second);
+                } else {
+                    write(at, second);
+                    if (end > second)
+                        write(second, end);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+        });
+        const QImage arriving = decodeJpegEighth(in, 8);
+        writer.join();
+        QCOMPARE(in.available(), bytes.size());
+        QVERIFY(arriving == whole);
+    }
+
+    // Bytes that stop coming give no picture (and no wait without end), and the box's
+    // decode says why.
+    void bytesThatStopComingGiveNoPicture()
+    {
+        const QByteArray bytes = encode(scene({ 2008, 1496 }, 90), Layout(), 95);
+        QVERIFY(bytes.size() > 1024 * 1024);
+        for (const qsizetype stop : { qsizetype(100), bytes.size() / 2, bytes.size() - 10 }) {
+            ArrivingBytes in;
+            std::thread writer([&] {
+                in.start(bytes.size());
+                std::memcpy(in.data(), bytes.constData(), size_t(stop));
+                in.arrived(stop);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+                in.fail(QStringLiteral("连接已断开"));
+            });
+            QString error;
+            const QImage image = PhotoView::decode(in, QSize(96, 116), &error);
+            writer.join();
+            QVERIFY(image.isNull());
+            QCOMPARE(error, QStringLiteral("连接已断开"));
+            QVERIFY(in.whole().isNull());
         }
     }
 
