@@ -2,7 +2,8 @@
 // transaction as an editor's OK does: through TableRecord (the edit and its change-log
 // entries), and as the same read and UPDATE without any entry, alternating in rounds of
 // 100 so both see the same machine. Second, a log of 1,000,000 entries (1,000 employees)
-// listed filtered to one employee, by key and by badge, as the change-log window does.
+// listed as the change-log window lists it: filtered to one employee (by key, badge or name),
+// to a month, to a table, all three at once, and unfiltered (the newest 10,001 entries).
 // Runs on SQLite, and on PostgreSQL when TESS_TEST_PG_SERVER names a server ("host,port").
 // Usage: bench_changelog [edits] [entries]   (default: 10000 1000000)
 
@@ -15,6 +16,7 @@
 #include "support/TestDb.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QSqlQuery>
 
@@ -102,8 +104,11 @@ void fillLog(DbConn &conn, int entries)
                                        "RecordKey, EmpId, Action, ColumnName, OldValue, "
                                        "NewValue, BadgeID, EmpName) VALUES ")
         + marks.join(QStringLiteral(", "));
+    // A quarter of them write the employee's badge or name, as its insert, a rename or its
+    // delete does.
     const QStringList columns = { QStringLiteral("Salary"), QStringLiteral("Memo1"),
-        QStringLiteral("Mobile"), QStringLiteral("Title") };
+        QStringLiteral("Mobile"), QStringLiteral("BadgeID"), QStringLiteral("Title"),
+        QStringLiteral("Phone"), QStringLiteral("Address"), QStringLiteral("EmpName") };
     int n = 0;
     while (n < entries) {
         Transaction tx(conn);
@@ -111,13 +116,16 @@ void fillLog(DbConn &conn, int entries)
             QVariantList params;
             for (int i = 0; i < kPerStatement; ++i, ++n) {
                 const QString emp = empId(n % kEmployees);
+                const QString badge = QStringLiteral("B%1").arg(n % kEmployees, 5, 10, QLatin1Char('0'));
+                const QString name = QStringLiteral("员工%1").arg(n % kEmployees);
+                const QString column = columns.at(n % columns.size());
+                const QString value = column == QLatin1String("BadgeID") ? badge
+                    : column == QLatin1String("EmpName")                 ? name
+                                                                         : QString::number(n);
                 params << QStringLiteral("2026-%1-01 08:00:00.000")
                               .arg(1 + n % 12, 2, 10, QLatin1Char('0'))
                        << QStringLiteral("clerk%1").arg(n % 7) << QStringLiteral("Employees") << emp
-                       << emp << QStringLiteral("修改") << columns.at(n % 4) << QString::number(n)
-                       << QString::number(n + 1)
-                       << QStringLiteral("B%1").arg(n % kEmployees, 5, 10, QLatin1Char('0'))
-                       << QStringLiteral("员工%1").arg(n % kEmployees);
+                       << emp << QStringLiteral("修改") << column << value << value << badge << name;
             }
             conn.exec(sql, params);
         }
@@ -142,18 +150,42 @@ double medianMs(const std::function<void()> &f, int runs)
 void benchList(DbConn &conn)
 {
     RowSet rows;
+    struct Case
+    {
+        const char *what;
+        ChangeLog::Filter filter;
+    };
     ChangeLog::Filter byKey;
     byKey.empId = empId(417);
-    const double key = medianMs([&] { ChangeLog::list(conn, byKey, rows, 10001); }, 9);
-    std::printf("  one employee by key: %d entries in %.1f ms (median of 9)\n", rows.count(), key);
     ChangeLog::Filter byBadge;
     byBadge.employee = QStringLiteral("B00417");
-    const double badge = medianMs([&] { ChangeLog::list(conn, byBadge, rows, 10001); }, 9);
-    std::printf(
-        "  one employee by badge: %d entries in %.1f ms (median of 9)\n", rows.count(), badge);
-    ChangeLog::Filter all;
-    const double newest = medianMs([&] { ChangeLog::list(conn, all, rows, 10001); }, 5);
-    std::printf("  no filter, newest %d entries: %.1f ms (median of 5)\n", rows.count(), newest);
+    ChangeLog::Filter byName;
+    byName.employee = QStringLiteral("员工417");
+    ChangeLog::Filter byNobody;
+    byNobody.employee = QStringLiteral("无此人");
+    ChangeLog::Filter byMonth;
+    byMonth.from = QDate(2026, 3, 1);
+    byMonth.to = QDate(2026, 3, 31);
+    ChangeLog::Filter byTable;
+    byTable.table = QStringLiteral("Employees");
+    ChangeLog::Filter byAll = byBadge;
+    byAll.from = byMonth.from;
+    byAll.to = byMonth.to;
+    byAll.table = byTable.table;
+    const Case cases[] = {
+        { "one employee by key", byKey },
+        { "one employee by badge", byBadge },
+        { "one employee by name", byName },
+        { "a badge no entry kept", byNobody },
+        { "one month", byMonth },
+        { "one table", byTable },
+        { "badge, month and table", byAll },
+        { "no filter", ChangeLog::Filter() },
+    };
+    for (const Case &c : cases) {
+        const double ms = medianMs([&] { ChangeLog::list(conn, c.filter, rows, 10001); }, 9);
+        std::printf("  %-24s %6d entries in %7.1f ms (median of 9)\n", c.what, rows.count(), ms);
+    }
 }
 
 void runOn(Backend backend, int edits, int entries)

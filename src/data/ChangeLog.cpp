@@ -269,11 +269,15 @@ void collect(DbConn &conn, const TableDef &table, const QVariant &key, const QVa
         // Read once, and only for a change that writes an entry.
         if (!named)
             named = employeeNamed(conn, table, empId, action, changes, names);
-        out.append(QVariantList { time, user, tableName, keyText, emp, actionName,
-            QString::fromLatin1(column.name),
-            action == Action::Insert || oldText.isEmpty() ? none : QVariant(oldText),
-            action == Action::Delete || newText.isEmpty() ? none : QVariant(newText),
-            named->badge, named->name });
+        // With room for the hash the writer adds after the content.
+        QVariantList entry;
+        entry.reserve(LogChain::contentColumns().size() + 1);
+        entry << time << user << tableName << keyText << emp << actionName
+              << QString::fromLatin1(column.name)
+              << (action == Action::Insert || oldText.isEmpty() ? none : QVariant(oldText))
+              << (action == Action::Delete || newText.isEmpty() ? none : QVariant(newText))
+              << named->badge << named->name;
+        out.append(std::move(entry));
     }
 }
 
@@ -327,14 +331,15 @@ void linkAfterCommit(DbConn &conn)
 // entry is left pending, they go onto the chain at once (the log then held to the commit);
 // otherwise they are added as pending, without waiting for anyone, and put on the chain once
 // the transaction has committed (by this desk, or by whichever desk is linking then).
-// Elsewhere the newest entry's hash is read and each entry is one prepared INSERT.
+// Elsewhere the newest entry's hash is read and the entries are written in the connection's
+// bulk way (on an embedded file one statement the engine keeps prepared).
 void writeChained(DbConn &conn, const QVector<QVariantList> &entries)
 {
     if (entries.isEmpty())
         return;
     if (!conn.dialect().writesPendingLog()) {
-        takeLock(conn);
-        chainOnto(conn, LogChain::head(conn), entries);
+        QVector<QVariantList> hashed = entries;
+        writeHashed(conn, hashed);
         return;
     }
     if (!conn.entriesPending()) {
@@ -532,21 +537,24 @@ void list(DbConn &conn, const Filter &filter, RowSet &rows, int limit)
     QVariantList params;
     const QString employee = filter.employee.trimmed();
     if (!employee.isEmpty()) {
-        // The entries of every employee whose badge or name it is: as an entry kept it, as
-        // the register holds it now, or as the log's entries of the employee's own row hold
-        // it (entries written before entries kept them, of an employee deleted since; a name
-        // before a rename). The employees are found first, one look-up by index each, so
-        // that the entries are then read by the employee's index.
+        // The entries of every employee whose badge or name it is: as the register holds it
+        // now, or as the log's entries of the employee's own row hold it (its insert, a change
+        // of either, its delete; so also what an entry of the employee kept then, and the
+        // badge and name of entries written before entries kept them). The employees are
+        // found first, one look-up by index each, so that the entries are then read by the
+        // employee's index.
+        const Dialect &d = conn.dialect();
+        const QString logged = QStringLiteral("SELECT EmpId FROM %1 WHERE %2 AND %3 = %4")
+                                   .arg(QLatin1String(Schema::kChangeLogTable),
+                                       Schema::changeLogNameEntries(d), QStringLiteral("%1"),
+                                       Schema::changeLogNameKey(d, QStringLiteral("?")));
         QSqlQuery found = conn.run(
-            QStringLiteral("SELECT EmpId FROM %1 WHERE BadgeID = ? "
-                           "UNION SELECT EmpId FROM %1 WHERE EmpName = ? "
-                           "UNION SELECT EmpId FROM Employees WHERE BadgeID = ? "
-                           "UNION SELECT EmpId FROM Employees WHERE EmpName = ? "
-                           "UNION SELECT EmpId FROM %1 WHERE %2 AND NewValue = ? "
-                           "UNION SELECT EmpId FROM %1 WHERE %2 AND OldValue = ?")
-                .arg(QLatin1String(Schema::kChangeLogTable),
-                    QLatin1String(Schema::kChangeLogNameEntries)),
-            { employee, employee, employee, employee, employee, employee });
+            QStringLiteral("SELECT EmpId FROM Employees WHERE BadgeID = ? "
+                           "UNION SELECT EmpId FROM Employees WHERE EmpName = ? UNION ")
+                + logged.arg(Schema::changeLogNameKey(d, QStringLiteral("NewValue")))
+                + QStringLiteral(" UNION ")
+                + logged.arg(Schema::changeLogNameKey(d, QStringLiteral("OldValue"))),
+            { employee, employee, employee, employee });
         QStringList marks;
         while (found.next()) {
             if (found.value(0).isNull())

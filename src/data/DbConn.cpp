@@ -5,10 +5,12 @@
 #include "Dialect.h"
 #include "Error.h"
 #include "Schema.h"
+#include "TextValue.h"
 
 #include <QCoreApplication>
 #include <QtEndian>
 #include <QFile>
+#include <QScopeGuard>
 
 #include <QSqlDriver>
 #include <QSqlError>
@@ -25,6 +27,8 @@
 
 #include <poll.h>
 #include <sys/stat.h>
+
+#include <vector>
 
 namespace tess {
 
@@ -339,6 +343,16 @@ bool changesStructure(const QString &sql)
     return false;
 }
 
+// A statement that only reads (a query, or a function called for its result), which every
+// product prepares.
+bool isQuery(const QString &sql)
+{
+    qsizetype at = 0;
+    while (at < sql.size() && sql.at(at).isSpace())
+        ++at;
+    return QStringView(sql).mid(at, 7).compare(QLatin1String("SELECT "), Qt::CaseInsensitive) == 0;
+}
+
 } // namespace
 
 // The query of one run: the kept statement of its text (marked in use until the run is
@@ -412,6 +426,9 @@ void DbConn::statementDone()
 void DbConn::forgetPrepared(bool all)
 {
     if (all) {
+        for (const auto &[text, stmt] : m_embedded)
+            sqlite3_finalize(stmt);
+        m_embedded.clear();
         for (auto it = m_prepared.begin(); it != m_prepared.end();) {
             if (it->second->busy) {
                 it->second->stale = true;
@@ -454,9 +471,11 @@ void DbConn::runLeased(
     Lease &lease, const QString &sql, const QVariantList &params, bool forwardOnly)
 {
     ++m_statements;
-    if (params.isEmpty()) {
+    if (params.isEmpty() && !(m_backend == Backend::Sqlite && isQuery(sql))) {
         // Nothing to bind: run the text as it is. Statements such as DDL cannot be prepared
-        // on every server.
+        // on every server, and on a server preparing costs a round trip of its own. An
+        // embedded query is kept prepared like any other: parsing it is most of its cost
+        // (the change log's newest hash, read once a save).
         QSqlQuery q(database());
         q.setForwardOnly(forwardOnly);
         const bool ok = q.exec(sql);
@@ -714,25 +733,47 @@ bool DbConn::insertRowsEmbedded(
                                    QStringList(columns.size(), QStringLiteral("?"))
                                        .join(QStringLiteral(", ")))
                                .toUtf8();
-    sqlite3_stmt *stmt = nullptr;
-    if (sqlite3_prepare_v2(db, sql.constData(), int(sql.size()), &stmt, nullptr) != SQLITE_OK)
+    // Prepared once per connection: a save's few entries would otherwise spend more on
+    // preparing than on writing.
+    sqlite3_stmt *&stmt = m_embedded[sql.toStdString()];
+    if (!stmt && sqlite3_prepare_v3(db, sql.constData(), int(sql.size()),
+                     SQLITE_PREPARE_PERSISTENT, &stmt, nullptr) != SQLITE_OK) {
+        stmt = nullptr;
+        m_embedded.erase(sql.toStdString());
         throw failed(sqlite3_extended_errcode(db));
-    // The statement is finalised however the loop ends.
-    const std::unique_ptr<sqlite3_stmt, int (*)(sqlite3_stmt *)> owned(stmt, sqlite3_finalize);
+    }
+    // The statement is reset and its values let go however the loop ends.
+    const auto reset = qScopeGuard([stmt] {
+        sqlite3_reset(stmt);
+        sqlite3_clear_bindings(stmt);
+    });
+    // Texts as UTF-8, the file's own encoding, which the engine stores as it gets them (from
+    // UTF-16 it converts character by character): each row's texts encoded into one buffer,
+    // kept from row to row, and bound once the row is encoded (the buffer may move while it
+    // grows).
+    QByteArray utf8;
+    std::vector<std::pair<qsizetype, qsizetype>> spans(columns.size());
     for (const QVariantList &row : rows) {
         ++m_statements;
+        utf8.resize(0);
+        for (int i = 0; i < row.size(); ++i) {
+            const QVariant &v = row.at(i);
+            if (v.typeId() != QMetaType::QString || v.isNull())
+                continue;
+            const qsizetype at = utf8.size();
+            appendUtf8(utf8, *static_cast<const QString *>(v.constData()));
+            spans[i] = { at, utf8.size() - at };
+        }
         for (int i = 0; i < row.size(); ++i) {
             const QVariant &v = row.at(i);
             int rc = SQLITE_OK;
             const int type = v.typeId();
             if (type == QMetaType::QString) {
-                // The text as the row holds it, read by the engine in place (the rows outlive
-                // the step): no copy, no conversion here.
                 const QString &text = *static_cast<const QString *>(v.constData());
-                rc = text.isNull()
-                    ? sqlite3_bind_null(stmt, i + 1)
-                    : sqlite3_bind_text16(stmt, i + 1, text.utf16(),
-                        int(text.size() * sizeof(char16_t)), SQLITE_STATIC);
+                rc = text.isNull() ? sqlite3_bind_null(stmt, i + 1)
+                                   : sqlite3_bind_text(stmt, i + 1,
+                                       utf8.constData() + spans[i].first,
+                                       int(spans[i].second), SQLITE_STATIC);
             } else if (v.isNull()) {
                 rc = sqlite3_bind_null(stmt, i + 1);
             } else if (type == QMetaType::Double) {

@@ -13,6 +13,8 @@
 #include <memory>
 #include <unordered_map>
 
+struct sqlite3_stmt;
+
 class QSqlError;
 
 namespace tess {
@@ -223,6 +225,10 @@ private:
     // path is no longer the one it opened (a restore or a copy replaced it), so that nothing
     // more is read from or written to the replaced file.
     void requireSameFile();
+
+    // The engine's own statements of insertRowsEmbedded(), by their text, kept prepared until
+    // the connection closes or the structure changes.
+    std::unordered_map<std::string, sqlite3_stmt *> m_embedded;
 
     QString m_name;
     Backend m_backend = Backend::Sqlite;

@@ -507,6 +507,16 @@ public:
     {
         return QStringLiteral("CAST(EXTRACT(MONTH FROM %1) AS INTEGER)").arg(column);
     }
+    // citext lowers both sides of every comparison (an index's insert makes a dozen); the
+    // lower-case text compared byte by byte finds the same texts equal at one lowering.
+    QString foldedText(const QString &operand) const override
+    {
+        return QStringLiteral("(lower(CAST(%1 AS TEXT)) COLLATE \"C\")").arg(operand);
+    }
+    QString exactText(const QString &column) const override
+    {
+        return QStringLiteral("CAST(%1 AS TEXT)").arg(column);
+    }
 
     QString sameValue(const QString &column, bool textual) const override
     {

@@ -103,6 +103,13 @@ public:
     // A text column as text that compares byte by byte, for comparing "yyyy-mm-dd" texts
     // quickly (the case-insensitive comparison of the columns' own type costs more).
     virtual QString plainText(const QString &column) const { return column; }
+    // A case-insensitive text (textType()) as a key that compares equal exactly where the
+    // text's own comparison finds two equal, for an index that costs less to keep than one
+    // over the column itself; the text as it is where that comparison is cheap already.
+    virtual QString foldedText(const QString &operand) const { return operand; }
+    // A case-insensitive text column as text compared exactly, for a condition on program
+    // constants (table and column names) that every row of an index is tested with.
+    virtual QString exactText(const QString &column) const { return column; }
     // `column` as an operand that no index of it drives: where the product would otherwise
     // walk a large table by that index instead of reading the few rows a range names.
     virtual QString withoutIndex(const QString &column) const { return column; }

@@ -3,6 +3,7 @@
 #include "Dialect.h"
 #include "Error.h"
 #include "SqlRunner.h"
+#include "TextValue.h"
 
 #include <QCoreApplication>
 #include <QCryptographicHash>
@@ -36,7 +37,7 @@ void appendValue(QByteArray &out, const QVariant &value)
     // NULL and empty text are one, as the engines may give either back.
     if (!value.isNull()) {
         if (value.typeId() == QMetaType::QString)
-            out.append(static_cast<const QString *>(value.constData())->toUtf8());
+            appendUtf8(out, *static_cast<const QString *>(value.constData()));
         else
             out.append(value.toString().toUtf8());
     }
@@ -45,15 +46,21 @@ void appendValue(QByteArray &out, const QVariant &value)
         out[at + i] = char((n >> (8 * i)) & 0xff);
 }
 
+// contentBytes() appended to `out`.
+void appendContent(QByteArray &out, const QVariantList &content)
+{
+    // Each value with its length, so that no two contents run together alike.
+    for (const QVariant &v : content)
+        appendValue(out, v);
+}
+
 } // namespace
 
 QByteArray contentBytes(const QVariantList &content)
 {
-    // Each value with its length, so that no two contents run together alike.
     QByteArray out;
     out.reserve(256);
-    for (const QVariant &v : content)
-        appendValue(out, v);
+    appendContent(out, content);
     return out;
 }
 
@@ -113,21 +120,29 @@ private:
 QString hash(const QString &previous, const QVariantList &content)
 {
     thread_local Sha256 sha;
-    return sha.hex(previous.toLatin1(), contentBytes(content));
+    // The previous hash and the content in buffers of the thread's own, kept from one entry to
+    // the next (an import hashes hundreds of thousands).
+    thread_local QByteArray before;
+    thread_local QByteArray bytes;
+    before.resize(previous.size());
+    for (qsizetype i = 0; i < previous.size(); ++i) {
+        // As toLatin1() gives it: a character beyond Latin-1 (in no hash the program wrote)
+        // as "?".
+        const char16_t c = previous.at(i).unicode();
+        before[i] = c < 0x100 ? char(c) : '?';
+    }
+    bytes.resize(0);
+    appendContent(bytes, content);
+    return sha.hex(before, bytes);
 }
 
 QString head(SqlRunner &conn)
 {
-    const QString log = QLatin1String(kLogTable);
-    // Read whole, so that the connection is idle after it (a bulk copy may follow).
-    QSqlQuery q = conn.run(QStringLiteral("SELECT %1 FROM %2 WHERE ID = (SELECT MAX(ID) FROM %2)")
-                               .arg(QLatin1String(kHashColumn), log),
-        {}, false);
-    if (q.next())
-        return q.value(0).toString();
-    if (q.lastError().isValid())
-        throw conn.dialect().failure(q.lastError());
-    return {};
+    // A statement kept prepared, read and reset at once, so that the connection is idle after
+    // it (a bulk copy may follow).
+    static const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE ID = (SELECT MAX(ID) FROM %2)")
+                                   .arg(QLatin1String(kHashColumn), QLatin1String(kLogTable));
+    return conn.scalar(sql).toString();
 }
 
 namespace {

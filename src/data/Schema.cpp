@@ -430,7 +430,44 @@ QStringList pendingEntryStatements(const Dialect &d)
     return out;
 }
 
+// What version 8 changes in version 7: the log's entries of an employee are found by a badge
+// number or name through the register and the entries that wrote a badge or a name (an
+// employee's insert, a change of either, a delete; ChangeLog::list), so the indexes of every
+// entry's own badge and name go: each entry has two indexes fewer to keep up. On a server the
+// indexes of those entries' values hold their lower-case text, compared byte by byte, and pick
+// the entries by their table and column names as stored (program constants), so that keeping
+// them costs one lowering per entry instead of a dozen.
+QStringList version8Statements(const Dialect &d)
+{
+    const QString log = QLatin1String(kChangeLogTable);
+    QStringList out;
+    out << QStringLiteral("DROP INDEX IX_ChangeLog_Badge");
+    out << QStringLiteral("DROP INDEX IX_ChangeLog_Name");
+    if (changeLogNameEntries(d) != QLatin1String(kChangeLogNameEntries)
+        || changeLogNameKey(d, QStringLiteral("NewValue")) != QLatin1String("NewValue")) {
+        for (const char *value : { "NewValue", "OldValue" }) {
+            out << QStringLiteral("DROP INDEX IX_ChangeLog_%1Name").arg(QLatin1String(value));
+            out << QStringLiteral("CREATE INDEX IX_ChangeLog_%2Name ON %1 (%3) WHERE %4")
+                       .arg(log, QLatin1String(value),
+                           changeLogNameKey(d, QLatin1String(value)), changeLogNameEntries(d));
+        }
+    }
+    out << QStringLiteral("UPDATE %1 SET Version = 8").arg(QLatin1String(kVersionTable));
+    return out;
+}
+
 } // namespace
+
+QString changeLogNameEntries(const Dialect &d)
+{
+    return QStringLiteral("%1 = 'Employees' AND %2 IN ('BadgeID', 'EmpName')")
+        .arg(d.exactText(QStringLiteral("TableName")), d.exactText(QStringLiteral("ColumnName")));
+}
+
+QString changeLogNameKey(const Dialect &d, const QString &operand)
+{
+    return d.foldedText(operand);
+}
 
 const char *const kChangeLogTable = LogChain::kLogTable;
 const char *const kPendingLogTable = LogChain::kPendingTable;
@@ -587,6 +624,8 @@ QStringList createStatements(const SqlRunner &conn, int version)
         out << version6IndexStatements();
     if (version >= 7)
         out << pendingEntryStatements(d);
+    if (version >= 8)
+        out << version8Statements(d);
     return out;
 }
 
@@ -703,6 +742,8 @@ int upgrade(SqlRunner &conn)
         run(version6IndexStatements());
     if (found < 7)
         run(pendingEntryStatements(conn.dialect()));
+    if (found < 8)
+        run(version8Statements(conn.dialect()));
     // What a step made is the desks' to use as the rest is.
     for (const QString &role : deskRoles(conn)) {
         for (const QString &grant : deskRightsStatements(conn, role))

@@ -8,6 +8,7 @@
 namespace tess {
 
 class SqlRunner;
+class Dialect;
 
 // A list of the values a column may hold, with the names a user reads: the employment states
 // (stored as codes), the sexes and the marital suggestions (stored as the names themselves),
@@ -199,9 +200,12 @@ const CodeList &prizeTypes();
 // SHA-256 (LogChain) and refuses TRUNCATE of the log on the server; 5 adds the accounts' failed
 // logins (LoginFailures); 6 makes the event tables' date indexes hold the event's employee too,
 // and the employees' department index the salary; 7 lets a server's writers add their entries
-// without waiting for one another (kPendingLogTable), a linker putting them on the chain after.
+// without waiting for one another (kPendingLogTable), a linker putting them on the chain after;
+// 8 finds the log's entries by badge number and name through the entries that wrote them (two
+// indexes fewer for every entry to keep up) and on a server indexes those entries' values by
+// their lower-case text.
 // The program works with kVersion only; an older database is brought up to it by upgrade().
-constexpr int kVersion = 7;
+constexpr int kVersion = 8;
 constexpr int kOldestUpgradable = 1;
 // The first version with the change log (and the recorded version).
 constexpr int kFirstWithChangeLog = 2;
@@ -211,10 +215,15 @@ constexpr int kFirstWithLogChain = 4;
 // The tables beside the register: the change log, and the one-row table of the version.
 extern const char *const kChangeLogTable;
 extern const char *const kVersionTable;
-// The condition that picks the change log's entries of an employee's badge number and name
-// (in the employee's own row); indexes on their old and new values serve it, so a statement
-// that searches those values writes exactly this condition.
+// The condition that picked the change log's entries of an employee's badge number and name
+// (in the employee's own row) up to version 7, for the indexes of their old and new values.
 extern const char *const kChangeLogNameEntries;
+// The same condition since version 8, as `dialect` writes it; indexes on the entries' old and
+// new values (as changeLogNameKey() gives them) serve it, so a statement that searches those
+// values writes exactly this condition and compares changeLogNameKey(value) with
+// changeLogNameKey("?").
+QString changeLogNameEntries(const Dialect &dialect);
+QString changeLogNameKey(const Dialect &dialect, const QString &operand);
 // Failed logins in a row per account (LoginFailures.h); none of the register's tables.
 extern const char *const kLoginFailureTable;
 // On a server: the entries of committed changes that are not on the log's chain yet

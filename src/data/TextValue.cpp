@@ -8,6 +8,36 @@
 
 namespace tess {
 
+void appendUtf8(QByteArray &out, const QString &text)
+{
+    const qsizetype at = out.size();
+    out.resize(at + 3 * text.size());
+    char *d = out.data() + at;
+    // Read through constData(), which never touches the string (utf16() would make a copy
+    // of a literal's text, and a null string into an empty one).
+    const QChar *const begin = text.constData();
+    const QChar *const end = begin + text.size();
+    for (const QChar *p = begin; p != end; ++p) {
+        const char16_t c = p->unicode();
+        if (c < 0x80) {
+            *d++ = char(c);
+        } else if (c < 0x800) {
+            *d++ = char(0xc0 | (c >> 6));
+            *d++ = char(0x80 | (c & 0x3f));
+        } else if (c >= 0xd800 && c < 0xe000) {
+            out.resize(at);
+            out.append(text.toUtf8());
+            return;
+        } else {
+            *d++ = char(0xe0 | (c >> 12));
+            *d++ = char(0x80 | ((c >> 6) & 0x3f));
+            *d++ = char(0x80 | (c & 0x3f));
+        }
+    }
+    out.resize(d - out.constData());
+}
+
+
 QString textOf(const QVariant &value)
 {
     if (value.isNull())

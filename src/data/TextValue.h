@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QVariant>
 
@@ -12,6 +13,11 @@ namespace tess {
 // The text a screen shows for a stored value: NULL as empty text, numbers as plain number
 // text without grouping (3500.5, 3500), dates as yyyy-mm-dd.
 QString textOf(const QVariant &value);
+
+// Appends `text` in UTF-8 to `out`, exactly as toUtf8() gives it, encoded in place: a text
+// without surrogates (all of the basic plane, which is nearly every text the register holds)
+// without a buffer of its own, any other through toUtf8() itself.
+void appendUtf8(QByteArray &out, const QString &text);
 
 // The text to store for a typed text: the text exactly as typed, and empty text (never NULL)
 // when there is nothing.

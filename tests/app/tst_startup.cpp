@@ -188,7 +188,7 @@ private Q_SLOTS:
         gui.startProgram();
         QCOMPARE(MsgBox::recordedTexts(),
             QStringList {
-                QStringLiteral("数据库的结构版本为 9，比本程序（版本 7）新，程序不能使用它。"
+                QStringLiteral("数据库的结构版本为 9，比本程序（版本 8）新，程序不能使用它。"
                                "请使用新版本的程序。") });
         QVERIFY(!DbConn::shared().isOpen());
         QVERIFY(!gui.shownWindow<FrmLogin>());

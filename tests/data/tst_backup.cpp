@@ -288,6 +288,15 @@ private Q_SLOTS:
                               .arg(QLatin1String(index), QLatin1String(table),
                                   QLatin1String(columns)));
             }
+            // Its log has the indexes of every entry's badge and name, and those of the name
+            // entries' values over the values themselves.
+            conn.exec(QStringLiteral("CREATE INDEX IX_ChangeLog_Badge ON ChangeLog (BadgeID)"));
+            conn.exec(QStringLiteral("CREATE INDEX IX_ChangeLog_Name ON ChangeLog (EmpName)"));
+            for (const char *value : { "NewValue", "OldValue" }) {
+                conn.exec(QStringLiteral("DROP INDEX IX_ChangeLog_%1Name").arg(QLatin1String(value)));
+                conn.exec(QStringLiteral("CREATE INDEX IX_ChangeLog_%1Name ON ChangeLog (%1) WHERE %2")
+                              .arg(QLatin1String(value), QLatin1String(Schema::kChangeLogNameEntries)));
+            }
             // Nor has it the server's pending entries and their linker.
             if (conn.dialect().backend() == Backend::PostgreSql) {
                 conn.exec(QStringLiteral("DROP TABLE ChangeLogPending"));

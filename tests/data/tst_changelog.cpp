@@ -14,6 +14,7 @@
 #include "support/Seed.h"
 #include "support/TestDb.h"
 
+#include <QCryptographicHash>
 #include <QRegularExpression>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -513,6 +514,37 @@ private Q_SLOTS:
     // Entries written by two desks one after the other form one chain; an entry changed,
     // removed or added outside the program (with the log's refusal of changes lifted, as the
     // tables' owner can) is named as the first that does not match.
+    // What an entry's hash covers: each value as its length and its UTF-8 bytes, exactly as
+    // the text's own conversion gives them, for every kind of character a value may hold.
+    void theHashCoversEachValueAsItsUtf8Bytes_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("ASCII") << QStringLiteral("Employees\t0007 \\N");
+        QTest::newRow("two bytes") << QStringLiteral("Åsa Müller ß");
+        QTest::newRow("three bytes") << QStringLiteral("王五 （已设置） ￿");
+        QTest::newRow("beyond the basic plane") << QStringLiteral("𠀋𡈽 ok 😀");
+        QTest::newRow("a lone high surrogate") << (QStringLiteral("a") + QChar(0xd83d));
+        QTest::newRow("a lone low surrogate") << (QChar(0xde00) + QStringLiteral("b"));
+        QTest::newRow("empty") << QString();
+    }
+    void theHashCoversEachValueAsItsUtf8Bytes()
+    {
+        QFETCH(QString, text);
+        const QVariantList content { text, QVariant(QMetaType(QMetaType::QString)), 12.5,
+            text + text };
+        QByteArray expected;
+        for (const QVariant &v : content) {
+            const QByteArray bytes = v.isNull() ? QByteArray() : v.toString().toUtf8();
+            for (int i = 0; i < 8; ++i)
+                expected += char((quint64(bytes.size()) >> (8 * i)) & 0xff);
+            expected += bytes;
+        }
+        QCOMPARE(LogChain::contentBytes(content), expected);
+        QCOMPARE(LogChain::hash(QStringLiteral("ab"), content),
+            QString::fromLatin1(
+                QCryptographicHash::hash("ab" + expected, QCryptographicHash::Sha256).toHex()));
+    }
+
     void theChainNamesTheFirstEntryChangedOutsideTheProgram_data()
     {
         QTest::addColumn<QString>("tamper");

@@ -135,8 +135,8 @@ private Q_SLOTS:
     void newDatabaseHasTheCurrentVersion()
     {
         db = std::make_unique<TestDatabase>(conn);
-        QCOMPARE(Schema::version(conn), 7);
-        QCOMPARE(Schema::upgrade(conn), 7);
+        QCOMPARE(Schema::version(conn), 8);
+        QCOMPARE(Schema::upgrade(conn), 8);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM SchemaVersion")).toInt(), 1);
         conn.close();
         db->reopen();
@@ -152,13 +152,13 @@ private Q_SLOTS:
         QVERIFY(before.size() > 100);
         conn.close();
         QCOMPARE(refusal(),
-            QStringLiteral("数据库的结构版本为 1，比本程序使用的版本 7 旧，程序不能使用它。"
+            QStringLiteral("数据库的结构版本为 1，比本程序使用的版本 8 旧，程序不能使用它。"
                            "请先由管理员运行“tessaline-db upgrade”升级数据库（数据不会丢失）。"));
         QVERIFY(!conn.isOpen());
 
         db->reopen();
         QCOMPARE(Schema::upgrade(conn), 1);
-        QCOMPARE(Schema::version(conn), 7);
+        QCOMPARE(Schema::version(conn), 8);
         QCOMPARE(allRows(), before);
         conn.close();
         conn.open(db->backend(), db->settings(), db->programDir());
@@ -197,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(allRows(), before);
         conn.close();
         conn.open(Backend::Sqlite, settings, dir.path());
-        QCOMPARE(Schema::version(conn), 7);
+        QCOMPARE(Schema::version(conn), 8);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt(), 0);
         conn.close();
     }
@@ -327,7 +327,7 @@ private Q_SLOTS:
         const QStringList before = allRows();
         const int entries = conn.scalar(QStringLiteral("SELECT COUNT(*) FROM ChangeLog")).toInt();
         QCOMPARE(Schema::upgrade(conn), 5);
-        QCOMPARE(Schema::version(conn), 7);
+        QCOMPARE(Schema::version(conn), 8);
         for (const auto &[index, columns] : expected)
             QCOMPARE(indexColumns(index), columns);
         QCOMPARE(allRows(), before);
@@ -339,15 +339,124 @@ private Q_SLOTS:
         QVERIFY(conn.isOpen());
     }
 
+    // The names of the change log's indexes, in order, lower case, each with its columns or
+    // expression and its condition as the database reports them.
+    QStringList logIndexes()
+    {
+        const QString sql = db->backend() == Backend::Sqlite
+            ? QStringLiteral("SELECT name, sql FROM sqlite_master WHERE type = 'index' "
+                             "AND tbl_name = 'ChangeLog' AND sql IS NOT NULL ORDER BY name")
+            : QStringLiteral("SELECT indexname, indexdef FROM pg_indexes "
+                             "WHERE tablename = 'changelog' AND schemaname = current_schema() "
+                             "ORDER BY indexname");
+        QStringList out;
+        QSqlQuery q = conn.run(sql);
+        while (q.next())
+            out << q.value(0).toString().toLower() + QLatin1Char(' ')
+                    + q.value(1).toString().section(QLatin1Char(' '), 3).toLower();
+        return out;
+    }
+
+    // The seventh structure's register and log, with a badge and name changed and an employee
+    // deleted, come up to this one with every row and entry kept and the log's indexes as a
+    // new database has them; every badge and name an entry kept finds its employee's entries.
+    void seventhVersionFindsEmployeesThroughTheirNameEntries()
+    {
+        db = std::make_unique<TestDatabase>(conn);
+        const QStringList fresh = logIndexes();
+        QVERIFY(!fresh.join(QLatin1Char(' ')).contains(QStringLiteral("ix_changelog_badge")));
+        db.reset();
+
+        db = std::make_unique<TestDatabase>(conn, false);
+        {
+            Transaction tx(conn);
+            for (const QString &stmt : Schema::createStatements(conn, 7))
+                conn.exec(stmt);
+            tx.commit();
+        }
+        QCOMPARE(Schema::version(conn), 7);
+        QVERIFY(logIndexes().join(QLatin1Char(' ')).contains(QStringLiteral("ix_changelog_badge")));
+        conn.setActingUser(QStringLiteral("clerk"));
+        Seed seed(conn);
+        const QString dep = seed.department(QStringLiteral("总部"));
+        const QString renamed = seed.employee(dep, QStringLiteral("A01"), QStringLiteral("甲"));
+        seed.family(renamed, QStringLiteral("甲父"));
+        const QString gone = seed.employee(dep, QStringLiteral("B01"), QStringLiteral("丙"));
+        seed.family(gone, QStringLiteral("丙母"));
+        TableRecord r = TableRecord::byKey(
+            conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), renamed);
+        r.setValue(QStringLiteral("BadgeID"), QStringLiteral("A02"));
+        r.setValue(QStringLiteral("EmpName"), QStringLiteral("乙"));
+        QVERIFY(r.save());
+        seed.family(renamed, QStringLiteral("乙母"));
+        {
+            Transaction tx(conn);
+            TableRecord family = TableRecord::byKey(conn, QStringLiteral("Family"),
+                QStringLiteral("EmpId"), gone);
+            QVERIFY(family.remove());
+            TableRecord emp = TableRecord::byKey(
+                conn, QStringLiteral("Employees"), QStringLiteral("EmpId"), gone);
+            QVERIFY(emp.remove());
+            tx.commit();
+        }
+        // What each search lists before the upgrade, found then through each entry's own badge
+        // and name.
+        const QStringList searches { QStringLiteral("A01"), QStringLiteral("a01"),
+            QStringLiteral("甲"), QStringLiteral("A02"), QStringLiteral("乙"),
+            QStringLiteral("B01"), QStringLiteral("b01"), QStringLiteral("丙"),
+            QStringLiteral("甲父"), QStringLiteral("C01") };
+        QList<QStringList> before;
+        for (const QString &s : searches)
+            before << logOf(s);
+        // Each badge and name of one employee lists all of its entries, in any letter case.
+        for (int i : { 1, 2, 3, 4 })
+            QCOMPARE(before.at(i), before.at(0));
+        for (int i : { 6, 7 })
+            QCOMPARE(before.at(i), before.at(5));
+        QVERIFY(!before.at(0).filter(QStringLiteral("Family A01 甲 新增")).isEmpty());
+        QVERIFY(!before.at(0).filter(QStringLiteral("Family A02 乙 新增")).isEmpty());
+        QCOMPARE(before.at(0).filter(QStringLiteral("Employees A02 乙 修改")).size(), 2);
+        QVERIFY(before.at(5).filter(QStringLiteral("Family B01 丙 删除")).size() > 0);
+        QCOMPARE(before.at(5).filter(QStringLiteral("Employees B01 丙 删除 BadgeID")).size(), 1);
+        QVERIFY(before.at(8).isEmpty());
+        QVERIFY(before.at(9).isEmpty());
+        const QStringList rows = allRows();
+        QSqlQuery all = conn.run(QStringLiteral("SELECT * FROM ChangeLog ORDER BY ID"));
+        QStringList entries;
+        while (all.next()) {
+            QStringList cells;
+            for (int i = 0; i < all.record().count(); ++i)
+                cells << all.value(i).toString();
+            entries << cells.join(QLatin1Char('|'));
+        }
+
+        QCOMPARE(Schema::upgrade(conn), 7);
+        QCOMPARE(Schema::version(conn), 8);
+        QCOMPARE(logIndexes(), fresh);
+        QCOMPARE(allRows(), rows);
+        all = conn.run(QStringLiteral("SELECT * FROM ChangeLog ORDER BY ID"));
+        QStringList after;
+        while (all.next()) {
+            QStringList cells;
+            for (int i = 0; i < all.record().count(); ++i)
+                cells << all.value(i).toString();
+            after << cells.join(QLatin1Char('|'));
+        }
+        QCOMPARE(after, entries);
+        QVERIFY(LogChain::verify(conn).whole);
+        for (int i = 0; i < searches.size(); ++i)
+            QCOMPARE(logOf(searches.at(i)), before.at(i));
+    }
+
     void newerDatabaseIsRefused()
     {
         db = std::make_unique<TestDatabase>(conn);
-        conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 8"));
-        QCOMPARE(Schema::version(conn), 8);
+        conn.exec(QStringLiteral("UPDATE SchemaVersion SET Version = 9"));
+        QCOMPARE(Schema::version(conn), 9);
         QVERIFY_THROWS_EXCEPTION(Error, Schema::upgrade(conn));
         conn.close();
         QCOMPARE(refusal(),
-            QStringLiteral("数据库的结构版本为 8，比本程序（版本 7）新，程序不能使用它。"
+            QStringLiteral("数据库的结构版本为 9，比本程序（版本 8）新，程序不能使用它。"
                            "请使用新版本的程序。"));
     }
 };

@@ -198,8 +198,10 @@ private Q_SLOTS:
         QVERIFY(TESS_CLICK(man, "Cmd_Del"));
         // The window's count, then the delete's own: take the row, both counts, the delete,
         // and the change log's three entries: the newest hash (on the server with the log
-        // taken, no other desk holding it) and one statement that chains the entries onto it.
-        QCOMPARE(conn().statementCount() - before, quint64(6));
+        // taken, no other desk holding it), then on the server one statement that chains the
+        // entries onto it, on an embedded file one run of the engine's kept statement each.
+        QCOMPARE(conn().statementCount() - before,
+            quint64(conn().backend() == Backend::Sqlite ? 8 : 6));
         QCOMPARE(MsgBox::recordedTexts(), QStringList({ "确实要删除当前项吗？" }));
         QCOMPARE(count(conn(), QStringLiteral("SELECT COUNT(*) FROM Departments WHERE DepId = ?"),
                      { depId(4) }),

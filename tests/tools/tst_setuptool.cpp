@@ -258,10 +258,10 @@ private Q_SLOTS:
         conn.close();
         QCOMPARE(tool({ QStringLiteral("upgrade") }, &out), 0);
         QCOMPARE(out.section(QLatin1Char('\n'), 0, 0),
-            QStringLiteral("数据库的结构已从版本 1 升级到版本 7，原有数据都已保留"));
+            QStringLiteral("数据库的结构已从版本 1 升级到版本 8，原有数据都已保留"));
         QCOMPARE(tool({ QStringLiteral("upgrade") }, &out), 0);
         QCOMPARE(out.section(QLatin1Char('\n'), 0, 0),
-            QStringLiteral("数据库的结构已是版本 7，无需升级"));
+            QStringLiteral("数据库的结构已是版本 8，无需升级"));
         db->reopen();
         Schema::verify(conn);
         QCOMPARE(conn.scalar(QStringLiteral("SELECT DepName FROM Departments")).toString(),
