@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 
 #include <optional>
+#include <utility>
 
 namespace tess {
 namespace ChangeLog {
@@ -327,6 +328,23 @@ void linkAfterCommit(DbConn &conn)
     conn.afterCommit("ChangeLog::link", [c] { LogChain::linkCommitted(*c); });
 }
 
+// The linker's call without waiting: the entries it moved (−1 when another desk holds the
+// log, which then stays unheld) and the newest entry's hash.
+std::pair<qint64, QString> linkWithoutWaiting(DbConn &conn)
+{
+    qint64 moved = -1;
+    QString previous;
+    conn.read(conn.dialect().linkPendingStatement(
+                  QLatin1String(Schema::kChangeLogTable), false, false),
+        {}, [&](QSqlQuery &q) {
+            if (q.next()) {
+                moved = q.value(0).toLongLong();
+                previous = q.value(1).toString();
+            }
+        });
+    return { moved, previous };
+}
+
 // Writes the entries of one change. On a server, when no other desk holds the log and no
 // entry is left pending, they go onto the chain at once (the log then held to the commit);
 // otherwise they are added as pending, without waiting for anyone, and put on the chain once
@@ -343,16 +361,7 @@ void writeChained(DbConn &conn, const QVector<QVariantList> &entries)
         return;
     }
     if (!conn.entriesPending()) {
-        qint64 moved = -1;
-        QString previous;
-        conn.read(conn.dialect().linkPendingStatement(
-                      QLatin1String(Schema::kChangeLogTable), false, false),
-            {}, [&](QSqlQuery &q) {
-                if (q.next()) {
-                    moved = q.value(0).toLongLong();
-                    previous = q.value(1).toString();
-                }
-            });
+        const auto [moved, previous] = linkWithoutWaiting(conn);
         if (moved >= 0 && moved < Dialect::kLinkBatch) {
             chainOnto(conn, previous, entries);
             return;
@@ -432,16 +441,7 @@ bool writeWith(DbConn &conn, const QString &write, const QVariantList &params,
         // desk, or with entries waiting, the desk writes as a busy office does from now on
         // (pending entries, the log never taken before a row that may keep it waiting).
         Transaction tx(conn);
-        qint64 moved = -1;
-        QString previous;
-        conn.read(conn.dialect().linkPendingStatement(
-                      QLatin1String(Schema::kChangeLogTable), false, false),
-            {}, [&](QSqlQuery &q) {
-                if (q.next()) {
-                    moved = q.value(0).toLongLong();
-                    previous = q.value(1).toString();
-                }
-            });
+        auto [moved, previous] = linkWithoutWaiting(conn);
         if (moved != 0)
             conn.setLogContended(true);
         bool written = false;

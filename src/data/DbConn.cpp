@@ -143,18 +143,7 @@ void DbConn::open(
             QSqlDatabase::removeDatabase(m_name);
             throw;
         }
-        m_file = FileId();
-        m_replaced = false;
-        if (d.usesFile()) {
-            m_file.path = db.databaseName();
-            m_file.watched = fileIdOf(m_file.path, &m_file.device, &m_file.inode);
-        }
-        if (!db.open()) {
-            const ConnectionRefused err = refusedBecause(d.failure(db.lastError()));
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_name);
-            throw err;
-        }
+        openMade(db, d);
     }
     try {
         setUpSession();
@@ -179,6 +168,25 @@ void DbConn::open(
     ++m_openings;
 }
 
+// Opens `db`, made under this connection's name, noting first which file it is on an
+// embedded database (so that a file put in its place later shows); a refusal leaves no
+// connection of that name behind.
+void DbConn::openMade(QSqlDatabase &db, const Dialect &d)
+{
+    m_file = FileId();
+    m_replaced = false;
+    if (d.usesFile()) {
+        m_file.path = db.databaseName();
+        m_file.watched = fileIdOf(m_file.path, &m_file.device, &m_file.inode);
+    }
+    if (!db.open()) {
+        const ConnectionRefused err = refusedBecause(d.failure(db.lastError()));
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw err;
+    }
+}
+
 void DbConn::openAlike(const QString &other, Backend backend)
 {
     close();
@@ -190,18 +198,7 @@ void DbConn::openAlike(const QString &other, Backend backend)
         if (!db.isValid())
             throw DbError(
                 QCoreApplication::translate("DbConn", "数据库驱动 %1 不可用").arg(d.qtDriver()));
-        m_file = FileId();
-        m_replaced = false;
-        if (d.usesFile()) {
-            m_file.path = db.databaseName();
-            m_file.watched = fileIdOf(m_file.path, &m_file.device, &m_file.inode);
-        }
-        if (!db.open()) {
-            const ConnectionRefused err = refusedBecause(d.failure(db.lastError()));
-            db = QSqlDatabase();
-            QSqlDatabase::removeDatabase(m_name);
-            throw err;
-        }
+        openMade(db, d);
     }
     try {
         setUpSession();

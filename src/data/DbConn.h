@@ -218,6 +218,7 @@ private:
     bool reconnect(QString *why);
     // The dialect's statements for a new connection, and its first read, so that a file
     // that is no database, a damaged or a locked one is reported as such when it is opened.
+    void openMade(QSqlDatabase &db, const Dialect &d);
     void setUpSession();
     // `failure` of the connection just configured, with the dialect's reason.
     ConnectionRefused refusedBecause(const DbError &failure) const;

@@ -32,6 +32,17 @@ QString tooLarge(const QSize &size)
         .arg(Photo::kMaxPixels / 10000);
 }
 
+// Whether a picture of `full` pixels (as its header says) is past the limit; `error` then
+// says so.
+bool refusedForSize(const QSize &full, QString *error)
+{
+    if (!full.isValid() || qint64(full.width()) * full.height() <= Photo::kMaxPixels)
+        return false;
+    if (error)
+        *error = tooLarge(full);
+    return true;
+}
+
 // A picture turned as its EXIF orientation says, in the order the image reader applies it:
 // mirrored and flipped first, then turned a quarter clockwise.
 QImage oriented(QImage image, QImageIOHandler::Transformations t)
@@ -84,11 +95,8 @@ QImage PhotoView::decode(const QByteArray &bytes, const QSize &size, QString *er
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     const QSize full = reader.size();
-    if (full.isValid() && qint64(full.width()) * full.height() > Photo::kMaxPixels) {
-        if (error)
-            *error = tooLarge(full);
+    if (refusedForSize(full, error))
         return {};
-    }
     QImage image;
     // A camera's photo in a small box: the JPEG library would decode it at an eighth of its
     // size too, but on one thread.
@@ -127,11 +135,8 @@ QImage PhotoView::decode(const ArrivingBytes &bytes, const QSize &size, QString 
             buffer.open(QIODevice::ReadOnly);
             QImageReader reader(&buffer);
             const QSize full = reader.size();
-            if (full.isValid() && qint64(full.width()) * full.height() > Photo::kMaxPixels) {
-                if (error)
-                    *error = tooLarge(full);
+            if (refusedForSize(full, error))
                 return {};
-            }
             if (splitDecode(total, full, size, reader.format())) {
                 QImage image = decodeJpegEighth(bytes, decodeThreads());
                 if (!image.isNull()) {
