@@ -637,6 +637,36 @@ void appendCopyField(QByteArray &out, const QVariant &value)
     out.append(run, end - run);
 }
 
+// The engines' own connections behind an open connection: the server's C client connection
+// (the driver names it by its struct) and the embedded engine's; null for another kind.
+PGconn *serverHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid()
+        || (std::strcmp(handle.typeName(), "pg_conn*") != 0
+            && std::strcmp(handle.typeName(), "PGconn*") != 0))
+        return nullptr;
+    return *static_cast<PGconn *const *>(handle.constData());
+}
+
+sqlite3 *engineHandle(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3 *const *>(handle.constData());
+}
+
+// The server connection behind `db` when it is open and idle outside a transaction (the
+// driver has read every result); null otherwise.
+PGconn *idleServerHandle(const QSqlDatabase &db, const ServerClient &pq)
+{
+    PGconn *pg = serverHandle(db);
+    if (!pg || pq.PQstatus(pg) != CONNECTION_OK || pq.PQtransactionStatus(pg) != PQTRANS_IDLE)
+        return nullptr;
+    return pg;
+}
+
 } // namespace
 
 bool DbConn::copyRows(
@@ -644,14 +674,11 @@ bool DbConn::copyRows(
 {
     if (m_backend != Backend::PostgreSql || !isOpen())
         return false;
-    const QVariant handle = database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "pg_conn*") != 0)
-        return false;
     const ServerClient *client = serverClient();
     if (!client)
         return false;
     const ServerClient &pq = *client;
-    PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
+    PGconn *pg = serverHandle(database());
     // Only on a connection idle inside the transaction: the driver has read every result.
     if (!pg || pq.PQtransactionStatus(pg) != PQTRANS_INTRANS)
         return false;
@@ -714,10 +741,7 @@ bool DbConn::insertRowsEmbedded(
 {
     if (m_backend != Backend::Sqlite || !isOpen())
         return false;
-    const QVariant handle = database().driver()->handle();
-    if (qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *db = engineHandle(database());
     if (!db)
         return false;
     const auto failed = [&](int code) {
@@ -867,18 +891,12 @@ bool DbConn::serverBytes(const QString &sql, const QVariantList &params, QByteAr
 {
     if (!isOpen())
         return false;
-    const QVariant handle = database().driver() ? database().driver()->handle() : QVariant();
-    // The driver names the C client's connection by its struct ("pg_conn*").
-    if (!handle.isValid()
-        || (std::strcmp(handle.typeName(), "pg_conn*") != 0
-            && std::strcmp(handle.typeName(), "PGconn*") != 0))
-        return false;
     const ServerClient *client = serverClient();
     if (!client)
         return false;
     const ServerClient &pq = *client;
-    PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
-    if (!pg || pq.PQstatus(pg) != CONNECTION_OK || pq.PQtransactionStatus(pg) != PQTRANS_IDLE)
+    PGconn *pg = idleServerHandle(database(), pq);
+    if (!pg)
         return false;
     // The program's statements hold no question mark but their placeholders.
     QString numbered;
@@ -948,10 +966,7 @@ DbConn::Pieces DbConn::embeddedPieces(const QString &table, const QString &colum
 {
     if (!isOpen())
         return Pieces::NotHere;
-    const QVariant handle = database().driver() ? database().driver()->handle() : QVariant();
-    if (!handle.isValid() || std::strcmp(handle.typeName(), "sqlite3*") != 0)
-        return Pieces::NotHere;
-    sqlite3 *db = *static_cast<sqlite3 *const *>(handle.constData());
+    sqlite3 *db = engineHandle(database());
     if (!db)
         return Pieces::NotHere;
     // One read transaction: the row's number and its bytes come from the same state of the
@@ -1006,17 +1021,9 @@ namespace {
 // idle outside a transaction, with the library's pipeline functions; null otherwise.
 PGconn *idleServerConnection(const QSqlDatabase &db, const ServerClient *pq)
 {
-    if (!pq || !pq->pipeline || !db.isOpen() || !db.driver())
+    if (!pq || !pq->pipeline || !db.isOpen())
         return nullptr;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid()
-        || (std::strcmp(handle.typeName(), "pg_conn*") != 0
-            && std::strcmp(handle.typeName(), "PGconn*") != 0))
-        return nullptr;
-    PGconn *pg = *static_cast<PGconn *const *>(handle.constData());
-    if (!pg || pq->PQstatus(pg) != CONNECTION_OK || pq->PQtransactionStatus(pg) != PQTRANS_IDLE)
-        return nullptr;
-    return pg;
+    return idleServerHandle(db, *pq);
 }
 
 // One server connection reading its share of a value's pieces: every statement sent at once

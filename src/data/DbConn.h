@@ -216,9 +216,11 @@ private:
     // Makes the lost connection again with the same settings; false (with the driver's
     // words) when that fails.
     bool reconnect(QString *why);
+    // Opens `db`, made under this connection's name, noting first which file it is on; a
+    // refusal leaves no connection of that name.
+    void openMade(QSqlDatabase &db, const Dialect &d);
     // The dialect's statements for a new connection, and its first read, so that a file
     // that is no database, a damaged or a locked one is reported as such when it is opened.
-    void openMade(QSqlDatabase &db, const Dialect &d);
     void setUpSession();
     // `failure` of the connection just configured, with the dialect's reason.
     ConnectionRefused refusedBecause(const DbError &failure) const;

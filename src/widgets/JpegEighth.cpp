@@ -18,6 +18,14 @@ namespace tess {
 
 namespace {
 
+// A block's one pixel from its DC value, as the JPEG library's 1 × 1 inverse transform
+// gives it: (DC × q + 4) / 8, level-shifted and kept within a byte.
+inline uint8_t dcPixel(int64_t dc, int64_t quantDc)
+{
+    const int64_t v = ((dc * quantDc + 4) >> 3) + 128;
+    return uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
 // One Huffman table: codes of up to kFastBits bits are found with one look-up, longer ones
 // through the canonical code's limits per length.
 struct Huffman
@@ -744,10 +752,8 @@ public:
         const Component &c = m_pic.components[size_t(s.component)];
         const int64_t dc = (m_pred[size_t(s.component)] += f.diff);
         const int x = m_unitX * c.h + s.dx, y = m_unitY * c.v + s.dy;
-        // As the JPEG library's 1 × 1 inverse transform: (DC × q + 4) / 8, level-shifted.
-        const int64_t v = ((dc * c.quantDc + 4) >> 3) + 128;
         m_planes[size_t(s.component)][size_t(y) * size_t(c.blocksWide) + size_t(x)]
-            = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+            = dcPixel(dc, c.quantDc);
         ++m_done;
         if (++m_slot == m_perUnit) {
             m_slot = 0;
@@ -982,10 +988,8 @@ QImage decodeSpeculative(
             const Component &c = pic.components[size_t(s.component)];
             const int64_t dc = (pred[size_t(s.component)] += f.diff);
             const int x = unitX * c.h + s.dx, y = unitY * c.v + s.dy;
-            // As the JPEG library's 1 × 1 inverse transform: (DC × q + 4) / 8, level-shifted.
-            const int64_t v = ((dc * c.quantDc + 4) >> 3) + 128;
             planes[size_t(s.component)][size_t(y) * size_t(c.blocksWide) + size_t(x)]
-                = uint8_t(v < 0 ? 0 : (v > 255 ? 255 : v));
+                = dcPixel(dc, c.quantDc);
             if (++slot == perUnit) {
                 slot = 0;
                 if (++unitX == pic.unitsWide) {
